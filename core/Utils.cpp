@@ -1,0 +1,185 @@
+#include "core/Utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool RemoveTree(const QString &folder)
+{
+    // Owner rights on the folder first: removing entries needs write access to it.
+    chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    bool failed = false;
+    QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName().startsWith(QLatin1Char('.'))) {
+            failed = true; // kept, so the folder cannot go either
+            continue;
+        }
+        if (failed)
+            continue;
+        const QString full = entry.absoluteFilePath();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!RemoveTree(full))
+                failed = true;
+        } else if (!QFile::remove(full) && ::unlink(QFile::encodeName(full).constData()) != 0) {
+            failed = true;
+        }
+    }
+    if (failed)
+        return false;
+    return QDir().rmdir(folder);
+}
+
+} // namespace
+
+bool DeleteFolderTree(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return false;
+    const QString folder = QDir::cleanPath(path);
+    if (folder == QLatin1String("/") || !QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return false;
+    // Leave the folder first when it is the current directory, so it is not in use.
+    if (QDir::cleanPath(QDir::currentPath()) == folder)
+        QDir::setCurrent(folder + QStringLiteral("/.."));
+    return RemoveTree(folder);
+}
+
+qint64 FileSizeOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.size();
+}
+
+QString NewGuidText()
+{
+    const QUuid id = QUuid::createUuid();
+    if (id.isNull())
+        return QString();
+    QString text = id.toString(QUuid::Id128).toUpper();
+    text.replace(12, 4, text.mid(12, 4).toLower());
+    return text;
+}
+
+void ParseCsvText(const QString &text, int fieldCount, QStringList &records)
+{
+    QString field;
+    QStringList fields;
+    bool inQuotes = false;
+    bool quotedField = false; // the current field began with a quoted part
+
+    auto closeRecord = [&]() {
+        while (fields.size() < fieldCount)
+            fields << QString();
+        while (fields.size() > fieldCount)
+            fields.removeLast();
+        records << ToCommaText(fields);
+        fields.clear();
+    };
+
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes && c == QLatin1Char('"') && i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+            field += QLatin1Char('"');
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            if (inQuotes) {
+                inQuotes = false;
+                continue;
+            }
+            if (i == 0 || text.at(i - 1) == QLatin1Char(',') || text.at(i - 1) == QLatin1Char('\n')) {
+                inQuotes = true;
+                quotedField = true;
+                continue;
+            }
+        }
+        if (inQuotes || (c != QLatin1Char(',') && c != QLatin1Char('\n'))) {
+            field += c;
+            continue;
+        }
+        // A comma or a line feed outside quotes.
+        if (c == QLatin1Char('\n') && field.endsWith(QLatin1Char('\r')))
+            field.chop(1); // the CR of a CR LF line end, and nothing else
+        fields << field;
+        field.clear();
+        quotedField = false;
+        if (c == QLatin1Char('\n'))
+            closeRecord();
+    }
+    // A last line without a line feed (or an unfinished quoted part) is still a record.
+    if (!field.isEmpty() || !fields.isEmpty() || quotedField) {
+        if (field.endsWith(QLatin1Char('\r')))
+            field.chop(1);
+        fields << field;
+        closeRecord();
+    }
+}
+
+QString ToCommaText(const QStringList &fields)
+{
+    if (fields.size() == 1 && fields.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString &f : fields) {
+        bool quote = false;
+        for (QChar c : f) {
+            if (c.unicode() <= 32 || c == QLatin1Char(',') || c == QLatin1Char('"')) {
+                quote = true;
+                break;
+            }
+        }
+        if (quote) {
+            QString q = f;
+            q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            out << QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            out << f;
+        }
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QStringList FromCommaText(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = true;
+        } else if (c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}

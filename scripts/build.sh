@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ with ccache (cache kept outside the clone).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pelmark-ccache}
+mkdir -p "$CCACHE_DIR"
+build=${PELMARK_BUILD_DIR:-$top/build}
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build" -j "$(nproc)"

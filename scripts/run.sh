@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The README's first command: installs what is missing, builds, and starts Pelmark
+# on the embedded database.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+build=${PELMARK_BUILD_DIR:-$top/build}
+if [ -x "$build/app/pelmark" ]; then
+  exec "$build/app/pelmark" "$@"
+fi
+echo "Build finished. The program has no window yet; nothing to start."
