@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing. Idempotent:
+# Installs the Debian packages listed in scripts/packages/*.txt that are missing. Idempotent:
 # when everything is present it touches nothing and runs no apt-get update.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+mapfile -t wanted < <(cat "$here"/packages/*.txt | grep -v '^\s*#' | sed '/^\s*$/d' | sort -u)
 missing=()
 for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
