@@ -110,6 +110,24 @@ private slots:
         QCOMPARE(IsVendorAccount(accountId), vendor);
     }
 
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("not loaded") << int(VendorLibraryNotLoaded) << true;
+        QTest::newRow("function missing") << int(VendorFunctionMissing) << true;
+        QTest::newRow("balance unreadable") << int(VendorBalanceUnreadable) << true;
+        QTest::newRow("library -1") << -1 << false;
+        QTest::newRow("service library code") << -105 << false;
+        QTest::newRow("service code") << 5 << false;
+    }
+    void failureTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, ours);
+        QCOMPARE(!VendorFailureText(code).isEmpty(), ours);
+    }
+
     void absentLibraryFails_data()
     {
         QTest::addColumn<Channel>("channel");
