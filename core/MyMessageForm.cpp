@@ -2,6 +2,7 @@
 
 #include "core/ButtonRowLayout.h"
 #include "core/MainWindowRef.h"
+#include "core/UiFonts.h"
 #include "core/WindowDragger.h"
 
 #include <QFrame>
@@ -27,10 +28,7 @@ TMyMessageForm::TMyMessageForm(QWidget *parent)
     Panel1->setFrameShadow(QFrame::Raised);
     WindowDragger::Attach(Panel1, this);
 
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(9);
-    Memo1->setFont(font);
+    Memo1->setFont(SongTypeFont(9));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(249,249,249); color: rgb(0,47,206); }"));

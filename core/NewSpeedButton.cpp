@@ -47,45 +47,15 @@ TNewSpeedButton::TNewSpeedButton(QWidget *parent)
     resize(22, 23);
 }
 
-void TNewSpeedButton::SetAndRepaint(QColor &field, const QColor &value)
-{
-    if (field == value)
-        return;
-    field = value;
-    update();
-}
-
 void TNewSpeedButton::SetColor(const QColor &color) { SetAndRepaint(color_, color); }
 void TNewSpeedButton::SetShadowColor(const QColor &color) { SetAndRepaint(shadowColor_, color); }
 void TNewSpeedButton::SetHighlightColor(const QColor &color) { SetAndRepaint(highlightColor_, color); }
-
-void TNewSpeedButton::SetBevelWidth(int width)
-{
-    if (bevelWidth_ != width) {
-        bevelWidth_ = width;
-        update();
-    }
-}
-
-void TNewSpeedButton::SetShowUp(bool showUp)
-{
-    if (showUp_ != showUp) {
-        showUp_ = showUp;
-        update();
-    }
-}
-
-void TNewSpeedButton::SetFlat(bool flat)
-{
-    flat_ = flat;
-    update();
-}
-
-void TNewSpeedButton::SetTransparent(bool transparent)
-{
-    transparent_ = transparent;
-    update();
-}
+void TNewSpeedButton::SetBevelWidth(int width) { SetAndRepaint(bevelWidth_, width); }
+void TNewSpeedButton::SetShowUp(bool showUp) { SetAndRepaint(showUp_, showUp); }
+void TNewSpeedButton::SetFlat(bool flat) { SetAndRepaint(flat_, flat); }
+void TNewSpeedButton::SetTransparent(bool transparent) { SetAndRepaint(transparent_, transparent); }
+void TNewSpeedButton::SetSpacing(int spacing) { SetAndRepaint(spacing_, spacing); }
+void TNewSpeedButton::SetMargin(int margin) { SetAndRepaint(margin_, margin); }
 
 void TNewSpeedButton::SetGroupIndex(int groupIndex)
 {
@@ -140,18 +110,6 @@ void TNewSpeedButton::SetGlyph(const QPixmap &glyph, int numGlyphs)
     glyph_ = glyph;
     numGlyphs_ = qBound(1, numGlyphs, 4);
     updateGeometry();
-    update();
-}
-
-void TNewSpeedButton::SetSpacing(int spacing)
-{
-    spacing_ = spacing;
-    update();
-}
-
-void TNewSpeedButton::SetMargin(int margin)
-{
-    margin_ = margin;
     update();
 }
 

@@ -57,7 +57,15 @@ protected:
     void nextCheckState() override;
 
 private:
-    void SetAndRepaint(QColor &field, const QColor &value);
+    // Stores a face setting and repaints when it changed.
+    template <typename T>
+    void SetAndRepaint(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+    }
     void UpdateExclusive();
     QPixmap GlyphFor(int stateIndex) const;
     void PaintContent(class QPainter &painter, const QRect &rect, int shift);

@@ -2,6 +2,7 @@
 
 #include "core/NewSpeedButton.h"
 #include "core/NoticeSlide.h"
+#include "core/UiFonts.h"
 #include "core/WindowDragger.h"
 
 #include <QApplication>
@@ -68,9 +69,7 @@ TMessageForm::TMessageForm(QWidget *parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Width, Height);
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(9);
+    const QFont font = SongTypeFont(9);
     setFont(font);
 
     Image1->setGeometry(0, 0, Width, Height);

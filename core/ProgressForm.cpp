@@ -2,6 +2,7 @@
 
 #include "core/MainWindowRef.h"
 #include "core/NewSpeedButton.h"
+#include "core/UiFonts.h"
 #include "core/WindowDragger.h"
 
 #include <QCloseEvent>
@@ -53,10 +54,7 @@ TProgressForm::TProgressForm(QWidget *owner, bool ownWindow, bool blockOwner)
     WindowDragger::Attach(Panel1, this);
     WindowDragger::Attach(Label1, this);
 
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(10);
-    Label1->setFont(font);
+    Label1->setFont(SongTypeFont(10));
     Label1->setTextFormat(Qt::PlainText);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);

@@ -1,5 +1,7 @@
 #include "core/TopFrame.h"
 
+#include "core/UiFonts.h"
+
 #include <QLabel>
 
 TTopFrame::TTopFrame(QWidget *parent)
@@ -15,9 +17,7 @@ TTopFrame::TTopFrame(QWidget *parent)
     palette.setColor(QPalette::Window, QColor(79, 140, 176));
     Panel1->setPalette(palette);
 
-    QFont font;
-    font.setFamilies({QStringLiteral("SimHei"), QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPixelSize(20);
+    const QFont font = HeiTypeFont(20);
     for (QLabel *label : {Label1, Label61}) {
         label->setFont(font);
         label->setTextFormat(Qt::PlainText);

@@ -1,3 +1,4 @@
+#include "ModalTestHelper.h"
 #include "core/ButtonRowLayout.h"
 #include "core/InputBoxForm.h"
 #include "core/MainWindowRef.h"
@@ -21,16 +22,6 @@
 class TestDialogs : public QObject
 {
     Q_OBJECT
-
-    // Runs action on the modal window once it is up.
-    static void OnModal(std::function<void(QWidget *)> action)
-    {
-        QTimer::singleShot(0, qApp, [action] {
-            QWidget *modal = QApplication::activeModalWidget();
-            QVERIFY(modal);
-            action(modal);
-        });
-    }
 
 private slots:
     void buttonLabels_data()

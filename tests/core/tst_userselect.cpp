@@ -1,3 +1,4 @@
+#include "ModalTestHelper.h"
 #include "core/MessageBoxes.h"
 #include "core/TopFrame.h"
 #include "core/UserSelectForm.h"
@@ -15,15 +16,6 @@
 class TestUserSelect : public QObject
 {
     Q_OBJECT
-
-    static void OnModal(std::function<void(QWidget *)> action)
-    {
-        QTimer::singleShot(0, qApp, [action] {
-            QWidget *modal = QApplication::activeModalWidget();
-            QVERIFY(modal);
-            action(modal);
-        });
-    }
 
     static QList<UserEntry> Users()
     {
