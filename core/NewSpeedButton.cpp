@@ -44,6 +44,8 @@ TNewSpeedButton::TNewSpeedButton(QWidget *parent)
       shadowColor_(palette().color(QPalette::Dark)),
       highlightColor_(palette().color(QPalette::Light))
 {
+    // Speed buttons never take the keyboard focus; their accelerators still work.
+    setFocusPolicy(Qt::NoFocus);
     resize(22, 23);
 }
 

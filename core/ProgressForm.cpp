@@ -94,9 +94,11 @@ void TProgressForm::resizeEvent(QResizeEvent *event)
     LayOutChildren();
 }
 
+// An owner that holds this window (the main window, for an embedded one) is left alone:
+// disabling it would disable the cancel button too.
 void TProgressForm::EnableOwner(bool enabled)
 {
-    if (OwnerForm && OwnerForm != this)
+    if (OwnerForm && OwnerForm != this && !OwnerForm->isAncestorOf(this))
         OwnerForm->setEnabled(enabled);
 }
 

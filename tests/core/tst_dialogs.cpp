@@ -240,6 +240,13 @@ private slots:
         QCOMPARE(embedded->parentWidget(), &mainWindow);
         QVERIFY(!embedded->isWindow());
         delete embedded;
+        // Owned by the main window it sits in: the cancel button stays usable.
+        mainWindow.show();
+        auto *inOwner = new TProgressForm(&mainWindow, false, true);
+        inOwner->show();
+        QVERIFY(mainWindow.isEnabled());
+        QVERIFY(inOwner->SpeedButton1->isEnabled());
+        delete inOwner;
         MainWindowRef::Set(nullptr);
         auto *alone = new TProgressForm(&owner, false, true);
         QVERIFY(alone->isWindow());
