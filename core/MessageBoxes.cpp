@@ -1,0 +1,13 @@
+#include "core/MessageBoxes.h"
+
+#include <QMessageBox>
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("Corvane-Orvella电话管理系统");
+}
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, ApplicationTitle(), text);
+}

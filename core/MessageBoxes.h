@@ -1,0 +1,11 @@
+#pragma once
+// Message boxes of the program; each carries the application title as caption.
+
+#include <QString>
+
+class QWidget;
+
+// "Corvane-Orvella电话管理系统"
+QString ApplicationTitle();
+// An information box with an OK button.
+void ShowMessage(QWidget *parent, const QString &text);

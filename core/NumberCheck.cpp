@@ -1,0 +1,134 @@
+#include "core/NumberCheck.h"
+
+#include "core/Gbk.h"
+
+namespace {
+
+bool IsDigitByte(char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+bool AllDigits(const QByteArray &bytes)
+{
+    for (char byte : bytes)
+        if (!IsDigitByte(byte))
+            return false;
+    return true;
+}
+
+// Shared by the voice and fax checks, which differ only in the leading "1" they allow.
+bool IsDialableNumber(const QString &text, bool allowLeadingOne)
+{
+    const QByteArray bytes = Gbk::Encode(text);
+    const char first = bytes.isEmpty() ? '\0' : bytes.front();
+    if (first != '0' && !(allowLeadingOne && first == '1'))
+        return false;
+    const qsizetype length = bytes.size();
+    if (length < 10 || length > 18)
+        return false;
+    if (first == '1' && length != 11)
+        return false;
+    bool hasDash = false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (IsDigitByte(bytes[i]))
+            continue;
+        const qsizetype position = i + 1;
+        if (bytes[i] != '-' || hasDash || position < 11 || position > 13)
+            return false;
+        hasDash = true;
+    }
+    return hasDash || length <= 12;
+}
+
+} // namespace
+
+bool IsMobileNumber(const QString &text)
+{
+    const QByteArray bytes = Gbk::Encode(text);
+    const qsizetype length = bytes.size();
+    if (length >= 13)
+        return false;
+    if (length >= 7) {
+        const char first = bytes.front();
+        if (first != '1' && first != '0')
+            return false;
+        if (first == '1' && length != 11)
+            return false;
+    }
+    return AllDigits(bytes);
+}
+
+bool IsPhoneNumber(const QString &text)
+{
+    return IsDialableNumber(text, true);
+}
+
+bool IsFaxNumber(const QString &text)
+{
+    return IsDialableNumber(text, false);
+}
+
+bool IsEmailAddress(const QString &text)
+{
+    const QByteArray bytes = Gbk::Encode(text);
+    const qsizetype at = bytes.indexOf('@');
+    if (at <= 0 || at == bytes.size() - 1)
+        return false;
+    return !bytes.contains(' ');
+}
+
+void DigitKeyFilter(QObject *, QChar &key)
+{
+    constexpr char16_t backspace = 8, ctrlC = 3, ctrlV = 22, ctrlX = 24, lineFeed = 10;
+    const char16_t code = key.unicode();
+    const bool passes = (code >= u'0' && code <= u'9') || code == backspace || code == ctrlC
+                        || code == ctrlV || code == ctrlX || code == lineFeed;
+    if (!passes)
+        key = QChar(0);
+}
+
+int NumberTypeOf(const QString &number, const PrefixClassLookup &lookUp)
+{
+    if (number.isEmpty())
+        return NumberClass::Unknown;
+    const QByteArray bytes = Gbk::Encode(number);
+    if (bytes.size() <= 6)
+        return NumberClass::Short;
+    if (bytes.front() == '0')
+        return NumberClass::FixedLine;
+    return lookUp(number.left(3)).value_or(NumberClass::Unknown);
+}
+
+int NumberTypeOf(const QString &number, const QList<NumTypeDefRow> &rows)
+{
+    return NumberTypeOf(number, [&rows](const QString &prefix) -> std::optional<int> {
+        for (const NumTypeDefRow &row : rows)
+            if (row.prefix == prefix)
+                return row.classId;
+        return std::nullopt;
+    });
+}
+
+QString NumberTypeLookupSql()
+{
+    return QStringLiteral("select 分类编号 from NumTypeDef where 号码前缀=:prefix");
+}
+
+QStringList ReclassifyNumbersSql()
+{
+    // Portable forms: a correlated sub-select in place of an update-from join, and like
+    // patterns in place of the backends' different length functions. max() keeps a prefix
+    // entered twice in NumTypeDef from failing the whole statement.
+    const QString prefixMatch =
+        QStringLiteral("NumTypeDef.号码前缀=substring(addrbook.移动电话1,1,3)");
+    return {
+        QStringLiteral("update addrbook set 号码类型编号=0 where userId=:userId"),
+        QStringLiteral("update addrbook set 号码类型编号=(select max(分类编号) from NumTypeDef where %1)"
+                       " where userId=:userId and exists(select 1 from NumTypeDef where %1)")
+            .arg(prefixMatch),
+        QStringLiteral("update addrbook set 号码类型编号=4 where userId=:userId"
+                       " and 移动电话1 like '_%' and 移动电话1 not like '_______%'"),
+        QStringLiteral("update addrbook set 号码类型编号=3 where userId=:userId and 移动电话1 like '0______%'"),
+    };
+}

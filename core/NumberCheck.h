@@ -1,0 +1,59 @@
+#pragma once
+// The number checks every sender applies before passing numbers on, and the number class
+// rules of the contact records. The checks work on the GBK bytes of the text: lengths and
+// positions count bytes, and only the bytes "0" to "9" are digits (Chinese text never is).
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+// Numbers that may receive an SMS: up to six digits (service numbers, and the empty text),
+// eleven digits starting with "1", or 7 to 12 digits starting with "0".
+bool IsMobileNumber(const QString &text);
+// Numbers that may receive a voice message: starting with "1" (11 characters) or "0"
+// (10 to 12 digits), optionally one "-" at byte 11 to 13 before an extension, at most 18.
+bool IsPhoneNumber(const QString &text);
+// As IsPhoneNumber, but only numbers starting with "0".
+bool IsFaxNumber(const QString &text);
+// An "@" neither first nor last, and no blank. Nothing else is checked.
+bool IsEmailAddress(const QString &text);
+
+// Key-press rule of the number and count boxes: digits, Backspace, Ctrl+C, Ctrl+V, Ctrl+X and
+// the line feed pass; every other key is set to 0 (swallowed).
+void DigitKeyFilter(QObject *sender, QChar &key);
+
+// Values of addrbook.号码类型编号 produced here (the names live in table NumType).
+namespace NumberClass {
+constexpr int Unclassified = 0;  // what a recomputation leaves without a prefix match
+constexpr int FixedLine = 3;     // longer than six characters, starting with "0"
+constexpr int Short = 4;         // one to six characters
+constexpr int Unknown = 5;       // what a single look-up gives without a prefix match
+} // namespace NumberClass
+
+// One row of NumTypeDef: a three-character prefix (号码前缀) and its class (分类编号).
+struct NumTypeDefRow
+{
+    QString prefix;
+    int classId = 0;
+};
+
+// Answers the class of a three-character prefix from NumTypeDef, or nothing.
+using PrefixClassLookup = std::function<std::optional<int>(const QString &prefix)>;
+
+// The class of one number; lookUp is asked at most once, and only for numbers that the
+// length and leading "0" rules do not settle.
+int NumberTypeOf(const QString &number, const PrefixClassLookup &lookUp);
+// The same against NumTypeDef rows already read.
+int NumberTypeOf(const QString &number, const QList<NumTypeDefRow> &rows);
+// The look-up that NumberTypeOf's caller runs: one row for the bound :prefix.
+QString NumberTypeLookupSql();
+
+// The four statements that recompute the class of every contact of one user, in the order
+// they must run. They bind the user id to :userId and run unchanged on SQL Server and SQLite.
+QStringList ReclassifyNumbersSql();

@@ -1,0 +1,228 @@
+#include "core/DigitKeyEventFilter.h"
+#include "core/NumberCheck.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestNumberCheck : public QObject
+{
+    Q_OBJECT
+
+    static void AddCheckColumns()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+    }
+
+private slots:
+    void isMobileNumber_data()
+    {
+        AddCheckColumns();
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("five-digit service number") << "10086" << true;
+        QTest::newRow("six digits starting with 2") << "200000" << true;
+        QTest::newRow("seven digits starting with 2") << "2000000" << false;
+        QTest::newRow("11 digits starting with 1") << "13912345678" << true;
+        QTest::newRow("12 digits starting with 1") << "139123456789" << false;
+        QTest::newRow("10 digits starting with 1") << "1391234567" << false;
+        QTest::newRow("7 digits starting with 0") << "0101234" << true;
+        QTest::newRow("12 digits starting with 0") << "010123456789" << true;
+        QTest::newRow("13 digits starting with 0") << "0101234567890" << false;
+        QTest::newRow("11 characters with a blank") << "1391234 678" << false;
+        QTest::newRow("11 characters with a dash") << "1391234-678" << false;
+        QTest::newRow("short with a letter") << "12a" << false;
+        // Each Chinese character counts two bytes, none of them digits.
+        QTest::newRow("chinese") << "中文" << false;
+    }
+    void isMobileNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsMobileNumber(text), valid);
+    }
+
+    void isPhoneNumber_data()
+    {
+        AddCheckColumns();
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("10 digits starting with 0") << "0101234567" << true;
+        QTest::newRow("9 digits starting with 0") << "010123456" << false;
+        QTest::newRow("12 digits starting with 0") << "010123456789" << true;
+        QTest::newRow("13 digits starting with 0 without dash") << "0101234567890" << false;
+        QTest::newRow("12 digits, dash, 4-digit extension") << "010123456789-1234" << true;
+        QTest::newRow("dash at 11") << "0101234567-12" << true;
+        QTest::newRow("dash at 13") << "010123456789-" << true;
+        QTest::newRow("dash at 10") << "010123456-12" << false;
+        QTest::newRow("dash at 14") << "0101234567890-1" << false;
+        QTest::newRow("two dashes") << "0101234567-1-2" << false;
+        QTest::newRow("19 characters") << "010123456789-123456" << false;
+        QTest::newRow("ten digits starting with 1 then dash") << "1391234567-" << true;
+        QTest::newRow("11 digits starting with 1") << "13912345678" << true;
+        QTest::newRow("12 digits starting with 1") << "139123456789" << false;
+        QTest::newRow("starting with 2") << "2101234567" << false;
+        QTest::newRow("letter") << "0101234a67" << false;
+    }
+    void isPhoneNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsPhoneNumber(text), valid);
+    }
+
+    void isFaxNumber_data()
+    {
+        AddCheckColumns();
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("11 digits starting with 1") << "13912345678" << false;
+        QTest::newRow("11 digits starting with 0") << "03912345678" << true;
+        QTest::newRow("10 digits starting with 0") << "0101234567" << true;
+        QTest::newRow("extension") << "010123456789-1234" << true;
+        QTest::newRow("13 digits") << "0101234567890" << false;
+    }
+    void isFaxNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsFaxNumber(text), valid);
+    }
+
+    void isEmailAddress_data()
+    {
+        AddCheckColumns();
+        QTest::newRow("plain") << "li@example.com" << true;
+        QTest::newRow("no dot") << "li@example" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no at") << "example.com" << false;
+        QTest::newRow("at first") << "@example.com" << false;
+        QTest::newRow("at last") << "li@" << false;
+        QTest::newRow("blank") << "li wei@example.com" << false;
+        QTest::newRow("two at") << "li@wei@example.com" << true;
+    }
+    void isEmailAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsEmailAddress(text), valid);
+    }
+
+    void digitKeyFilter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("0") << int('0') << true;
+        QTest::newRow("9") << int('9') << true;
+        QTest::newRow("backspace") << 8 << true;
+        QTest::newRow("ctrl+c") << 3 << true;
+        QTest::newRow("ctrl+v") << 22 << true;
+        QTest::newRow("ctrl+x") << 24 << true;
+        QTest::newRow("line feed") << 10 << true;
+        QTest::newRow("enter") << 13 << false;
+        QTest::newRow("escape") << 27 << false;
+        QTest::newRow("ctrl+a") << 1 << false;
+        QTest::newRow("letter") << int('a') << false;
+        QTest::newRow("dash") << int('-') << false;
+        QTest::newRow("fullwidth digit") << 0xFF11 << false;
+    }
+    void digitKeyFilter()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, passes);
+        QChar character{char16_t(key)};
+        DigitKeyFilter(nullptr, character);
+        QCOMPARE(character, passes ? QChar(char16_t(key)) : QChar(0));
+    }
+
+    // In an edit box: letters never arrive, digits do, and Enter still reaches the dialog.
+    void digitKeyEventFilterOnEdit()
+    {
+        QDialog dialog;
+        auto *edit = new QLineEdit(&dialog);
+        new QVBoxLayout(&dialog);
+        dialog.layout()->addWidget(edit);
+        DigitKeyEventFilter::InstallOn(edit);
+        dialog.show();
+        QTest::keyClicks(edit, QStringLiteral("1a2-3"));
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void numberTypeOf_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("numberClass");
+        QTest::addColumn<bool>("looksUp");
+        QTest::newRow("empty") << "" << 5 << false;
+        QTest::newRow("five digits") << "10086" << 4 << false;
+        QTest::newRow("six digits") << "123456" << 4 << false;
+        QTest::newRow("11 digits starting with 0") << "01012345678" << 3 << false;
+        QTest::newRow("known prefix") << "13912345678" << 1 << true;
+        QTest::newRow("second known prefix") << "13312345678" << 2 << true;
+        QTest::newRow("unknown prefix") << "19912345678" << 5 << true;
+    }
+    void numberTypeOf()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, numberClass);
+        QFETCH(bool, looksUp);
+        const QList<NumTypeDefRow> rows{{QStringLiteral("139"), 1}, {QStringLiteral("133"), 2}};
+        QCOMPARE(NumberTypeOf(number, rows), numberClass);
+        int lookUps = 0;
+        const int viaLookUp = NumberTypeOf(number, [&](const QString &prefix) -> std::optional<int> {
+            ++lookUps;
+            for (const NumTypeDefRow &row : rows)
+                if (row.prefix == prefix)
+                    return row.classId;
+            return std::nullopt;
+        });
+        QCOMPARE(viaLookUp, numberClass);
+        QCOMPARE(lookUps, looksUp ? 1 : 0);
+    }
+
+    // The statements run on SQLite as they stand; the lookup statement finds a prefix's class.
+    void reclassifyNumbersOnSqlite()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reclassify"));
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("create table addrbook (编号 integer primary key, 移动电话1 text, 号码类型编号 int, userId text)"));
+            QVERIFY(q.exec("create table NumTypeDef (号码前缀 text, 分类编号 int)"));
+            QVERIFY(q.exec("insert into NumTypeDef values ('139', 1), ('133', 2)"));
+            QVERIFY(q.exec("insert into addrbook values (1,'13912345678',9,'li'), (2,'13312345678',9,'li'),"
+                           " (3,'19912345678',9,'li'), (4,'',9,'li'), (5,'10086',9,'li'), (6,'01012345678',9,'li'),"
+                           " (7,'123456',9,'li'), (8,'1234567',9,'li'), (9,NULL,9,'li'), (10,'13912345678',9,'wang')"));
+            for (const QString &sql : ReclassifyNumbersSql()) {
+                QSqlQuery update(db);
+                QVERIFY2(update.prepare(sql), qPrintable(update.lastError().text()));
+                update.bindValue(QStringLiteral(":userId"), QStringLiteral("li"));
+                QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+            }
+            QSqlQuery rows(db);
+            QVERIFY(rows.exec("select 号码类型编号 from addrbook order by 编号"));
+            QList<int> classes;
+            while (rows.next())
+                classes << rows.value(0).toInt();
+            QCOMPARE(classes, (QList<int>{1, 2, 0, 0, 4, 3, 4, 0, 0, 9}));
+
+            QSqlQuery lookUp(db);
+            QVERIFY(lookUp.prepare(NumberTypeLookupSql()));
+            lookUp.bindValue(QStringLiteral(":prefix"), QStringLiteral("133"));
+            QVERIFY(lookUp.exec() && lookUp.next());
+            QCOMPARE(lookUp.value(0).toInt(), 2);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reclassify"));
+    }
+};
+
+QTEST_MAIN(TestNumberCheck)
+#include "tst_numbercheck.moc"
