@@ -146,6 +146,15 @@ void TSearchForm::BuildControls()
     multi->addWidget(LV_SQL);
     layout->addWidget(multiPart_);
 
+    // The Part's control names, so that the form's parts can be found by name.
+    const QList<QPair<QObject *, const char *>> names = {
+        {CBE_Field, "CBE_Field"}, {CB_Cond, "CB_Cond"},       {ME_Data, "ME_Data"},
+        {Edit1, "Edit1"},         {Edit2, "Edit2"},           {SpeedButton1, "SpeedButton1"},
+        {ComboBox2, "ComboBox2"}, {LV_SQL, "LV_SQL"},         {BB_Query, "BB_Query"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
+
     connect(SpeedButton1, &QPushButton::toggled, this, &TSearchForm::SpeedButton1Click);
     connect(CBE_Field, &QComboBox::activated, this, &TSearchForm::CBE_FieldChange);
     connect(CB_Cond, &QComboBox::activated, this, &TSearchForm::CB_CondChange);
