@@ -38,7 +38,6 @@ QString DeleteQuestionText(int rows);
 namespace ListMessage {
 inline const QString Loading = QStringLiteral("正在载入数据，请稍等...");
 inline const QString LoadFailed = QStringLiteral("查询失败\r\n原因：");
-inline const QString SearchFailed = QStringLiteral("查询失败 原因：");
 inline const QString NothingFound = QStringLiteral("查询不到您要的记录");
 inline const QString SearchResult = QStringLiteral("查询结果");
 inline const QString AllUsers = QStringLiteral("所有用户");

@@ -95,6 +95,16 @@ bool IsQuotedKind(SearchFieldKind kind)
 
 } // namespace
 
+SearchField MakeSearchField(const QString &caption, const QString &name, SearchFieldKind kind, int tag)
+{
+    SearchField field;
+    field.caption = caption;
+    field.name = name;
+    field.kind = kind;
+    field.tag = tag;
+    return field;
+}
+
 const QStringList &SearchOperatorTexts()
 {
     static const QStringList texts = [] {

@@ -43,6 +43,8 @@ struct SearchField
     QStringList keyList;
 };
 
+SearchField MakeSearchField(const QString &caption, const QString &name, SearchFieldKind kind, int tag = 0);
+
 enum class SearchOperator { Equal, NotEqual, Greater, GreaterOrEqual, Less, LessOrEqual, Contains };
 
 // The operator captions in list order ("等于(=)" ... "含有").

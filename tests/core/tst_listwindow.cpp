@@ -18,23 +18,19 @@
 
 namespace {
 
-SearchField Field(const QString &caption, const QString &name, SearchFieldKind kind, int tag = 0)
-{
-    SearchField field;
-    field.caption = caption;
-    field.name = name;
-    field.kind = kind;
-    field.tag = tag;
-    return field;
-}
-
 QList<SearchField> OrderFields()
 {
-    return {Field(QStringLiteral("单位"), QStringLiteral("单位"), SearchFieldKind::Text),
-            Field(QStringLiteral("数量"), QStringLiteral("数量"), SearchFieldKind::Integer),
-            Field(QStringLiteral("金额"), QStringLiteral("金额"), SearchFieldKind::Money),
-            Field(QStringLiteral("已付"), QStringLiteral("已付"), SearchFieldKind::Boolean),
-            Field(QStringLiteral("订单日期"), QStringLiteral("rDate"), SearchFieldKind::DateTime, SearchDateTag::ByDay)};
+    return {MakeSearchField(QStringLiteral("单位"), QStringLiteral("单位"), SearchFieldKind::Text),
+            MakeSearchField(QStringLiteral("数量"), QStringLiteral("数量"), SearchFieldKind::Integer),
+            MakeSearchField(QStringLiteral("金额"), QStringLiteral("金额"), SearchFieldKind::Money),
+            MakeSearchField(QStringLiteral("已付"), QStringLiteral("已付"), SearchFieldKind::Boolean),
+            MakeSearchField(QStringLiteral("订单日期"), QStringLiteral("rDate"), SearchFieldKind::DateTime, SearchDateTag::ByDay)};
+}
+
+void AddOrderFields(TSearchForm &form)
+{
+    for (const SearchField &field : OrderFields())
+        form.AddField(field);
 }
 
 // A window that answers its own boxes, so that the tests run without a display.
@@ -317,8 +313,7 @@ private slots:
             "insert into QueryScm values ('OrderFrm', '别人的', '-|-数量-|-等于(=)-|-1', 1, 'u1')")));
         OrderList window(*session, Settings());
         TSearchForm form(&window, *session);
-        for (const SearchField &field : OrderFields())
-            form.AddField(field);
+        AddOrderFields(form);
         auto *schemes = form.findChild<QComboBox *>(QStringLiteral("ComboBox2"));
         QCOMPARE(schemes->count(), 2);
         QCOMPARE(schemes->currentIndex(), 0);
@@ -336,8 +331,7 @@ private slots:
             "insert into QueryScm values ('OrderFrm', '坏', '-|-数量-|-等于(=)-|-1 or 1=1', 0, 'admin')")));
         OrderList window(*session, Settings());
         TSearchForm form(&window, *session);
-        for (const SearchField &field : OrderFields())
-            form.AddField(field);
+        AddOrderFields(form);
         form.findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
         QString shown;
         AnswerNextBox(&shown);
@@ -352,8 +346,7 @@ private slots:
     {
         OrderList window(*session, Settings());
         TSearchForm form(&window, *session);
-        for (const SearchField &field : OrderFields())
-            form.AddField(field);
+        AddOrderFields(form);
         form.SelectField(QStringLiteral("单位"));
         form.findChild<QComboBox *>(QStringLiteral("ME_Data"))->setCurrentText(QStringLiteral("O'B"));
         form.findChild<QComboBox *>(QStringLiteral("CB_Cond"))->setCurrentText(QStringLiteral("含有"));

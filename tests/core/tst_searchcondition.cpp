@@ -6,38 +6,28 @@
 
 namespace {
 
-SearchField Field(const QString &caption, const QString &name, SearchFieldKind kind, int tag = 0)
-{
-    SearchField field;
-    field.caption = caption;
-    field.name = name;
-    field.kind = kind;
-    field.tag = tag;
-    return field;
-}
-
 QList<SearchField> WindowFields()
 {
-    SearchField owner = Field(QStringLiteral("所属用户"), QStringLiteral("UserName"), SearchFieldKind::Text);
+    SearchField owner = MakeSearchField(QStringLiteral("所属用户"), QStringLiteral("UserName"), SearchFieldKind::Text);
     owner.lookup = SearchLookup{QStringLiteral("userId"), QStringLiteral("userInfo"), QStringLiteral("userId"),
                                 QStringLiteral("UserName"), {}};
-    SearchField callType = Field(QStringLiteral("呼叫类型"), QStringLiteral("CallType"), SearchFieldKind::Integer);
+    SearchField callType = MakeSearchField(QStringLiteral("呼叫类型"), QStringLiteral("CallType"), SearchFieldKind::Integer);
     callType.pickList = {QStringLiteral("呼入"), QStringLiteral("呼出")};
     callType.keyList = {QStringLiteral("1"), QStringLiteral("2")};
     return {
-        Field(QStringLiteral("单位"), QStringLiteral("CorpName"), SearchFieldKind::Text),
-        Field(QStringLiteral("姓名"), QStringLiteral("Name"), SearchFieldKind::Text),
-        Field(QStringLiteral("备注"), QStringLiteral("NT"), SearchFieldKind::Memo),
-        Field(QStringLiteral("数量"), QStringLiteral("Amount"), SearchFieldKind::Integer),
-        Field(QStringLiteral("单价"), QStringLiteral("Price"), SearchFieldKind::Float),
-        Field(QStringLiteral("金额"), QStringLiteral("Total"), SearchFieldKind::Money),
-        Field(QStringLiteral("发送时间"), QStringLiteral("SendTime"), SearchFieldKind::DateTime, SearchDateTag::ByDay),
-        Field(QStringLiteral("创建时间"), QStringLiteral("CreateTime"), SearchFieldKind::DateTime,
+        MakeSearchField(QStringLiteral("单位"), QStringLiteral("CorpName"), SearchFieldKind::Text),
+        MakeSearchField(QStringLiteral("姓名"), QStringLiteral("Name"), SearchFieldKind::Text),
+        MakeSearchField(QStringLiteral("备注"), QStringLiteral("NT"), SearchFieldKind::Memo),
+        MakeSearchField(QStringLiteral("数量"), QStringLiteral("Amount"), SearchFieldKind::Integer),
+        MakeSearchField(QStringLiteral("单价"), QStringLiteral("Price"), SearchFieldKind::Float),
+        MakeSearchField(QStringLiteral("金额"), QStringLiteral("Total"), SearchFieldKind::Money),
+        MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("SendTime"), SearchFieldKind::DateTime, SearchDateTag::ByDay),
+        MakeSearchField(QStringLiteral("创建时间"), QStringLiteral("CreateTime"), SearchFieldKind::DateTime,
               SearchDateTag::DateAndTime),
-        Field(QStringLiteral("提醒时刻"), QStringLiteral("AlertTime"), SearchFieldKind::DateTime,
+        MakeSearchField(QStringLiteral("提醒时刻"), QStringLiteral("AlertTime"), SearchFieldKind::DateTime,
               SearchDateTag::TimeOfDay),
-        Field(QStringLiteral("生日"), QStringLiteral("Birthday"), SearchFieldKind::DateTime),
-        Field(QStringLiteral("已读"), QStringLiteral("IsRead"), SearchFieldKind::Boolean),
+        MakeSearchField(QStringLiteral("生日"), QStringLiteral("Birthday"), SearchFieldKind::DateTime),
+        MakeSearchField(QStringLiteral("已读"), QStringLiteral("IsRead"), SearchFieldKind::Boolean),
         owner,
         callType,
     };
@@ -347,7 +337,7 @@ private slots:
     void queryWithContactEdits()
     {
         QList<SearchField> fields = WindowFields();
-        fields << Field(QStringLiteral("移动电话1"), QStringLiteral("移动电话1"), SearchFieldKind::Text);
+        fields << MakeSearchField(QStringLiteral("移动电话1"), QStringLiteral("移动电话1"), SearchFieldKind::Text);
         SearchConditionList list(SearchConditionBuilder(fields, SqlServerDayCut));
         SearchInput input = Typed(QStringLiteral("单位"), Equal, QString());
         input.name = QStringLiteral("王");
