@@ -1,0 +1,271 @@
+#include "core/ListWindow.h"
+
+#include "core/SearchForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <set>
+
+TListWindowBase::TListWindowBase(ListSession &session, ListWindowSettings settings, QWidget *parent)
+    : QWidget(parent)
+    , session_(session)
+    , settings_(std::move(settings))
+{
+    BuildControls();
+}
+
+void TListWindowBase::BuildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    toolBar_ = new QToolBar(this);
+    deleteAction_ = toolBar_->addAction(QStringLiteral("删除(&D)"), this, &TListWindowBase::DeleteClick);
+    toolBar_->addAction(QStringLiteral("查询(&S)"), this, &TListWindowBase::SearchClick);
+    toolBar_->addAction(QStringLiteral("刷新(&R)"), this, &TListWindowBase::RefreshClick);
+    handOverAction_ = toolBar_->addAction(QStringLiteral("流转"), this, &TListWindowBase::HandOverClick);
+    exportAction_ = toolBar_->addAction(QStringLiteral("导出记录"), this, &TListWindowBase::ExportClick);
+    userChoice_ = new QComboBox(this);
+    userChoice_->setToolTip(QStringLiteral("用户选择"));
+    userChoiceAction_ = toolBar_->addWidget(userChoice_);
+    layout->addWidget(toolBar_);
+
+    quickFilterBar_ = new QWidget(this);
+    auto *quick = new QHBoxLayout(quickFilterBar_);
+    quick->addWidget(new QLabel(QStringLiteral("快速查询"), quickFilterBar_));
+    const QList<QuickPeriod> periods{QuickPeriod::Today, QuickPeriod::ThisWeek, QuickPeriod::ThisMonth};
+    for (int i = 0; i < periods.size() && i < settings_.quickFilterCaptions.size(); ++i) {
+        auto *button = new QPushButton(settings_.quickFilterCaptions.at(i), quickFilterBar_);
+        const QuickPeriod period = periods.at(i);
+        connect(button, &QPushButton::clicked, this, [this, period] { QuickFilterClick(period); });
+        quick->addWidget(button);
+    }
+    fromDate_ = new QDateEdit(QDate::currentDate().addDays(-10), quickFilterBar_);
+    toDate_ = new QDateEdit(QDate::currentDate(), quickFilterBar_);
+    for (QDateEdit *edit : {fromDate_, toDate_}) {
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setCalendarPopup(true);
+    }
+    auto *range = new QPushButton(QStringLiteral("查询时间段记录"), quickFilterBar_);
+    connect(range, &QPushButton::clicked, this, &TListWindowBase::DateRangeClick);
+    quick->addWidget(new QLabel(QStringLiteral("从"), quickFilterBar_));
+    quick->addWidget(fromDate_);
+    quick->addWidget(new QLabel(QStringLiteral("至"), quickFilterBar_));
+    quick->addWidget(toDate_);
+    quick->addWidget(range);
+    quick->addStretch();
+    layout->addWidget(quickFilterBar_);
+
+    auto *labels = new QHBoxLayout;
+    countLabel_ = new QLabel(CountLabelText(0), this);
+    searchResultLabel_ = new QLabel(ListMessage::SearchResult, this);
+    searchResultLabel_->hide();
+    labels->addWidget(countLabel_);
+    labels->addWidget(searchResultLabel_);
+    labels->addStretch();
+    layout->addLayout(labels);
+
+    model_ = new QSqlQueryModel(this);
+    grid_ = new QTableView(this);
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(grid_, 1);
+}
+
+void TListWindowBase::FormCreate()
+{
+    const bool admin = session_.IsAdmin();
+    const QString ownRows = UserEqualsCondition(session_.CurrentUserId());
+    const QString visibleRows =
+        settings_.visibleUsers.isEmpty() ? ownRows : VisibleUsersCondition(settings_.visibleUsers);
+    filters_.user = visibleRows;
+    users_ = session_.Users();
+    userChoiceAction_->setVisible(admin);
+    if (admin) {
+        const QSignalBlocker blocker(userChoice_);
+        userChoice_->clear();
+        userChoice_->addItem(ListMessage::AllUsers);
+        int own = 0;
+        for (int i = 0; i < users_.size(); ++i) {
+            userChoice_->addItem(users_.at(i).userName);
+            if (own == 0 && users_.at(i).userId.compare(session_.CurrentUserId(), Qt::CaseInsensitive) == 0)
+                own = i + 1;
+        }
+        userChoice_->setCurrentIndex(own);
+    }
+    connect(userChoice_, &QComboBox::currentIndexChanged, this, &TListWindowBase::UserChoiceChange,
+            Qt::UniqueConnection);
+    deleteAction_->setVisible(!settings_.deleteTables.isEmpty()
+                              && (admin || !settings_.deleteNeedsLogRight || session_.CanDeleteLogs()));
+    handOverAction_->setVisible(!settings_.handOverTable.isEmpty());
+    exportAction_->setVisible(admin && settings_.exporter);
+    quickFilterBar_->setVisible(!settings_.dateColumn.isEmpty());
+    LoadRecords();
+}
+
+QString TListWindowBase::OpenList(const QStringList &conditions)
+{
+    model_->setQuery(ListSelectText(settings_.baseSelect, conditions, settings_.defaultOrder), session_.Connection());
+    if (model_->lastError().isValid())
+        return model_->lastError().text();
+    while (model_->canFetchMore())
+        model_->fetchMore();
+    return QString();
+}
+
+void TListWindowBase::LoadRecords()
+{
+    session_.SetStatusText(ListMessage::Loading);
+    QCoreApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList errors = LoadList(filters_, settings_.reloadAfterFailedSearch,
+                                        [this](const QStringList &conditions) { return OpenList(conditions); });
+    session_.SetStatusText(QString());
+    QApplication::restoreOverrideCursor();
+    for (const QString &error : errors)
+        Inform(ListMessage::LoadFailed + error);
+    ShowOwnerColumn();
+    countLabel_->setText(CountLabelText(model_->rowCount()));
+    searchResultLabel_->setVisible(!filters_.search.isEmpty());
+}
+
+void TListWindowBase::ShowOwnerColumn()
+{
+    if (settings_.ownerColumn.isEmpty())
+        return;
+    const int column = model_->record().indexOf(settings_.ownerColumn);
+    if (column >= 0)
+        grid_->setColumnHidden(column, !session_.IsAdmin());
+}
+
+void TListWindowBase::SearchClick()
+{
+    TSearchForm form(this, session_);
+    for (const SearchField &field : settings_.searchFields)
+        form.AddField(field);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const QString condition = form.Condition();
+    filters_.search = settings_.wrapSearch && !condition.isEmpty() ? settings_.wrapSearch(condition) : condition;
+    LoadRecords();
+    if (model_->rowCount() == 0)
+        Inform(ListMessage::NothingFound);
+}
+
+void TListWindowBase::RefreshClick()
+{
+    filters_.search.clear();
+    LoadRecords();
+}
+
+void TListWindowBase::UserChoiceChange(int index)
+{
+    filters_.user = index > 0 && index <= users_.size() ? UserEqualsCondition(users_.at(index - 1).userId) : QString();
+    LoadRecords();
+}
+
+void TListWindowBase::QuickFilterClick(QuickPeriod period)
+{
+    filters_.search = QuickFilterCondition(period, settings_.dateColumn, QDate::currentDate());
+    LoadRecords();
+}
+
+void TListWindowBase::DateRangeClick()
+{
+    filters_.search = DateRangeCondition(settings_.dateColumn, fromDate_->date(), toDate_->date());
+    LoadRecords();
+}
+
+QStringList TListWindowBase::SelectedKeys() const
+{
+    std::set<int> rows;
+    for (const QModelIndex &index : grid_->selectionModel()->selectedRows())
+        rows.insert(index.row());
+    if (grid_->currentIndex().isValid())
+        rows.insert(grid_->currentIndex().row());
+    QStringList keys;
+    for (int row : rows)
+        keys << model_->record(row).value(settings_.keyColumn).toString();
+    return keys;
+}
+
+void TListWindowBase::DeleteClick()
+{
+    const QStringList keys = SelectedKeys();
+    if (keys.isEmpty() || !Confirm(DeleteQuestionText(keys.size())))
+        return;
+    for (const ListTable &table : settings_.deleteTables) {
+        const QString error = session_.ExecSql(DeleteByKeysSql(table.table, table.keyColumn, keys));
+        if (!error.isEmpty()) {
+            Inform(error);
+            break;
+        }
+    }
+    LoadRecords();
+}
+
+void TListWindowBase::HandOverClick()
+{
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid()) {
+        Inform(ListMessage::SelectRecordFirst);
+        return;
+    }
+    const QString owner = model_->record(current.row()).value(settings_.ownerIdColumn).toString();
+    const QString userId = session_.SelectUser(ListMessage::HandOverPrompt, owner);
+    if (userId.isEmpty())
+        return;
+    const QString previous = settings_.handOverRecordsPrevious ? session_.CurrentUserId() : QString();
+    const QString error =
+        session_.ExecSql(HandOverSql(settings_.handOverTable, userId, previous, settings_.keyColumn, SelectedKeys()));
+    if (!error.isEmpty())
+        Inform(error);
+    LoadRecords();
+}
+
+void TListWindowBase::ExportClick()
+{
+    if (!settings_.exporter)
+        return;
+    if (model_->rowCount() == 0) {
+        Inform(ListMessage::EmptyExport);
+        return;
+    }
+    QString path = ChooseExportFile();
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
+        path += settings_.exportSuffix;
+    const QString error = settings_.exporter(*model_, path);
+    Inform(error.isEmpty() ? ListMessage::ExportDone : error);
+}
+
+void TListWindowBase::Inform(const QString &text)
+{
+    QMessageBox::information(this, QGuiApplication::applicationDisplayName(), text);
+}
+
+bool TListWindowBase::Confirm(const QString &question)
+{
+    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QString TListWindowBase::ChooseExportFile()
+{
+    return QFileDialog::getSaveFileName(this, settings_.exportTitle, QString(), settings_.exportFilter);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The base of the program's list windows: the filter texts joined into one query, loading with
+// the status text, the failure and no-result messages, the count and "查询结果" labels, the query
+// form, quick date filters, the administrator's user choice and owner column, delete with
+// confirmation, hand-over to another user and the export hook. A window sets its object name
+// (the query form keeps schemes under it) and its ListWindowSettings, then calls FormCreate.
+
+#include "core/ListQuery.h"
+#include "core/ListSession.h"
+#include "core/SearchCondition.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QSqlQueryModel;
+class QTableView;
+class QToolBar;
+class QAbstractItemModel;
+
+struct ListTable
+{
+    QString table;
+    QString keyColumn;
+};
+
+// Writes all rows of the model to the file; the error text, empty on success.
+using ListExporter = std::function<QString(const QAbstractItemModel &model, const QString &path)>;
+
+struct ListWindowSettings
+{
+    QString baseSelect;   // "select * from orders_v"
+    QString defaultOrder; // appended when the query has no "order by"
+    QString keyColumn;    // key of the listed rows
+    QString ownerIdColumn = QStringLiteral("userId");
+    QString ownerColumn;       // shown owner column, for the administrator only
+    QStringList visibleUsers;  // the window's visible-user list (quoted); empty: own rows only
+    QList<ListTable> deleteTables; // delete statements in order; none: no delete command
+    bool deleteNeedsLogRight = true;
+    QString handOverTable;     // empty: no hand-over command
+    bool handOverRecordsPrevious = false; // sets fromUserId to the current user
+    QString dateColumn;        // column of the quick filters; empty: no quick-filter bar
+    QStringList quickFilterCaptions{QStringLiteral("查询当天记录"), QStringLiteral("查询本周记录"),
+                                    QStringLiteral("查询本月记录")};
+    bool reloadAfterFailedSearch = false;
+    QList<SearchField> searchFields;
+    // Puts the query form's condition into the window's own (for example a sub-select).
+    std::function<QString(const QString &condition)> wrapSearch;
+    ListExporter exporter;     // unset: no export command
+    QString exportTitle;
+    QString exportFilter = QStringLiteral("XLS Files(*.XLS)");
+    QString exportSuffix = QStringLiteral(".xls");
+};
+
+class TListWindowBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TListWindowBase(ListSession &session, ListWindowSettings settings, QWidget *parent = nullptr);
+
+    void FormCreate();
+    void LoadRecords();
+    void SearchClick();
+    void RefreshClick();
+    void UserChoiceChange(int index);
+    void QuickFilterClick(QuickPeriod period);
+    void DateRangeClick();
+    void DeleteClick();
+    void HandOverClick();
+    void ExportClick();
+
+    ListFilters &Filters() { return filters_; }
+    QSqlQueryModel *Model() const { return model_; }
+    QTableView *Grid() const { return grid_; }
+    QComboBox *UserChoice() const { return userChoice_; }
+    QLabel *CountLabel() const { return countLabel_; }
+    QLabel *SearchResultLabel() const { return searchResultLabel_; }
+    QAction *DeleteAction() const { return deleteAction_; }
+    // Keys of the selected rows with the current row, in row order.
+    QStringList SelectedKeys() const;
+
+protected:
+    ListSession &Session() { return session_; }
+    const ListWindowSettings &Settings() const { return settings_; }
+    // Message and question boxes, captioned with the application title.
+    virtual void Inform(const QString &text);
+    virtual bool Confirm(const QString &question);
+    virtual QString ChooseExportFile();
+
+private:
+    void BuildControls();
+    QString OpenList(const QStringList &conditions);
+    void ShowOwnerColumn();
+
+    ListSession &session_;
+    ListWindowSettings settings_;
+    ListFilters filters_;
+    QList<UserEntry> users_;
+
+    QToolBar *toolBar_ = nullptr;
+    QAction *deleteAction_ = nullptr;
+    QAction *handOverAction_ = nullptr;
+    QAction *exportAction_ = nullptr;
+    QAction *userChoiceAction_ = nullptr;
+    QComboBox *userChoice_ = nullptr;
+    QWidget *quickFilterBar_ = nullptr;
+    QDateEdit *fromDate_ = nullptr;
+    QDateEdit *toDate_ = nullptr;
+    QLabel *countLabel_ = nullptr;
+    QLabel *searchResultLabel_ = nullptr;
+    QTableView *grid_ = nullptr;
+    QSqlQueryModel *model_ = nullptr;
+};
