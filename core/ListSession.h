@@ -8,11 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-struct UserEntry
-{
-    QString userId;
-    QString userName;
-};
+#include "core/UserEntry.h"
 
 class ListSession
 {

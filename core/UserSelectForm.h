@@ -5,15 +5,11 @@
 #include <QDialog>
 #include <QList>
 
+#include "core/UserEntry.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-struct UserEntry
-{
-    QString userId;
-    QString userName;
-};
 
 class TUserSelectFrm : public QDialog
 {
