@@ -32,9 +32,4 @@ private:
     std::optional<std::u16string> Value;
 };
 
-// The system's ANSI code page of the original servers is GBK (code page 936). Characters GBK
-// cannot hold become '?'; invalid GBK bytes become U+FFFD.
-std::optional<std::string> ToAnsi(const BStr &text);
-BStr FromAnsi(std::optional<std::string_view> text);
-
 } // namespace Com
