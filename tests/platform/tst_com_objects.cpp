@@ -1,6 +1,5 @@
 #include "ComTestSupport.h"
 
-#include "platform/com/Ptr.h"
 #include "platform/com/RunningObjects.h"
 #include "platform/com/ServerObject.h"
 
@@ -46,32 +45,6 @@ private:
     }
 };
 
-// An outer object that aggregates a counter and hands out its interface as its own.
-class OuterObject final : public IUnknown
-{
-public:
-    HRESULT QueryInterface(const Guid &iid, void **object) override
-    {
-        if (iid == IUnknown::Iid) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return Inner->QueryInterface(iid, object);
-    }
-    std::uint32_t AddRef() override { return ++References; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --References;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-    Ptr<IUnknown> Inner;
-    std::uint32_t References = 1;
-};
-
 } // namespace
 
 TEST(ServerObject, ReferencesKeepTheObjectAndTheModuleAlive)
@@ -107,7 +80,7 @@ TEST(ServerObject, AnswersOnlyItsOwnInterfaces)
 TEST(ServerObject, AnOuterObjectMayOnlyAskForIUnknown)
 {
     ModuleCount module;
-    auto *outer = new OuterObject;
+    auto *outer = new AggregatingOuter;
     void *object = reinterpret_cast<void *>(1);
     EXPECT_EQ(CreateServerObject<CounterObject>(module, outer, ICounter::Iid, &object), CLASS_E_NOAGGREGATION);
     EXPECT_EQ(object, nullptr);
@@ -120,7 +93,7 @@ TEST(ServerObject, AnAggregatedObjectCountsInItsOuterObject)
 {
     ModuleCount module;
     CounterObject::Destroyed = 0;
-    auto *outer = new OuterObject;
+    auto *outer = new AggregatingOuter;
     ASSERT_EQ(CreateServerObject<CounterObject>(module, outer, IUnknown::Iid, outer->Inner.ReceiveVoid()), S_OK);
 
     Ptr<ICounter> counter;
