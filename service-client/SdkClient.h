@@ -95,8 +95,11 @@ private:
                                         const CRequestFields &fields, std::string *seqNum = nullptr);
     // The Result of a reply as an integer; no reply or no Result gives -100.
     static int ResultCodeOf(const std::optional<std::string> &reply);
-    int Send(std::string_view commandId, SdkText serialId, SdkText pwd, const CRequestFields &fields,
-             std::string &price, std::uint32_t &clientSeq);
+    using FieldsOfRecipients = std::function<CRequestFields(const std::string &count, const std::string &numbers)>;
+    // After the command's own checks: the machine flag, the recipients, then the exchange;
+    // price and clientSeq are written only when the service replied.
+    int SendToRecipients(std::string_view commandId, SdkText serialId, SdkText pwd, SdkText mobile, int limit,
+                         const FieldsOfRecipients &fieldsOf, std::string &price, std::uint32_t &clientSeq);
     int SendVoiceRequest(SdkText serialId, SdkText pwd, std::string_view reserve,
                          std::span<const std::uint8_t> attachment, SdkText schTime, SdkText mobile,
                          SdkText addiSerial, int isSameBlock, std::string &price, std::uint32_t &clientSeq);

@@ -44,6 +44,35 @@ std::span<const std::uint8_t> BytesOf(std::string_view text)
     return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
 }
 
+// Fax, MMS and voice requests end alike: the recipients, then the attachment after an empty line.
+void AddRecipientsAndAttachment(CRequestFields &fields, const std::string &count,
+                                const std::string &numbers, int isSameBlock,
+                                std::span<const std::uint8_t> attachment)
+{
+    fields.Add("Count", count)
+        .Add("Mobile", numbers)
+        .Add("IsSameBlock", SameBlockFlag(isSameBlock))
+        .Attach(Base64Encode(attachment));
+}
+
+// The fields of an SMS, or of a WAP push when it has an address.
+auto TextFields(SdkText addiSerial, std::optional<SdkText> wapUrl, std::string content, int isSameBlock,
+                SdkText schTime)
+{
+    return [=](const std::string &count, const std::string &numbers) {
+        CRequestFields fields;
+        fields.Add("AddiSerial", addiSerial);
+        if (wapUrl)
+            fields.Add("WapURL", *wapUrl);
+        fields.Add("Content", content)
+            .Add("IsSameBlock", SameBlockFlag(isSameBlock))
+            .Add("SchTime", schTime)
+            .Add("Count", count)
+            .Add("Mobile", numbers);
+        return fields;
+    };
+}
+
 } // namespace
 
 int CSdkClient::CheckRecipients(SdkText mobile, int limit, std::string &cleaned, int &count)
@@ -57,11 +86,19 @@ int CSdkClient::CheckRecipients(SdkText mobile, int limit, std::string &cleaned,
     return count >= 1 && count <= limit ? 0 : SdkResult::BadRecipients;
 }
 
-int CSdkClient::Send(std::string_view commandId, SdkText serialId, SdkText pwd, const CRequestFields &fields,
-                     std::string &price, std::uint32_t &clientSeq)
+int CSdkClient::SendToRecipients(std::string_view commandId, SdkText serialId, SdkText pwd, SdkText mobile,
+                                 int limit, const FieldsOfRecipients &fieldsOf, std::string &price,
+                                 std::uint32_t &clientSeq)
 {
+    if (!HasMachineFlag())
+        return SdkResult::NoMachineFlag;
+    std::string numbers;
+    int count = 0;
+    if (const int failure = CheckRecipients(mobile, limit, numbers, count))
+        return failure;
     std::string seqNum;
-    const std::optional<std::string> reply = Exchange(commandId, serialId, pwd, fields, &seqNum);
+    const std::optional<std::string> reply =
+        Exchange(commandId, serialId, pwd, fieldsOf(std::to_string(count), numbers), &seqNum);
     if (!reply)
         return SdkResult::NoReply;
     std::string reserve;
@@ -81,22 +118,8 @@ int CSdkClient::SendSMS(SdkText serialId, SdkText pwd, SdkText content, SdkText 
         return failure;
     if (TooLong(content, MaxSmsBytes))
         return SdkResult::BadContent;
-    if (!HasMachineFlag())
-        return SdkResult::NoMachineFlag;
-    std::string numbers;
-    int count = 0;
-    if (const int failure = CheckRecipients(mobile, MaxTextRecipients, numbers, count))
-        return failure;
-    const std::string text = WithoutCrLfPairs(*content);
-    const std::string countText = std::to_string(count);
-    CRequestFields fields;
-    fields.Add("AddiSerial", addiSerial)
-        .Add("Content", text)
-        .Add("IsSameBlock", SameBlockFlag(isSameBlock))
-        .Add("SchTime", schTime)
-        .Add("Count", countText)
-        .Add("Mobile", numbers);
-    return Send("CommandId=0x102", serialId, pwd, fields, price, clientSeq);
+    const auto fieldsOf = TextFields(addiSerial, std::nullopt, WithoutCrLfPairs(*content), isSameBlock, schTime);
+    return SendToRecipients("CommandId=0x102", serialId, pwd, mobile, MaxTextRecipients, fieldsOf, price, clientSeq);
 }
 
 int CSdkClient::SendPush(SdkText serialId, SdkText pwd, SdkText wapUrl, SdkText content, SdkText schTime,
@@ -110,23 +133,8 @@ int CSdkClient::SendPush(SdkText serialId, SdkText pwd, SdkText wapUrl, SdkText 
         return SdkResult::BadContent;
     if (TooLong(wapUrl, MaxWapUrlBytes))
         return SdkResult::BadWapUrl;
-    if (!HasMachineFlag())
-        return SdkResult::NoMachineFlag;
-    std::string numbers;
-    int count = 0;
-    if (const int failure = CheckRecipients(mobile, MaxTextRecipients, numbers, count))
-        return failure;
-    const std::string text = WithoutCrLfPairs(*content);
-    const std::string countText = std::to_string(count);
-    CRequestFields fields;
-    fields.Add("AddiSerial", addiSerial)
-        .Add("WapURL", wapUrl)
-        .Add("Content", text)
-        .Add("IsSameBlock", SameBlockFlag(isSameBlock))
-        .Add("SchTime", schTime)
-        .Add("Count", countText)
-        .Add("Mobile", numbers);
-    return Send("CommandId=0x101", serialId, pwd, fields, price, clientSeq);
+    const auto fieldsOf = TextFields(addiSerial, wapUrl, WithoutCrLfPairs(*content), isSameBlock, schTime);
+    return SendToRecipients("CommandId=0x101", serialId, pwd, mobile, MaxTextRecipients, fieldsOf, price, clientSeq);
 }
 
 int CSdkClient::SendFax(SdkText serialId, SdkText pwd, std::span<const std::uint8_t> document, SdkText sendMan,
@@ -137,26 +145,18 @@ int CSdkClient::SendFax(SdkText serialId, SdkText pwd, std::span<const std::uint
     std::lock_guard guard(Lock);
     if (const int failure = CheckAccount(serialId, pwd))
         return failure;
-    if (!HasMachineFlag())
-        return SdkResult::NoMachineFlag;
-    std::string numbers;
-    int count = 0;
-    if (const int failure = CheckRecipients(mobile, MaxFileRecipients, numbers, count))
-        return failure;
-    const std::string typedContent = std::string(documentType.value_or("")) + std::string(content.value_or(""));
-    const std::string countText = std::to_string(count);
-    CRequestFields fields;
-    fields.Add("AddiSerial", addiSerial)
-        .Add("SendMan", sendMan)
-        .Add("RecvMan", recvMan)
-        .Add("Title", title)
-        .Add("Content", typedContent)
-        .Add("SchTime", schTime)
-        .Add("Count", countText)
-        .Add("Mobile", numbers)
-        .Add("IsSameBlock", SameBlockFlag(isSameBlock))
-        .Attach(Base64Encode(document));
-    return Send("CommandId=0x202", serialId, pwd, fields, price, clientSeq);
+    auto fieldsOf = [&](const std::string &count, const std::string &numbers) {
+        CRequestFields fields;
+        fields.Add("AddiSerial", addiSerial)
+            .Add("SendMan", sendMan)
+            .Add("RecvMan", recvMan)
+            .Add("Title", title)
+            .Add("Content", std::string(documentType.value_or("")) + std::string(content.value_or("")))
+            .Add("SchTime", schTime);
+        AddRecipientsAndAttachment(fields, count, numbers, isSameBlock, document);
+        return fields;
+    };
+    return SendToRecipients("CommandId=0x202", serialId, pwd, mobile, MaxFileRecipients, fieldsOf, price, clientSeq);
 }
 
 int CSdkClient::SendMMS(SdkText serialId, SdkText pwd, std::span<const std::uint8_t> package, SdkText schTime,
@@ -166,23 +166,16 @@ int CSdkClient::SendMMS(SdkText serialId, SdkText pwd, std::span<const std::uint
     std::lock_guard guard(Lock);
     if (const int failure = CheckAccount(serialId, pwd))
         return failure;
-    if (!HasMachineFlag())
-        return SdkResult::NoMachineFlag;
-    std::string numbers;
-    int count = 0;
-    if (const int failure = CheckRecipients(mobile, MaxFileRecipients, numbers, count))
-        return failure;
-    const std::string countText = std::to_string(count);
-    CRequestFields fields;
-    fields.Add("AddiSerial", addiSerial)
-        .Add("SchTime", schTime)
-        .Add("Content", title)
-        .Add("Reserve", reserve)
-        .Add("Count", countText)
-        .Add("Mobile", numbers)
-        .Add("IsSameBlock", SameBlockFlag(isSameBlock))
-        .Attach(Base64Encode(package));
-    return Send("CommandId=0x301", serialId, pwd, fields, price, clientSeq);
+    auto fieldsOf = [&](const std::string &count, const std::string &numbers) {
+        CRequestFields fields;
+        fields.Add("AddiSerial", addiSerial)
+            .Add("SchTime", schTime)
+            .Add("Content", title)
+            .Add("Reserve", reserve);
+        AddRecipientsAndAttachment(fields, count, numbers, isSameBlock, package);
+        return fields;
+    };
+    return SendToRecipients("CommandId=0x301", serialId, pwd, mobile, MaxFileRecipients, fieldsOf, price, clientSeq);
 }
 
 int CSdkClient::SendContentVoice(SdkText serialId, SdkText pwd, SdkText spokenText, SdkText schTime,
@@ -194,8 +187,8 @@ int CSdkClient::SendContentVoice(SdkText serialId, SdkText pwd, SdkText spokenTe
         return failure;
     if (TooLong(spokenText, MaxSpokenTextBytes))
         return SdkResult::BadVoiceText;
-    return SendVoiceRequest(serialId, pwd, "0", BytesOf(*spokenText), schTime, mobile, addiSerial,
-                            isSameBlock, price, clientSeq);
+    return SendVoiceRequest(serialId, pwd, "0", BytesOf(*spokenText), schTime, mobile, addiSerial, isSameBlock,
+                            price, clientSeq);
 }
 
 int CSdkClient::SendVoice(SdkText serialId, SdkText pwd, std::span<const std::uint8_t> sound, SdkText schTime,
@@ -216,20 +209,13 @@ int CSdkClient::SendVoiceRequest(SdkText serialId, SdkText pwd, std::string_view
                                  std::span<const std::uint8_t> attachment, SdkText schTime, SdkText mobile,
                                  SdkText addiSerial, int isSameBlock, std::string &price, std::uint32_t &clientSeq)
 {
-    if (!HasMachineFlag())
-        return SdkResult::NoMachineFlag;
-    std::string numbers;
-    int count = 0;
-    if (const int failure = CheckRecipients(mobile, MaxFileRecipients, numbers, count))
-        return failure;
-    const std::string countText = std::to_string(count);
-    CRequestFields fields;
-    fields.Add("AddiSerial", addiSerial)
-        .Add("SchTime", schTime)
-        .Add("Reserve", reserve)
-        .Add("Count", countText)
-        .Add("Mobile", numbers)
-        .Add("IsSameBlock", SameBlockFlag(isSameBlock))
-        .Attach(Base64Encode(attachment));
-    return Send("CommandId=0x201", serialId, pwd, fields, price, clientSeq);
+    auto fieldsOf = [&](const std::string &count, const std::string &numbers) {
+        CRequestFields fields;
+        fields.Add("AddiSerial", addiSerial)
+            .Add("SchTime", schTime)
+            .Add("Reserve", reserve);
+        AddRecipientsAndAttachment(fields, count, numbers, isSameBlock, attachment);
+        return fields;
+    };
+    return SendToRecipients("CommandId=0x201", serialId, pwd, mobile, MaxFileRecipients, fieldsOf, price, clientSeq);
 }
