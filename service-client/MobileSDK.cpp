@@ -278,10 +278,9 @@ Com::HRESULT MobileSDKObject::SendVoice(BSTR SerialID, BSTR Pwd, BSTR FileName, 
                                         BSTR AddiSerial, BSTR Content, INT IsSameBlock, BStr *Price,
                                         LONG *ClientSeq, LONG *pVal)
 {
-    const CAnsiText fileName(FileName);
+    const std::string format = ExtensionField(CAnsiText(FileName).View());
     return FileBody(FileName, VoiceFileLimit, Price, ClientSeq, pVal,
                     [&](std::span<const std::uint8_t> sound, std::string &price, std::uint32_t &clientSeq) {
-                        const std::string format = ExtensionField(fileName.View());
                         return SdkClient.SendVoice(CAnsiText(SerialID), CAnsiText(Pwd), sound, CAnsiText(SchTime),
                                                    CAnsiText(Mobile), CAnsiText(AddiSerial), CAnsiText(Content),
                                                    SdkText(format), IsSameBlock, price, clientSeq);
@@ -292,10 +291,9 @@ Com::HRESULT MobileSDKObject::SendFax(BSTR SerialID, BSTR Pwd, BSTR FileName, BS
                                       BSTR Title, BSTR Content, BSTR SchTime, BSTR Mobile, BSTR AddiSerial,
                                       INT IsSameBlock, BStr *Price, LONG *ClientSeq, LONG *pVal)
 {
-    const CAnsiText fileName(FileName);
+    const std::string extension = ExtensionField(CAnsiText(FileName).View());
     return FileBody(FileName, FaxFileLimit, Price, ClientSeq, pVal,
                     [&](std::span<const std::uint8_t> document, std::string &price, std::uint32_t &clientSeq) {
-                        const std::string extension = ExtensionField(fileName.View());
                         return SdkClient.SendFax(CAnsiText(SerialID), CAnsiText(Pwd), document, CAnsiText(SendMan),
                                                  CAnsiText(RecvMan), CAnsiText(Title), CAnsiText(Content),
                                                  CAnsiText(SchTime), CAnsiText(Mobile), CAnsiText(AddiSerial),

@@ -87,6 +87,4 @@ consteval Guid GuidLiteral(std::string_view text)
     return Guid::Parse(text).value();
 }
 
-constexpr Guid IID_NULL{};
-
 } // namespace Com

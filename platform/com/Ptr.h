@@ -34,14 +34,6 @@ public:
     }
     ~Ptr() { Reset(); }
 
-    // Takes over a reference handed out by a call (an out-parameter).
-    static Ptr Adopt(T *object)
-    {
-        Ptr ptr;
-        ptr.Object = object;
-        return ptr;
-    }
-
     void Reset()
     {
         if (T *object = std::exchange(Object, nullptr))

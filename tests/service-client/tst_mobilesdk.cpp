@@ -203,6 +203,12 @@ TEST_F(MobileSdkTest, AFaxFileThatCannotBeOpenedLeavesPriceAndClientSeq)
     EXPECT_EQ(Price, BStr(u"unchanged"));
     EXPECT_EQ(ClientSeq, 77);
     EXPECT_EQ(Service.RequestCount(), 0u);
+
+    // A folder opens on this system but is no document.
+    Sdk->SendFax(u"SN1", u"pw", Utf16(Registry.Folder), u"", u"", u"", u"", u"", u"13800000000", u"", 0, &Price,
+                 &ClientSeq, &Result);
+    EXPECT_EQ(Result, -115);
+    EXPECT_EQ(Service.RequestCount(), 0u);
 }
 
 TEST_F(MobileSdkTest, MmsPackagesUpTo51200BytesGoOn)
@@ -229,6 +235,12 @@ TEST_F(MobileSdkTest, FaxCarriesItsExtensionPaddedToFiveCharacters)
                  &ClientSeq, &Result);
     EXPECT_EQ(Result, 0);
     EXPECT_NE(LastBody().find("Content=tif  body\r\n"), std::string::npos) << LastBody();
+
+    // A longer extension is cut to the five characters the field holds.
+    const BStr scan = Utf16(WriteFile(Registry.Folder + "/scan.abcdefg", 10));
+    Sdk->SendFax(u"SN1", u"pw", scan, u"me", u"you", u"t", u"body", u"", u"13800000000", u"", 0, &Price,
+                 &ClientSeq, &Result);
+    EXPECT_NE(LastBody().find("Content=abcdebody\r\n"), std::string::npos) << LastBody();
 }
 
 TEST_F(MobileSdkTest, VoiceSendsTheSoundFileWithItsFormatAndText)
