@@ -3,6 +3,7 @@
 #include "platform/com/ClassRegistration.h"
 #include "platform/com/Creation.h"
 #include "platform/com/RegistryFile.h"
+#include "platform/com/ResultText.h"
 
 #include <sys/stat.h>
 
@@ -194,4 +195,11 @@ TEST(Creation, AMissingLibraryIsReportedAndARelativeOneNeverLoaded)
     registry.SetValue("CLSID\\{6B2E9F41-3C7A-4A26-9E08-A1F35C72D4B6}\\InprocServer32", "", "libc.so.6");
     ASSERT_EQ(registry.Save(), S_OK);
     EXPECT_EQ(CoCreateInstance(TestClsid, nullptr, IUnknown::Iid, &object), REGDB_E_CLASSNOTREG);
+}
+
+TEST(ResultText, NamesTheFailuresOfCreation)
+{
+    EXPECT_EQ(ResultText(REGDB_E_CLASSNOTREG), "没有注册类");
+    EXPECT_EQ(ResultText(CO_E_DLLNOTFOUND), "找不到 DLL");
+    EXPECT_EQ(ResultText(MakeResult(0x80001234)), "未指定的错误 80001234");
 }
