@@ -3,9 +3,9 @@
 #include <md5.h>
 #include <sys/statvfs.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 std::string Md5Hex(std::string_view bytes)
@@ -58,13 +58,9 @@ std::optional<std::uint32_t> MachineIdSerial(const std::string &machineIdFile)
     if (!(file >> id) || id.size() < 8)
         return std::nullopt;
     std::uint32_t serial = 0;
-    for (char c : id.substr(0, 8)) {
-        const char *digits = "0123456789abcdef";
-        const char *at = std::strchr(digits, c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
-        if (!at || c == '\0')
-            return std::nullopt;
-        serial = serial * 16 + static_cast<std::uint32_t>(at - digits);
-    }
+    const auto [end, error] = std::from_chars(id.data(), id.data() + 8, serial, 16);
+    if (error != std::errc() || end != id.data() + 8)
+        return std::nullopt;
     return serial;
 }
 

@@ -1,6 +1,7 @@
 // Every command's exact body and every local result code, against the fake service.
 #include "SdkTestSupport.h"
 
+#include "service-client/SandrelGbk.h"
 #include "service-client/SdkResultCodes.h"
 
 #include <vector>
@@ -124,6 +125,18 @@ TEST_F(SdkClientTest, SmsLengthCountsBytesBeforeCrLfRemoval)
 {
     EXPECT_EQ(Client.SendSMS("SN1", "pw", std::string(140, 'a'), "", "13800000001", "", 0, Price, ClientSeq), 0);
     EXPECT_EQ(Client.SendSMS("SN1", "pw", std::string(139, 'a') + "\r\n", "", "13800000001", "", 0, Price,
+                             ClientSeq),
+              SdkResult::BadContent);
+}
+
+TEST_F(SdkClientTest, ChineseTextGoesAsGbkBytesAndCountsBytes)
+{
+    std::string seventy;
+    for (int i = 0; i < 70; ++i)
+        seventy += SandrelGbk::FromUtf8("短");
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", seventy, "", "13800000001", "", 0, Price, ClientSeq), 0);
+    EXPECT_NE(LastBody().find("\r\nContent=" + seventy + "\r\n"), std::string::npos);
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", seventy + SandrelGbk::FromUtf8("信"), "", "13800000001", "", 0, Price,
                              ClientSeq),
               SdkResult::BadContent);
 }

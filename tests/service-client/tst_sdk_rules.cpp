@@ -238,6 +238,21 @@ TEST(MachineFlag, MachineIdFallbackTakesEightHexDigits)
     EXPECT_FALSE(MachineIdSerial(file + ".missing").has_value());
 }
 
+TEST(MachineFlag, ComputedFromTheDataFolder)
+{
+    ::setenv("PELMARK_HOME", "/tmp", 1);
+    const std::optional<std::uint32_t> serial = VolumeSerialOf("/tmp");
+    const std::optional<std::uint32_t> fallback = MachineIdSerial("/etc/machine-id");
+    const std::optional<std::string> flag = ComputeMachineFlag();
+    ::unsetenv("PELMARK_HOME");
+    if (serial)
+        EXPECT_EQ(flag, MachineFlagFromSerial(*serial));
+    else if (fallback)
+        EXPECT_EQ(flag, MachineFlagFromSerial(*fallback));
+    else
+        EXPECT_FALSE(flag.has_value());
+}
+
 TEST(MachineFlag, DataFolderFromEnvironment)
 {
     ::setenv("PELMARK_HOME", "/tmp/pelmark-home-test", 1);

@@ -3,6 +3,9 @@
 
 #include "service-client/SdkResultCodes.h"
 
+#include <set>
+#include <thread>
+
 namespace {
 
 TEST_F(SdkClientTest, DirectModeHeaders)
@@ -78,6 +81,40 @@ TEST_F(SdkClientTest, SetIpMovesToTheNewServer)
     EXPECT_EQ(Client.CancelMOTransfer("SN1", "pw"), 5);
     EXPECT_EQ(other.RequestCount(), 1u);
     EXPECT_EQ(Service.RequestCount(), 0u);
+}
+
+TEST_F(SdkClientTest, ThreadsShareOneClientWithoutInterleaving)
+{
+    // Every request of every thread gets its own counter value and its own reply.
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t, &failures] {
+            for (int i = 0; i < 20; ++i) {
+                std::string price;
+                std::uint32_t seq = 0;
+                if (Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, price, seq) != 0)
+                    ++failures[t];
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+    std::set<std::string> seqNums;
+    for (const HttpRequest &request : Service.Requests()) {
+        const size_t at = request.Body.find("SeqNum=");
+        seqNums.insert(request.Body.substr(at + 7, 10));
+    }
+    EXPECT_EQ(seqNums.size(), 80u);
+}
+
+TEST_F(SdkClientTest, PortalPageIsNotABalanceNorASuccess)
+{
+    Service.SetDefault(HttpResponse{200, "<html><body>Please log in</body></html>", {}});
+    EXPECT_DOUBLE_EQ(Client.QueryBalance("SN1", "pw"), 0.0);
+    EXPECT_EQ(Client.ChargeBalance("SN1", "pw", "c", "p"), SdkResult::NoReply);
+    EXPECT_EQ(Client.GetServiceCode("SN1", "pw", "1"), std::nullopt);
 }
 
 class ProxyTest : public SdkClientTest
