@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string>
 
 #define SANDREL_EXPORT extern "C" __attribute__((visibility("default")))
 

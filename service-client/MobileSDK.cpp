@@ -5,11 +5,13 @@
 #include "service-client/SdkErrorText.h"
 #include "service-client/SdkResultCodes.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
