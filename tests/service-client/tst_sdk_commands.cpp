@@ -105,6 +105,16 @@ TEST_F(SdkClientTest, SmsBody)
                                 "SchTime=20260105123000\r\nCount=2\r\nMobile=13800000001,13800000002\r\n");
 }
 
+TEST_F(SdkClientTest, ClientSeqAbove2To31StaysExact)
+{
+    Client.SetClock([] { return MomentOf(31, 23, 59, 59); });
+    for (int i = 0; i < 98; ++i)
+        Client.MakeSeqNum();
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, Price, ClientSeq), 0);
+    EXPECT_NE(LastBody().find("\r\nSeqNum=3123595999\r\n"), std::string::npos);
+    EXPECT_EQ(ClientSeq, 3123595999u);
+}
+
 TEST_F(SdkClientTest, SmsAbsentOptionalFieldsAreSentEmpty)
 {
     EXPECT_EQ(Client.SendSMS("SN1", "pw", "", std::nullopt, "13800000001", std::nullopt, -1, Price, ClientSeq), 0);
