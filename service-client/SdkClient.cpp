@@ -51,7 +51,7 @@ std::string UrlHost(const std::string &host)
 CSdkClient::CSdkClient() : CSdkClient(ComputeMachineFlag()) {}
 
 CSdkClient::CSdkClient(std::optional<std::string> machineFlag)
-    : MachineFlag_(std::move(machineFlag)), Clock(LocalNow)
+    : MachineFlag(std::move(machineFlag)), Clock(LocalNow)
 {
 }
 
@@ -202,7 +202,7 @@ void CSdkClient::CloseConnection()
 
 bool CSdkClient::HasMachineFlag() const
 {
-    return MachineFlag_.has_value();
+    return MachineFlag.has_value();
 }
 
 std::optional<std::string> CSdkClient::Exchange(std::string_view commandId, SdkText serialId, SdkText pwd,
@@ -212,7 +212,7 @@ std::optional<std::string> CSdkClient::Exchange(std::string_view commandId, SdkT
     const std::string seq = MakeSeqNum();
     if (seqNum)
         *seqNum = seq;
-    const std::string flag = MachineFlag_.value_or(std::string());
+    const std::string flag = MachineFlag.value_or(std::string());
     const RequestHead head{commandId, seq, serialId, flag, pwd};
     return SendRequest(FrameRequest(head, fields));
 }

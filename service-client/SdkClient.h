@@ -4,9 +4,8 @@
 // is not the same as an empty one: absent arguments give the local result codes, empty ones are
 // sent empty.
 
+#include "service-client/SdkFrame.h"
 #include "service-client/SdkTransport.h"
-
-class CRequestFields;
 
 #include <cstdint>
 #include <ctime>
@@ -16,9 +15,6 @@ class CRequestFields;
 #include <span>
 #include <string>
 #include <string_view>
-
-// A GBK text that may be absent (a null COM string at the interface).
-using SdkText = std::optional<std::string_view>;
 
 // Local time source of SeqNum; replaceable so tests can frame at a chosen moment.
 using SdkClock = std::function<std::tm()>;
@@ -50,7 +46,6 @@ public:
     bool SetIP(SdkText address, int port);
     void CloseConnection();
     bool HasMachineFlag() const;
-    const std::optional<std::string> &MachineFlag() const { return MachineFlag_; }
 
     // Account and forwarding commands.
     double QueryBalance(SdkText serialId, SdkText pwd);
@@ -109,7 +104,7 @@ private:
 
     std::string ServerAddress = "127.0.0.1";
     int ServerPort = 80;
-    std::optional<std::string> MachineFlag_;
+    std::optional<std::string> MachineFlag;
     int SeqCounter = 0;
     bool ProxyEnabled = false;
     std::optional<std::string> ProxyHost;

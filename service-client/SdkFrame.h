@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+// A GBK text that may be absent (a null COM string at the interface).
 using SdkText = std::optional<std::string_view>;
 
 // A field value as sent: absent is empty, and CR and LF are removed so that a value can never
