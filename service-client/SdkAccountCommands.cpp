@@ -44,7 +44,7 @@ bool FillForwardSlots(std::string_view list, std::array<std::string, ForwardSlot
 
 } // namespace
 
-int CSdkClient::CheckAccount(SdkText serialId, SdkText pwd) const
+int CSdkClient::CheckAccount(SdkText serialId, SdkText pwd)
 {
     if (!serialId)
         return SdkResult::MissingAccount;

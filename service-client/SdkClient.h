@@ -79,11 +79,13 @@ public:
     std::optional<std::string> RecvStatusReport(SdkText serialId, SdkText pwd, int &count, int &result);
     std::optional<std::string> RecvMO(SdkText serialId, SdkText pwd, int &count, int &result);
 
+    // The first checks of every command: an absent account id gives -103, an absent password -113.
+    static int CheckAccount(SdkText serialId, SdkText pwd);
+
     // The ClientSeq of a SeqNum: its ten digits as an unsigned number (0 for an empty SeqNum).
     static std::uint32_t ClientSeqOf(std::string_view seqNum);
 
 private:
-    int CheckAccount(SdkText serialId, SdkText pwd) const;
     static int CheckRecipients(SdkText mobile, int limit, std::string &cleaned, int &count);
     // Frames the command with the next SeqNum and posts it; the reply, or absent.
     std::optional<std::string> Exchange(std::string_view commandId, SdkText serialId, SdkText pwd,

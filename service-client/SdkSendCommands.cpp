@@ -73,6 +73,14 @@ auto TextFields(SdkText addiSerial, std::optional<SdkText> wapUrl, std::string c
     };
 }
 
+// The account checks, then the message text: absent or longer than maxBytes gives tooLong.
+int CheckAccountAndText(SdkText serialId, SdkText pwd, SdkText text, size_t maxBytes, int tooLong)
+{
+    if (const int failure = CSdkClient::CheckAccount(serialId, pwd))
+        return failure;
+    return TooLong(text, maxBytes) ? tooLong : 0;
+}
+
 } // namespace
 
 int CSdkClient::CheckRecipients(SdkText mobile, int limit, std::string &cleaned, int &count)
@@ -114,10 +122,8 @@ int CSdkClient::SendSMS(SdkText serialId, SdkText pwd, SdkText content, SdkText 
                         SdkText addiSerial, int isSameBlock, std::string &price, std::uint32_t &clientSeq)
 {
     std::lock_guard guard(Lock);
-    if (const int failure = CheckAccount(serialId, pwd))
+    if (const int failure = CheckAccountAndText(serialId, pwd, content, MaxSmsBytes, SdkResult::BadContent))
         return failure;
-    if (TooLong(content, MaxSmsBytes))
-        return SdkResult::BadContent;
     const auto fieldsOf = TextFields(addiSerial, std::nullopt, WithoutCrLfPairs(*content), isSameBlock, schTime);
     return SendToRecipients("CommandId=0x102", serialId, pwd, mobile, MaxTextRecipients, fieldsOf, price, clientSeq);
 }
@@ -127,10 +133,8 @@ int CSdkClient::SendPush(SdkText serialId, SdkText pwd, SdkText wapUrl, SdkText 
                          std::uint32_t &clientSeq)
 {
     std::lock_guard guard(Lock);
-    if (const int failure = CheckAccount(serialId, pwd))
+    if (const int failure = CheckAccountAndText(serialId, pwd, content, MaxPushBytes, SdkResult::BadContent))
         return failure;
-    if (TooLong(content, MaxPushBytes))
-        return SdkResult::BadContent;
     if (TooLong(wapUrl, MaxWapUrlBytes))
         return SdkResult::BadWapUrl;
     const auto fieldsOf = TextFields(addiSerial, wapUrl, WithoutCrLfPairs(*content), isSameBlock, schTime);
@@ -183,10 +187,8 @@ int CSdkClient::SendContentVoice(SdkText serialId, SdkText pwd, SdkText spokenTe
                                  std::uint32_t &clientSeq)
 {
     std::lock_guard guard(Lock);
-    if (const int failure = CheckAccount(serialId, pwd))
+    if (const int failure = CheckAccountAndText(serialId, pwd, spokenText, MaxSpokenTextBytes, SdkResult::BadVoiceText))
         return failure;
-    if (TooLong(spokenText, MaxSpokenTextBytes))
-        return SdkResult::BadVoiceText;
     return SendVoiceRequest(serialId, pwd, "0", BytesOf(*spokenText), schTime, mobile, addiSerial, isSameBlock,
                             price, clientSeq);
 }
@@ -196,10 +198,8 @@ int CSdkClient::SendVoice(SdkText serialId, SdkText pwd, std::span<const std::ui
                           int isSameBlock, std::string &price, std::uint32_t &clientSeq)
 {
     std::lock_guard guard(Lock);
-    if (const int failure = CheckAccount(serialId, pwd))
+    if (const int failure = CheckAccountAndText(serialId, pwd, messageText, MaxVoiceMessageBytes, SdkResult::BadVoiceText))
         return failure;
-    if (TooLong(messageText, MaxVoiceMessageBytes))
-        return SdkResult::BadVoiceText;
     const std::string reserve = "1" + std::string(formatField.value_or("")) + std::string(*messageText);
     return SendVoiceRequest(serialId, pwd, reserve, sound, schTime, mobile, addiSerial, isSameBlock, price,
                             clientSeq);
