@@ -258,7 +258,14 @@ TEST(MachineFlag, DataFolderFromEnvironment)
     ::setenv("PELMARK_HOME", "/tmp/pelmark-home-test", 1);
     EXPECT_EQ(SandrelDataFolder(), "/tmp/pelmark-home-test");
     ::unsetenv("PELMARK_HOME");
-    EXPECT_EQ(SandrelDataFolder(), std::string(std::getenv("HOME")) + "/.local/share/Pelmark");
+    const char *home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(SandrelDataFolder(), "/home/someone/.local/share/Pelmark");
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 } // namespace
