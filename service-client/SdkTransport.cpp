@@ -1,0 +1,148 @@
+#include "service-client/SdkTransport.h"
+
+#include <curl/curl.h>
+
+#include <string>
+
+namespace {
+
+constexpr long TimeoutSeconds = 120;
+// The library's file name without its extension, as the agent name.
+constexpr const char *AgentName = "libsandrel";
+constexpr const char *DirectContentType = "Content-Type: text/html; charset=gbk";
+constexpr const char *ProxyContentType = "Content-Type: application/x-www-form-urlencoded";
+
+size_t AppendReply(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<std::string *>(target)->append(data, size * count);
+    return size * count;
+}
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Lines trimmed, empty ones dropped, the rest joined without separators.
+std::string JoinTrimmedLines(std::string_view body)
+{
+    std::string joined;
+    joined.reserve(body.size());
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('\n', start);
+        if (end == std::string_view::npos)
+            end = body.size();
+        std::string_view line = body.substr(start, end - start);
+        while (!line.empty() && IsWhiteSpace(line.front()))
+            line.remove_prefix(1);
+        while (!line.empty() && IsWhiteSpace(line.back()))
+            line.remove_suffix(1);
+        joined.append(line);
+        start = end + 1;
+    }
+    return joined;
+}
+
+struct HeaderList
+{
+    curl_slist *List = nullptr;
+    ~HeaderList() { curl_slist_free_all(List); }
+    bool Add(const char *header)
+    {
+        curl_slist *grown = curl_slist_append(List, header);
+        if (!grown)
+            return false;
+        List = grown;
+        return true;
+    }
+};
+
+} // namespace
+
+struct CurlHandle
+{
+    CURL *Easy = nullptr;
+};
+
+CHttpTransport::CHttpTransport() = default;
+
+CHttpTransport::~CHttpTransport()
+{
+    Close();
+}
+
+bool CHttpTransport::OpenSession(const std::string &proxyName)
+{
+    Close();
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        return false;
+    Handle = new CurlHandle{easy};
+    ProxyName = proxyName;
+    return true;
+}
+
+bool CHttpTransport::HasSession() const
+{
+    return Handle != nullptr;
+}
+
+void CHttpTransport::Close()
+{
+    if (Handle) {
+        curl_easy_cleanup(Handle->Easy);
+        delete Handle;
+        Handle = nullptr;
+    }
+    ProxyName.clear();
+}
+
+std::optional<std::string> CHttpTransport::Post(const HttpRequestOptions &options, std::string_view body)
+{
+    if (!Handle && !OpenSession(std::string()))
+        return std::nullopt;
+    CURL *easy = Handle->Easy;
+    // Options are set afresh for every request; the connection cache of the handle stays.
+    curl_easy_reset(easy);
+
+    HeaderList headers;
+    // No accepted types and no "Expect: 100-continue" wait before a large body.
+    if (!headers.Add(options.ProxyMode ? ProxyContentType : DirectContentType) || !headers.Add("Accept:")
+        || !headers.Add("Expect:"))
+        return std::nullopt;
+
+    const std::string url = "http://" + options.Host + ":" + std::to_string(options.Port) + "/sdk.cgi";
+    std::string reply;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_USERAGENT, AgentName) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.List) == CURLE_OK
+        // Send and receive time-outs: a transfer that moves nothing for 120 s fails.
+        && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, TimeoutSeconds) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendReply) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply) == CURLE_OK
+        // The system's proxy settings (environment) are never used: direct means direct.
+        && curl_easy_setopt(easy, CURLOPT_PROXY, ProxyName.c_str()) == CURLE_OK;
+    if (ok && options.ProxyMode) {
+        ok = curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http") == CURLE_OK;
+        if (ok && options.ProxyUser && !options.ProxyUser->empty())
+            ok = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, options.ProxyUser->c_str()) == CURLE_OK;
+        if (ok && options.ProxyPassword && !options.ProxyPassword->empty())
+            ok = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, options.ProxyPassword->c_str()) == CURLE_OK;
+    }
+    if (!ok || curl_easy_perform(easy) != CURLE_OK)
+        return std::nullopt;
+
+    long status = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 200 || status > 299)
+        return std::nullopt;
+    return JoinTrimmedLines(reply);
+}
