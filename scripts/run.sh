@@ -6,6 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 build=${PELMARK_BUILD_DIR:-$top/build}
+# Pelmark creates Sandrel by its class id: register the built library for this user.
+"$top/scripts/register-sandrel.sh"
 if [ -x "$build/app/pelmark" ]; then
   exec "$build/app/pelmark" "$@"
 fi
