@@ -25,14 +25,16 @@ public:
     void Append(QStringView text) { m_text += text; }
 
     // Trigger bodies nest BEGIN ... END and CASE ... END; only a ";" at depth 0 ends them.
+    // "CREATE [TEMP] TRIGGER" is known by the third word at the latest.
     void NoteWord(const QString &word)
     {
-        if (!IsTriggerStatement(m_text))
+        if (++m_words <= 3)
+            m_isTrigger = IsTriggerStatement(m_text);
+        if (!m_isTrigger)
             return;
-        const QString upper = word.toUpper();
-        if (upper == u"BEGIN" || upper == u"CASE")
+        if (word.compare(u"BEGIN", Qt::CaseInsensitive) == 0 || word.compare(u"CASE", Qt::CaseInsensitive) == 0)
             ++m_depth;
-        else if (upper == u"END" && m_depth > 0)
+        else if (word.compare(u"END", Qt::CaseInsensitive) == 0 && m_depth > 0)
             --m_depth;
     }
 
@@ -44,11 +46,15 @@ public:
         if (!trimmed.isEmpty())
             statements.append(trimmed);
         m_text.clear();
+        m_words = 0;
+        m_isTrigger = false;
         m_depth = 0;
     }
 
 private:
     QString m_text;
+    int m_words = 0;
+    bool m_isTrigger = false;
     int m_depth = 0;
 };
 
