@@ -4,6 +4,11 @@
 USE [$(DatabaseName)]
 GO
 
+-- Refuse a missing or malformed digest before anything is written.
+IF LEN('$(AdminPasswordMd5)') <> 32 OR '$(AdminPasswordMd5)' LIKE '%[^0-9a-fA-F]%'
+    RAISERROR (N'AdminPasswordMd5 must be the 32 hexadecimal digits of the MD5 of the password', 16, 1);
+GO
+
 -- Number classes: 3, 4 and 5 have fixed meanings in the classification of numbers.
 INSERT INTO dbo.NumType (编号, 号码类型) VALUES
     (1, N'中国移动'), (2, N'中国联通'), (3, N'固定电话/小灵通'), (4, N'短号码'), (5, N'其它号码'),
@@ -27,14 +32,9 @@ INSERT INTO dbo.remindGroup (ID, ParentId, Title, userId) VALUES (1, 0, N'全部
 SET IDENTITY_INSERT dbo.remindGroup OFF;
 GO
 
-DECLARE @adminPasswordMd5 varchar(64) = '$(AdminPasswordMd5)';
-IF LEN(@adminPasswordMd5) <> 32 OR @adminPasswordMd5 LIKE '%[^0-9a-fA-F]%'
-    RAISERROR (N'AdminPasswordMd5 must be the 32 hexadecimal digits of the MD5 of the password', 16, 1);
-ELSE
-    INSERT INTO dbo.userInfo (UserId, UserName, Password, smsP, faxP, voiceP, phoneP, recPlayP,
-                              logDelP, emailP, AddrBookUserId, OrdersUserId, WorkListUserId,
-                              ProduceUserId, KnowlgUserId, CallLogUserId, RemindUserId, LineId,
-                              Content, 选择)
-    VALUES ('admin', N'管理员', LOWER(@adminPasswordMd5), 1, 1, 1, 1, 1, 1, 1, '', '', '', '', '',
-            '', '', NULL, N'', 0);
+INSERT INTO dbo.userInfo (UserId, UserName, Password, smsP, faxP, voiceP, phoneP, recPlayP, logDelP,
+                          emailP, AddrBookUserId, OrdersUserId, WorkListUserId, ProduceUserId,
+                          KnowlgUserId, CallLogUserId, RemindUserId, LineId, Content, 选择)
+VALUES ('admin', N'管理员', LOWER('$(AdminPasswordMd5)'), 1, 1, 1, 1, 1, 1, 1, '', '', '', '', '', '',
+        '', NULL, N'', 0);
 GO

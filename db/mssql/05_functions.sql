@@ -26,7 +26,7 @@ BEGIN
     BEGIN
         SET @c = SUBSTRING(@text, @i, 1);
         SET @letter = NULL;
-        IF UNICODE(@c) BETWEEN 0x4E00 AND 0x9FA5
+        IF UNICODE(@c) BETWEEN 19968 AND 40869 -- U+4E00 to U+9FA5, the common ideographs
             SELECT TOP 1 @letter = letter FROM @firsts WHERE chr <= @c ORDER BY chr DESC;
         SET @result = @result + ISNULL(@letter, @c);
         SET @i = @i + 1;
