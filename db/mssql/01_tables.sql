@@ -9,7 +9,7 @@ GO
 -- Core data: recipient queues, saved query schemes, contact change log
 
 CREATE TABLE dbo.sendqueue (
-  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY,
   编号 int NULL DEFAULT (0),
   发送 bit NULL DEFAULT (1),
   姓名 nvarchar(25) NULL,
@@ -369,7 +369,7 @@ GO
 
 CREATE TABLE dbo.VoiceSendLog (
   ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  语音标题 nvarchar(200) NULL,
+  语音标题 nvarchar(255) NULL,
   文本内容 nvarchar(255) NULL,
   发送时间 datetime NULL,
   语音文件 nvarchar(255) NULL,
