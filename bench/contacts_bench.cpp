@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/Gbk.h"
+#include "core/SqlLiteral.h"
 #include "core/Utils.h"
 
 #include <QCoreApplication>
@@ -66,20 +67,20 @@ Timed InsertContacts(TCommon &common, const QList<QStringList> &contacts)
 {
     QElapsedTimer clock;
     clock.start();
-    const QString columns = CsvColumns.join(QLatin1Char(',')) + QStringLiteral(",分组编号,UserId,客户记录日期");
-    const QString placeholders = QStringList(CsvColumns.size() + 3, QStringLiteral("?")).join(QLatin1Char(','));
-    const QString now = CommonFormats::DateTimeText(QDateTime::currentDateTime());
+    // The values every row shares are literals, as the import writes the owner; the contact's
+    // own texts are bound.
+    const QString placeholders = QStringList(CsvColumns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    const QString shared = QStringLiteral(",1,") + SqlLiteral::Text(common.CurrentUserId) + QLatin1Char(',')
+        + SqlLiteral::DateTime(QDateTime::currentDateTime());
     SqlTransaction transaction(common);
-    QSqlQuery insert = common.PrepareSql(QStringLiteral("insert into addrbook (") + columns + QStringLiteral(") values (")
-                                         + placeholders + QLatin1Char(')'));
+    QSqlQuery insert = common.PrepareSql(QStringLiteral("insert into addrbook (") + CsvColumns.join(QLatin1Char(','))
+                                         + QStringLiteral(",分组编号,UserId,客户记录日期) values (") + placeholders + shared
+                                         + QLatin1Char(')'));
     for (const QStringList &contact : contacts) {
         for (int i = 0; i < contact.size(); ++i) {
             const bool missingBirthday = i == BirthdayColumn && contact[i].isEmpty();
             insert.bindValue(i, missingBirthday ? QVariant() : QVariant(contact[i]));
         }
-        insert.bindValue(int(CsvColumns.size()), 1);
-        insert.bindValue(int(CsvColumns.size()) + 1, common.CurrentUserId);
-        insert.bindValue(int(CsvColumns.size()) + 2, now);
         TCommon::ExecPrepared(insert);
     }
     transaction.Commit();
