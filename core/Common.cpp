@@ -119,7 +119,11 @@ const SqlDialect &TCommon::Dialect() const
 
 QSqlQuery TCommon::ExecSql(const QString &sql)
 {
-    return ExecSql(sql, {});
+    // Run directly, not prepared: the statement may be DDL or a batch the server will not prepare.
+    QSqlQuery query = NewQuery();
+    if (!query.exec(sql))
+        throw SqlError(query.lastError(), sql);
+    return query;
 }
 
 QSqlQuery TCommon::ExecSql(const QString &sql, const QVariantList &values)
@@ -131,11 +135,16 @@ QSqlQuery TCommon::ExecSql(const QString &sql, const QVariantList &values)
     return query;
 }
 
-QSqlQuery TCommon::PrepareSql(const QString &sql)
+QSqlQuery TCommon::NewQuery() const
 {
     if (!connection_)
         throw SqlError(QStringLiteral("数据库未连接"));
-    QSqlQuery query(connection_->Database());
+    return QSqlQuery(connection_->Database());
+}
+
+QSqlQuery TCommon::PrepareSql(const QString &sql)
+{
+    QSqlQuery query = NewQuery();
     if (!query.prepare(sql))
         throw SqlError(query.lastError(), sql);
     return query;

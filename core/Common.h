@@ -142,6 +142,8 @@ private:
     };
     static const SharedQuery SharedQueries[];
 
+    // A query on the connection; throws SqlError without one.
+    QSqlQuery NewQuery() const;
     void DataModuleCreate();
     void DataModuleDestroy();
     void SetUpSharedQueries();

@@ -185,37 +185,43 @@ void GetDateFunction(sqlite3_context *context, int, sqlite3_value **)
     ResultText(context, CommonFormats::DateTimeText(QDateTime::currentDateTime()));
 }
 
-void DateDiffFunction(sqlite3_context *context, int count, sqlite3_value **values)
+// Reads the unit (first argument) and the dates at the given positions. False when the result
+// is set already: NULL for a NULL argument, or the conversion error.
+bool UnitAndDates(sqlite3_context *context, int count, sqlite3_value **values, std::initializer_list<int> positions,
+                  DateUnit *unit, QDateTime *dates)
 {
     if (AnyNull(count, values)) {
         sqlite3_result_null(context);
-        return;
+        return false;
     }
-    const std::optional<DateUnit> unit = UnitArgument(context, values[0]);
-    if (!unit)
-        return;
-    const QDateTime start = DateArgument(context, values[1]);
-    if (!start.isValid())
-        return;
-    const QDateTime end = DateArgument(context, values[2]);
-    if (!end.isValid())
-        return;
-    sqlite3_result_int64(context, DateDiff(*unit, start, end));
+    const std::optional<DateUnit> parsed = UnitArgument(context, values[0]);
+    if (!parsed)
+        return false;
+    *unit = *parsed;
+    for (int position : positions) {
+        *dates = DateArgument(context, values[position]);
+        if (!dates->isValid())
+            return false;
+        ++dates;
+    }
+    return true;
+}
+
+void DateDiffFunction(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    DateUnit unit;
+    QDateTime dates[2];
+    if (UnitAndDates(context, count, values, {1, 2}, &unit, dates))
+        sqlite3_result_int64(context, DateDiff(unit, dates[0], dates[1]));
 }
 
 void DateAddFunction(sqlite3_context *context, int count, sqlite3_value **values)
 {
-    if (AnyNull(count, values)) {
-        sqlite3_result_null(context);
+    DateUnit unit;
+    QDateTime date;
+    if (!UnitAndDates(context, count, values, {2}, &unit, &date))
         return;
-    }
-    const std::optional<DateUnit> unit = UnitArgument(context, values[0]);
-    if (!unit)
-        return;
-    const QDateTime date = DateArgument(context, values[2]);
-    if (!date.isValid())
-        return;
-    const QDateTime moved = DateAdd(*unit, sqlite3_value_int64(values[1]), date);
+    const QDateTime moved = DateAdd(unit, sqlite3_value_int64(values[1]), date);
     if (!moved.isValid()) {
         sqlite3_result_error(context, "Adding a value to a 'datetime' column caused an overflow.", -1);
         return;

@@ -50,6 +50,17 @@ void PrepareDatabase(const QString &file)
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }
 
+// Counts the questions for the administrator's password and cancels each.
+TCommon::Hooks CancellingPasswordHook(int *asked)
+{
+    TCommon::Hooks hooks;
+    hooks.AskAdminPassword = [asked] {
+        ++*asked;
+        return QString();
+    };
+    return hooks;
+}
+
 void WriteHost(const QString &dataFolder, const QString &host)
 {
     TIniFileRM ini(dataFolder + QStringLiteral("/server.dat"));
@@ -351,12 +362,7 @@ void TestCommon::newEmbeddedDatabaseWithoutPasswordLeavesNothing()
     WriteHost(home_->path(), QStringLiteral("sqlite:new/office.db"));
     QDir(home_->path()).mkpath(QStringLiteral("new"));
     int asked = 0;
-    TCommon::Hooks hooks;
-    hooks.AskAdminPassword = [&] {
-        ++asked;
-        return QString();
-    };
-    auto common = MakeCommon(hooks);
+    auto common = MakeCommon(CancellingPasswordHook(&asked));
     QCOMPARE(asked, 1);
     QVERIFY(!common->IsConnected());
     QVERIFY(!QFileInfo::exists(home_->filePath(QStringLiteral("new/office.db"))));
@@ -368,12 +374,7 @@ void TestCommon::newEmbeddedDatabaseGetsTheSchema()
     WriteHost(home_->path(), QStringLiteral("sqlite:fresh.db"));
     qputenv(DatabaseConnection::AdminPasswordVariable, "s3cret'");
     int asked = 0;
-    TCommon::Hooks hooks;
-    hooks.AskAdminPassword = [&] {
-        ++asked;
-        return QString();
-    };
-    auto common = MakeCommon(hooks);
+    auto common = MakeCommon(CancellingPasswordHook(&asked));
     qunsetenv(DatabaseConnection::AdminPasswordVariable);
     QVERIFY2(common->IsConnected(), qPrintable(common->ConnectionError()));
     QCOMPARE(asked, 0);
