@@ -17,7 +17,16 @@
 #include <QtTest>
 #include <QThread>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +101,7 @@ private slots:
     void ctiRepliesAcrossThreads();
     void tempFolderDeletedAtDestruction();
     void refusedServerGivesTheClearMessage();
+    void serverSettingsReachTheServer();
     void emptyHostIsNotSet();
     void newEmbeddedDatabaseWithoutPasswordLeavesNothing();
     void newEmbeddedDatabaseGetsTheSchema();
@@ -347,6 +357,36 @@ void TestCommon::refusedServerGivesTheClearMessage()
     QVERIFY(QSqlDatabase::connectionNames().isEmpty()); // nothing half-open
     QVERIFY_THROWS_EXCEPTION(SqlError, common->ExecSql(QStringLiteral("select 1")));
     QCOMPARE(common->CtiReplies.Count(), 0); // the lists exist all the same
+}
+
+void TestCommon::serverSettingsReachTheServer()
+{
+    // A loopback listener that hangs up at once: the braced host and the port of "host,port"
+    // reach FreeTDS, which connects there and then fails the login.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    std::atomic<int> accepted = 0;
+    std::atomic<bool> stop = false;
+    const int descriptor = int(listener.socketDescriptor());
+    std::thread hangUp([&] {
+        while (!stop) {
+            pollfd waiting{descriptor, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) > 0) {
+                const int peer = ::accept(descriptor, nullptr, nullptr);
+                if (peer >= 0) {
+                    ++accepted;
+                    ::close(peer);
+                }
+            }
+        }
+    });
+    WriteHost(home_->path(), QStringLiteral("127.0.0.1,%1").arg(listener.serverPort()));
+    auto common = MakeCommon();
+    stop = true;
+    hangUp.join();
+    QVERIFY(!common->IsConnected());
+    QVERIFY(accepted >= 1);
+    QVERIFY(common->ConnectionError().startsWith(QStringLiteral("数据库连接失败")));
 }
 
 void TestCommon::emptyHostIsNotSet()
