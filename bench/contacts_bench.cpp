@@ -53,6 +53,8 @@ QList<QStringList> ReadContacts(const QString &path, Timed *timed)
         return {};
     QStringList lines;
     ParseCsvText(Gbk::Decode(file.readAll()), int(CsvColumns.size()), lines);
+    if (lines.isEmpty())
+        return {};
     lines.removeFirst(); // header
     QList<QStringList> contacts;
     contacts.reserve(lines.size());
@@ -98,14 +100,13 @@ Timed ReadBack(TCommon &common)
     contacts.Open();
     // Every cell of the columns a list shows, as a view would ask for them.
     const int shown = qMin(contacts.columnCount(), 12);
-    qint64 characters = 0;
     for (int row = 0; row < contacts.rowCount(); ++row) {
         for (int column = 0; column < shown; ++column)
-            characters += contacts.data(contacts.index(row, column)).toString().size();
+            contacts.data(contacts.index(row, column));
     }
-    Timed timed{contacts.rowCount(), clock.nsecsElapsed() / 1e9};
+    const Timed timed{contacts.rowCount(), clock.nsecsElapsed() / 1e9};
     contacts.Close();
-    return characters > 0 ? timed : Timed{};
+    return timed;
 }
 
 Timed ShellImport(const QString &utf8Csv, const QString &folder, qint64 rows)
