@@ -21,23 +21,23 @@ const char *const VisibilityColumns[] = {"AddrBookUserId", "OrdersUserId", "Work
 } // namespace
 
 const TCommon::SharedQuery TCommon::SharedQueries[] = {
-    {&TCommon::RemindQue, "Remind", "userId"},
-    {&TCommon::SendLogReceiver, "SendLogNumbers", "userId"},
-    {&TCommon::SendLog, "smssendlog", "userId"},
-    {&TCommon::SMSReceiveQue, "smsreceive", "userId"},
-    {&TCommon::CustomFieldQue, "AddField", "userId"},
-    {&TCommon::CallLog, "CallLog", "userid"},
-    {&TCommon::FaxSendLog, "faxsendlog", "userId"},
-    {&TCommon::SmsAwait, "smsoutbox", "userId"},
-    {&TCommon::FaxSendLogRec, "FaxSendLogNumbers", "userId"},
-    {&TCommon::VoiceSendLog, "voicesendlog", "userId"},
-    {&TCommon::VoiceSendLogRec, "voiceSendLogNumbers", "userId"},
-    {&TCommon::AccountQue, "account", "userid"},
-    {&TCommon::MailSet, "EMailSet", "userId"},
-    {&TCommon::UserInfo, "userInfo", nullptr},
-    {&TCommon::NumTypeQue, "NumType", nullptr},
-    {&TCommon::EmailReceiveQue, "emailreceive", nullptr},
-    {&TCommon::UserOpLog, "UserAddrBookOpLog", nullptr},
+    {&TCommon::RemindQue, "Remind", "userId", ""},
+    {&TCommon::SendLogReceiver, "SendLogNumbers", "userId", "编号,短信编号,UserId"},
+    {&TCommon::SendLog, "smssendlog", "userId", "UserId"},
+    {&TCommon::SMSReceiveQue, "smsreceive", "userId", "UserId"},
+    {&TCommon::CustomFieldQue, "AddField", "userId", ""},
+    {&TCommon::CallLog, "CallLog", "userid", ""},
+    {&TCommon::FaxSendLog, "faxsendlog", "userId", "UserId"},
+    {&TCommon::SmsAwait, "smsoutbox", "userId", "UserId"},
+    {&TCommon::FaxSendLogRec, "FaxSendLogNumbers", "userId", "ID,UserId"},
+    {&TCommon::VoiceSendLog, "voicesendlog", "userId", "UserId"},
+    {&TCommon::VoiceSendLogRec, "voiceSendLogNumbers", "userId", "ID,UserId"},
+    {&TCommon::AccountQue, "account", "userid", ""},
+    {&TCommon::MailSet, "EMailSet", "userId", ""},
+    {&TCommon::UserInfo, "userInfo", nullptr, ""},
+    {&TCommon::NumTypeQue, "NumType", nullptr, ""},
+    {&TCommon::EmailReceiveQue, "emailreceive", nullptr, ""},
+    {&TCommon::UserOpLog, "UserAddrBookOpLog", nullptr, ""},
 };
 
 TCommon::TCommon(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks))
@@ -61,8 +61,12 @@ TCommon::~TCommon()
 
 void TCommon::SetUpSharedQueries()
 {
-    for (const SharedQuery &shared : SharedQueries)
-        (this->*shared.dataSet).SetSql(QStringLiteral("select * from ") + QLatin1String(shared.table));
+    for (const SharedQuery &shared : SharedQueries) {
+        SqlDataSet &dataSet = this->*shared.dataSet;
+        dataSet.SetSql(QStringLiteral("select * from ") + QLatin1String(shared.table));
+        for (const QString &field : QString::fromUtf8(shared.hiddenFields).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            dataSet.SetFieldHidden(field, true);
+    }
     SMSReceiveQue.BeforeOpen = &TCommon::SMSReceiveQueBeforeOpen;
     CallLog.BeforeOpen = &TCommon::CallLogBeforeOpen;
     SmsAwait.BeforeOpen = &TCommon::SmsAwaitBeforeOpen;
@@ -130,7 +134,7 @@ QSqlQuery TCommon::ExecSql(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = PrepareSql(sql);
     for (const QVariant &value : values)
-        query.addBindValue(value);
+        query.addBindValue(Dialect().BindValue(value));
     ExecPrepared(query);
     return query;
 }

@@ -139,6 +139,8 @@ private:
         const char *table;
         // Column compared with the user by BindUserQueries; nullptr for queries kept unbound.
         const char *userColumn;
+        // Fields the grids do not show, comma-separated.
+        const char *hiddenFields;
     };
     static const SharedQuery SharedQueries[];
 

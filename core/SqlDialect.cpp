@@ -1,6 +1,9 @@
 #include "core/SqlDialect.h"
 
+#include "core/CommonFormats.h"
 #include "core/SqlLiteral.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -117,6 +120,11 @@ QString SqlServerDialect::PinyinInitials(const QString &text) const
     return QStringLiteral("dbo.f_GetPy(") + text + QLatin1Char(')');
 }
 
+QVariant SqlServerDialect::BindValue(const QVariant &value) const
+{
+    return value;
+}
+
 QString SqlServerDialect::Identifier(const QString &name) const
 {
     return SqlLiteral::Identifier(name);
@@ -204,6 +212,18 @@ QString SqliteDialect::SelectAlias(const QString &alias, const QString &expressi
 QString SqliteDialect::PinyinInitials(const QString &text) const
 {
     return QStringLiteral("f_GetPy(") + text + QLatin1Char(')');
+}
+
+QVariant SqliteDialect::BindValue(const QVariant &value) const
+{
+    // The driver would write ISO text with a "T" and milliseconds; the stored shape has neither.
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return CommonFormats::DateTimeText(value.toDateTime());
+    case QMetaType::QDate: return CommonFormats::DateText(value.toDate());
+    default: return value;
+    }
 }
 
 QString SqliteDialect::Identifier(const QString &name) const

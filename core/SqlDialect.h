@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -53,6 +54,8 @@ public:
     virtual QString SelectAlias(const QString &alias, const QString &expression) const = 0;
     // Pinyin initials of a Chinese text (the database function f_GetPy).
     virtual QString PinyinInitials(const QString &text) const = 0;
+    // A value to bind as the backend stores it (dates and times as their text on SQLite).
+    virtual QVariant BindValue(const QVariant &value) const = 0;
     // A column or table name from outside the program, quoted for this backend.
     virtual QString Identifier(const QString &name) const = 0;
     // Adds or drops a user-defined column; the column name is quoted here.
@@ -80,6 +83,7 @@ public:
     QString InsertSelect(const QString &table, const QString &columns, const QString &select) const override;
     QString SelectAlias(const QString &alias, const QString &expression) const override;
     QString PinyinInitials(const QString &text) const override;
+    QVariant BindValue(const QVariant &value) const override;
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
 };
@@ -101,6 +105,7 @@ public:
     QString InsertSelect(const QString &table, const QString &columns, const QString &select) const override;
     QString SelectAlias(const QString &alias, const QString &expression) const override;
     QString PinyinInitials(const QString &text) const override;
+    QVariant BindValue(const QVariant &value) const override;
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
 };

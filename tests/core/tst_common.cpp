@@ -187,6 +187,9 @@ void TestCommon::boundQueriesQuoteTheUser()
     QCOMPARE(common->AccountQue.Sql(), QStringLiteral("select * from account where userid='o''neil'"));
     QCOMPARE(common->UserOpLog.Sql(), QStringLiteral("select * from UserAddrBookOpLog"));
     QCOMPARE(common->NumTypeQue.Sql(), QStringLiteral("select * from NumType"));
+    QVERIFY(common->SendLogReceiver.IsFieldHidden(QStringLiteral("短信编号")));
+    QVERIFY(common->SendLogReceiver.IsFieldHidden(QStringLiteral("userid")));
+    QVERIFY(!common->SendLogReceiver.IsFieldHidden(QStringLiteral("手机号码")));
 }
 
 void TestCommon::defaultSortOrders_data()
@@ -291,6 +294,13 @@ void TestCommon::boundValuesAndTransaction()
     QSqlQuery count = common->ExecSql(QStringLiteral("select count(*) from Lines where ID in (21, 22)"));
     QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 2);
+
+    // Dates reach the embedded database in the stored shape.
+    common->ExecSql(QStringLiteral("insert into Lines values (?, ?)"),
+                    {23, QDateTime(QDate(2026, 5, 3), QTime(7, 8, 9, 120))});
+    QSqlQuery stored = common->ExecSql(QStringLiteral("select ClientIP from Lines where ID=23"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), QStringLiteral("2026-05-03 07:08:09"));
 }
 
 void TestCommon::noticeVersionRoundTrip()
