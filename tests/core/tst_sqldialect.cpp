@@ -61,7 +61,7 @@ private slots:
     void sqlServerText();
     void dateDiff_data();
     void dateDiff();
-    void unparsableDateFailsTheStatement();
+    void badArgumentsFailTheStatement();
     void getDateHasTheStoredShape();
     void literals_data();
     void literals();
@@ -144,6 +144,7 @@ void TestSqlDialect::sqliteStatements_data()
     QTest::newRow("str negative") << none << QStringLiteral("select ") + Sqlite.Str(QStringLiteral("-12")) << "       -12";
     QTest::newRow("str too wide") << none << QStringLiteral("select ") + Sqlite.Str(QStringLiteral("12345678901")) << "**********";
     QTest::newRow("str rounds") << none << QStringLiteral("select str(41.7)") << "        42";
+    QTest::newRow("str with decimals") << none << QStringLiteral("select str(3.14159, 6, 2)") << "  3.14";
     QTest::newRow("texts joined") << none << QStringLiteral("select ") + Sqlite.Concat({QStringLiteral("'a'"), QStringLiteral("'-'"), QStringLiteral("'b'")})
                                   << "a-b";
 
@@ -299,12 +300,13 @@ void TestSqlDialect::dateDiff()
     QCOMPARE(SqlServerFunctions::DateDiff(*parsed, a, b), expected);
 }
 
-void TestSqlDialect::unparsableDateFailsTheStatement()
+void TestSqlDialect::badArgumentsFailTheStatement()
 {
     // As on SQL Server: a text that is no date fails the statement instead of giving a number.
     QSqlQuery query(database_);
     QVERIFY(!query.exec(QStringLiteral("select datediff('day', '2026-02-30', '2026-03-01')")));
     QVERIFY(!query.exec(QStringLiteral("select datediff('fortnight', '2026-02-01', '2026-03-01')")));
+    QVERIFY(!query.exec(QStringLiteral("select str()")));
 }
 
 void TestSqlDialect::getDateHasTheStoredShape()
