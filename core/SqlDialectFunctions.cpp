@@ -122,9 +122,8 @@ QString Str(double number, int length, int decimals)
 
 QDateTime DateFromNumber(double days)
 {
-    const double whole = std::floor(days);
-    const qint64 millis = qint64(std::llround((days - whole) * 86400000.0));
-    return QDateTime(SqlServerDayZero.addDays(qint64(whole)), QTime(0, 0).addMSecs(int(millis)));
+    const QDateTime moved = NaiveDateTime(SqlServerDayZero, QTime(0, 0)).addMSecs(std::llround(days * 86400000.0));
+    return QDateTime(moved.date(), moved.time());
 }
 
 namespace {

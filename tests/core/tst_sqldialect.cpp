@@ -121,6 +121,8 @@ void TestSqlDialect::sqliteStatements_data()
                + QLatin1Char(')')
         << "2";
     QTest::newRow("day from number zero") << none << QStringLiteral("select datediff('day', 0, '1900-01-03')") << "2";
+    QTest::newRow("number with a time of day") << none << QStringLiteral("select dateadd('day', 0, 1.75)")
+                                               << "1900-01-02 18:00:00";
     QTest::newRow("day with null") << none << QStringLiteral("select coalesce(datediff('day', null, '2026-01-01'), 'null')")
                                    << "null";
 
