@@ -3,6 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
+"$top/scripts/setup-odbc.sh"
 "$top/scripts/build.sh"
 build=${PELMARK_BUILD_DIR:-$top/build}
 export QT_QPA_PLATFORM=offscreen

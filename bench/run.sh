@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs the contact benchmark: COUNT contacts (default 100,000) inserted and read back
+# through TCommon, beside the sqlite3 shell importing the same contacts.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+count=${1:-100000}
+"$top/scripts/build.sh"
+build=${PELMARK_BUILD_DIR:-$top/build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+generator="$top/../shared/data/make_contacts.py"
+python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
+python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
+"$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"

@@ -1,0 +1,293 @@
+#include "core/Common.h"
+
+#include "core/DataFolder.h"
+#include "core/IniFileRM.h"
+#include "core/SqlLiteral.h"
+#include "core/Stringex.h"
+#include "core/Utils.h"
+
+#include <QSqlError>
+
+TCommon *Common = nullptr;
+
+namespace {
+
+constexpr int ReminderTimerInterval = 60000;
+
+// The userInfo columns of the seven visibility lists, in list order.
+const char *const VisibilityColumns[] = {"AddrBookUserId", "OrdersUserId", "WorkListUserId", "ProduceUserId",
+                                         "KnowlgUserId",   "RemindUserId", "CallLogUserId"};
+
+} // namespace
+
+const TCommon::SharedQuery TCommon::SharedQueries[] = {
+    {&TCommon::RemindQue, "Remind", "userId", ""},
+    {&TCommon::SendLogReceiver, "SendLogNumbers", "userId", "编号,短信编号,UserId"},
+    {&TCommon::SendLog, "smssendlog", "userId", "UserId"},
+    {&TCommon::SMSReceiveQue, "smsreceive", "userId", "UserId"},
+    {&TCommon::CustomFieldQue, "AddField", "userId", ""},
+    {&TCommon::CallLog, "CallLog", "userid", ""},
+    {&TCommon::FaxSendLog, "faxsendlog", "userId", "UserId"},
+    {&TCommon::SmsAwait, "smsoutbox", "userId", "UserId"},
+    {&TCommon::FaxSendLogRec, "FaxSendLogNumbers", "userId", "ID,UserId"},
+    {&TCommon::VoiceSendLog, "voicesendlog", "userId", "UserId"},
+    {&TCommon::VoiceSendLogRec, "voiceSendLogNumbers", "userId", "ID,UserId"},
+    {&TCommon::AccountQue, "account", "userid", ""},
+    {&TCommon::MailSet, "EMailSet", "userId", ""},
+    {&TCommon::UserInfo, "userInfo", nullptr, ""},
+    {&TCommon::NumTypeQue, "NumType", nullptr, ""},
+    {&TCommon::EmailReceiveQue, "emailreceive", nullptr, ""},
+    {&TCommon::UserOpLog, "UserAddrBookOpLog", nullptr, ""},
+};
+
+TCommon::TCommon(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks))
+{
+    Common = this;
+    TempFolder = DataFolder::FilePath(QStringLiteral("temp"));
+    DataFolder::MakeOwnerOnlyFolder(TempFolder);
+    SetUpSharedQueries();
+    Timer1.setInterval(ReminderTimerInterval);
+    connect(&Timer1, &QTimer::timeout, this, &TCommon::Timer1Timer);
+    Timer1.start();
+    DataModuleCreate();
+}
+
+TCommon::~TCommon()
+{
+    DataModuleDestroy();
+    if (Common == this)
+        Common = nullptr;
+}
+
+void TCommon::SetUpSharedQueries()
+{
+    for (const SharedQuery &shared : SharedQueries) {
+        SqlDataSet &dataSet = this->*shared.dataSet;
+        dataSet.SetSql(QStringLiteral("select * from ") + QLatin1String(shared.table));
+        for (const QString &field : QString::fromUtf8(shared.hiddenFields).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            dataSet.SetFieldHidden(field, true);
+    }
+    SMSReceiveQue.BeforeOpen = &TCommon::SMSReceiveQueBeforeOpen;
+    CallLog.BeforeOpen = &TCommon::CallLogBeforeOpen;
+    SmsAwait.BeforeOpen = &TCommon::SmsAwaitBeforeOpen;
+    CustomFieldQue.AfterOpen = &TCommon::CustomFieldQueAfterOpen;
+}
+
+void TCommon::DataModuleCreate()
+{
+    const ConnectionSettings settings = ConnectionSettings::ReadDefault();
+    DbHost = settings.IsEmbedded() ? QString() : settings.host;
+    QString reason;
+    connection_ = DatabaseConnection::Open(settings, hooks_.AskAdminPassword, &reason);
+    if (!connection_)
+        connectionError_ = ConnectionFailureText(reason);
+    for (const SharedQuery &shared : SharedQueries)
+        (this->*shared.dataSet).SetConnectionName(ConnectionName());
+    try {
+        if (connection_)
+            UserInfo.Open();
+    } catch (const SqlError &error) {
+        connectionError_ = error.Text();
+    }
+    if (!connectionError_.isEmpty() && hooks_.ShowError)
+        hooks_.ShowError(connectionError_);
+}
+
+void TCommon::DataModuleDestroy()
+{
+    Timer1.stop();
+    // Every dataset lets go of its statement before the connection goes.
+    for (const SharedQuery &shared : SharedQueries)
+        (this->*shared.dataSet).Close();
+    connection_.reset();
+    CtiReplies.Clear();
+    TodayReminders.clear();
+    DeleteFolderTree(TempFolder);
+}
+
+QSqlDatabase TCommon::Database() const
+{
+    return connection_ ? connection_->Database() : QSqlDatabase();
+}
+
+QString TCommon::ConnectionName() const
+{
+    return connection_ ? connection_->Database().connectionName() : QString();
+}
+
+const SqlDialect &TCommon::Dialect() const
+{
+    static const SqlServerDialect unconnected;
+    return connection_ ? connection_->Dialect() : static_cast<const SqlDialect &>(unconnected);
+}
+
+QSqlQuery TCommon::ExecSql(const QString &sql)
+{
+    // Run directly, not prepared: the statement may be DDL or a batch the server will not prepare.
+    QSqlQuery query = NewQuery();
+    if (!query.exec(sql))
+        throw SqlError(query.lastError(), sql);
+    return query;
+}
+
+QSqlQuery TCommon::ExecSql(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = PrepareSql(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(Dialect().BindValue(value));
+    ExecPrepared(query);
+    return query;
+}
+
+QSqlQuery TCommon::NewQuery() const
+{
+    if (!connection_)
+        throw SqlError(QStringLiteral("数据库未连接"));
+    return QSqlQuery(connection_->Database());
+}
+
+QSqlQuery TCommon::PrepareSql(const QString &sql)
+{
+    QSqlQuery query = NewQuery();
+    if (!query.prepare(sql))
+        throw SqlError(query.lastError(), sql);
+    return query;
+}
+
+void TCommon::ExecPrepared(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw SqlError(query.lastError(), query.lastQuery());
+}
+
+void TCommon::BindUserQueries()
+{
+    const QString user = SqlLiteral::Text(CurrentUserId);
+    for (const SharedQuery &shared : SharedQueries) {
+        if (shared.userColumn) {
+            (this->*shared.dataSet).SetSql(QStringLiteral("select * from ") + QLatin1String(shared.table)
+                                           + QStringLiteral(" where ") + QLatin1String(shared.userColumn)
+                                           + QLatin1Char('=') + user);
+        }
+    }
+}
+
+void TCommon::LoadVisibleUsers()
+{
+    QStringList *const lists[] = {&AddrBookUsers, &OrdersUsers,  &WorkListUsers, &ProduceUsers,
+                                  &KnowledgeUsers, &RemindUsers, &CallLogUsers};
+    QSqlQuery row = ExecSql(QStringLiteral("select * from userInfo where  userId=") + SqlLiteral::Text(CurrentUserId));
+    const bool found = row.next();
+    for (int i = 0; i < 7; ++i) {
+        QStringList users{CurrentUserId};
+        SplitText(found ? row.value(QLatin1String(VisibilityColumns[i])).toString() : QString(), QStringLiteral(","),
+                  users);
+        for (QString &user : users)
+            user = SqlLiteral::Text(user);
+        *lists[i] = users;
+    }
+}
+
+void TCommon::ReopenDataSet(SqlDataSet &dataSet)
+{
+    if (!dataSet.IsOpen()) {
+        dataSet.Open();
+        return;
+    }
+    const int recNo = dataSet.RecNo();
+    dataSet.Close();
+    dataSet.Open();
+    if (recNo > 0 && recNo <= dataSet.RecordCount())
+        dataSet.SetRecNo(recNo);
+}
+
+int TCommon::UserLineId(const QString &userId)
+{
+    QSqlQuery row = ExecSql(QStringLiteral("select LineId from userInfo where userId=") + SqlLiteral::Text(userId));
+    return row.next() ? row.value(0).toInt() : -1;
+}
+
+QString TCommon::UserLineClientIp(const QString &userId)
+{
+    const int lineId = UserLineId(userId);
+    QSqlQuery row = ExecSql(QStringLiteral("select ClientIP from Lines where Id=") + SqlLiteral::Number(qint64(lineId)));
+    return row.next() ? row.value(0).toString() : QString();
+}
+
+int TCommon::ReadNoticeVersion()
+{
+    const TIniFileRM ini(DataFolder::FilePath(QStringLiteral("save.dat")));
+    return ini.ReadInteger(QStringLiteral("Notify"), QStringLiteral("Version"), 0);
+}
+
+void TCommon::WriteNoticeVersion(int version)
+{
+    TIniFileRM ini(DataFolder::FilePath(QStringLiteral("save.dat")));
+    ini.WriteInteger(QStringLiteral("Notify"), QStringLiteral("Version"), version);
+}
+
+void TCommon::ShowSettings()
+{
+    if (hooks_.ShowSettings)
+        hooks_.ShowSettings();
+}
+
+void TCommon::Timer1Timer()
+{
+    // The memo reminders hook in here.
+}
+
+bool TCommon::HasOrderBy(const QString &sql)
+{
+    return sql.contains(QLatin1String("order by"), Qt::CaseInsensitive);
+}
+
+void TCommon::SMSReceiveQueBeforeOpen(SqlDataSet &dataSet)
+{
+    if (!HasOrderBy(dataSet.Sql()))
+        dataSet.SetSql(dataSet.Sql() + QStringLiteral("\norder by 编号 DESC"));
+}
+
+void TCommon::CallLogBeforeOpen(SqlDataSet &dataSet)
+{
+    if (!HasOrderBy(dataSet.Sql()))
+        dataSet.SetSql(dataSet.Sql() + QStringLiteral("\norder by [StartTime] DESC"));
+}
+
+void TCommon::SmsAwaitBeforeOpen(SqlDataSet &dataSet)
+{
+    // Sorted by the reader when the statement has no order of its own; the text stays as it is.
+    dataSet.SetClientOrder(HasOrderBy(dataSet.Sql()) ? QString() : QStringLiteral("编号 DESC"));
+}
+
+void TCommon::CustomFieldQueAfterOpen(SqlDataSet &dataSet)
+{
+    dataSet.SetFieldHidden(QStringLiteral("编号"), true);
+    dataSet.SetFieldHidden(QStringLiteral("UserId"), true);
+    const QSqlRecord fields = dataSet.record();
+    for (int i = 1; i < fields.count(); ++i)
+        dataSet.SetDisplayWidth(fields.fieldName(i), 20);
+}
+
+SqlTransaction::SqlTransaction(TCommon &common) : database_(common.Database())
+{
+    if (!database_.transaction())
+        throw SqlError(database_.lastError(), QStringLiteral("begin transaction"));
+    active_ = true;
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (active_)
+        database_.rollback();
+}
+
+void SqlTransaction::Commit()
+{
+    active_ = false;
+    if (!database_.commit()) {
+        const QSqlError error = database_.lastError();
+        database_.rollback();
+        throw SqlError(error, QStringLiteral("commit"));
+    }
+}

@@ -1,0 +1,77 @@
+#include "core/SqlLiteral.h"
+
+#include "core/CommonFormats.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace SqlLiteral {
+
+QString Text(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString TextList(const QStringList &texts)
+{
+    QStringList quoted;
+    quoted.reserve(texts.size());
+    for (const QString &text : texts)
+        quoted << Text(text);
+    return quoted.join(QLatin1Char(','));
+}
+
+QString Number(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString Number(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    // Shortest text that reads back as the same double.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<QString> ParseNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const qint64 whole = trimmed.toLongLong(&ok);
+    if (ok)
+        return Number(whole);
+    const double value = trimmed.toDouble(&ok);
+    if (ok && std::isfinite(value))
+        return Number(value);
+    return std::nullopt;
+}
+
+QString Identifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char(']'), QLatin1String("]]"));
+    return QLatin1Char('[') + inner + QLatin1Char(']');
+}
+
+QString QuotedIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString Date(const QDate &date)
+{
+    return Text(CommonFormats::DateText(date));
+}
+
+QString DateTime(const QDateTime &dateTime)
+{
+    return Text(CommonFormats::DateTimeText(dateTime));
+}
+
+} // namespace SqlLiteral
