@@ -1,6 +1,7 @@
 #include "core/NewSpeedButton.h"
 #include "core/NoticeForm.h"
 #include "core/NoticeSlide.h"
+#include "NoticeTestHelper.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,15 +14,6 @@
 class TestNoticeForm : public QObject
 {
     Q_OBJECT
-
-    static QList<TMessageForm *> OpenNotices()
-    {
-        QList<TMessageForm *> notices;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *notice = qobject_cast<TMessageForm *>(widget); notice && notice->isVisible())
-                notices << notice;
-        return notices;
-    }
 
     static QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 

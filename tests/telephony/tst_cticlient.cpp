@@ -30,10 +30,18 @@ struct CtiLink
     QSignalSpy status{&client, &CtiClient::StatusTextChanged};
     QSignalSpy notices{&client, &CtiClient::TimedNoticeRequested};
 
+    // Calls of the dial window's hook, once RecordHookCalls installed it.
+    QList<std::pair<int, QString>> hookCalls;
+
     CtiLink()
     {
         client.CtiHost = QStringLiteral("127.0.0.1");
         client.CtiPort = server.Port();
+    }
+
+    void RecordHookCalls()
+    {
+        client.CallResultHook = [this](int code, const QString &text) { hookCalls.append({code, text}); };
     }
 };
 
@@ -153,15 +161,14 @@ void TestCtiClient::dialResults()
 
     CtiLink link;
     link.server.ReplyCode = code;
-    QList<std::pair<int, QString>> hookCalls;
     if (hook)
-        link.client.CallResultHook = [&hookCalls](int result, const QString &text) { hookCalls.append({result, text}); };
+        link.RecordHookCalls();
     link.client.CtiDial(QStringLiteral("13800138000"));
 
     if (hook) {
-        QTRY_COMPARE(hookCalls.size(), 1);
-        QCOMPARE(hookCalls.at(0).first, code.toInt());
-        QCOMPARE(hookCalls.at(0).second, QString());
+        QTRY_COMPARE(link.hookCalls.size(), 1);
+        QCOMPARE(link.hookCalls.at(0).first, code.toInt());
+        QCOMPARE(link.hookCalls.at(0).second, QString());
         QCOMPARE(link.notices.count(), 0);
     } else if (code == "1") {
         QVERIFY(!link.notices.wait(500));
@@ -247,17 +254,17 @@ void TestCtiClient::requestsWithoutReply()
 void TestCtiClient::requestIdsAreUnique()
 {
     CtiLink link;
-    QList<int> results;
-    link.client.CallResultHook = [&results](int code, const QString &) { results.append(code); };
+    link.RecordHookCalls();
     for (int i = 0; i < 8; ++i)
         link.client.CtiDial(QString::number(i));
-    QTRY_COMPARE(results.size(), 8);
+    QTRY_COMPARE(link.hookCalls.size(), 8);
     QSet<qint32> ids;
     for (const CtiDatagram &sent : link.server.Received)
         ids.insert(sent.RequestId);
     QCOMPARE(ids.size(), 8);
     QVERIFY(!ids.contains(0));
-    QCOMPARE(results, QList<int>(8, 1));
+    for (const auto &call : link.hookCalls)
+        QCOMPARE(call.first, 1);
 }
 
 void TestCtiClient::lateReplyNeverAnswersNewRequest()
@@ -265,17 +272,16 @@ void TestCtiClient::lateReplyNeverAnswersNewRequest()
     CtiLink link;
     link.server.ReplyCode = QByteArray("1002");
     link.server.ReplyDelayMs = 2600;
-    QList<int> results;
-    link.client.CallResultHook = [&results](int code, const QString &) { results.append(code); };
+    link.RecordHookCalls();
     link.client.CtiDial(QStringLiteral("1"));
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, NoReplyWaitMs);
-    QCOMPARE(results.at(0), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(link.hookCalls.size(), 1, NoReplyWaitMs);
+    QCOMPARE(link.hookCalls.at(0).first, -1);
     // The late reply arrives while a new request waits; it must be dropped, not kept or used.
     link.server.ReplyCode = QByteArray("1");
     link.server.ReplyDelayMs = 800;
     link.client.CtiDial(QStringLiteral("2"));
-    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, NoReplyWaitMs);
-    QCOMPARE(results.at(1), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(link.hookCalls.size(), 2, NoReplyWaitMs);
+    QCOMPARE(link.hookCalls.at(1).first, 1);
     QCOMPARE(link.replies.Count(), 0);
 }
 
@@ -413,14 +419,13 @@ void TestCtiClient::type4GoesToHookWhileDialling()
 {
     CtiLink link;
     link.client.CallOutPreNum = QStringLiteral("9");
-    QList<std::pair<int, QString>> hookCalls;
-    link.client.CallResultHook = [&hookCalls](int code, const QString &text) { hookCalls.append({code, text}); };
+    link.RecordHookCalls();
     QSignalSpy outgoing(&link.handler, &CtiNotificationHandler::OutgoingCall);
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::OutgoingCallNotice);
     link.server.Notify(ctiCallOut, QStringLiteral("4711|913800138000"));
-    QTRY_COMPARE(hookCalls.size(), 1);
-    QCOMPARE(hookCalls.at(0).first, 1);
-    QCOMPARE(hookCalls.at(0).second, QStringLiteral("4711"));
+    QTRY_COMPARE(link.hookCalls.size(), 1);
+    QCOMPARE(link.hookCalls.at(0).first, 1);
+    QCOMPARE(link.hookCalls.at(0).second, QStringLiteral("4711"));
     QCOMPARE(outgoing.count(), 0);
     QCOMPARE(notice.count(), 0);
 }
@@ -450,12 +455,11 @@ void TestCtiClient::outgoingNoticeClick()
     QSignalSpy outgoing(&link.handler, &CtiNotificationHandler::OutgoingCall);
     link.handler.OnOutgoingNoticeClick(QStringLiteral("139"), QStringLiteral("5"));
     QCOMPARE(outgoing.count(), 1);
-    QList<std::pair<int, QString>> hookCalls;
-    link.client.CallResultHook = [&hookCalls](int code, const QString &text) { hookCalls.append({code, text}); };
+    link.RecordHookCalls();
     link.handler.OnOutgoingNoticeClick(QStringLiteral("139"), QStringLiteral("6"));
     QCOMPARE(outgoing.count(), 1);
-    QCOMPARE(hookCalls.size(), 1);
-    QCOMPARE(hookCalls.at(0).second, QStringLiteral("6"));
+    QCOMPARE(link.hookCalls.size(), 1);
+    QCOMPARE(link.hookCalls.at(0).second, QStringLiteral("6"));
 }
 
 QTEST_GUILESS_MAIN(TestCtiClient)

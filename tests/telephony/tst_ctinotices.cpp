@@ -6,6 +6,7 @@
 #include "telephony/CtiClient.h"
 #include "telephony/CtiNotices.h"
 #include "telephony/CtiNotificationHandler.h"
+#include "tests/core/NoticeTestHelper.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,15 +16,6 @@
 class TestCtiNotices : public QObject
 {
     Q_OBJECT
-
-    static QList<TMessageForm *> OpenNotices()
-    {
-        QList<TMessageForm *> notices;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *notice = qobject_cast<TMessageForm *>(widget); notice && notice->isVisible())
-                notices << notice;
-        return notices;
-    }
 
 private slots:
     void cleanup()

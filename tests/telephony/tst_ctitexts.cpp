@@ -12,10 +12,8 @@ private slots:
     void resultText_data();
     void resultText();
     void statusText();
-    void incomingCall_data();
-    void incomingCall();
-    void outgoingCall_data();
-    void outgoingCall();
+    void callText_data();
+    void callText();
     void dialText_data();
     void dialText();
     void stripDialPrefix_data();
@@ -50,44 +48,29 @@ void TestCtiTexts::statusText()
     QCOMPARE(CtiStatusText(false), QStringLiteral("电话服务连接失败"));
 }
 
-void TestCtiTexts::incomingCall_data()
+void TestCtiTexts::callText_data()
 {
+    QTest::addColumn<bool>("incoming");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("callLogId");
-    QTest::newRow("number and id") << "13800138000|4711" << "13800138000" << "4711";
-    QTest::newRow("leading bar") << "|4711" << "" << "4711";
-    QTest::newRow("no bar") << "4711" << "" << "4711";
-    QTest::newRow("second bar stays in the id") << "123|45|6" << "123" << "45|6";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("in: number and id") << true << "13800138000|4711" << "13800138000" << "4711";
+    QTest::newRow("in: leading bar") << true << "|4711" << "" << "4711";
+    QTest::newRow("in: no bar") << true << "4711" << "" << "4711";
+    QTest::newRow("in: second bar stays in the id") << true << "123|45|6" << "123" << "45|6";
+    QTest::newRow("in: empty") << true << "" << "" << "";
+    QTest::newRow("out: id and number") << false << "4711|13800138000" << "13800138000" << "4711";
+    QTest::newRow("out: leading bar") << false << "|13800138000" << "13800138000" << "";
+    QTest::newRow("out: no bar") << false << "13800138000" << "13800138000" << "";
 }
 
-void TestCtiTexts::incomingCall()
+void TestCtiTexts::callText()
 {
+    QFETCH(bool, incoming);
     QFETCH(QString, text);
     QFETCH(QString, number);
     QFETCH(QString, callLogId);
-    const CtiCallText call = ParseIncomingCallText(text);
-    QCOMPARE(call.Number, number);
-    QCOMPARE(call.CallLogId, callLogId);
-}
-
-void TestCtiTexts::outgoingCall_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("callLogId");
-    QTest::newRow("id and number") << "4711|13800138000" << "13800138000" << "4711";
-    QTest::newRow("leading bar") << "|13800138000" << "13800138000" << "";
-    QTest::newRow("no bar") << "13800138000" << "13800138000" << "";
-}
-
-void TestCtiTexts::outgoingCall()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, number);
-    QFETCH(QString, callLogId);
-    const CtiCallText call = ParseOutgoingCallText(text);
+    const CtiCallText call = incoming ? ParseIncomingCallText(text) : ParseOutgoingCallText(text);
     QCOMPARE(call.Number, number);
     QCOMPARE(call.CallLogId, callLogId);
 }
