@@ -44,9 +44,3 @@ void CtiPendingRequests::End(qint32 requestId)
     while (replies_.Take(key)) {
     }
 }
-
-bool CtiPendingRequests::IsWaiting(qint32 requestId) const
-{
-    QMutexLocker locker(&lock_);
-    return waiting_.contains(requestId);
-}

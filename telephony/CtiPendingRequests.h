@@ -24,11 +24,10 @@ public:
     std::optional<QString> TakeReply(qint32 requestId);
     // The request stops waiting; a reply that came meanwhile is removed.
     void End(qint32 requestId);
-    bool IsWaiting(qint32 requestId) const;
 
 private:
     CtiReplyList &replies_;
-    mutable QMutex lock_;
+    QMutex lock_;
     QSet<qint32> waiting_;
     qint32 lastId_ = 0;
 };
