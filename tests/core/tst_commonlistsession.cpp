@@ -2,10 +2,13 @@
 // the embedded database.
 
 #include "EmbeddedCommon.h"
+#include "ModalTestHelper.h"
+#include "OrderListWindow.h"
 
 #include "core/CommonListSession.h"
 #include "core/ListWindow.h"
 #include "core/QueryScmTable.h"
+#include "core/UserSelectForm.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,20 +17,6 @@
 #include <QTableView>
 
 namespace {
-
-class OrderList : public TListWindowBase
-{
-public:
-    OrderList(ListSession &session, ListWindowSettings settings) : TListWindowBase(session, std::move(settings))
-    {
-        setObjectName(QStringLiteral("OrderFrm"));
-    }
-    QStringList informed;
-
-protected:
-    void Inform(const QString &text) override { informed << text; }
-    bool Confirm(const QString &) override { return true; }
-};
 
 QStringList Keys(const TListWindowBase &window)
 {
@@ -47,14 +36,8 @@ class TestCommonListSession : public QObject
 
     ListWindowSettings Settings() const
     {
-        ListWindowSettings settings;
-        settings.baseSelect = QStringLiteral("select * from orders");
-        settings.defaultOrder = QStringLiteral("order by [ID] ASC");
-        settings.keyColumn = QStringLiteral("ID");
-        settings.ownerColumn = QStringLiteral("userId");
+        ListWindowSettings settings = OrderListSettings();
         settings.deleteTables = {{QStringLiteral("orders"), QStringLiteral("ID")}};
-        settings.handOverTable = QStringLiteral("orders");
-        settings.dateColumn = QStringLiteral("rDate");
         return settings;
     }
 
@@ -123,6 +106,24 @@ private slots:
         QCOMPARE(window.UserChoice()->count(), 3);
         window.UserChoice()->setCurrentIndex(0);
         QCOMPARE(Keys(window), (QStringList{"A1", "A2", "A3"}));
+    }
+
+    void pickerListsTheUsersOfUserInfo()
+    {
+        QStringList names;
+        OnModal([&names](QWidget *modal) {
+            auto *picker = qobject_cast<TUserSelectFrm *>(modal);
+            QVERIFY(picker);
+            for (int i = 0; i < picker->DBLookupComboboxEh1->count(); ++i)
+                names << picker->DBLookupComboboxEh1->itemText(i);
+            QCOMPARE(picker->Panel1->text(), QStringLiteral("请选择要流转到哪个用户"));
+            QCOMPARE(picker->ChosenUserId(), QStringLiteral("bob"));
+            picker->Button1Click();
+        });
+        QCOMPARE(db->common->ListSessionFor().SelectUser(QStringLiteral("请选择要流转到哪个用户"), QStringLiteral("bob")),
+                 QStringLiteral("bob"));
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names.contains(QStringLiteral("鲍勃")));
     }
 
     void schemesRoundTrip()

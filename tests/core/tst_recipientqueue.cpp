@@ -222,6 +222,29 @@ private slots:
         QVERIFY(db->messages.isEmpty());
     }
 
+    void voiceOpenerFillsTheChosenField()
+    {
+        QStringList runs;
+        WindowOpeners::Factories().VoiceSend = [&runs] { return std::make_unique<FakeSendWindow>(&runs); };
+        db->Run(QStringLiteral("insert into addrbook (UserId, 选择, 移动电话1, 固定电话1) values "
+                               "('bob', 1, '13800000001', '01066665555')"));
+        db->common->OpenVoiceSendForm(1, QString(), 3);
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs.first().endsWith(QStringLiteral(" => 01066665555")));
+    }
+
+    void contactEditorGetsTheContact()
+    {
+        db->Run(QStringLiteral("insert into addrbook (编号, 姓名, UserId) values (42, '张三', 'bob')"));
+        QString shown;
+        WindowOpeners::Factories().ShowContact = [&shown](SqlDataSet &contact) {
+            shown = contact.Value(QStringLiteral("姓名")).toString();
+            return 1;
+        };
+        QCOMPARE(db->common->ShowContact(42), 1);
+        QCOMPARE(shown, QStringLiteral("张三"));
+    }
+
     void mailOpenerWithoutMailboxShowsTheSettings()
     {
         int settingsShown = 0;
