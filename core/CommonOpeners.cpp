@@ -93,14 +93,16 @@ void TCommon::OpenEmailSendForm(int fromContacts, const QString &condition)
         return;
     }
     std::unique_ptr<SendWindow> window = Windows().EmailSend();
+    SqlDataSet &queue = window->QueueQuery();
     if (fromContacts != 0) {
-        SqlDataSet &queue = window->QueueQuery();
         queue.Close();
         ClearEmailSendQueue();
+        queue.SetConnectionName(ConnectionName());
+        queue.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Email, CurrentUserId));
         queue.Open();
     }
     if (fromContacts == 1)
-        FillEmailSendQueue(window->QueueQuery(), RecipientQueue::MarkedOnly(condition));
+        FillEmailSendQueue(queue, RecipientQueue::MarkedOnly(condition));
     window->ShowModal();
 }
 

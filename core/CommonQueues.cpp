@@ -136,14 +136,14 @@ QString TCommon::MakeTempFileName(const QString &fileName)
 
 QList<UserEntry> TCommon::UserEntries()
 {
-    if (!UserInfo.IsOpen())
-        UserInfo.Open();
+    // Read afresh: users added since the shared query opened are offered too, and its current
+    // record stays where it is.
+    QSqlQuery rows = ExecSql(UserInfo.Sql());
+    const int idField = rows.record().indexOf(QStringLiteral("UserId"));
+    const int nameField = rows.record().indexOf(QStringLiteral("UserName"));
     QList<UserEntry> users;
-    for (int row = 0; row < UserInfo.RecordCount(); ++row) {
-        const QSqlRecord record = UserInfo.record(row);
-        users << UserEntry{record.value(QStringLiteral("UserId")).toString(),
-                           record.value(QStringLiteral("UserName")).toString()};
-    }
+    while (rows.next())
+        users << UserEntry{rows.value(idField).toString(), rows.value(nameField).toString()};
     return users;
 }
 

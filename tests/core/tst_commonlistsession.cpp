@@ -53,7 +53,6 @@ private slots:
                 {today + QStringLiteral(" 09:30:00")});
         db->Run(QStringLiteral("insert into orders (ID, userId, rDate) values ('A3', 'admin', ?)"),
                 {today + QStringLiteral(" 08:00:00")});
-        db->common->UserInfo.Close();
     }
     void cleanup() { db.reset(); }
 

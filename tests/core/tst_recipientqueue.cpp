@@ -81,6 +81,29 @@ private slots:
         QCOMPARE(RecipientQueue::NarrowCondition(condition, {QStringLiteral("传真<>''")}), expected);
     }
 
+    // The SQL Server texts as that server runs them.
+    void sqlServerStatements()
+    {
+        const QStringList sms = RecipientQueue::FillStatements(SqlServerDialect(), RecipientQueueKind::Sms, QString(),
+                                                               {QStringLiteral("o'neil"), false});
+        QCOMPARE(sms, (QStringList{
+            "Insert into sendqueue (编号,姓名,单位,手机号码,userid) select addrbook.编号,addrbook.姓名,addrbook.单位,"
+            "addrbook.移动电话1 as 手机号码,'o''neil' as userId from addrbook where 移动电话1<>'' and "
+            "(userId='o''neil' or userid='')",
+            "Insert into sendqueue (编号,姓名,单位,手机号码,userid) select addrbook.编号,addrbook.姓名,addrbook.单位,"
+            "addrbook.移动电话2 as 手机号码,'o''neil' as userId from addrbook where 移动电话2<>'' and "
+            "(userId='o''neil' or userid='')",
+            "delete sendqueue from sendqueue a where a.id<>(select max(id) from sendqueue b where "
+            "a.手机号码=b.手机号码 and b.userId='o''neil') and a.userId='o''neil'"}));
+        const QStringList mail = RecipientQueue::FillStatements(SqlServerDialect(), RecipientQueueKind::Email,
+                                                                QStringLiteral(" where 选择=1"), {QStringLiteral("admin"), true});
+        QCOMPARE(mail, (QStringList{
+            "Insert into EmailSendQueue (编号,姓名,单位,EMail,userid) select AddrBook.编号,AddrBook.姓名,AddrBook.单位,"
+            "AddrBook.电子邮件地址 as Email ,'admin' as userId from AddrBook where (选择=1) and 电子邮件地址<>''",
+            "delete EmailSendQueue from EmailSendQueue a where a.id<>(select max(id) from EmailSendQueue b where "
+            "a.EMail=b.EMail and b.userId='admin') and a.userId='admin'"}));
+    }
+
     void smsNumberInBothColumnsQueuedOnce()
     {
         AddContact(QStringLiteral("张三"), QStringLiteral("bob"), false, QStringLiteral("13800000001"),
@@ -252,6 +275,23 @@ private slots:
         db->common->OpenEmailSendForm(1, QString());
         QCOMPARE(db->messages, QStringList{QStringLiteral("|邮箱还未设置，请先设置")});
         QCOMPARE(settingsShown, 1);
+    }
+
+    void mailOpenerEmptiesAndFillsTheMailQueue()
+    {
+        QStringList runs;
+        WindowOpeners::Factories().EmailSend = [&runs] { return std::make_unique<FakeSendWindow>(&runs); };
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('me@x.cn', 1, 'bob')"));
+        db->Run(QStringLiteral("insert into EmailSendQueue (EMail, userid) values ('old@x.cn', 'bob')"));
+        AddContact(QStringLiteral("a"), QStringLiteral("bob"), true, QString(), QString(), QString(), QStringLiteral("a@x.cn"));
+        AddContact(QStringLiteral("b"), QStringLiteral("bob"), false, QString(), QString(), QString(), QStringLiteral("b@x.cn"));
+        db->common->OpenEmailSendForm(1, QString());
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(Queue(QStringLiteral("EMail"), QStringLiteral("EmailSendQueue")), QStringList{"a@x.cn"});
+        // Not from the contacts: the queue stays as it is.
+        db->common->OpenEmailSendForm(0, QString());
+        QCOMPARE(Queue(QStringLiteral("EMail"), QStringLiteral("EmailSendQueue")), QStringList{"a@x.cn"});
+        QVERIFY(db->messages.isEmpty());
     }
 
     void missingContactGivesMinusOne()
