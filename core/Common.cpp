@@ -1,6 +1,7 @@
 #include "core/Common.h"
 
 #include "core/DataFolder.h"
+#include "core/ListSession.h"
 #include "core/IniFileRM.h"
 #include "core/SqlLiteral.h"
 #include "core/Stringex.h"

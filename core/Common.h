@@ -9,7 +9,11 @@
 #include "core/CommonDataSet.h"
 #include "core/CommonSqlError.h"
 #include "core/Connection.h"
+#include "core/InboxCaptions.h"
+#include "core/NoticeTexts.h"
+#include "core/RecipientQueue.h"
 #include "core/SqlDialect.h"
+#include "core/UserEntry.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -21,6 +25,9 @@
 
 #include <functional>
 #include <memory>
+
+class ListSession;
+class SendWindow;
 
 class TCommon : public QObject
 {
@@ -36,6 +43,19 @@ public:
         std::function<void(const QString &)> ShowError;
         // The main window's settings command.
         std::function<void()> ShowSettings;
+        // A message box with the caption (the application title when empty); unset: the
+        // standard information box.
+        std::function<void(const QString &caption, const QString &text)> ShowMessage;
+    };
+
+    // What the module needs of the main window, set by it once it exists and cleared when it
+    // goes; until then the status texts and captions go nowhere.
+    struct MainWindowHooks
+    {
+        // Text of status-bar panel 0 to 3, repainted at once.
+        std::function<void(const QString &text, int panel)> SetStatusText;
+        // The navigation captions of the SMS or mail group and its inbox item.
+        std::function<void(InboxKind kind, const InboxCaptions &captions)> SetInboxCaptions;
     };
 
     // Connects with the settings of server.dat. A failed connection is reported through
@@ -73,6 +93,75 @@ public:
     static int ReadNoticeVersion();
     static void WriteNoticeVersion(int version);
     void ShowSettings();
+    void SetMainWindowHooks(MainWindowHooks hooks) { mainWindow_ = std::move(hooks); }
+    // The module as the session of the query form and the list windows.
+    ListSession &ListSessionFor();
+
+    // Number checks and number classes, the same rules for every window.
+    static bool IsMobileNumber(const QString &text);
+    static bool IsPhoneNumber(const QString &text);
+    static bool IsFaxNumber(const QString &text);
+    static bool IsEmailAddress(const QString &text);
+    static void DigitKeyFilter(QObject *sender, QChar &key);
+    // At most one look-up in NumTypeDef.
+    int NumberTypeOf(const QString &number);
+    // Recomputes 号码类型编号 of the current user's contacts.
+    void ReclassifyNumbers();
+
+    // Recipient queues: the matching contacts' numbers (or addresses) added to the user's queue
+    // without duplicates, then query shows the queue. condition: a where clause on addrbook or
+    // empty. A voice number field other than 1 to 4 does nothing.
+    void FillSmsSendQueue(SqlDataSet &query, const QString &condition);
+    void FillFaxSendQueue(SqlDataSet &query, const QString &condition);
+    void FillVoiceSendQueue(SqlDataSet &query, const QString &condition, int numberField);
+    void FillEmailSendQueue(SqlDataSet &query, const QString &condition);
+    void ClearSendQueue();
+    void ClearEmailSendQueue();
+
+    // Openers of windows that other subsystems register in WindowOpeners; an unregistered
+    // window is reported to the user. fromContacts 1 fills the queue from the marked contacts
+    // of the condition.
+    bool OpenSmsSendForm(int mode, int fromContacts, const QString &condition, const QString &content,
+                         const QString &logNote);
+    void OpenFaxSendForm(int fromContacts, const QString &condition);
+    void OpenVoiceSendForm(int fromContacts, const QString &condition, int numberField);
+    void OpenEmailSendForm(int fromContacts, const QString &condition);
+    void QuickDial(const QString &number, bool dialNow);
+    QString PickPhrase(bool pickerMode);
+    QString PickFromSendLog(int &kind);
+    int ChoosePhoneField();
+    QString PickVoice(int mode);
+    void PlayVoiceFile(const QString &path, const QString &label);
+    // The contact editor's modal result; -1 when there is no such contact.
+    int ShowContact(qint64 contactId);
+    void ShowMailSettings();
+    void ShowCustomFields();
+
+    // The rows of userInfo in the shared query's order.
+    QList<UserEntry> UserEntries();
+    // The user picker over UserEntries; the chosen id, empty when cancelled.
+    QString SelectUser(const QString &prompt, const QString &userId);
+
+    // Shared dialogs (see NoticeForm.h, MyMessageForm.h, InputBoxForm.h).
+    static void ShowNotice(int kind, const QString &title, const QString &text, int seconds,
+                           NoticeClickHandler onTextClick = {}, const NoticeTexts *texts = nullptr);
+    static void ShowNewNotice(const QString &title, const QString &text, int seconds,
+                              NoticeClickHandler onTextClick = {}, const NoticeTexts *texts = nullptr);
+    static void ShowTimedNotice(const QString &title, const QString &text, int seconds);
+    static int AskWithButtons(const QString &caption, const QString &text, const QString &buttonList);
+    static QString InputText(const QString &caption, const QString &prompt, const QString &initial);
+
+    // Counters and small services.
+    void UpdateSmsInboxCaption();
+    void UpdateMailInboxCaption();
+    void SetStatusText(const QString &text, int panel = 0);
+    // operation: 0 added, 1 edited, 2 deleted.
+    void LogContactOperation(const QString &contactName, qint64 contactId, int operation);
+    // A free name for a working file in the owner-only TempFolder; the file is not created.
+    QString MakeTempFileName(const QString &fileName);
+    // Opens a document or an http(s) link with the desktop's program; refuses programs,
+    // scripts and launchers and says so ("打开错误").
+    void ShellOpenFile(const QString &path);
 
     // The logged-in user's state.
     QString CurrentUserId;
@@ -154,8 +243,19 @@ private:
     static void SmsAwaitBeforeOpen(SqlDataSet &dataSet);
     static void CustomFieldQueAfterOpen(SqlDataSet &dataSet);
     static bool HasOrderBy(const QString &sql);
+    void FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,
+                   const QString &sourceColumn = QString());
+    void UpdateInboxCaption(InboxKind kind);
+    void ShowMessage(const QString &text, const QString &caption = QString());
+    // The fax and voice openers: the window's queue filled from the marked contacts when asked,
+    // then the modal run; true when it closed with OK.
+    using QueueFill = std::function<void(SqlDataSet &queue, const QString &markedCondition)>;
+    bool RunSendWindow(std::unique_ptr<SendWindow> window, int fromContacts, const QString &condition,
+                       const QueueFill &fill);
 
     Hooks hooks_;
+    MainWindowHooks mainWindow_;
+    std::unique_ptr<ListSession> listSession_;
     std::unique_ptr<DatabaseConnection> connection_;
     QString connectionError_;
 };

@@ -1,6 +1,6 @@
 #include "core/ListQuery.h"
 
-#include "core/SqlText.h"
+#include "core/SqlLiteral.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ QString ListSelectText(const QString &baseSelect, const QStringList &conditions,
 
 QString UserEqualsCondition(const QString &userId)
 {
-    return QStringLiteral(" userId=") + QuotedSql(userId);
+    return QStringLiteral(" userId=") + SqlLiteral::Text(userId);
 }
 
 QString VisibleUsersCondition(const QStringList &quotedUserIds)
@@ -55,31 +55,31 @@ QString QuickFilterCondition(QuickPeriod period, const QString &column, QDate to
         first = QDate(today.year(), today.month(), 1);
         next = first.addMonths(1);
     }
-    const QString name = BracketedSql(column);
-    return QLatin1Char(' ') + name + QStringLiteral(">=") + QuotedSql(DateText(first)) + QStringLiteral(" and ") + name
-        + QStringLiteral("<") + QuotedSql(DateText(next)) + QLatin1Char(' ');
+    const QString name = SqlLiteral::Identifier(column);
+    return QLatin1Char(' ') + name + QStringLiteral(">=") + SqlLiteral::Text(DateText(first)) + QStringLiteral(" and ") + name
+        + QStringLiteral("<") + SqlLiteral::Text(DateText(next)) + QLatin1Char(' ');
 }
 
 QString DateRangeCondition(const QString &column, QDate from, QDate to)
 {
-    const QString name = BracketedSql(column);
-    return QLatin1Char(' ') + name + QStringLiteral(">= ") + QuotedSql(DateText(from)) + QStringLiteral(" and  ") + name
-        + QStringLiteral("<= ") + QuotedSql(DateText(to) + QStringLiteral(" 23:59:59"));
+    const QString name = SqlLiteral::Identifier(column);
+    return QLatin1Char(' ') + name + QStringLiteral(">= ") + SqlLiteral::Text(DateText(from)) + QStringLiteral(" and  ") + name
+        + QStringLiteral("<= ") + SqlLiteral::Text(DateText(to) + QStringLiteral(" 23:59:59"));
 }
 
 QString DeleteByKeysSql(const QString &table, const QString &keyColumn, const QStringList &keys)
 {
-    return QStringLiteral("delete from ") + table + QStringLiteral(" where ") + BracketedSql(keyColumn)
-        + QStringLiteral(" in(") + QuotedSqlList(keys) + QLatin1Char(')');
+    return QStringLiteral("delete from ") + table + QStringLiteral(" where ") + SqlLiteral::Identifier(keyColumn)
+        + QStringLiteral(" in(") + SqlLiteral::TextList(keys) + QLatin1Char(')');
 }
 
 QString HandOverSql(const QString &table, const QString &userId, const QString &previousUserId,
                     const QString &keyColumn, const QStringList &keys)
 {
-    QString sql = QStringLiteral("update ") + table + QStringLiteral(" set userId=") + QuotedSql(userId);
+    QString sql = QStringLiteral("update ") + table + QStringLiteral(" set userId=") + SqlLiteral::Text(userId);
     if (!previousUserId.isEmpty())
-        sql += QStringLiteral(",fromUserId=") + QuotedSql(previousUserId);
-    return sql + QStringLiteral(" where ") + BracketedSql(keyColumn) + QStringLiteral(" in (") + QuotedSqlList(keys)
+        sql += QStringLiteral(",fromUserId=") + SqlLiteral::Text(previousUserId);
+    return sql + QStringLiteral(" where ") + SqlLiteral::Identifier(keyColumn) + QStringLiteral(" in (") + SqlLiteral::TextList(keys)
         + QLatin1Char(')');
 }
 

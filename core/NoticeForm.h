@@ -3,17 +3,13 @@
 // screen without taking the focus, hides after its seconds unless pinned or hovered, and runs
 // a callback with its two stored texts when its text is clicked.
 
-#include <QWidget>
+#include "core/NoticeTexts.h"
 
-#include <array>
-#include <functional>
+#include <QWidget>
 
 class QLabel;
 class QTimer;
 class TNewSpeedButton;
-
-using NoticeTexts = std::array<QString, 2>;
-using NoticeClickHandler = std::function<void(NoticeTexts &texts)>;
 
 class TMessageForm : public QWidget
 {

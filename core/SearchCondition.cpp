@@ -1,6 +1,6 @@
 #include "core/SearchCondition.h"
 
-#include "core/SqlText.h"
+#include "core/SqlLiteral.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -219,15 +219,15 @@ SearchBuildResult SearchConditionBuilder::Build(const QList<SearchRow> &rows) co
 QString SearchConditionBuilder::RowPart(const SearchField &field, SearchOperator op, const QString &value) const
 {
     const QString keyword = op == SearchOperator::Contains ? QLatin1Char('%') + value + QLatin1Char('%') : value;
-    const QString literal = IsQuotedKind(field.kind) || op == SearchOperator::Contains ? QuotedSql(keyword) : keyword;
+    const QString literal = IsQuotedKind(field.kind) || op == SearchOperator::Contains ? SqlLiteral::Text(keyword) : keyword;
     const QString &opSql = InfoOf(op).sql;
     if (field.lookup) {
         const SearchLookup &lookup = *field.lookup;
-        return BracketedSql(lookup.keyField) + QStringLiteral(" In (select ") + BracketedSql(lookup.lookupKeyField)
-            + QStringLiteral(" from ") + BracketedSql(lookup.table) + QStringLiteral("  where ")
-            + BracketedSql(lookup.resultField) + opSql + literal + QStringLiteral(" )");
+        return SqlLiteral::Identifier(lookup.keyField) + QStringLiteral(" In (select ") + SqlLiteral::Identifier(lookup.lookupKeyField)
+            + QStringLiteral(" from ") + SqlLiteral::Identifier(lookup.table) + QStringLiteral("  where ")
+            + SqlLiteral::Identifier(lookup.resultField) + opSql + literal + QStringLiteral(" )");
     }
-    QString expression = BracketedSql(field.name);
+    QString expression = SqlLiteral::Identifier(field.name);
     if (field.kind == SearchFieldKind::DateTime && field.tag == SearchDateTag::ByDay)
         expression = dayCut_(expression);
     return expression + opSql + literal;

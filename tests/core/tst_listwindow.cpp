@@ -1,5 +1,7 @@
 #include "FakeListSession.h"
 
+#include "OrderListWindow.h"
+
 #include "core/ListWindow.h"
 #include "core/SearchConditionList.h"
 #include "core/SearchForm.h"
@@ -33,22 +35,6 @@ void AddOrderFields(TSearchForm &form)
         form.AddField(field);
 }
 
-// A window that answers its own boxes, so that the tests run without a display.
-class OrderList : public TListWindowBase
-{
-public:
-    OrderList(ListSession &session, ListWindowSettings settings) : TListWindowBase(session, std::move(settings))
-    {
-        setObjectName(QStringLiteral("OrderFrm"));
-    }
-    QStringList informed;
-    bool answer = true;
-
-protected:
-    void Inform(const QString &text) override { informed << text; }
-    bool Confirm(const QString &) override { return answer; }
-};
-
 // Closes the message box that the next modal loop shows and keeps its text.
 void AnswerNextBox(QString *text)
 {
@@ -72,16 +58,10 @@ class TestListWindow : public QObject
 
     ListWindowSettings Settings() const
     {
-        ListWindowSettings settings;
-        settings.baseSelect = QStringLiteral("select * from orders");
-        settings.defaultOrder = QStringLiteral("order by [ID] ASC");
-        settings.keyColumn = QStringLiteral("ID");
-        settings.ownerColumn = QStringLiteral("userId");
+        ListWindowSettings settings = OrderListSettings();
         settings.visibleUsers = {QStringLiteral("'u1'"), QStringLiteral("'u2'")};
         settings.deleteTables = {{QStringLiteral("orders"), QStringLiteral("ID")},
                                  {QStringLiteral("OrderFile"), QStringLiteral("OrderId")}};
-        settings.handOverTable = QStringLiteral("orders");
-        settings.dateColumn = QStringLiteral("rDate");
         settings.searchFields = OrderFields();
         return settings;
     }

@@ -1,0 +1,155 @@
+// TCommon: number classes, recipient queues, counters and the small shared services.
+
+#include "core/Common.h"
+
+#include "core/CommonListSession.h"
+#include "core/DataFolder.h"
+#include "core/NumberCheck.h"
+#include "core/TempFileName.h"
+
+bool TCommon::IsMobileNumber(const QString &text)
+{
+    return ::IsMobileNumber(text);
+}
+
+bool TCommon::IsPhoneNumber(const QString &text)
+{
+    return ::IsPhoneNumber(text);
+}
+
+bool TCommon::IsFaxNumber(const QString &text)
+{
+    return ::IsFaxNumber(text);
+}
+
+bool TCommon::IsEmailAddress(const QString &text)
+{
+    return ::IsEmailAddress(text);
+}
+
+void TCommon::DigitKeyFilter(QObject *sender, QChar &key)
+{
+    ::DigitKeyFilter(sender, key);
+}
+
+int TCommon::NumberTypeOf(const QString &number)
+{
+    return ::NumberTypeOf(number, [this](const QString &prefix) -> std::optional<int> {
+        QSqlQuery row = PrepareSql(NumberTypeLookupSql());
+        row.bindValue(QStringLiteral(":prefix"), prefix);
+        ExecPrepared(row);
+        if (!row.next())
+            return std::nullopt;
+        return row.value(0).toInt();
+    });
+}
+
+void TCommon::ReclassifyNumbers()
+{
+    for (const QString &sql : ReclassifyNumbersSql()) {
+        QSqlQuery statement = PrepareSql(sql);
+        statement.bindValue(QStringLiteral(":userId"), CurrentUserId);
+        ExecPrepared(statement);
+    }
+}
+
+void TCommon::FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,
+                        const QString &sourceColumn)
+{
+    const RecipientQueue::QueueOwner owner{CurrentUserId, IsAdmin};
+    for (const QString &sql : RecipientQueue::FillStatements(Dialect(), kind, condition, owner, sourceColumn))
+        ExecSql(sql);
+    query.Close();
+    query.SetConnectionName(ConnectionName());
+    query.SetSql(RecipientQueue::SelectSql(kind, CurrentUserId));
+    query.Open();
+}
+
+void TCommon::FillSmsSendQueue(SqlDataSet &query, const QString &condition)
+{
+    FillQueue(query, RecipientQueueKind::Sms, condition);
+}
+
+void TCommon::FillFaxSendQueue(SqlDataSet &query, const QString &condition)
+{
+    FillQueue(query, RecipientQueueKind::Fax, condition);
+}
+
+void TCommon::FillVoiceSendQueue(SqlDataSet &query, const QString &condition, int numberField)
+{
+    if (const std::optional<QString> column = RecipientQueue::VoiceNumberColumn(numberField))
+        FillQueue(query, RecipientQueueKind::Voice, condition, *column);
+}
+
+void TCommon::FillEmailSendQueue(SqlDataSet &query, const QString &condition)
+{
+    FillQueue(query, RecipientQueueKind::Email, condition);
+}
+
+void TCommon::ClearSendQueue()
+{
+    ExecSql(RecipientQueue::ClearSql(RecipientQueueKind::Sms, CurrentUserId));
+}
+
+void TCommon::ClearEmailSendQueue()
+{
+    ExecSql(RecipientQueue::ClearSql(RecipientQueueKind::Email, CurrentUserId));
+}
+
+void TCommon::UpdateInboxCaption(InboxKind kind)
+{
+    QSqlQuery count = ExecSql(UnreadCountSql(kind, CurrentUserId));
+    const int unread = count.next() ? count.value(0).toInt() : 0;
+    if (mainWindow_.SetInboxCaptions)
+        mainWindow_.SetInboxCaptions(kind, UnreadCaptions(kind, unread));
+}
+
+void TCommon::UpdateSmsInboxCaption()
+{
+    UpdateInboxCaption(InboxKind::Sms);
+}
+
+void TCommon::UpdateMailInboxCaption()
+{
+    UpdateInboxCaption(InboxKind::Mail);
+}
+
+void TCommon::SetStatusText(const QString &text, int panel)
+{
+    if (mainWindow_.SetStatusText)
+        mainWindow_.SetStatusText(text, panel);
+}
+
+void TCommon::LogContactOperation(const QString &contactName, qint64 contactId, int operation)
+{
+    ExecSql(QStringLiteral("insert into UserAddrBookOpLog (UserId, LinkMan, LinkManId, OpType, [DateTime]) "
+                           "values (?, ?, ?, ?, ?)"),
+            {CurrentUserId, contactName, contactId, operation, QDateTime::currentDateTime()});
+}
+
+QString TCommon::MakeTempFileName(const QString &fileName)
+{
+    // The folder may have been removed while the program ran.
+    DataFolder::MakeOwnerOnlyFolder(TempFolder);
+    return FreeFileName(TempFolder, fileName);
+}
+
+QList<UserEntry> TCommon::UserEntries()
+{
+    // Read afresh: users added since the shared query opened are offered too, and its current
+    // record stays where it is.
+    QSqlQuery rows = ExecSql(UserInfo.Sql());
+    const int idField = rows.record().indexOf(QStringLiteral("UserId"));
+    const int nameField = rows.record().indexOf(QStringLiteral("UserName"));
+    QList<UserEntry> users;
+    while (rows.next())
+        users << UserEntry{rows.value(idField).toString(), rows.value(nameField).toString()};
+    return users;
+}
+
+ListSession &TCommon::ListSessionFor()
+{
+    if (!listSession_)
+        listSession_ = std::make_unique<CommonListSession>(*this);
+    return *listSession_;
+}

@@ -1,0 +1,134 @@
+#include "core/RecipientQueue.h"
+
+#include "core/SqlDialect.h"
+#include "core/SqlLiteral.h"
+
+#include <QRegularExpression>
+
+namespace RecipientQueue {
+
+namespace {
+
+// Patterns in place of the backends' different length functions.
+const QString ShorterThan11 = QStringLiteral("not like '___________%'");
+const QString LongerThan18 = QStringLiteral("like '___________________%'");
+
+bool IsEmail(RecipientQueueKind kind)
+{
+    return kind == RecipientQueueKind::Email;
+}
+
+QString QueueTable(RecipientQueueKind kind)
+{
+    return IsEmail(kind) ? QStringLiteral("EmailSendQueue") : QStringLiteral("sendqueue");
+}
+
+QString NumberColumn(RecipientQueueKind kind)
+{
+    return IsEmail(kind) ? QStringLiteral("EMail") : QStringLiteral("手机号码");
+}
+
+QStringList SourceColumns(RecipientQueueKind kind, const QString &sourceColumn)
+{
+    switch (kind) {
+    case RecipientQueueKind::Sms:
+        return {QStringLiteral("移动电话1"), QStringLiteral("移动电话2")};
+    case RecipientQueueKind::Fax:
+        return {QStringLiteral("传真")};
+    case RecipientQueueKind::Email:
+        return {QStringLiteral("电子邮件地址")};
+    case RecipientQueueKind::Voice:
+        break;
+    }
+    return {sourceColumn};
+}
+
+QString InsertSql(RecipientQueueKind kind, const QString &column, const QString &where, const QString &user)
+{
+    if (IsEmail(kind))
+        return QStringLiteral("Insert into EmailSendQueue (编号,姓名,单位,EMail,userid) select AddrBook.编号,"
+                              "AddrBook.姓名,AddrBook.单位,AddrBook.电子邮件地址 as Email ,")
+            + user + QStringLiteral(" as userId from AddrBook") + where;
+    return QStringLiteral("Insert into sendqueue (编号,姓名,单位,手机号码,userid) select addrbook.编号,"
+                          "addrbook.姓名,addrbook.单位,addrbook.")
+        + column + QStringLiteral(" as 手机号码,") + user + QStringLiteral(" as userId from addrbook") + where;
+}
+
+} // namespace
+
+QString NarrowCondition(const QString &condition, const QStringList &terms)
+{
+    static const QRegularExpression leadingWhere(QStringLiteral("^\\s*where\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QString added = terms.join(QStringLiteral(" and "));
+    if (condition.trimmed().isEmpty())
+        return QStringLiteral(" where ") + added;
+    const QRegularExpressionMatch match = leadingWhere.match(condition);
+    if (!match.hasMatch())
+        return condition + QStringLiteral(" and ") + added;
+    return QStringLiteral(" where (") + condition.mid(match.capturedEnd()).trimmed() + QStringLiteral(") and ")
+        + added;
+}
+
+QString MarkedOnly(const QString &condition)
+{
+    return NarrowCondition(condition, {QStringLiteral("选择=1")});
+}
+
+std::optional<QString> VoiceNumberColumn(int numberField)
+{
+    static const char *const columns[] = {"移动电话1", "移动电话2", "固定电话1", "固定电话2"};
+    if (numberField < 1 || numberField > 4)
+        return std::nullopt;
+    return QString::fromUtf8(columns[numberField - 1]);
+}
+
+QStringList FillStatements(const SqlDialect &dialect, RecipientQueueKind kind, const QString &condition,
+                           const QueueOwner &owner, const QString &sourceColumn)
+{
+    const QString user = SqlLiteral::Text(owner.userId);
+    QStringList statements;
+    for (const QString &column : SourceColumns(kind, sourceColumn)) {
+        QStringList terms{column + QStringLiteral("<>''")};
+        // Other users' contacts stay out even when marked; shared ones (empty owner) come in.
+        if (!owner.isAdmin)
+            terms << QStringLiteral("(userId=") + user + QStringLiteral(" or userid='')");
+        statements << InsertSql(kind, column, NarrowCondition(condition, terms), user);
+    }
+    const QString table = QueueTable(kind);
+    const QString number = NumberColumn(kind);
+    if (kind == RecipientQueueKind::Fax || kind == RecipientQueueKind::Voice)
+        statements << QStringLiteral("delete from sendqueue where userId=") + user + QStringLiteral(" and (手机号码 ")
+                          + ShorterThan11 + QStringLiteral(" or 手机号码 ") + LongerThan18 + QLatin1Char(')');
+    statements << dialect.DeleteJoined(table, QStringLiteral("a"), QString(),
+                                       QStringLiteral("a.id<>(select max(id) from ") + table + QStringLiteral(" b where a.")
+                                           + number + QStringLiteral("=b.") + number + QStringLiteral(" and b.userId=")
+                                           + user + QStringLiteral(") and a.userId=") + user);
+    return statements;
+}
+
+QString SelectSql(RecipientQueueKind kind, const QString &userId)
+{
+    const QString user = SqlLiteral::Text(userId);
+    switch (kind) {
+    case RecipientQueueKind::Sms:
+        return QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue\n where UserId=") + user;
+    case RecipientQueueKind::Fax:
+        return QStringLiteral("select ID,编号,发送,姓名,手机号码 as 传真号码,单位,userId from sendqueue where userId=")
+            + user;
+    case RecipientQueueKind::Voice:
+        return QStringLiteral("select [ID],编号,发送,姓名,手机号码 as 电话号码,单位,userId from sendqueue where userId=")
+            + user;
+    case RecipientQueueKind::Email:
+        break;
+    }
+    return QStringLiteral("select ID,编号,发送,姓名,Email,单位,userId from EmailSendQueue where UserId=") + user;
+}
+
+QString ClearSql(RecipientQueueKind kind, const QString &userId)
+{
+    return IsEmail(kind) ? QStringLiteral("delete from EmailSendQueue where userId=") + SqlLiteral::Text(userId)
+                         : QStringLiteral("delete from sendqueue where userid=") + SqlLiteral::Text(userId);
+}
+
+} // namespace RecipientQueue

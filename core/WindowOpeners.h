@@ -1,0 +1,72 @@
+#pragma once
+// The windows that TCommon opens for every caller but that other subsystems build (send
+// windows, pickers, the dial window, the contact editor...). Each subsystem registers its
+// factory here when it starts; TCommon tells the user when a window is not installed instead
+// of doing nothing. No widgets: the windows are reached through these small interfaces.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SqlDataSet;
+
+// A send window as its opener drives it: the recipient queue query and a modal run.
+class SendWindow
+{
+public:
+    virtual ~SendWindow() = default;
+    // The window's queue query (ADOQuery1).
+    virtual SqlDataSet &QueueQuery() = 0;
+    // Runs the window modally; true when it closed with OK.
+    virtual bool ShowModal() = 0;
+};
+
+// What the SMS composer's opener sets after the queue is ready.
+struct SmsSendSetup
+{
+    int mode = 0; // 0 ordinary SMS, 1 greeting (closes after a fully successful send), 2 WAP push
+    QString content;
+    QString logNote;
+};
+
+class SmsSendWindow : public SendWindow
+{
+public:
+    // Push mode, content, log note, close-when-sent and the greeting's hidden buttons.
+    virtual void Prepare(const SmsSendSetup &setup) = 0;
+};
+
+struct WindowFactories
+{
+    std::function<std::unique_ptr<SmsSendWindow>()> SmsSend;
+    std::function<std::unique_ptr<SendWindow>()> FaxSend;
+    std::function<std::unique_ptr<SendWindow>()> VoiceSend;
+    // The mail composer for a new message (message id -1).
+    std::function<std::unique_ptr<SendWindow>()> EmailSend;
+    // Shows the dial window, creating it with the number (and dialling) only when it is not open.
+    std::function<void(const QString &number, bool dialNow)> QuickDial;
+    // The phrase library; the chosen phrase in picker mode after OK, else empty.
+    std::function<QString(bool pickerMode)> PickPhrase;
+    // The sent-SMS log as a picker: a text and its kind (1 content, 2 number); empty text when none.
+    std::function<QString(int &kind)> PickFromSendLog;
+    // The number-field dialog: 1 移动电话1, 2 移动电话2, 3 固定电话1, 4 固定电话2.
+    std::function<int()> ChoosePhoneField;
+    // The voice library; the path of the chosen voice's sound after OK, else empty.
+    std::function<QString(int mode)> PickVoice;
+    // The recording dialog as a player of an existing file.
+    std::function<void(const QString &path, const QString &label)> PlayVoiceFile;
+    // The contact editor on the dataset (positioned on the contact); its modal result.
+    std::function<int(SqlDataSet &contact)> ShowContact;
+    std::function<void()> ShowMailSettings;
+    std::function<void()> ShowCustomFields;
+};
+
+namespace WindowOpeners {
+
+// The registered factories; a subsystem sets its members at start-up.
+WindowFactories &Factories();
+// "该功能尚未安装": what the user is told when the window of a command is not registered.
+QString NotInstalledText();
+
+} // namespace WindowOpeners

@@ -1,0 +1,305 @@
+// The recipient queues on the embedded database: what each fill takes, what it drops, which
+// row of a repeated number stays, and the openers that drive the send windows.
+
+#include "EmbeddedCommon.h"
+
+#include "core/RecipientQueue.h"
+#include "core/WindowOpeners.h"
+
+namespace {
+
+// A send window that records its run and leaves the queue as the opener made it.
+class FakeSendWindow : public SmsSendWindow
+{
+public:
+    explicit FakeSendWindow(QStringList *runs) : runs_(runs) {}
+    SqlDataSet &QueueQuery() override { return queue; }
+    bool ShowModal() override
+    {
+        QStringList numbers;
+        for (int row = 0; row < queue.RecordCount(); ++row)
+            numbers << queue.record(row).value(4).toString();
+        *runs_ << queue.Sql() + QStringLiteral(" => ") + numbers.join(u',');
+        return true;
+    }
+    void Prepare(const SmsSendSetup &setup) override { *runs_ << QStringLiteral("mode %1").arg(setup.mode); }
+
+    SqlDataSet queue;
+
+private:
+    QStringList *runs_;
+};
+
+} // namespace
+
+class TestRecipientQueue : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EmbeddedCommon> db;
+
+    // One contact: name, owner, marked, 移动电话1, 移动电话2, 传真, 电子邮件地址.
+    void AddContact(const QString &name, const QVariant &owner, bool marked, const QString &mobile1,
+                    const QString &mobile2 = QString(), const QString &fax = QString(),
+                    const QString &email = QString())
+    {
+        db->Run(QStringLiteral("insert into addrbook (姓名, UserId, 选择, 移动电话1, 移动电话2, 传真, 电子邮件地址) "
+                               "values (?, ?, ?, ?, ?, ?, ?)"),
+                {name, owner, marked ? 1 : 0, mobile1, mobile2, fax, email});
+    }
+    QStringList Queue(const QString &column = QStringLiteral("手机号码"), const QString &table = QStringLiteral("sendqueue"))
+    {
+        return db->Column(QStringLiteral("select ") + column + QStringLiteral(" from ") + table
+                          + QStringLiteral(" where userid='bob' order by ID"));
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<EmbeddedCommon>();
+        QVERIFY2(db->common->IsConnected(), qPrintable(db->common->ConnectionError()));
+    }
+    void cleanup()
+    {
+        db.reset();
+        WindowOpeners::Factories() = WindowFactories();
+    }
+
+    void conditionShapes_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << " where 传真<>''";
+        QTest::newRow("marked") << " where 选择=1" << " where (选择=1) and 传真<>''";
+        QTest::newRow("or kept inside") << "where a=1 or b=2" << " where (a=1 or b=2) and 传真<>''";
+        QTest::newRow("id list") << "where 编号 In(1,2)" << " where (编号 In(1,2)) and 传真<>''";
+    }
+    void conditionShapes()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, expected);
+        QCOMPARE(RecipientQueue::NarrowCondition(condition, {QStringLiteral("传真<>''")}), expected);
+    }
+
+    // The SQL Server texts as that server runs them.
+    void sqlServerStatements()
+    {
+        const QStringList sms = RecipientQueue::FillStatements(SqlServerDialect(), RecipientQueueKind::Sms, QString(),
+                                                               {QStringLiteral("o'neil"), false});
+        QCOMPARE(sms, (QStringList{
+            "Insert into sendqueue (编号,姓名,单位,手机号码,userid) select addrbook.编号,addrbook.姓名,addrbook.单位,"
+            "addrbook.移动电话1 as 手机号码,'o''neil' as userId from addrbook where 移动电话1<>'' and "
+            "(userId='o''neil' or userid='')",
+            "Insert into sendqueue (编号,姓名,单位,手机号码,userid) select addrbook.编号,addrbook.姓名,addrbook.单位,"
+            "addrbook.移动电话2 as 手机号码,'o''neil' as userId from addrbook where 移动电话2<>'' and "
+            "(userId='o''neil' or userid='')",
+            "delete sendqueue from sendqueue a where a.id<>(select max(id) from sendqueue b where "
+            "a.手机号码=b.手机号码 and b.userId='o''neil') and a.userId='o''neil'"}));
+        const QStringList mail = RecipientQueue::FillStatements(SqlServerDialect(), RecipientQueueKind::Email,
+                                                                QStringLiteral(" where 选择=1"), {QStringLiteral("admin"), true});
+        QCOMPARE(mail, (QStringList{
+            "Insert into EmailSendQueue (编号,姓名,单位,EMail,userid) select AddrBook.编号,AddrBook.姓名,AddrBook.单位,"
+            "AddrBook.电子邮件地址 as Email ,'admin' as userId from AddrBook where (选择=1) and 电子邮件地址<>''",
+            "delete EmailSendQueue from EmailSendQueue a where a.id<>(select max(id) from EmailSendQueue b where "
+            "a.EMail=b.EMail and b.userId='admin') and a.userId='admin'"}));
+    }
+
+    void smsNumberInBothColumnsQueuedOnce()
+    {
+        AddContact(QStringLiteral("张三"), QStringLiteral("bob"), false, QStringLiteral("13800000001"),
+                   QStringLiteral("13800000001"));
+        AddContact(QStringLiteral("李四"), QStringLiteral("bob"), false, QStringLiteral("13800000002"));
+        SqlDataSet query;
+        db->common->FillSmsSendQueue(query, QString());
+        QCOMPARE(Queue(), (QStringList{"13800000002", "13800000001"}));
+        // The row that stays is the one inserted last, from 移动电话2.
+        QCOMPARE(db->Column(QStringLiteral("select ID from sendqueue where 手机号码='13800000001'")),
+                 db->Column(QStringLiteral("select max(ID) from sendqueue")));
+        QVERIFY(query.IsOpen());
+        QCOMPARE(query.RecordCount(), 2);
+        QCOMPARE(query.Sql(), RecipientQueue::SelectSql(RecipientQueueKind::Sms, QStringLiteral("bob")));
+    }
+
+    void duplicatesKeepTheHighestId()
+    {
+        db->Run(QStringLiteral("insert into sendqueue (编号, 姓名, 手机号码, userid) values (0, 'typed', '13800000001', 'bob')"));
+        db->Run(QStringLiteral("insert into sendqueue (编号, 姓名, 手机号码, userid) values (0, 'other', '13800000001', 'amy')"));
+        AddContact(QStringLiteral("张三"), QStringLiteral("bob"), false, QStringLiteral("13800000001"));
+        SqlDataSet query;
+        db->common->FillSmsSendQueue(query, QString());
+        QCOMPARE(Queue(QStringLiteral("姓名")), QStringList{"张三"});
+        // Another user's queue is his own.
+        QCOMPARE(db->Column(QStringLiteral("select 姓名 from sendqueue where userid='amy'")), QStringList{"other"});
+    }
+
+    void faxLengthRuleAndSharedNumber()
+    {
+        AddContact(QStringLiteral("a"), QStringLiteral("bob"), false, QString(), QString(), QStringLiteral("01088886666"));
+        AddContact(QStringLiteral("b"), QStringLiteral("bob"), false, QString(), QString(), QStringLiteral("01088886666"));
+        AddContact(QStringLiteral("c"), QStringLiteral("bob"), false, QString(), QString(), QStringLiteral("88886666"));
+        AddContact(QStringLiteral("d"), QStringLiteral("bob"), false, QString(), QString(),
+                   QStringLiteral("010-88886666-123456"));
+        AddContact(QStringLiteral("e"), QStringLiteral("bob"), false, QString(), QString(),
+                   QStringLiteral("010-88886666-12345"));
+        SqlDataSet query;
+        db->common->FillFaxSendQueue(query, QString());
+        QCOMPARE(Queue(QStringLiteral("姓名")), (QStringList{"b", "e"}));
+        QCOMPARE(query.record().fieldName(4), QStringLiteral("传真号码"));
+    }
+
+    void nonAdministratorTakesOwnAndSharedOnly_data()
+    {
+        QTest::addColumn<bool>("isAdmin");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("user") << false << "" << QStringList{"own", "shared"};
+        QTest::newRow("user, marked") << false << " where 选择=1" << QStringList{"own", "shared"};
+        QTest::newRow("user, condition with or") << false << "where 选择=1 or 姓名='amys'" << QStringList{"own", "shared"};
+        QTest::newRow("administrator") << true << "" << QStringList{"own", "shared", "amys", "ownerless"};
+    }
+    void nonAdministratorTakesOwnAndSharedOnly()
+    {
+        QFETCH(bool, isAdmin);
+        QFETCH(QString, condition);
+        QFETCH(QStringList, expected);
+        AddContact(QStringLiteral("own"), QStringLiteral("bob"), true, QStringLiteral("13800000001"));
+        AddContact(QStringLiteral("shared"), QStringLiteral(""), true, QStringLiteral("13800000002"));
+        AddContact(QStringLiteral("amys"), QStringLiteral("amy"), true, QStringLiteral("13800000003"));
+        AddContact(QStringLiteral("ownerless"), QVariant(QMetaType(QMetaType::QString)), true, QStringLiteral("13800000004"));
+        db->common->IsAdmin = isAdmin;
+        SqlDataSet query;
+        db->common->FillSmsSendQueue(query, condition);
+        QStringList names = Queue(QStringLiteral("姓名"));
+        names.sort();
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+
+    void emailQueueOncePerAddress()
+    {
+        AddContact(QStringLiteral("a"), QStringLiteral("bob"), false, QString(), QString(), QString(), QStringLiteral("x@y.cn"));
+        AddContact(QStringLiteral("b"), QStringLiteral("bob"), false, QString(), QString(), QString(), QStringLiteral("X@Y.cn"));
+        AddContact(QStringLiteral("c"), QStringLiteral("bob"), false, QString());
+        SqlDataSet query;
+        db->common->FillEmailSendQueue(query, QString());
+        QCOMPARE(Queue(QStringLiteral("姓名"), QStringLiteral("EmailSendQueue")), QStringList{"b"});
+        db->common->ClearEmailSendQueue();
+        QVERIFY(Queue(QStringLiteral("姓名"), QStringLiteral("EmailSendQueue")).isEmpty());
+    }
+
+    void voiceTakesTheChosenField_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("移动电话1") << 1 << QStringList{"13800000001"};
+        QTest::newRow("移动电话2") << 2 << QStringList{"13900000002"};
+        QTest::newRow("固定电话1") << 3 << QStringList{"01066665555"};
+        QTest::newRow("固定电话2 too short") << 4 << QStringList{};
+        QTest::newRow("none") << 0 << QStringList{};
+    }
+    void voiceTakesTheChosenField()
+    {
+        QFETCH(int, field);
+        QFETCH(QStringList, expected);
+        db->Run(QStringLiteral("insert into addrbook (UserId, 移动电话1, 移动电话2, 固定电话1, 固定电话2) values "
+                               "('bob', '13800000001', '13900000002', '01066665555', '66665555')"));
+        SqlDataSet query;
+        db->common->FillVoiceSendQueue(query, QString(), field);
+        QCOMPARE(Queue(), expected);
+        QCOMPARE(query.IsOpen(), field != 0);
+        if (field == 0)
+            QVERIFY(query.Sql().isEmpty());
+    }
+
+    void unregisteredWindowIsReported()
+    {
+        db->Run(QStringLiteral("insert into sendqueue (手机号码, userid) values ('13800000001', 'bob')"));
+        db->common->OpenFaxSendForm(1, QString());
+        QVERIFY(!db->common->OpenSmsSendForm(0, 1, QString(), QString(), QStringLiteral("普通短信")));
+        db->common->QuickDial(QStringLiteral("123"), true);
+        QCOMPARE(db->messages, QStringList(3, QStringLiteral("|该功能尚未安装")));
+        QCOMPARE(Queue().size(), 1);
+    }
+
+    void openersTakeTheMarkedContacts()
+    {
+        QStringList runs;
+        WindowOpeners::Factories().FaxSend = [&runs] { return std::make_unique<FakeSendWindow>(&runs); };
+        WindowOpeners::Factories().SmsSend = [&runs] { return std::make_unique<FakeSendWindow>(&runs); };
+        AddContact(QStringLiteral("a"), QStringLiteral("bob"), true, QStringLiteral("13800000001"), QString(),
+                   QStringLiteral("01088886661"));
+        AddContact(QStringLiteral("b"), QStringLiteral("bob"), false, QStringLiteral("13800000002"), QString(),
+                   QStringLiteral("01088886662"));
+        db->Run(QStringLiteral("insert into sendqueue (手机号码, userid) values ('left over', 'bob')"));
+
+        db->common->OpenFaxSendForm(1, QString());
+        QVERIFY(runs.takeFirst().endsWith(QStringLiteral(" => 01088886661")));
+        // A greeting takes every contact of its condition, marked or not.
+        QVERIFY(db->common->OpenSmsSendForm(1, 1, QStringLiteral("where 编号 In(1,2)"), QString(), QString()));
+        QCOMPARE(runs.takeFirst(), QStringLiteral("mode 1"));
+        QVERIFY(runs.takeFirst().endsWith(QStringLiteral(" => 13800000001,13800000002")));
+        // Not from the contacts: the user's queue, emptied.
+        QVERIFY(db->common->OpenSmsSendForm(0, 0, QString(), QString(), QString()));
+        QCOMPARE(runs.takeFirst(), QStringLiteral("mode 0"));
+        QVERIFY(runs.takeFirst().endsWith(QStringLiteral(" => ")));
+        QVERIFY(db->messages.isEmpty());
+    }
+
+    void voiceOpenerFillsTheChosenField()
+    {
+        QStringList runs;
+        WindowOpeners::Factories().VoiceSend = [&runs] { return std::make_unique<FakeSendWindow>(&runs); };
+        db->Run(QStringLiteral("insert into addrbook (UserId, 选择, 移动电话1, 固定电话1) values "
+                               "('bob', 1, '13800000001', '01066665555')"));
+        db->common->OpenVoiceSendForm(1, QString(), 3);
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs.first().endsWith(QStringLiteral(" => 01066665555")));
+    }
+
+    void contactEditorGetsTheContact()
+    {
+        db->Run(QStringLiteral("insert into addrbook (编号, 姓名, UserId) values (42, '张三', 'bob')"));
+        QString shown;
+        WindowOpeners::Factories().ShowContact = [&shown](SqlDataSet &contact) {
+            shown = contact.Value(QStringLiteral("姓名")).toString();
+            return 1;
+        };
+        QCOMPARE(db->common->ShowContact(42), 1);
+        QCOMPARE(shown, QStringLiteral("张三"));
+    }
+
+    void mailOpenerWithoutMailboxShowsTheSettings()
+    {
+        int settingsShown = 0;
+        WindowOpeners::Factories().ShowMailSettings = [&settingsShown] { ++settingsShown; };
+        db->common->OpenEmailSendForm(1, QString());
+        QCOMPARE(db->messages, QStringList{QStringLiteral("|邮箱还未设置，请先设置")});
+        QCOMPARE(settingsShown, 1);
+    }
+
+    void mailOpenerEmptiesAndFillsTheMailQueue()
+    {
+        QStringList runs;
+        WindowOpeners::Factories().EmailSend = [&runs] { return std::make_unique<FakeSendWindow>(&runs); };
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('me@x.cn', 1, 'bob')"));
+        db->Run(QStringLiteral("insert into EmailSendQueue (EMail, userid) values ('old@x.cn', 'bob')"));
+        AddContact(QStringLiteral("a"), QStringLiteral("bob"), true, QString(), QString(), QString(), QStringLiteral("a@x.cn"));
+        AddContact(QStringLiteral("b"), QStringLiteral("bob"), false, QString(), QString(), QString(), QStringLiteral("b@x.cn"));
+        db->common->OpenEmailSendForm(1, QString());
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(Queue(QStringLiteral("EMail"), QStringLiteral("EmailSendQueue")), QStringList{"a@x.cn"});
+        // Not from the contacts: the queue stays as it is.
+        db->common->OpenEmailSendForm(0, QString());
+        QCOMPARE(Queue(QStringLiteral("EMail"), QStringLiteral("EmailSendQueue")), QStringList{"a@x.cn"});
+        QVERIFY(db->messages.isEmpty());
+    }
+
+    void missingContactGivesMinusOne()
+    {
+        QCOMPARE(db->common->ShowContact(42), -1);
+        QVERIFY(db->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRecipientQueue)
+#include "tst_recipientqueue.moc"
