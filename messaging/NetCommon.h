@@ -6,6 +6,7 @@
 // telephone server link. One instance, global NetCommon, created right after TCommon.
 // Everything runs on the main thread except LibraryLock(), which the receive threads share.
 
+#include "messaging/AccountBalance.h"
 #include "platform/com/Ptr.h"
 #include "service-client/IMobileSDK.h"
 
@@ -28,8 +29,8 @@ class TNetCommon : public QObject
 {
     Q_OBJECT
 public:
-    // Sandrel could not be bound; what() is the system's text for the COM result. The start-up
-    // shows it and ends the program.
+    // Sandrel could not be bound; what() is the system's text for the COM result (UTF-8). The
+    // start-up shows it and ends the program.
     class CreationError : public std::runtime_error
     {
     public:
@@ -45,6 +46,10 @@ public:
     // with CurrentUserId set.
     explicit TNetCommon(QObject *parent = nullptr);
     ~TNetCommon() override;
+
+    // What stopped the start-up steps after binding (the UDP port taken, the database); empty
+    // when they all ran. The module runs on either way; the start-up shows this once.
+    const QString &StartupError() const { return startupError_; }
 
     // Sends: 0 when the service (or vendor library) accepted, else the last attempt's code.
     // The lists are filtered in place: the caller sees the numbers that were sent and charged.
@@ -147,8 +152,20 @@ private:
     void DataModuleCreate();
     void DataModuleDestroy();
 
+    // Runs the retry rule over attempt (which receives the price slot) and, when the send was
+    // accepted, lowers the account's stored balance for count numbers.
+    int SendWithRetries(BalanceColumn account, qsizetype count, const std::function<int(Com::BStr &price)> &attempt,
+                        bool pauses = true);
+    // One service send under the retry rule: call receives the price, sequence and result slots;
+    // the sequence it gets is written back into clientSeq after every attempt.
+    using ServiceSend = std::function<void(Com::BStr &price, std::int32_t *clientSeq, std::int32_t *result)>;
+    int SendThroughService(std::uint32_t &clientSeq, qsizetype count, const ServiceSend &call, bool pauses = true);
+    int SendVendorAttempt(const QString &accountId, const QStringList &numbers, const QString &content,
+                          const QString &scheduleTime);
+
     Com::Ptr<IMobileSDK> sdk_;
     int balanceFailureCode_ = 0;
+    QString startupError_;
 };
 
 // The one instance; null before its creation and after its destruction.
