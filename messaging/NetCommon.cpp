@@ -108,7 +108,9 @@ void TNetCommon::DataModuleCreate()
     CallOutPreNum = settings.callOutPreNum;
 
     CtiListenPort = CtiListenPortNumber;
-    RestartCtiServer();
+    const QString portError = RestartCtiServer();
+    if (!portError.isEmpty())
+        throw std::runtime_error(portError.toStdString());
     CtiConnected = false;
 }
 
@@ -133,14 +135,12 @@ bool TNetCommon::IsVendorAccount(const QString &accountId)
     return ::IsVendorAccount(accountId);
 }
 
-void TNetCommon::RestartCtiServer()
+QString TNetCommon::RestartCtiServer()
 {
     IdUDPServer1.close();
-    if (!IdUDPServer1.bind(QHostAddress::AnyIPv4, static_cast<quint16>(CtiListenPort)))
-        throw std::runtime_error(QStringLiteral("无法在UDP端口%1上接收电话服务器的通知：%2")
-                                     .arg(CtiListenPort)
-                                     .arg(IdUDPServer1.errorString())
-                                     .toStdString());
+    if (IdUDPServer1.bind(QHostAddress::AnyIPv4, static_cast<quint16>(CtiListenPort)))
+        return QString();
+    return QStringLiteral("无法在UDP端口%1上接收电话服务器的通知：%2").arg(CtiListenPort).arg(IdUDPServer1.errorString());
 }
 
 void TNetCommon::ReadCtiDatagrams()

@@ -100,8 +100,9 @@ public:
     void StartReportReceive(bool silent);
     void FetchNotices(bool interactive);
 
-    // Rebinds IdUDPServer1 to CtiListenPort (start-up and the settings dialog).
-    void RestartCtiServer();
+    // Rebinds IdUDPServer1 to CtiListenPort (start-up and the settings dialog). The reason
+    // when the port cannot be opened, for the caller to show; empty when it listens.
+    QString RestartCtiServer();
 
     // Settings read at start-up (save.dat).
     int RetryCount = 0;

@@ -61,6 +61,7 @@ private slots:
     void settingsDefaults();
     void unregisteredLibraryIsACreationError();
     void udpDatagramsReachTheHook();
+    void takenPortIsReportedAndTheModuleRunsOn();
 
 private:
     void MakeGateway();
@@ -509,7 +510,7 @@ void TestNetCommon::udpDatagramsReachTheHook()
 {
     // The fixed port may be taken by another test run: listen on a free one instead.
     gateway_->CtiListenPort = 0;
-    gateway_->RestartCtiServer();
+    QCOMPARE(gateway_->RestartCtiServer(), QString());
     const quint16 port = gateway_->IdUDPServer1.localPort();
     QVERIFY(port != 0);
     QUdpSocket peer;
@@ -527,6 +528,17 @@ void TestNetCommon::udpDatagramsReachTheHook()
     };
     peer.writeDatagram("hello", QHostAddress::LocalHost, port);
     QTRY_COMPARE(received, QList<QByteArray>{"hello"});
+}
+
+void TestNetCommon::takenPortIsReportedAndTheModuleRunsOn()
+{
+    gateway_.reset();
+    QUdpSocket holder;
+    holder.bind(QHostAddress::AnyIPv4, 9877, QAbstractSocket::DontShareAddress);
+    MakeGateway();
+    QVERIFY(gateway_->StartupError().contains(QStringLiteral("9877")));
+    std::uint32_t clientSeq = 0;
+    QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), 0);
 }
 
 QTEST_MAIN(TestNetCommon)
