@@ -62,9 +62,21 @@ TLoginForm::TLoginForm(DatabaseConnection::AskPassword askPassword, QWidget *par
 
 void TLoginForm::BuildControls()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 10);
-    layout->setSpacing(8);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The product's name over the boxes, as the splash shows it.
+    auto *banner = new QLabel(ApplicationTitle(), this);
+    banner->setObjectName(QStringLiteral("Banner"));
+    banner->setFixedHeight(44);
+    banner->setIndent(16);
+    banner->setStyleSheet(QStringLiteral("QLabel#Banner { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                         "stop:0 #1d5fa8, stop:1 #0b2f5c); color: white; font-size: 15px; }"));
+    outer->addWidget(banner);
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(16, 10, 16, 8);
+    layout->setSpacing(6);
+    outer->addLayout(layout);
 
     auto *loginRows = new QFormLayout;
     Edit1 = new QLineEdit(this);
@@ -73,6 +85,7 @@ void TLoginForm::BuildControls()
     Edit2->setEchoMode(QLineEdit::Password);
     loginRows->addRow(QStringLiteral("用户名："), Edit1);
     loginRows->addRow(QStringLiteral("登录密码："), Edit2);
+    loginRows->setVerticalSpacing(8);
     layout->addLayout(loginRows);
 
     auto *buttons = new QHBoxLayout;

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -70,7 +71,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(ApplicationTitle());
     BuildWindow();
     AddTrayIcon();
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // The destructor does not run for a constructor that throws: the globals must not
+        // point at the window afterwards.
+        FormDestroy();
+        throw;
+    }
 }
 
 TMainForm::~TMainForm()
@@ -86,6 +94,7 @@ void TMainForm::BuildWindow()
     MdiArea = new QMdiArea(splitter);
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->installEventFilter(this);
     splitter->addWidget(dxNavBar1);
     splitter->addWidget(MdiArea);
     splitter->setStretchFactor(1, 1);
@@ -152,6 +161,7 @@ void TMainForm::FormCreate()
     common.LoadVisibleUsers();
     const double balance = UserState::LoadAccount(common);
     RechargeCardPage = branding.Text(2);
+    backgroundLogo_ = branding.Picture(QStringLiteral("ABOUT_LOGO"));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().size());
@@ -167,6 +177,7 @@ void TMainForm::FormCreate()
     ApplyRights();
     ToolBar1->setVisible(!ToolBar1->actions().isEmpty());
     dxNavBar1->setVisible(dxNavBar1->GroupCount() > 0);
+    PaintMdiBackground();
 }
 
 void TMainForm::HandServiceSettings()
@@ -348,6 +359,27 @@ void TMainForm::MinimizeToTray()
     // Without a tray the window would be lost: it stays minimised on the task bar then.
     if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
         hide();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MdiArea && event->type() == QEvent::Resize)
+        PaintMdiBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The product's picture in the middle of the empty frame.
+void TMainForm::PaintMdiBackground()
+{
+    QPixmap background(MdiArea->size());
+    background.fill(QColor(0xdf, 0xe6, 0xee));
+    if (!backgroundLogo_.isNull()) {
+        QPainter painter(&background);
+        painter.setOpacity(0.85);
+        painter.drawImage((background.width() - backgroundLogo_.width()) / 2,
+                          (background.height() - backgroundLogo_.height()) / 2, backgroundLogo_);
+    }
+    MdiArea->setBackground(background);
 }
 
 void TMainForm::changeEvent(QEvent *event)

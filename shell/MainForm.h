@@ -62,6 +62,7 @@ public slots:
     void N62Click();            // 怎样购买充值卡
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -79,7 +80,10 @@ private:
     void FormDestroy();
     QWidget *AddToMdiArea(QWidget *window);
 
+    void PaintMdiBackground();
+
     QList<QLabel *> panels_;
+    QImage backgroundLogo_;
     QList<QMenu *> menus_;
 };
 
