@@ -262,6 +262,9 @@ void TMainForm::AddFeatureCommands()
             dxNavBar1->AddEntry(QString::fromUtf8(place.navigationGroup), QString::fromUtf8(place.navigationEntry),
                                 QLatin1String(place.navigationObjectName), open);
         }
+        // A click on the header of today's memo group opens them too.
+        if (window == FeatureWindow::TodayMemos)
+            dxNavBar1->SetGroupAction(QString::fromUtf8(place.navigationGroup), open);
     }
 }
 
