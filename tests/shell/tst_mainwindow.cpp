@@ -170,6 +170,16 @@ private slots:
         QVERIFY(!MainForm);
     }
 
+    void databaseErrorInTheCreationEndsIt()
+    {
+        common = std::make_unique<TCommon>();
+        common->CurrentUserId = QStringLiteral("admin");
+        common->ExecSql(QStringLiteral("drop table account"));
+        netCommon = std::make_unique<TNetCommon>();
+        QVERIFY_THROWS_EXCEPTION(SqlError, TMainForm());
+        QVERIFY(!MainForm);
+    }
+
 private:
     void LogIn(const QString &user)
     {
