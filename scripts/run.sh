@@ -9,7 +9,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELMARK_BUILD_DIR:-$top/build}
 # Pelmark creates Sandrel by its class id: register the built library for this user.
 "$top/scripts/register-sandrel.sh"
-if [ -x "$build/app/pelmark" ]; then
-  exec "$build/app/pelmark" "$@"
+# Without a display (a server, CI), the program runs inside a virtual X server.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display: Pelmark runs inside a virtual X server (xvfb-run)." >&2
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$build/app/pelmark" "$@"
 fi
-echo "Build finished. The program has no window yet; nothing to start."
+exec "$build/app/pelmark" "$@"

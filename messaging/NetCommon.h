@@ -1,0 +1,173 @@
+#pragma once
+// TNetCommon: the program's one gateway to the messaging service (Sandrel's IMobileSDK) and to
+// the SMS vendor library. It adds what the library lacks: the choice of the vendor channel,
+// number filters and caps, the retry rule, and the stored balances of the user's account row.
+// It also carries the reception timers, the online-notice timer and the UDP socket of the
+// telephone server link. One instance, global NetCommon, created right after TCommon.
+// Everything runs on the main thread except LibraryLock(), which the receive threads share.
+
+#include "messaging/AccountBalance.h"
+#include "platform/com/Ptr.h"
+#include "service-client/IMobileSDK.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+class TProgressForm;
+
+class TNetCommon : public QObject
+{
+    Q_OBJECT
+public:
+    // Sandrel could not be bound; what() is the system's text for the COM result (UTF-8). The
+    // start-up shows it and ends the program.
+    class CreationError : public std::runtime_error
+    {
+    public:
+        CreationError(Com::HRESULT result, const std::string &message)
+            : std::runtime_error(message), Result(result)
+        {
+        }
+        Com::HRESULT Result;
+    };
+
+    // Binds to Sandrel's MobileSDK (its running object, else a new instance) and reads the
+    // settings of save.dat. Throws CreationError when the class cannot be bound. Needs Common
+    // with CurrentUserId set.
+    explicit TNetCommon(QObject *parent = nullptr);
+    ~TNetCommon() override;
+
+    // What stopped the start-up steps after binding (the UDP port taken, the database); empty
+    // when they all ran. The module runs on either way; the start-up shows this once.
+    const QString &StartupError() const { return startupError_; }
+
+    // Sends: 0 when the service (or vendor library) accepted, else the last attempt's code.
+    // The lists are filtered in place: the caller sees the numbers that were sent and charged.
+    int SendSmsBatch(QStringList &numbers, const QString &content, std::uint32_t &clientSeq,
+                     const QString &scheduleTime, bool sameBlock);
+    int SendSmsTo(const QString &number, const QString &content, std::uint32_t &clientSeq,
+                  const QString &scheduleTime, bool sameBlock);
+    int SendVendorSms(QStringList &numbers, const QString &content, const QString &scheduleTime);
+    int SendVendorSmsTo(const QString &number, const QString &content, const QString &scheduleTime);
+    int SendPushBatch(QStringList &numbers, const QString &content, const QString &scheduleTime,
+                      const QString &wapUrl, std::uint32_t &clientSeq, bool sameBlock);
+    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath,
+                     int frameCount, bool sameBlock);
+    int SendFaxBatch(const QStringList &numbers, const QString &senderName, const QString &receiverName,
+                     const QString &title, const QString &content, const QString &scheduleTime,
+                     const QString &documentPath, bool sameBlock, std::uint32_t &clientSeq);
+    int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &scheduleTime,
+                       const QString &soundPath, std::uint32_t &clientSeq);
+
+    // Queries the account's balance and stores it in the user's account row (Balance2 for the
+    // second account, else Balance). -1 when the query failed; nothing is stored then, and
+    // BalanceFailureCode() tells why.
+    double RefreshBalance(const QString &accountId, const QString &password);
+    // The code of the last failed RefreshBalance (for ErrorText); 0 after a success.
+    int BalanceFailureCode() const { return balanceFailureCode_; }
+    // Yuan per message; the same for every account.
+    double MessagePrice(const QString &accountId) const;
+    // Lowers the stored Balance by count x price (0.1 when the price text is not a number) and
+    // returns the new balance.
+    double DeductBalance(int count, const QString &priceText);
+
+    int RechargeAccount(const QString &cardNumber, const QString &cardPassword);
+    // on: forward received SMS to the numbers (as typed); off: cancel forwarding.
+    int SetMOTransfer(const QString &numbers, bool on);
+    QString ServiceCodeFor(const QString &businessType);
+    // The user's text for a result code of any send, balance or vendor call.
+    QString ErrorText(int code);
+    int SetServer(const QString &address, int port);
+    // An empty user or password is sent as one blank.
+    int ApplyProxy(const QString &host, int port, const QString &user, const QString &password);
+
+    static bool IsVendorAccount(const QString &accountId);
+    // Serialises every single call into Sandrel and the vendor library, in every thread.
+    static QMutex &LibraryLock();
+
+    // Reception and notices; their runs come with the reception and notice work.
+    void StartSmsReceive(bool silent);
+    void StartReportReceive(bool silent);
+    void FetchNotices(bool interactive);
+
+    // Rebinds IdUDPServer1 to CtiListenPort (start-up and the settings dialog). The reason
+    // when the port cannot be opened, for the caller to show; empty when it listens.
+    QString RestartCtiServer();
+
+    // Settings read at start-up (save.dat).
+    int RetryCount = 0;
+    bool PlayReceiveSound = false;
+    QString NoticeUrl;
+    // Run flags of reception and notices.
+    bool SmsReceiveRunning = false;
+    bool ReportReceiveRunning = false;
+    bool NoticeFetchInteractive = false;
+
+    // Telephone server link.
+    QString CtiHost;
+    int CtiPort = 0;
+    int CtiListenPort = 0;
+    bool CtiConnected = false;
+    bool HideCallNotify = false;
+    bool HideCallOutNotify = false;
+    QString CallOutPreNum;
+    // Installed by the dial window while it dials: (result, text).
+    std::function<void(int, const QString &)> CallResultHook;
+    // Number and call-log id of the last incoming-call notice.
+    QString LastCallNumber;
+    QString LastCallLogId;
+    // Datagram handler of the telephone server link; datagrams are dropped while it is empty.
+    std::function<void(const QByteArray &, const QHostAddress &, quint16)> IdUDPServer1UDPRead;
+
+    // The receive-all-mail loop's progress window and running flag.
+    TProgressForm *MailProgress = nullptr;
+    bool MailReceiveRunning = false;
+
+    // The wait after each send attempt; tests replace it.
+    std::function<void(int milliseconds)> Pause;
+
+    QTimer Timer1;
+    QTimer RecStatusRptTimer;
+    QTimer BoardTimer;
+    QUdpSocket IdUDPServer1;
+
+public slots:
+    void Timer1Timer();
+    void RecStatusRptTimerTimer();
+    void BoardTimerTimer();
+
+private slots:
+    void ReadCtiDatagrams();
+
+private:
+    void DataModuleCreate();
+    void DataModuleDestroy();
+
+    // Runs the retry rule over attempt (which receives the price slot) and, when the send was
+    // accepted, lowers the account's stored balance for count numbers.
+    int SendWithRetries(BalanceColumn account, qsizetype count, const std::function<int(Com::BStr &price)> &attempt,
+                        bool pauses = true);
+    // One service send under the retry rule: call receives the price, sequence and result slots;
+    // the sequence it gets is written back into clientSeq after every attempt.
+    using ServiceSend = std::function<void(Com::BStr &price, std::int32_t *clientSeq, std::int32_t *result)>;
+    int SendThroughService(std::uint32_t &clientSeq, qsizetype count, const ServiceSend &call, bool pauses = true);
+    int SendVendorAttempt(const QString &accountId, const QStringList &numbers, const QString &content,
+                          const QString &scheduleTime);
+
+    Com::Ptr<IMobileSDK> sdk_;
+    int balanceFailureCode_ = 0;
+    QString startupError_;
+};
+
+// The one instance; null before its creation and after its destruction.
+extern TNetCommon *NetCommon;

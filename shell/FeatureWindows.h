@@ -1,0 +1,82 @@
+#pragma once
+// The feature windows of every subsystem as the main window opens them: one window per class,
+// held in a global pointer named after the class ("CallLogFrm"), created on first use as an MDI
+// child, and freed by closing, which empties the global. A subsystem registers its window with
+// its global; the main window lists only the commands of registered windows.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+enum class FeatureWindow {
+    ContactList,       // TAddrBookForm, from start-up to the end of the run
+    CallLog,           // TCallLogFrm
+    LineMonitor,       // TLineStateFrm
+    TodayMemos,        // TTodayCalendarForm
+    MemoList,          // TCalendarListForm
+    SmsInbox,          // TSmsRecBoxForm
+    SmsPending,        // TSmsAwaitForm
+    SmsSentLog,        // TSendLogForm
+    SmsStatusReports,  // TStatusReport, SMS reports
+    FaxStatusReports,  // TStatusReport, fax reports
+    MailInbox,         // TEmailRecForm
+    ContactChangeLog,  // TUserOpLogFrm
+    MmsSentLog,        // TMMSSendLogForm
+    MmsPending,        // TMMSOutBoxForm
+};
+
+// Where a window's commands stand in the main window. Object names are the ones the rights
+// table hides; a null text means the window has no such command.
+struct FeatureWindowPlace
+{
+    FeatureWindow window;
+    const char *menu;             // submenu caption
+    const char *menuItem;         // item caption
+    const char *menuObjectName;
+    const char *toolButton;       // tool button caption
+    const char *toolObjectName;
+    const char *navigationGroup;  // group and entry selected when the window opens
+    const char *navigationEntry;
+    const char *navigationObjectName;
+    // The opener selects the navigation entry before it creates the window (the memo views).
+    bool navigationFirst;
+};
+
+namespace FeatureWindows {
+
+// The places of every feature window, in the order of the menus.
+const QList<FeatureWindowPlace> &Places();
+const FeatureWindowPlace &PlaceOf(FeatureWindow window);
+
+// Work of the opener after the window exists and before it is shown (reset a search, reload,
+// set a filter); told whether this opening created the window.
+using Prepare = std::function<void(QWidget &window, bool created)>;
+
+void RegisterWindow(FeatureWindow window, std::function<QWidget *()> existing, std::function<QWidget *()> create,
+                    Prepare prepare);
+
+// Registers a window class with its global: created by `create` (default: no owner) when the
+// global is null.
+template <class Window>
+void Register(FeatureWindow window, QPointer<Window> &global,
+              std::function<Window *()> create = [] { return new Window(nullptr); }, Prepare prepare = {})
+{
+    RegisterWindow(
+        window, [&global]() -> QWidget * { return global.data(); },
+        [&global, create]() -> QWidget * {
+            global = create();
+            return global.data();
+        },
+        std::move(prepare));
+}
+
+bool IsRegistered(FeatureWindow window);
+// The window, created when its global is null; nullptr when it is not registered. *created
+// tells whether this call created it.
+QWidget *Ensure(FeatureWindow window, bool *created);
+void RunPrepare(FeatureWindow window, QWidget &widget, bool created);
+// Forgets every registration (tests).
+void Clear();
+
+} // namespace FeatureWindows

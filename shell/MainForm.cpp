@@ -1,0 +1,466 @@
+#include "shell/MainForm.h"
+
+#include "core/Common.h"
+#include "core/DataFolder.h"
+#include "core/IniFileRM.h"
+#include "core/MainWindowRef.h"
+#include "core/MessageBoxes.h"
+#include "core/MyMessageForm.h"
+#include "messaging/NetCommon.h"
+#include "shell/Branding.h"
+#include "shell/NavigationBar.h"
+#include "shell/RightsTable.h"
+#include "shell/ServiceSettings.h"
+#include "shell/ShellDialogs.h"
+#include "shell/UserState.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QUrl>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+constexpr int NavigationWidth = 180;
+constexpr int NavigationMinimumWidth = 80;
+const int PanelWidths[TMainForm::StatusPanelCount] = {300, 200, 150, 120};
+
+// The submenus from left to right, with the object names the rights table hides them by.
+struct MenuName
+{
+    const char *caption;
+    const char *objectName;
+};
+const MenuName MenuOrder[] = {
+    {"设置(&O)", "SetupMenu"},      {"电话管理(&P)", "dxBarSubItem3"}, {"邮件(&E)", "dxBarSubItem2"},
+    {"备忘录(&Y)", "MemoMenu"},     {"客户资料(&T)", "ContactMenu"},   {"短信管理(&S)", "N4"},
+    {"彩信管理(&C)", "MmsMenu"},    {"网络传真(&F)", "N41"},           {"语音广播(&V)", "dxBarSubItem1"},
+    {"软件管理(&M)", "AccountMenu"}, {"数据管理(&D)", "DataMenu"},      {"帮助(&H)", "HelpMenu"},
+};
+
+const char *const TemporaryRecordings[] = {"tmp000.wav", "tmp001.wav", "tmp101.wav"};
+
+QIcon ApplicationIcon()
+{
+    const BrandingLibrary branding;
+    const QImage icon = branding.Picture(QStringLiteral("ICON"));
+    return icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon));
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    MainForm = this;
+    MainWindowRef::Set(this);
+    setWindowTitle(ApplicationTitle());
+    BuildWindow();
+    AddTrayIcon();
+    try {
+        FormCreate();
+    } catch (...) {
+        // The destructor does not run for a constructor that throws: the globals must not
+        // point at the window afterwards.
+        FormDestroy();
+        throw;
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::BuildWindow()
+{
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    dxNavBar1 = new NavigationBar(splitter);
+    dxNavBar1->setMinimumWidth(NavigationMinimumWidth);
+    MdiArea = new QMdiArea(splitter);
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->installEventFilter(this);
+    splitter->addWidget(dxNavBar1);
+    splitter->addWidget(MdiArea);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    splitter->setSizes({NavigationWidth, 1000});
+    setCentralWidget(splitter);
+
+    ToolBar1 = addToolBar(QStringLiteral("工具栏"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    BuildStatusBar();
+}
+
+void TMainForm::BuildStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < StatusPanelCount; ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panels_.append(panel);
+        if (i == 0) {
+            panel->setMinimumWidth(PanelWidths[0] / 2);
+            StatusBar1->addWidget(panel, 1);
+        } else {
+            panel->setFixedWidth(PanelWidths[i]);
+            StatusBar1->addPermanentWidget(panel);
+        }
+    }
+    ProgressBar1 = new QProgressBar(panels_[2]);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(1, 2, PanelWidths[2] - 2, 16);
+}
+
+void TMainForm::SetStatusText(const QString &text, int panel)
+{
+    if (panel < 0 || panel >= StatusPanelCount)
+        return;
+    panels_[panel]->setText(text);
+    panels_[panel]->repaint();
+}
+
+QString TMainForm::StatusText(int panel) const
+{
+    return panel >= 0 && panel < StatusPanelCount ? panels_[panel]->text() : QString();
+}
+
+void TMainForm::FormCreate()
+{
+    TCommon &common = *Common;
+    const BrandingLibrary branding;
+    if (!branding.IsLoaded())
+        ShowMessage(this, BrandingLibrary::LoadFailureText());
+
+    common.IsAdmin = UserState::IsAdministrator(common.CurrentUserId);
+    common.BindUserQueries();
+    common.LoadVisibleUsers();
+    const double balance = UserState::LoadAccount(common);
+    RechargeCardPage = branding.Text(2);
+    backgroundLogo_ = branding.Picture(QStringLiteral("ABOUT_LOGO"));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
+
+    HandServiceSettings();
+    if (UserState::IsLowBalance(common.ServiceAccountId, balance, common.AccountType))
+        AskWithButtons(QStringLiteral("提示"), QStringLiteral("您目前的帐户余额已经少于10元，请您尽快充值。"),
+                       QStringLiteral("确定(&O)"));
+
+    BuildCommands();
+    dxNavBar1->SelectFirst();
+    UserState::LoadRights(common);
+    ApplyRights();
+    ToolBar1->setVisible(!ToolBar1->actions().isEmpty());
+    dxNavBar1->setVisible(dxNavBar1->GroupCount() > 0);
+    PaintMdiBackground();
+}
+
+void TMainForm::HandServiceSettings()
+{
+    const TIniFileRM saveDat(DataFolder::FilePath(QStringLiteral("save.dat")));
+    const ServiceServer server = ServiceServer::Read(saveDat);
+    NetCommon->SetServer(server.host, server.port);
+    const ProxySettings proxy = ProxySettings::Read(saveDat);
+    if (proxy.used)
+        NetCommon->ApplyProxy(proxy.host, proxy.port, proxy.user, proxy.password);
+    if (server.host.isEmpty()) {
+        AskWithButtons(QStringLiteral("提示"), QStringLiteral("请先设置服务器地址"), QStringLiteral("确定(&O)"));
+        N35Click();
+    }
+}
+
+QMenu *TMainForm::Menu(const QString &caption)
+{
+    for (QMenu *menu : std::as_const(menus_)) {
+        if (menu->title() == caption)
+            return menu;
+    }
+    return nullptr;
+}
+
+QAction *TMainForm::AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName,
+                                void (TMainForm::*handler)())
+{
+    QAction *action = menu->addAction(caption, this, handler);
+    action->setObjectName(objectName);
+    return action;
+}
+
+void TMainForm::BuildCommands()
+{
+    for (const MenuName &name : MenuOrder) {
+        auto *menu = new QMenu(QString::fromUtf8(name.caption), this);
+        menu->menuAction()->setObjectName(QLatin1String(name.objectName));
+        menus_.append(menu);
+    }
+    QMenu *setup = Menu(QStringLiteral("设置(&O)"));
+    if (ShellDialogs::IsRegistered(ShellDialog::Settings))
+        AddMenuItem(setup, QStringLiteral("系统设置(&S)"), QStringLiteral("N35"), &TMainForm::N35Click);
+    setup->addSeparator();
+    AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
+
+    AddFeatureCommands();
+
+    QMenu *account = Menu(QStringLiteral("软件管理(&M)"));
+    QMenu *serviceAccount = account->addMenu(QStringLiteral("普通短信帐号管理"));
+    AddMenuItem(serviceAccount, QStringLiteral("服务号查询"), QStringLiteral("dxBarButton14"),
+                &TMainForm::dxBarButton14Click);
+    AddMenuItem(serviceAccount, QStringLiteral("余额查询(&B)"), QStringLiteral("N34"), &TMainForm::N34Click);
+    QMenu *interactiveAccount = account->addMenu(QStringLiteral("互动短信帐号管理"));
+    AddMenuItem(interactiveAccount, QStringLiteral("余额查询"), QStringLiteral("dxBarButton42"),
+                &TMainForm::dxBarButton42Click);
+
+    if (!RechargeCardPage.isEmpty()) {
+        AddMenuItem(Menu(QStringLiteral("帮助(&H)")), QStringLiteral("怎样购买充值卡(&C)"), QStringLiteral("N62"),
+                    &TMainForm::N62Click);
+    }
+    for (QMenu *menu : std::as_const(menus_)) {
+        if (!menu->actions().isEmpty())
+            menuBar()->addMenu(menu);
+    }
+}
+
+void TMainForm::AddFeatureCommands()
+{
+    for (const FeatureWindowPlace &place : FeatureWindows::Places()) {
+        if (!FeatureWindows::IsRegistered(place.window))
+            continue;
+        const FeatureWindow window = place.window;
+        const auto open = [this, window] { OpenFeatureWindow(window); };
+        QAction *item = Menu(QString::fromUtf8(place.menu))->addAction(QString::fromUtf8(place.menuItem), this, open);
+        item->setObjectName(QLatin1String(place.menuObjectName));
+        if (place.toolButton) {
+            QAction *button = ToolBar1->addAction(QString::fromUtf8(place.toolButton), this, open);
+            button->setObjectName(QLatin1String(place.toolObjectName));
+        }
+        if (place.navigationEntry) {
+            dxNavBar1->AddEntry(QString::fromUtf8(place.navigationGroup), QString::fromUtf8(place.navigationEntry),
+                                QLatin1String(place.navigationObjectName), open);
+        }
+        // A click on the header of today's memo group opens them too.
+        if (window == FeatureWindow::TodayMemos)
+            dxNavBar1->SetGroupAction(QString::fromUtf8(place.navigationGroup), open);
+    }
+}
+
+void TMainForm::ApplyRights()
+{
+    const HiddenCommands hidden = HiddenCommandsFor(UserRights::Of(*Common));
+    for (const QString &group : hidden.navigationGroups)
+        dxNavBar1->RemoveGroup(group);
+    dxNavBar1->HideEntries(hidden.commands);
+    const QList<QAction *> actions = findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (hidden.commands.contains(action->objectName()))
+            action->setVisible(false);
+    }
+    for (QToolBar *bar : findChildren<QToolBar *>()) {
+        if (hidden.commands.contains(bar->objectName()))
+            bar->hide();
+    }
+}
+
+QWidget *TMainForm::AddToMdiArea(QWidget *window)
+{
+    if (!window->parentWidget()) {
+        QMdiSubWindow *sub = MdiArea->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return window;
+}
+
+QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
+{
+    bool created = false;
+    QWidget *widget = FeatureWindows::Ensure(window, &created);
+    if (!widget)
+        return nullptr;
+    AddToMdiArea(widget);
+    widget->show();
+    return widget;
+}
+
+QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)
+{
+    if (!FeatureWindows::IsRegistered(window))
+        return nullptr;
+    const FeatureWindowPlace &place = FeatureWindows::PlaceOf(window);
+    const auto selectEntry = [this, &place] {
+        if (place.navigationGroup) {
+            dxNavBar1->SelectEntry(QString::fromUtf8(place.navigationGroup),
+                                   place.navigationEntry ? QString::fromUtf8(place.navigationEntry) : QString());
+        }
+    };
+    if (place.navigationFirst)
+        selectEntry();
+    bool created = false;
+    QWidget *widget = AddToMdiArea(FeatureWindows::Ensure(window, &created));
+    FeatureWindows::RunPrepare(window, *widget, created);
+    auto *sub = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
+    if (sub && sub->isMinimized())
+        sub->showNormal();
+    widget->show();
+    if (sub) {
+        sub->show();
+        MdiArea->setActiveSubWindow(sub);
+    }
+    if (!place.navigationFirst)
+        selectEntry();
+    return widget;
+}
+
+void TMainForm::AddTrayIcon()
+{
+    TrayIcon = new QSystemTrayIcon(ApplicationIcon(), this);
+    TrayIcon->setToolTip(ApplicationTitle());
+    setWindowIcon(TrayIcon->icon());
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) {
+            showMaximized();
+            raise();
+            activateWindow();
+        } else if (reason == QSystemTrayIcon::DoubleClick) {
+            activateWindow();
+        }
+    });
+    TrayIcon->show();
+}
+
+void TMainForm::RemoveTrayIcon()
+{
+    if (TrayIcon)
+        TrayIcon->hide();
+}
+
+void TMainForm::MinimizeToTray()
+{
+    // Without a tray the window would be lost: it stays minimised on the task bar then.
+    if (TrayIcon && TrayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable())
+        hide();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MdiArea && event->type() == QEvent::Resize)
+        PaintMdiBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The product's picture in the middle of the empty frame.
+void TMainForm::PaintMdiBackground()
+{
+    QPixmap background(MdiArea->size());
+    background.fill(QColor(0xdf, 0xe6, 0xee));
+    if (!backgroundLogo_.isNull()) {
+        QPainter painter(&background);
+        painter.setOpacity(0.85);
+        painter.drawImage((background.width() - backgroundLogo_.width()) / 2,
+                          (background.height() - backgroundLogo_.height()) / 2, backgroundLogo_);
+    }
+    MdiArea->setBackground(background);
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        MinimizeToTray();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose()
+{
+    try {
+        Common->ExecSql(QStringLiteral("Update addrbook Set 选择 = 0 where userid=?"), {Common->CurrentUserId});
+    } catch (const SqlError &error) {
+        QMessageBox::information(this, ApplicationTitle(), error.Text());
+    }
+    RemoveTrayIcon();
+}
+
+void TMainForm::FormDestroy()
+{
+    for (const char *name : TemporaryRecordings) {
+        const QString path = DataFolder::FilePath(QLatin1String(name));
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+    MainWindowRef::Set(nullptr);
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::N10Click()
+{
+    close();
+}
+
+void TMainForm::N35Click()
+{
+    ShellDialogs::Show(ShellDialog::Settings, this);
+}
+
+void TMainForm::ShowBalance(const QString &accountId, const QString &password)
+{
+    const double balance = NetCommon->RefreshBalance(accountId, password);
+    if (balance >= 0) {
+        ShowMessage(this, QStringLiteral("余额：") + QString::number(balance, 'g', 15) + QStringLiteral("元"));
+        return;
+    }
+    ShowMessage(this, QStringLiteral("余额查询失败，原因：") + NetCommon->ErrorText(NetCommon->BalanceFailureCode()));
+}
+
+void TMainForm::N34Click()
+{
+    ShowBalance(Common->ServiceAccountId, Common->ServiceAccountPassword);
+}
+
+void TMainForm::dxBarButton42Click()
+{
+    ShowBalance(Common->InteractiveAccountId, Common->InteractiveAccountPassword);
+}
+
+void TMainForm::dxBarButton14Click()
+{
+    const QString code = NetCommon->ServiceCodeFor(QStringLiteral("01"));
+    AskWithButtons(QStringLiteral("服务号码"), QStringLiteral("短信服务号码:") + code, QStringLiteral("确定(&O)"));
+}
+
+void TMainForm::N62Click()
+{
+    // Only web pages: the address comes from a file beside the program, never an executable.
+    const QUrl page(RechargeCardPage);
+    if (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(page);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The main window: an MDI frame with the menu bar, the tool bar, the navigation bar and the
+// status bar, and the tray icon. Its creation writes the logged-in user's state into TCommon,
+// hands the service server and proxy to TNetCommon, warns about a low balance and hides what
+// the user's rights exclude; its closing ends the program.
+
+#include "shell/FeatureWindows.h"
+
+#include <QMainWindow>
+
+class NavigationBar;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QSystemTrayIcon;
+class QToolBar;
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int StatusPanelCount = 4;
+
+    // Needs Common (logged in) and NetCommon. Throws SqlError when a step of the creation
+    // fails: the window must not be used with the rights unapplied.
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    QMdiArea *MdiArea;
+    NavigationBar *dxNavBar1;
+    QToolBar *ToolBar1;
+    QStatusBar *StatusBar1;
+    QProgressBar *ProgressBar1;
+    QSystemTrayIcon *TrayIcon = nullptr;
+
+    // String 2 of the branding file; empty when it did not load.
+    QString RechargeCardPage;
+    // -1 until a group selection has been applied to the contact list.
+    int SelectedContactGroupId = -1;
+
+    // Writes a panel of the status bar (0 messages, 1 receive progress, 3 the telephone link).
+    void SetStatusText(const QString &text, int panel);
+    QString StatusText(int panel) const;
+
+    // The feature-window convention: created on first use, restored, brought forward, its
+    // navigation entry selected. Nothing when the window is not registered.
+    QWidget *OpenFeatureWindow(FeatureWindow window);
+    // Creates a window of the start-up order as an MDI child and shows it.
+    QWidget *CreateFirstWindow(FeatureWindow window);
+
+public slots:
+    void FormCreate();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void MinimizeToTray();
+    void N10Click();            // 退出
+    void N35Click();            // 系统设置
+    void N34Click();            // 余额查询 of the service account
+    void dxBarButton42Click();  // 余额查询 of the interactive account
+    void dxBarButton14Click();  // 服务号查询
+    void N62Click();            // 怎样购买充值卡
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildWindow();
+    void BuildStatusBar();
+    void BuildCommands();
+    QMenu *Menu(const QString &caption);
+    QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
+    void AddFeatureCommands();
+    void ApplyRights();
+    void HandServiceSettings();
+    void ShowBalance(const QString &accountId, const QString &password);
+    void FormClose();
+    void FormDestroy();
+    QWidget *AddToMdiArea(QWidget *window);
+
+    void PaintMdiBackground();
+
+    QList<QLabel *> panels_;
+    QImage backgroundLogo_;
+    QList<QMenu *> menus_;
+};
+
+// The one instance; null before its creation and after its destruction.
+extern TMainForm *MainForm;

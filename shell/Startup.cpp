@@ -1,0 +1,140 @@
+#include "shell/Startup.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "core/MyMessageForm.h"
+#include "messaging/NetCommon.h"
+#include "shell/AdminPasswordForm.h"
+#include "shell/LoginForm.h"
+#include "shell/MainForm.h"
+#include "shell/SingleInstance.h"
+#include "shell/SplashForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+const char *const StartupOptions::PasswordVariable = "PELMARK_LOGIN_PASSWORD";
+
+namespace {
+
+// The application's standard error box: the error's message under the application title.
+void ShowError(const QString &text)
+{
+    QMessageBox::critical(nullptr, ApplicationTitle(), text);
+}
+
+TCommon::Hooks CommonHooks()
+{
+    TCommon::Hooks hooks;
+    hooks.AskAdminPassword = [] { return AskAdminPassword(nullptr); };
+    hooks.ShowError = ShowError;
+    hooks.ShowSettings = [] {
+        if (MainForm)
+            MainForm->N35Click();
+    };
+    return hooks;
+}
+
+// Closes what an unattended run would wait for: message boxes, then the main window.
+void CloseUnattended(QTimer &timer)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        qInfo("Pelmark: closed message: %s", qUtf8Printable(box->text()));
+        box->done(QMessageBox::Ok);
+    } else if (auto *box = qobject_cast<TMyMessageForm *>(modal)) {
+        qInfo("Pelmark: closed message: %s", qUtf8Printable(box->Memo1->toPlainText()));
+        box->done(0);
+    } else if (!modal && MainForm && MainForm->isVisible()) {
+        qInfo("Pelmark: main window shown, closing it");
+        timer.stop();
+        MainForm->close();
+    }
+}
+
+void LogInWithoutClick(TLoginForm &login, const QString &user)
+{
+    QTimer::singleShot(0, &login, [&login, user] {
+        login.Edit1->setText(user);
+        login.Edit2->setText(qEnvironmentVariable(StartupOptions::PasswordVariable));
+        login.BitBtn1Click();
+    });
+}
+
+// From the login on; the objects go in the reverse order of their creation.
+void RunLoggedIn(const StartupOptions &options)
+{
+    auto splash = std::make_unique<TSplashForm>();
+    splash->show();
+    auto login = std::make_unique<TLoginForm>([] { return AskAdminPassword(nullptr); });
+    if (!options.loginUser.isEmpty())
+        LogInWithoutClick(*login, options.loginUser);
+    if (login->exec() != 1)
+        return;
+
+    auto common = std::make_unique<TCommon>(CommonHooks());
+    if (!common->IsConnected())
+        return;
+    common->CurrentUserId = login->AcceptedUserId;
+    login.reset();
+    auto netCommon = std::make_unique<TNetCommon>();
+    auto mainForm = std::make_unique<TMainForm>();
+    mainForm->showMaximized();
+    mainForm->CreateFirstWindow(FeatureWindow::ContactList);
+    mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
+    splash.reset();
+    QApplication::exec();
+    // The feature windows are MDI children and go with the main window.
+    mainForm.reset();
+    netCommon.reset();
+    common.reset();
+}
+
+} // namespace
+
+StartupOptions StartupOptions::FromArguments(const QStringList &arguments)
+{
+    StartupOptions options;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--login"))
+            options.loginUser = arguments[++i];
+        else if (arguments[i] == QLatin1String("--close-after"))
+            options.closeAfterMilliseconds = arguments[++i].toInt();
+    }
+    return options;
+}
+
+QString AlreadyRunningText()
+{
+    return QStringLiteral("Corvane软件已经运行");
+}
+
+int RunPelmark(const StartupOptions &options)
+{
+    QApplication::setApplicationName(QStringLiteral("Pelmark"));
+    QTimer unattended;
+    if (options.closeAfterMilliseconds > 0) {
+        QObject::connect(&unattended, &QTimer::timeout, [&unattended] { CloseUnattended(unattended); });
+        unattended.start(options.closeAfterMilliseconds);
+    }
+    SingleInstance instance;
+    if (!instance.TryAcquire()) {
+        ShowMessage(nullptr, AlreadyRunningText());
+        return 0;
+    }
+    try {
+        RunLoggedIn(options);
+    } catch (const SqlError &error) {
+        ShowError(error.Text());
+    } catch (const std::exception &error) {
+        ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(QString());
+    }
+    return 0;
+}

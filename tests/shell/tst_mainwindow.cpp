@@ -1,0 +1,201 @@
+// The main window on an embedded database with Sandrel registered: the feature-window
+// convention, the rights applied to what the window offers, the status bar, the closing.
+
+#include "../core/ModalTestHelper.h"
+#include "ShellTestSupport.h"
+
+#include "core/Common.h"
+#include "core/IniFileRM.h"
+#include "messaging/NetCommon.h"
+#include "shell/MainForm.h"
+#include "shell/NavigationBar.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+namespace {
+
+class TCallLogFrm : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+class TTodayCalendarForm : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
+QPointer<TCallLogFrm> CallLogFrm;
+QPointer<TTodayCalendarForm> TodayCalendarForm;
+
+QStringList MenuCaptions(QMainWindow &window)
+{
+    QStringList captions;
+    for (QAction *action : window.menuBar()->actions()) {
+        if (action->isVisible())
+            captions << action->text();
+    }
+    return captions;
+}
+
+QAction *FindAction(QMainWindow &window, const QString &objectName)
+{
+    return window.findChild<QAction *>(objectName);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        data = std::make_unique<TestDataFolder>();
+        data->RegisterSandrel();
+        data->CreateDatabase({"insert into userInfo (UserId, Password, smsP, phoneP) values ('amy', '', 1, 0)",
+                              "insert into addrbook (姓名, userid, 选择) values ('甲', 'admin', 1)",
+                              "insert into addrbook (姓名, userid, 选择) values ('乙', 'amy', 1)"});
+        TIniFileRM saveDat(data->Path(QStringLiteral("save.dat")));
+        saveDat.WriteInteger("Server", "ServerDefault", 0);
+        saveDat.WriteString("Server", "ServerIp0", "127.0.0.1");
+        saveDat.WriteInteger("Server", "ServerPort0", 9);
+        FeatureWindows::Clear();
+        FeatureWindows::Register(FeatureWindow::CallLog, CallLogFrm);
+        FeatureWindows::Register(FeatureWindow::TodayMemos, TodayCalendarForm);
+    }
+    void cleanup()
+    {
+        form.reset();
+        netCommon.reset();
+        common.reset();
+        data.reset();
+    }
+
+    void featureWindowConvention()
+    {
+        LogIn(QStringLiteral("admin"));
+        QWidget *first = form->OpenFeatureWindow(FeatureWindow::CallLog);
+        QVERIFY(first);
+        QCOMPARE(first, CallLogFrm.data());
+        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("电话管理"));
+        QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("通话记录"));
+
+        form->OpenFeatureWindow(FeatureWindow::TodayMemos);
+        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("今日备忘"));
+        QCOMPARE(form->MdiArea->subWindowList().size(), 2);
+
+        auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+        QVERIFY(sub);
+        sub->showMinimized();
+        QCOMPARE(form->OpenFeatureWindow(FeatureWindow::CallLog), first);
+        QVERIFY(!sub->isMinimized());
+        QCOMPARE(form->MdiArea->activeSubWindow(), sub);
+        QCOMPARE(form->MdiArea->subWindowList().size(), 2);
+        QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("通话记录"));
+
+        // Closing frees the window and empties its global; the next command creates it anew.
+        sub->close();
+        QTRY_VERIFY(CallLogFrm.isNull());
+        QWidget *second = form->OpenFeatureWindow(FeatureWindow::CallLog);
+        QVERIFY(second);
+        QCOMPARE(second, CallLogFrm.data());
+        QCOMPARE(form->MdiArea->subWindowList().size(), 2);
+        QVERIFY(!form->OpenFeatureWindow(FeatureWindow::SmsInbox));
+    }
+
+    void commandsOfRegisteredWindowsOnly()
+    {
+        LogIn(QStringLiteral("ADMIN"));
+        QVERIFY(common->IsAdmin);
+        QCOMPARE(MenuCaptions(*form), QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "软件管理(&M)", "帮助(&H)"}));
+        QVERIFY(FindAction(*form, "dxBarLargeButton12"));
+        QVERIFY(!FindAction(*form, "N50"));
+        QVERIFY(form->dxNavBar1->HasGroup("电话管理"));
+        QVERIFY(!form->dxNavBar1->HasGroup("短信管理"));
+        QCOMPARE(form->RechargeCardPage, QStringLiteral("https://www.corvane.example/recharge.html"));
+    }
+
+    void rightsOfAnOrdinaryUser()
+    {
+        LogIn(QStringLiteral("amy"));
+        QVERIFY(!common->IsAdmin);
+        QVERIFY(common->CanSms);
+        QVERIFY(!common->CanPhone);
+        QVERIFY(!MenuCaptions(*form).contains("电话管理(&P)"));
+        QVERIFY(!FindAction(*form, "dxBarLargeButton12")->isVisible());
+        QVERIFY(!form->dxNavBar1->HasGroup("电话管理"));
+        QVERIFY(form->dxNavBar1->HasGroup("今日备忘"));
+        QCOMPARE(data->Value("select count(*) from account where UserId='amy'").toInt(), 1);
+    }
+
+    void statusBar()
+    {
+        LogIn(QStringLiteral("admin"));
+        form->SetStatusText(QStringLiteral("正在载入数据，请稍等..."), 0);
+        form->SetStatusText(QStringLiteral("电话服务连接失败"), 3);
+        QCOMPARE(form->StatusText(0), QStringLiteral("正在载入数据，请稍等..."));
+        QCOMPARE(form->StatusText(3), QStringLiteral("电话服务连接失败"));
+        QCOMPARE(form->ProgressBar1->maximum(), 100);
+    }
+
+    void noServerMarkedAsksForIt()
+    {
+        TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("Server", "ServerDefault", -1);
+        QString text;
+        OnModal([&text](QWidget *box) {
+            text = box->findChild<QPlainTextEdit *>()->toPlainText();
+            box->close();
+        });
+        LogIn(QStringLiteral("admin"));
+        QCOMPARE(text, QStringLiteral("请先设置服务器地址"));
+    }
+
+    void closingClearsTheUsersMarks()
+    {
+        LogIn(QStringLiteral("amy"));
+        QFile recording(data->Path(QStringLiteral("tmp000.wav")));
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.close();
+        form->close();
+        QCOMPARE(data->Value("select 选择 from addrbook where userid='amy'").toInt(), 0);
+        QCOMPARE(data->Value("select 选择 from addrbook where userid='admin'").toInt(), 1);
+        form.reset();
+        QVERIFY(!QFile::exists(data->Path(QStringLiteral("tmp000.wav"))));
+        QVERIFY(!MainForm);
+    }
+
+    void databaseErrorInTheCreationEndsIt()
+    {
+        common = std::make_unique<TCommon>();
+        common->CurrentUserId = QStringLiteral("admin");
+        common->ExecSql(QStringLiteral("drop table account"));
+        netCommon = std::make_unique<TNetCommon>();
+        QVERIFY_THROWS_EXCEPTION(SqlError, TMainForm());
+        QVERIFY(!MainForm);
+    }
+
+private:
+    void LogIn(const QString &user)
+    {
+        common = std::make_unique<TCommon>();
+        QVERIFY(common->IsConnected());
+        common->CurrentUserId = user;
+        netCommon = std::make_unique<TNetCommon>();
+        form = std::make_unique<TMainForm>();
+        form->show();
+    }
+
+    std::unique_ptr<TestDataFolder> data;
+    std::unique_ptr<TCommon> common;
+    std::unique_ptr<TNetCommon> netCommon;
+    std::unique_ptr<TMainForm> form;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
