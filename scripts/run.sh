@@ -3,9 +3,7 @@
 # on the embedded database.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
-"$top/scripts/setup-odbc.sh"
-"$top/scripts/build.sh"
+"$top/scripts/prepare.sh"
 build=${PELMARK_BUILD_DIR:-$top/build}
 # Pelmark creates Sandrel by its class id: register the built library for this user.
 "$top/scripts/register-sandrel.sh"

@@ -2,9 +2,7 @@
 # The README's test command: installs what is missing, builds, and runs every test.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
-"$top/scripts/setup-odbc.sh"
-"$top/scripts/build.sh"
+"$top/scripts/prepare.sh"
 build=${PELMARK_BUILD_DIR:-$top/build}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

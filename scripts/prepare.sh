@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian packages, the ODBC driver entry) and builds into build/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/setup-odbc.sh"
+"$top/scripts/build.sh"
