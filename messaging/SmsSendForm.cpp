@@ -54,9 +54,10 @@ public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (index.column() == 0 && role == Qt::DisplayRole)
+        const bool mark = headerData(index.column(), Qt::Horizontal).toString() == QStringLiteral("发送");
+        if (mark && role == Qt::DisplayRole)
             return QVariant();
-        if (index.column() == 0 && role == Qt::CheckStateRole)
+        if (mark && role == Qt::CheckStateRole)
             return QIdentityProxyModel::data(index, Qt::DisplayRole).toBool() ? Qt::Checked : Qt::Unchecked;
         return QIdentityProxyModel::data(index, role);
     }
@@ -117,6 +118,7 @@ void TSMSSendForm::BuildControls()
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->setSpacing(8);
     Label21 = new QLabel(QStringLiteral("(注：小灵通每条短信为56个字)"), this);
     buttons->addWidget(Label21);
     buttons->addStretch();
@@ -151,6 +153,10 @@ void TSMSSendForm::BuildToolBar(QToolBar *bar)
         auto *b = new QPushButton(caption, bar);
         b->setAutoDefault(false);
         b->setFlat(true);
+        // Flat buttons size to their caption so that the balance stays on the bar.
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 6px; }"));
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 14);
+        b->setMaximumWidth(b->minimumWidth());
         connect(b, &QPushButton::clicked, this, handler);
         bar->addWidget(b);
         return b;
@@ -314,6 +320,8 @@ QWidget *TSMSSendForm::BuildContentPanel()
     font.setPixelSize(12);
     RichEdit1->setFont(font);
     RichEdit1->installEventFilter(this);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this, &TSMSSendForm::PopupMenu1Popup);
     connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] {
         if (isVisible())
             UpdateContentInfo();
@@ -498,15 +506,23 @@ void TSMSSendForm::OpenQueue()
     DBGridEh1->setColumnHidden(ADOQuery1.record().indexOf(QStringLiteral("ID")), true);
     DBGridEh1->setColumnHidden(ADOQuery1.record().indexOf(QStringLiteral("编号")), true);
     DBGridEh1->setColumnHidden(ADOQuery1.record().indexOf(QStringLiteral("userId")), true);
+    // Shown in this order: mark, number, name, unit.
     const QList<QPair<QString, int>> widths{{QStringLiteral("发送"), 36},
-                                           {QStringLiteral("手机号码"), 90},
-                                           {QStringLiteral("姓名"), 68},
+                                           {QStringLiteral("手机号码"), 96},
+                                           {QStringLiteral("姓名"), 60},
                                            {QStringLiteral("单位"), 118}};
-    for (const auto &[name, width] : widths) {
-        const int column = ADOQuery1.record().indexOf(name);
-        if (column >= 0)
-            DBGridEh1->setColumnWidth(column, width);
+    QHeaderView *header = DBGridEh1->horizontalHeader();
+    for (int visual = 0; visual < widths.size(); ++visual) {
+        const int column = ADOQuery1.record().indexOf(widths.at(visual).first);
+        if (column < 0)
+            continue;
+        DBGridEh1->setColumnWidth(column, widths.at(visual).second);
+        header->moveSection(header->visualIndex(column), visual);
     }
+    // The unit takes what the panel has left, so the grid needs no horizontal scroll bar.
+    const int unit = ADOQuery1.record().indexOf(QStringLiteral("单位"));
+    if (unit >= 0)
+        header->setSectionResizeMode(unit, QHeaderView::Stretch);
 }
 
 int TSMSSendForm::CountRecipients()
@@ -799,4 +815,23 @@ void TSMSSendForm::SpeedButton1Click()
         }
     }
     SpeedButton1->setEnabled(true);
+}
+
+void TSMSSendForm::PopupMenu1Popup(const QPoint &position)
+{
+    // The editor's own menu, in the window's language.
+    QMenu menu(this);
+    const bool selection = RichEdit1->textCursor().hasSelection();
+    menu.addAction(QStringLiteral("撤消(&U)"), RichEdit1, &QPlainTextEdit::undo)
+        ->setEnabled(RichEdit1->document()->isUndoAvailable());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("剪切(&T)"), RichEdit1, &QPlainTextEdit::cut)->setEnabled(selection);
+    menu.addAction(QStringLiteral("复制(&C)"), RichEdit1, &QPlainTextEdit::copy)->setEnabled(selection);
+    menu.addAction(QStringLiteral("粘贴(&P)"), RichEdit1, &QPlainTextEdit::paste)
+        ->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    menu.addAction(QStringLiteral("删除(&D)"), RichEdit1, [this] { RichEdit1->textCursor().removeSelectedText(); })
+        ->setEnabled(selection);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("全选(&A)"), RichEdit1, &QPlainTextEdit::selectAll);
+    menu.exec(RichEdit1->mapToGlobal(position));
 }

@@ -102,6 +102,7 @@ public:
     void Button6Click();
     void Button5Click();
     void Button4Click();
+    void PopupMenu1Popup(const QPoint &position);
     void PopupMenu2Popup();
     void AddToPhraseCategory(qint64 categoryId);
     void dxBarButton2Click();
