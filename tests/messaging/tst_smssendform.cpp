@@ -2,6 +2,7 @@
 // and typed numbers, a send from the button, and the remembered settings. With
 // PELMARK_SCREENSHOT set to a file name the filled window is also saved as a picture.
 #include "FakeSmsGateway.h"
+#include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
 
 #include "core/Utils.h"
@@ -14,19 +15,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-class ScriptedSmsSendForm : public TSMSSendForm
-{
-public:
-    using TSMSSendForm::TSMSSendForm;
-    QStringList informed;
-    QList<bool> retryAnswers;
-
-protected:
-    void Inform(const QString &text) override { informed << text; }
-    bool AskRetry(const QString &) override { return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst(); }
-};
-} // namespace
 
 class TestSmsSendForm : public QObject
 {
