@@ -1,6 +1,7 @@
 #include "messaging/SchTimeSelectForm.h"
 
 #include "core/MessageBoxes.h"
+#include "messaging/DialogButtonRow.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsSchedule.h"
 
@@ -43,14 +44,7 @@ TSchTimeSelectForm::TSchTimeSelectForm(QWidget *owner, std::function<QDateTime()
     time->addStretch();
     layout->addLayout(time);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("发送(&S)"), this);
-    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Button1->setDefault(true);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow(this, Button1, QStringLiteral("发送(&S)"), Button2, QStringLiteral("取消(&C)")));
     connect(Button1, &QPushButton::clicked, this, &TSchTimeSelectForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();

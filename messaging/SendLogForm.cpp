@@ -3,7 +3,9 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/SearchForm.h"
+#include "core/TopFrame.h"
 #include "core/XlsxExport.h"
+#include "messaging/DialogButtonRow.h"
 #include "messaging/SendLogQueries.h"
 #include "messaging/SmsWindowSettings.h"
 
@@ -62,9 +64,8 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     setWindowTitle(QStringLiteral("短信发送记录"));
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
 
-    auto *header = new QLabel(QStringLiteral("短信发送记录"), this);
-    header->setStyleSheet(QStringLiteral("background: #2f6fb0; color: white; font-size: 15px; font-weight: bold; "
-                                         "padding: 6px 10px;"));
+    auto *header = new TTopFrame(this);
+    header->SetTitle(QStringLiteral("短信发送记录"));
     layout->insertWidget(0, header);
     Label2 = new QLabel(SendLogQueries::TotalLabel(0), this);
     layout->insertWidget(1, Label2);
@@ -95,14 +96,7 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     split->setSizes({600, recipientWidth});
     layout->addWidget(split, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn1->setDefault(true);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow(this, BitBtn1, QStringLiteral("确定(&O)"), BitBtn2, QStringLiteral("取消(&C)")));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { emit PickFinished(true); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { emit PickFinished(false); });
 

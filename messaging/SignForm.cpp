@@ -1,6 +1,7 @@
 #include "messaging/SignForm.h"
 
 #include "core/DataFolder.h"
+#include "messaging/DialogButtonRow.h"
 #include "messaging/SmsWindowSettings.h"
 
 #include <QHBoxLayout>
@@ -18,14 +19,8 @@ TSignForm::TSignForm(QWidget *owner, QString settingsFile)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(Memo1);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("每行保存为一条签名"), this));
-    row->addStretch();
-    Button1 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Button1->setDefault(true);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
+    QHBoxLayout *row = DialogButtonRow(this, Button1, QStringLiteral("确定(&O)"), Button2, QStringLiteral("取消(&C)"));
+    row->insertWidget(0, new QLabel(QStringLiteral("每行保存为一条签名"), this));
     layout->addLayout(row);
     connect(Button1, &QPushButton::clicked, this, &TSignForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

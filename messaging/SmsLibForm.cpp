@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/InputBoxForm.h"
 #include "core/MessageBoxes.h"
+#include "messaging/DialogButtonRow.h"
 #include "messaging/PhraseLibrary.h"
 
 #include <QHBoxLayout>
@@ -20,14 +21,7 @@ TSMSLibEditForm::TSMSLibEditForm(QWidget *owner, const QString &text) : QDialog(
     auto *layout = new QVBoxLayout(this);
     DBMemo1 = new QPlainTextEdit(text, this);
     layout->addWidget(DBMemo1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("保存(&S)"), this);
-    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Button1->setDefault(true);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow(this, Button1, QStringLiteral("保存(&S)"), Button2, QStringLiteral("取消(&C)")));
     connect(Button1, &QPushButton::clicked, this, &TSMSLibEditForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, 200);
@@ -100,14 +94,8 @@ TSMSLibForm::TSMSLibForm(QWidget *owner, TCommon &common)
     right->addLayout(phraseButtons);
     lists->addLayout(right, 1);
     layout->addLayout(lists, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OkButton = new QPushButton(QStringLiteral("确定(&O)"), this);
-    CancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
-    OkButton->setDefault(true);
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        DialogButtonRow(this, OkButton, QStringLiteral("确定(&O)"), CancelButton, QStringLiteral("取消(&C)")));
     for (QPushButton *button : {Button1, Button2, Button3, Button7, Button4, CancelButton})
         button->setAutoDefault(false);
 

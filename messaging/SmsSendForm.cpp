@@ -7,6 +7,7 @@
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
+#include "core/TopFrame.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SignForm.h"
 #include "messaging/SmsGateway.h"
@@ -104,9 +105,8 @@ void TSMSSendForm::BuildControls()
     BuildToolBar(bar);
     layout->addWidget(bar);
 
-    auto *title = new QLabel(QStringLiteral("短信发送"), this);
-    title->setStyleSheet(QStringLiteral("background: #2f6fb0; color: white; font-size: 15px; font-weight: bold; "
-                                        "padding: 6px 10px;"));
+    auto *title = new TTopFrame(this);
+    title->SetTitle(QStringLiteral("短信发送"));
     layout->addWidget(title);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
