@@ -457,6 +457,14 @@ bool TSMSSendForm::eventFilter(QObject *watched, QEvent *event)
         ToggleSendMark();
         return true;
     }
+    // The typed box takes digits only, but Enter starts the next number.
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Memo1->textCursor().insertBlock();
+            return true;
+        }
+    }
     if (watched == Memo1 && event->type() == QEvent::FocusOut)
         Memo1Exit();
     if (watched == RichEdit1 && event->type() == QEvent::FocusOut)

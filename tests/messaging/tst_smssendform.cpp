@@ -67,6 +67,11 @@ void TestSmsSendForm::countersFollowTheText()
     QCOMPARE(form->Label2->text(), QStringLiteral("共4条"));
     QCOMPARE(form->Label9->text(), QStringLiteral("4条"));
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+    form->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo1, QStringLiteral("\r13a5"));
+    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111\n135\n"));
+    form->Memo1->setPlainText(QStringLiteral("13600001111"));
     form->CheckBox2->setChecked(true);
     form->RichEdit1->setPlainText(QString(71, QChar(0x901a)));
     QCOMPARE(form->Label5->text(), QStringLiteral("81"));
