@@ -89,8 +89,7 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     }
     const auto numberClass = [this](const QString &number) {
         return NumberTypeOf(number, [this](const QString &prefix) -> std::optional<int> {
-            QSqlQuery query = common_.ExecSql(NumberTypeLookupSql().replace(QStringLiteral(":prefix"), QStringLiteral("?")),
-                                              {prefix});
+            QSqlQuery query = common_.ExecSql(NumberTypeLookupSql(), {prefix});
             if (query.next())
                 return query.value(0).toInt();
             return std::nullopt;

@@ -6,11 +6,13 @@
 #include "SmsTestDatabase.h"
 
 #include "core/Utils.h"
+#include "messaging/SmsDraftStore.h"
 #include "messaging/SmsSendForm.h"
 #include "messaging/SmsWindowSettings.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -25,6 +27,8 @@ private slots:
     void countersFollowTheText();
     void sendsQueueAndTypedNumbers();
     void failedSendKeepsTheNumbers();
+    void pushGoesOnlyToMobileClassNumbers();
+    void reopenedDraftKeepsWhatIsLeft();
     void settingsAreRemembered();
 
 private:
@@ -123,6 +127,40 @@ void TestSmsSendForm::failedSendKeepsTheNumbers()
     QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 0);
     QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("通知"));
     QVERIFY(form->Button1->isEnabled());
+}
+
+void TestSmsSendForm::pushGoesOnlyToMobileClassNumbers()
+{
+    db_->Common().ExecSql(QStringLiteral("insert into NumTypeDef (号码前缀,分类编号) values ('139',1),('136',1),('138',2)"));
+    auto form = OpenForm();
+    form->RichEdit1->setPlainText(QStringLiteral("新品上市"));
+    form->dxBarButton2->click();
+    QVERIFY(form->PushMode());
+    form->Edit2->clear();
+    form->Button1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("请输入要发送的WAP网址")});
+    form->Edit2->setText(QStringLiteral("http://wap.example.cn"));
+    form->Button1->click();
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.first().kind, QStringLiteral("push"));
+    QCOMPARE(gateway_.calls.first().numbers,
+             (QStringList{QStringLiteral("13911112222"), QStringLiteral("13600001111")}));
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(), QStringLiteral("WAPPush"));
+}
+
+void TestSmsSendForm::reopenedDraftKeepsWhatIsLeft()
+{
+    auto form = OpenForm();
+    form->DraftId = int(SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"), -1, SmsDraft{QStringLiteral("旧")}, {}));
+    form->RichEdit1->setPlainText(QString(80, QLatin1Char('z')));
+    gateway_.results = {0, 4};
+    form->Button1->click();
+    QVERIFY(form->informed.first().startsWith(QStringLiteral("短信发送被终止")));
+    QCOMPARE(form->result(), int(QDialog::Rejected));
+    // Everything went out with the first segment: the pending SMS keeps its text and no numbers.
+    QCOMPARE(db_->Count(QStringLiteral("smsoutbox")), 1);
+    QCOMPARE(db_->Value(QStringLiteral("select 短信内容 from smsoutbox")).toString(), QString(80, QLatin1Char('z')));
+    QCOMPARE(db_->Count(QStringLiteral("SmsOutboxNumbers")), 0);
 }
 
 void TestSmsSendForm::settingsAreRemembered()
