@@ -479,8 +479,8 @@ void TSMSSendForm::Inform(const QString &text)
 
 QStringList TSMSSendForm::TypedLines() const
 {
-    const QString text = Memo1->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    // A trailing or blank line is no recipient.
+    return Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void TSMSSendForm::SetStatus(int panel, const QString &text)

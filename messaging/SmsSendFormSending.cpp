@@ -34,9 +34,7 @@ bool TSMSSendForm::AskRetry(const QString &question)
 
 bool TSMSSendForm::HasRecipients()
 {
-    const int recipients = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + int(Memo1->blockCount())
-        - (Memo1->toPlainText().isEmpty() ? 1 : 0);
-    if (recipients == 0) {
+    if (CountRecipients() == 0) {
         Inform(SmsMessage::EmptyList);
         return false;
     }
@@ -115,7 +113,7 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
         }
     }
     for (const QString &line : TypedLines()) {
-        if (line.isEmpty() || (push && numberClass(line) != 1))
+        if (push && numberClass(line) != 1)
             continue;
         job.recipients << SmsRecipient{line, QString(), QStringLiteral("新号码"), 0};
     }
