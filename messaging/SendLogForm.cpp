@@ -70,9 +70,16 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     Label2 = new QLabel(SendLogQueries::TotalLabel(0), this);
     layout->insertWidget(1, Label2);
 
-    ToolBar()->addAction(QStringLiteral("接收者查询(&R)"), this, &TSendLogForm::RecipientSearchClick);
+    // The recipient search follows the search, the number export the message export.
+    const QList<QAction *> commands = ToolBar()->actions();
+    const int refresh = 2;
+    auto *recipientSearch = new QAction(QStringLiteral("接收者查询(&R)"), this);
+    connect(recipientSearch, &QAction::triggered, this, &TSendLogForm::RecipientSearchClick);
+    ToolBar()->insertAction(commands.at(refresh), recipientSearch);
     ExportAction()->setText(QStringLiteral("导出短信列表"));
-    ExportNumbersAction = ToolBar()->addAction(QStringLiteral("导出号码列表"), this, &TSendLogForm::ExportNumbersClick);
+    ExportNumbersAction = new QAction(QStringLiteral("导出号码列表"), this);
+    connect(ExportNumbersAction, &QAction::triggered, this, &TSendLogForm::ExportNumbersClick);
+    ToolBar()->insertAction(commands.last(), ExportNumbersAction);
 
     // The message list and, behind a splitter, the recipients of the current message.
     layout->removeWidget(Grid());
@@ -118,6 +125,7 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
         Grid()->setSelectionBehavior(QAbstractItemView::SelectItems);
     }
 
+    Grid()->setWordWrap(false);
     connect(Model(), &QAbstractItemModel::modelReset, this, &TSendLogForm::ListReset);
     connect(Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TSendLogForm::LoadNumbers);
     FormCreate();
@@ -134,7 +142,9 @@ void TSendLogForm::ListReset()
     const QSqlRecord record = Model()->record();
     for (const QString &hidden : {QStringLiteral("编号"), QStringLiteral("UserId")})
         Grid()->setColumnHidden(record.indexOf(hidden), true);
-    const QList<QPair<QString, int>> widths{{QStringLiteral("短信内容"), 284}, {QStringLiteral("发送时间"), 120},
+    // The send time on one line: wide enough for "yyyy-MM-dd HH:mm:ss" in the grid's font.
+    const int timeWidth = Grid()->fontMetrics().horizontalAdvance(QStringLiteral("2000-00-00 00:00:00")) + 16;
+    const QList<QPair<QString, int>> widths{{QStringLiteral("短信内容"), 284}, {QStringLiteral("发送时间"), timeWidth},
                                            {QStringLiteral("内容条数"), 65},  {QStringLiteral("说明"), 66},
                                            {QStringLiteral("UserName"), 80}};
     for (const auto &[name, width] : widths)

@@ -1,5 +1,6 @@
 // The sent-SMS log window on an embedded database: totals, the recipients of the current
-// message, own rows for a non-administrator, the recipient search, delete and the picker.
+// message, own rows for a non-administrator, the recipient search, delete and the picker. With
+// PELMARK_SCREENSHOT set to a file name the filled window is also saved as a picture.
 #include "../core/FakeListSession.h"
 #include "SmsTestDatabase.h"
 
@@ -98,6 +99,12 @@ void TestSendLogForm::totalsAndRecipients()
     QCOMPARE(form.Label7->text(), QStringLiteral("（共1条）"));
     form.UserChoice()->setCurrentIndex(0);
     QCOMPARE(form.Label2->text(), QStringLiteral("共发送312条短信"));
+    if (const QByteArray file = qgetenv("PELMARK_SCREENSHOT"); !file.isEmpty()) {
+        form.resize(900, 420);
+        form.show();
+        QTest::qWait(200);
+        QVERIFY(form.grab().save(QString::fromLocal8Bit(file)));
+    }
 }
 
 void TestSendLogForm::ownRowsOnly()
