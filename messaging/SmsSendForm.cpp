@@ -10,6 +10,7 @@
 #include "core/TopFrame.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SignForm.h"
+#include "messaging/SmsLibForm.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsQueueFill.h"
@@ -738,9 +739,7 @@ void TSMSSendForm::Button5Click()
 
 void TSMSSendForm::Button4Click()
 {
-    if (!hooks_.pickPhrase)
-        return;
-    const QString phrase = hooks_.pickPhrase();
+    const QString phrase = hooks_.pickPhrase ? hooks_.pickPhrase() : PickPhrase(common_, this, true);
     if (!phrase.isEmpty())
         RichEdit1->setPlainText(phrase);
 }

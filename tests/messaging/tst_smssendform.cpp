@@ -1,16 +1,20 @@
 // The SMS composer as a window on an embedded database and a fake gateway: counters, the queue
 // and typed numbers, a send from the button, and the remembered settings. With
 // PELMARK_SCREENSHOT set to a file name the filled window is also saved as a picture.
+#include "../core/ModalTestHelper.h"
 #include "FakeSmsGateway.h"
 #include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
 
 #include "core/Utils.h"
+#include "messaging/SchTimeSelectForm.h"
 #include "messaging/SmsDraftStore.h"
 #include "messaging/SmsSendForm.h"
 #include "messaging/SmsWindowSettings.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +33,7 @@ private slots:
     void failedSendKeepsTheNumbers();
     void pushGoesOnlyToMobileClassNumbers();
     void reopenedDraftKeepsWhatIsLeft();
+    void scheduledSendChecksBalanceAndTime();
     void settingsAreRemembered();
 
 private:
@@ -161,6 +166,32 @@ void TestSmsSendForm::reopenedDraftKeepsWhatIsLeft()
     QCOMPARE(db_->Count(QStringLiteral("smsoutbox")), 1);
     QCOMPARE(db_->Value(QStringLiteral("select 短信内容 from smsoutbox")).toString(), QString(80, QLatin1Char('z')));
     QCOMPARE(db_->Count(QStringLiteral("SmsOutboxNumbers")), 0);
+}
+
+void TestSmsSendForm::scheduledSendChecksBalanceAndTime()
+{
+    auto form = OpenForm();
+    form->LogNote = QStringLiteral("普通短信");
+    form->RichEdit1->setPlainText(QStringLiteral("周末促销"));
+    form->Label13->setText(QStringLiteral("0.3元"));
+    form->BitBtn1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("发送所需金额超出帐户余额，请先减少发送的条数再进行发送")});
+    QVERIFY(gateway_.calls.isEmpty());
+
+    form->Label13->setText(QStringLiteral("10元"));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    OnModal([tomorrow](QWidget *dialog) {
+        auto *schedule = static_cast<TSchTimeSelectForm *>(dialog);
+        schedule->MonthCalendar1->setSelectedDate(tomorrow);
+        schedule->ComboBox2->setCurrentIndex(30);
+        schedule->Button1->click();
+    });
+    form->BitBtn1->click();
+    const QString schTime = tomorrow.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("083000");
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.first().schTime, schTime);
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(),
+             QStringLiteral("普通短信(定时短信 ") + schTime + QLatin1Char(')'));
 }
 
 void TestSmsSendForm::settingsAreRemembered()
