@@ -224,6 +224,8 @@ void TestSmsSendLoop::scheduledNoteAndPush()
     job.schTime = QStringLiteral("20260306083000");
     Send(job);
     QCOMPARE(gateway_.calls.first().schTime, job.schTime);
+    QCOMPARE(db_->Value(QStringLiteral("select 发送时间 from smssendlog")).toString(),
+             QStringLiteral("2026-03-05 10:00:00"));
     QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(),
              QStringLiteral("普通短信(定时短信 20260306083000)"));
     QCOMPARE(SmsSendLogStore::NoteText(QString(60, QLatin1Char('n')), false, job.schTime).size(),
