@@ -148,6 +148,7 @@ private:
     SmsContentInfo info_;
     int selected_ = 0;
     bool previewOpen_ = true;
+    QWidget *progress_ = nullptr; // the send's progress window while it shows
     QLabel *status0_;
     QLabel *status1_;
 };

@@ -27,7 +27,9 @@
 
 bool TSMSSendForm::AskRetry(const QString &question)
 {
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    // While the progress window blocks this one, the question belongs to the progress window.
+    QWidget *parent = progress_ ? static_cast<QWidget *>(progress_) : this;
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return box.exec() == QMessageBox::Yes;
 }
@@ -131,6 +133,7 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     progress->Label1->setText(QStringLiteral("正在发送,请稍等..."));
     progress->OnCancel = [this] { StopRequested = true; };
     progress->show();
+    progress_ = progress;
     QCoreApplication::processEvents();
 
     SmsSendLoop::Host host;
@@ -159,11 +162,13 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     try {
         outcome = loop.Run(job);
     } catch (...) {
+        progress_ = nullptr;
         delete progress;
         Button1->setEnabled(true);
         BitBtn1->setEnabled(true);
         throw;
     }
+    progress_ = nullptr;
     delete progress;
 
     if (outcome.sentAnything) {
