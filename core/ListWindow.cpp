@@ -1,6 +1,7 @@
 #include "core/ListWindow.h"
 
 #include "core/SearchForm.h"
+#include "core/XlsxExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,11 @@
 #include <QVBoxLayout>
 
 #include <set>
+
+ListExporter XlsxListExporter()
+{
+    return [](const QAbstractItemModel &model, const QString &path) { return XlsxExport::Write(model, path); };
+}
 
 TListWindowBase::TListWindowBase(ListSession &session, ListWindowSettings settings, QWidget *parent)
     : QWidget(parent)

@@ -31,6 +31,9 @@ struct ListTable
 // Writes all rows of the model to the file; the error text, empty on success.
 using ListExporter = std::function<QString(const QAbstractItemModel &model, const QString &path)>;
 
+// The .xlsx export of every column of the model (core/XlsxExport.h).
+ListExporter XlsxListExporter();
+
 struct ListWindowSettings
 {
     QString baseSelect;   // "select * from orders_v"
@@ -52,8 +55,8 @@ struct ListWindowSettings
     std::function<QString(const QString &condition)> wrapSearch;
     ListExporter exporter;     // unset: no export command
     QString exportTitle;
-    QString exportFilter = QStringLiteral("XLS Files(*.XLS)");
-    QString exportSuffix = QStringLiteral(".xls");
+    QString exportFilter = QStringLiteral("Excel 文件(*.xlsx)");
+    QString exportSuffix = QStringLiteral(".xlsx");
 };
 
 class TListWindowBase : public QWidget
@@ -81,6 +84,9 @@ public:
     QLabel *CountLabel() const { return countLabel_; }
     QLabel *SearchResultLabel() const { return searchResultLabel_; }
     QAction *DeleteAction() const { return deleteAction_; }
+    QAction *ExportAction() const { return exportAction_; }
+    // Windows add their own commands here.
+    QToolBar *ToolBar() const { return toolBar_; }
     // Keys of the selected rows with the current row, in row order.
     QStringList SelectedKeys() const;
 

@@ -66,7 +66,7 @@ GO
 
 CREATE TABLE dbo.smssendlog (
   编号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  短信内容 nvarchar(500) NULL,
+  短信内容 nvarchar(max) NULL,
   发送时间 datetime NULL,
   说明 nvarchar(50) NULL,
   内容条数 int NULL,

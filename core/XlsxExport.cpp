@@ -1,0 +1,71 @@
+#include "core/XlsxExport.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace {
+QString CellText(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString();
+}
+
+bool IsNumber(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QString XlsxExport::Write(const QAbstractItemModel &model, const QString &path, const QList<int> &columns)
+{
+    QList<int> order = columns;
+    if (order.isEmpty())
+        for (int column = 0; column < model.columnCount(); ++column)
+            order << column;
+
+    const QByteArray fileName = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(fileName.constData());
+    if (!workbook)
+        return QStringLiteral("无法创建文件：") + path;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+
+    for (int i = 0; i < order.size(); ++i) {
+        const QByteArray title = model.headerData(order.at(i), Qt::Horizontal).toString().toUtf8();
+        worksheet_write_string(sheet, 0, lxw_col_t(i), title.constData(), bold);
+    }
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int i = 0; i < order.size(); ++i) {
+            const QVariant value = model.data(model.index(row, order.at(i)));
+            if (value.isNull())
+                continue;
+            if (IsNumber(value)) {
+                worksheet_write_number(sheet, lxw_row_t(row + 1), lxw_col_t(i), value.toDouble(), nullptr);
+            } else {
+                const QByteArray text = CellText(value).toUtf8();
+                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(i), text.constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR)
+        return QStringLiteral("导出失败：") + QString::fromUtf8(lxw_strerror(error));
+    return QString();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Writes a table model to an .xlsx workbook (one sheet): the header titles in the first row,
+// then every row; numbers stay numbers, everything else is written as text.
+
+#include <QList>
+#include <QString>
+
+class QAbstractItemModel;
+
+class XlsxExport
+{
+public:
+    // The columns to write in order; empty: all of them. Returns the error text, empty on success.
+    static QString Write(const QAbstractItemModel &model, const QString &path, const QList<int> &columns = {});
+};

@@ -1,0 +1,57 @@
+#pragma once
+// "短信发送记录": the sent-SMS log with its recipients, totals, searches, delete and export.
+// Mode 0 is the window of the navigation bar; mode 1 a picker whose double-click takes a
+// message's text (kind 1) or a recipient's number (kind 2).
+
+#include "core/ListWindow.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class TCommon;
+
+class TSendLogForm : public TListWindowBase
+{
+    Q_OBJECT
+public:
+    TSendLogForm(ListSession &session, TCommon &common, int pickerMode, QWidget *parent = nullptr,
+                 QString settingsFile = QString());
+    ~TSendLogForm() override;
+
+    const int PickerMode;
+    int PickedKind = 0;
+
+    QLabel *Label2;  // grand total
+    QLabel *Label7;  // recipients of the current message
+    QGroupBox *GroupBox2;
+    QTableView *DBGridEh2;
+    QPushButton *BitBtn1; // 确定(&O)
+    QPushButton *BitBtn2; // 取消(&C)
+    QAction *ExportNumbersAction;
+
+    void LoadNumbers();
+    void UpdateTotals();
+    void RecipientSearchClick();
+    void ExportNumbersClick();
+    // The text the picker hands back for PickedKind; empty when nothing was picked.
+    QString PickedText() const;
+
+signals:
+    void PickFinished(bool accepted);
+
+private:
+    static ListWindowSettings LogSettings(QWidget *self);
+    void ListReset();
+    qint64 CurrentMessageId() const;
+    QList<int> VisibleColumns(const QTableView *grid) const;
+
+    TCommon &common_;
+    QString settingsFile_;
+};
+
+// Runs the log as a modal picker; kind is set to 1 (a message text) or 2 (a number) when
+// something was picked, else left alone and the empty text returned.
+QString PickFromSendLog(ListSession &session, TCommon &common, QWidget *owner, int &kind);

@@ -1,0 +1,25 @@
+#pragma once
+// The messaging gateway operations the SMS windows call, with the gateway's own signatures.
+// The gateway object of the program satisfies it through a thin adapter; tests use a fake.
+// Every send returns 0 for success or a result code, and may remove the numbers it rejects
+// from the list it is given.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class SmsGateway
+{
+public:
+    virtual ~SmsGateway() = default;
+    virtual int SendSmsBatch(QStringList &numbers, const QString &content, quint32 &clientSeq,
+                             const QString &schTime, bool isSameBlock) = 0;
+    virtual int SendPushBatch(QStringList &numbers, const QString &content, const QString &schTime,
+                              const QString &url, quint32 &clientSeq, bool isSameBlock) = 0;
+    // The vendor channel of the interactive account; it returns no sequence number.
+    virtual int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) = 0;
+    virtual QString ErrorText(int code) = 0;
+    // -1 when the query failed.
+    virtual double RefreshBalance(const QString &accountId, const QString &password) = 0;
+    virtual double MessagePrice(const QString &accountId) = 0;
+};

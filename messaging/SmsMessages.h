@@ -1,0 +1,26 @@
+#pragma once
+// The SMS composer's messages and status texts.
+
+#include <QString>
+
+namespace SmsMessage {
+inline const QString EmptyContent = QStringLiteral("请先输入短信内容");
+inline const QString EmptyList = QStringLiteral("发送列表为空，无法发送");
+inline const QString EnterWapUrl = QStringLiteral("请输入要发送的WAP网址");
+inline const QString OverBalance = QStringLiteral("发送所需金额超出帐户余额，请先减少发送的条数再进行发送");
+inline const QString NoPushNumber = QStringLiteral("发送列表为空或者不包含移动手机号码（WAP短信只能发给移动手机）");
+inline const QString NoNumber = QStringLiteral("发送列表为空。请先添加要发送的手机号码，再进行发送");
+inline const QString NothingToSave = QStringLiteral("发送列表和短信内容都为空，无法保存");
+inline const QString InvalidTyped = QStringLiteral("号码列表里包含有无效的号码，请重新输入该号码");
+inline const QString InvalidNumberSuffix = QStringLiteral("\r\n无效的手机号码");
+inline const QString NoPushForInteractive = QStringLiteral("互动短信无法发送WapPush");
+inline const QString Sent = QStringLiteral("短信发送成功");
+inline const QString SendEnded = QStringLiteral("短信发送结束");
+inline const QString SendFailed = QStringLiteral("短信发送失败");
+inline const QString ScheduleTooEarly = QStringLiteral("预定的发送时间要大于当前的时间，请重新选择时间");
+} // namespace SmsMessage
+
+// The end message of a send that failed in part or was stopped; empty after a full success.
+QString SmsSendEndMessage(bool failureNoted, bool stopped);
+// Status-bar text while a segment goes out.
+QString SmsSendingStatus(int position, int maximum);

@@ -1,0 +1,132 @@
+#include "messaging/SmsQueueFill.h"
+
+#include "core/Common.h"
+#include "core/NumberCheck.h"
+#include "core/SqlLiteral.h"
+#include "core/Utils.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+// A cancelled fill reports how far it got and skips the duplicate step.
+SmsQueueFiller::Result Cancelled(SmsQueueFiller::Result result, int position)
+{
+    result.cancelled = true;
+    result.added = position;
+    return result;
+}
+} // namespace
+
+SmsQueueFiller::SmsQueueFiller(TCommon &common, QString userId, bool isAdmin)
+    : common_(common), userId_(std::move(userId)), isAdmin_(isAdmin)
+{
+}
+
+QStringList SmsQueueFiller::ParseNumbers(const QString &commaText)
+{
+    QStringList numbers = FromCommaText(commaText);
+    std::sort(numbers.begin(), numbers.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    numbers.erase(std::unique(numbers.begin(), numbers.end(),
+                              [](const QString &a, const QString &b) {
+                                  return a.compare(b, Qt::CaseInsensitive) == 0;
+                              }),
+                  numbers.end());
+    return numbers;
+}
+
+QString SmsQueueFiller::LookupSql(const QStringList &numbers) const
+{
+    const QString list = SqlLiteral::TextList(numbers);
+    QString sql = QStringLiteral("select 编号,姓名,单位,移动电话1,移动电话2 from addrbook where (移动电话1 in(%1)"
+                                 "or 移动电话2 in(%1))")
+                      .arg(list);
+    if (!isAdmin_)
+        sql += QStringLiteral(" and (userId=%1 or userId='')").arg(SqlLiteral::Text(userId_));
+    return sql;
+}
+
+SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool validate, bool &queueOpen,
+                                           const Host &host)
+{
+    Result result;
+    if (commaText.isEmpty())
+        return result;
+    QStringList numbers = ParseNumbers(commaText);
+    if (validate) {
+        QStringList valid;
+        for (const QString &number : numbers) {
+            if (IsMobileNumber(number))
+                valid << number;
+            else if (!number.isEmpty() && host.invalidNumber)
+                host.invalidNumber(number);
+        }
+        numbers = valid;
+    }
+    result.added = int(numbers.size());
+    if (numbers.isEmpty())
+        return result;
+
+    const int maximum = int(numbers.size());
+    int position = 0;
+    const auto step = [&] {
+        ++position;
+        return !host.progress || host.progress(position, maximum);
+    };
+    QSqlQuery insert = common_.PrepareSql(
+        QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid,发送) values (?,?,?,?,?,1)"));
+
+    for (qsizetype first = 0; first < numbers.size(); first += LookupBatch) {
+        const QStringList batch = numbers.mid(first, LookupBatch);
+        // The batch is sorted already: bisection finds a row's numbers.
+        QStringList searchList = batch;
+        QSqlQuery rows = common_.ExecSql(LookupSql(batch));
+        ++result.lookups;
+        while (!searchList.isEmpty() && rows.next()) {
+            queueOpen = true;
+            for (int column : {3, 4}) {
+                const QString number = rows.value(column).toString();
+                const auto found = std::lower_bound(
+                    searchList.begin(), searchList.end(), number,
+                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                if (number.isEmpty() || found == searchList.end() || found->compare(number, Qt::CaseInsensitive) != 0)
+                    continue;
+                insert.addBindValue(rows.value(0));
+                insert.addBindValue(rows.value(1).toString());
+                insert.addBindValue(rows.value(2).toString());
+                insert.addBindValue(number);
+                insert.addBindValue(userId_);
+                TCommon::ExecPrepared(insert);
+                searchList.erase(found);
+                if (!step())
+                    return Cancelled(result, position);
+            }
+        }
+        for (const QString &number : searchList) {
+            if (host.hasTypedLine && host.hasTypedLine(number)) {
+                --result.added;
+                continue;
+            }
+            if (host.addTypedLine)
+                host.addTypedLine(number);
+            if (!step())
+                return Cancelled(result, position);
+        }
+    }
+    if (queueOpen)
+        result.added -= RemoveDuplicates();
+    return result;
+}
+
+int SmsQueueFiller::RemoveDuplicates()
+{
+    const QString user = SqlLiteral::Text(userId_);
+    const QString condition = QStringLiteral("a.id<>(select max(id) from sendqueue b where a.手机号码=b.手机号码 "
+                                             "and b.userId=%1) and a.userId=%1")
+                                  .arg(user);
+    QSqlQuery query = common_.ExecSql(common_.Dialect().DeleteJoined(QStringLiteral("sendqueue"),
+                                                                     QStringLiteral("a"), QString(), condition));
+    return std::max(0, query.numRowsAffected());
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Puts a list of numbers into the user's SMS recipient queue: numbers of contacts become queue
+// rows with the contact's name and unit, numbers of no contact go to the typed-number box.
+// Contacts are looked up with one query per 2000 numbers.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TCommon;
+
+class SmsQueueFiller
+{
+public:
+    struct Host
+    {
+        // A number dropped by the check (validate set).
+        std::function<void(const QString &number)> invalidNumber;
+        // After each step: position and maximum; false when the user cancelled.
+        std::function<bool(int position, int maximum)> progress;
+        std::function<bool(const QString &number)> hasTypedLine;
+        std::function<void(const QString &number)> addTypedLine;
+    };
+
+    struct Result
+    {
+        int added = -1;       // -1: empty text
+        int lookups = 0;      // contact queries run
+        bool cancelled = false;
+    };
+
+    static constexpr int LookupBatch = 2000;
+
+    SmsQueueFiller(TCommon &common, QString userId, bool isAdmin);
+
+    // queueOpen: the window's queue dataset is open; set when rows were added to a closed one
+    // (the window then opens it). The duplicate step runs only on an open queue.
+    Result Add(const QString &commaText, bool validate, bool &queueOpen, const Host &host);
+
+    // One row per number in the user's queue, the newest kept; returns the rows removed.
+    int RemoveDuplicates();
+    // The numbers of a comma text, sorted, without duplicates.
+    static QStringList ParseNumbers(const QString &commaText);
+
+private:
+    QString LookupSql(const QStringList &numbers) const;
+
+    TCommon &common_;
+    QString userId_;
+    bool isAdmin_;
+};

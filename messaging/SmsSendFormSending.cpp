@@ -1,0 +1,225 @@
+// The sending half of the SMS composer: immediate and scheduled sends, cancelling, and saving
+// the message as a pending SMS.
+#include "messaging/SmsSendForm.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "core/NumberCheck.h"
+#include "core/ProgressForm.h"
+#include "core/SqlLiteral.h"
+#include "messaging/SchTimeSelectForm.h"
+#include "messaging/SmsDraftStore.h"
+#include "messaging/SmsMessages.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SmsSendLoop.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QToolButton>
+
+bool TSMSSendForm::AskRetry(const QString &question)
+{
+    // While the progress window blocks this one, the question belongs to the progress window.
+    QWidget *parent = progress_ ? static_cast<QWidget *>(progress_) : this;
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool TSMSSendForm::HasRecipients()
+{
+    if (CountRecipients() == 0) {
+        Inform(SmsMessage::EmptyList);
+        return false;
+    }
+    return true;
+}
+
+void TSMSSendForm::Button1Click()
+{
+    if (!HasRecipients())
+        return;
+    if (PushMode() && Edit2->text().isEmpty()) {
+        Inform(SmsMessage::EnterWapUrl);
+        Edit2->setFocus();
+        return;
+    }
+    StopRequested = false;
+    SendMessages(PushMode(), QString());
+}
+
+void TSMSSendForm::BitBtn1Click()
+{
+    if (!HasRecipients())
+        return;
+    if (LabelNumber(Label13) < LabelNumber(Label16) * LabelNumber(Label10)) {
+        Inform(SmsMessage::OverBalance);
+        return;
+    }
+    if (PushMode() && Edit2->text().isEmpty()) {
+        Inform(SmsMessage::EnterWapUrl);
+        Edit2->setFocus();
+        return;
+    }
+    TSchTimeSelectForm schedule(this);
+    if (schedule.exec() != QDialog::Accepted)
+        return;
+    StopRequested = false;
+    SendMessages(PushMode(), schedule.SchTime());
+}
+
+void TSMSSendForm::Button2Click()
+{
+    reject();
+}
+
+void TSMSSendForm::SendMessages(bool push, const QString &schTime)
+{
+    if (RichEdit1->toPlainText().isEmpty()) {
+        Inform(SmsMessage::EmptyContent);
+        return;
+    }
+    const auto numberClass = [this](const QString &number) {
+        return NumberTypeOf(number, [this](const QString &prefix) -> std::optional<int> {
+            QSqlQuery query = common_.ExecSql(NumberTypeLookupSql(), {prefix});
+            if (query.next())
+                return query.value(0).toInt();
+            return std::nullopt;
+        });
+    };
+    SmsSendJob job;
+    job.push = push;
+    job.url = Edit2->text();
+    job.schTime = schTime;
+    job.interactive = Interactive();
+    job.logNote = LogNote;
+    if (ADOQuery1.IsOpen()) {
+        for (int row = 0; row < ADOQuery1.RecordCount(); ++row) {
+            const QSqlRecord record = ADOQuery1.record(row);
+            if (!record.value(QStringLiteral("发送")).toBool())
+                continue;
+            const QString number = record.value(QStringLiteral("手机号码")).toString();
+            if (push && numberClass(number) != 1)
+                continue;
+            job.recipients << SmsRecipient{number, record.value(QStringLiteral("姓名")).toString(),
+                                           record.value(QStringLiteral("单位")).toString(),
+                                           record.value(QStringLiteral("ID")).toLongLong()};
+        }
+    }
+    for (const QString &line : TypedLines()) {
+        if (push && numberClass(line) != 1)
+            continue;
+        job.recipients << SmsRecipient{line, QString(), QStringLiteral("新号码"), 0};
+    }
+    if (job.recipients.isEmpty()) {
+        Inform(push ? SmsMessage::NoPushNumber : SmsMessage::NoNumber);
+        return;
+    }
+    UpdateContentInfo();
+    job.composedText = ComposedText(ContentOptions(), info_, QDateTime::currentDateTime());
+
+    Button1->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    auto *progress = new TProgressForm(this, true, true);
+    progress->setWindowTitle(QStringLiteral("发送进度"));
+    progress->Label1->setText(QStringLiteral("正在发送,请稍等..."));
+    progress->OnCancel = [this] { StopRequested = true; };
+    progress->show();
+    progress_ = progress;
+    QCoreApplication::processEvents();
+
+    SmsSendLoop::Host host;
+    host.progress = [this, progress](int position, int maximum) {
+        SetStatus(0, SmsSendingStatus(position, maximum));
+        progress->ProgressBar1->setMaximum(maximum);
+        progress->ProgressBar1->setValue(position);
+        QCoreApplication::processEvents();
+    };
+    host.askRetry = [this, progress](const QString &question) {
+        const bool again = AskRetry(question);
+        if (again) {
+            progress->raise();
+            QCoreApplication::processEvents();
+        }
+        return again;
+    };
+    host.typedNumberSent = [this](const QString &number) {
+        QStringList lines = TypedLines();
+        lines.removeOne(number);
+        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    };
+    SmsSendLogStore log(common_, common_.CurrentUserId);
+    SmsSendLoop loop(gateway_, log, host, StopRequested);
+    SmsSendOutcome outcome;
+    try {
+        outcome = loop.Run(job);
+    } catch (...) {
+        progress_ = nullptr;
+        delete progress;
+        Button1->setEnabled(true);
+        BitBtn1->setEnabled(true);
+        throw;
+    }
+    progress_ = nullptr;
+    delete progress;
+
+    if (outcome.sentAnything) {
+        SetStatus(0, QStringLiteral("短信发送结束"));
+        if (common_.AccountQue.IsOpen())
+            common_.ReopenDataSet(common_.AccountQue);
+        const QString column = Interactive() ? QStringLiteral("Balance2") : QStringLiteral("Balance");
+        SetBalanceLabel(common_.AccountQue.IsOpen() ? common_.AccountQue.Value(column).toDouble() : 0, 2);
+        Label16->setText(QStringLiteral("0.1元"));
+        if (hooks_.sendLogChanged)
+            hooks_.sendLogChanged();
+    } else {
+        SetStatus(0, SmsMessage::SendFailed);
+    }
+    OpenQueue();
+
+    // The send is over: the cancel button closes the window again.
+    Button1->setEnabled(true);
+    BitBtn1->setEnabled(true);
+    const QString endMessage = SmsSendEndMessage(outcome.failureNoted, StopRequested);
+    if (!endMessage.isEmpty()) {
+        UpdateSelectedCount(-999);
+        Inform(endMessage);
+        UpdateContentInfo();
+        // A reopened pending SMS keeps what is left; saving closes the window.
+        if (DraftId != -1)
+            BitBtn2Click();
+        return;
+    }
+    RichEdit1->clear();
+    SetStatus(0, SmsMessage::Sent);
+    Inform(SmsMessage::Sent);
+    UpdateContentInfo();
+    if (CloseWhenSent || DraftId != -1) {
+        FormClose();
+        accept();
+    }
+}
+
+void TSMSSendForm::BitBtn2Click()
+{
+    const bool emptyContent = RichEdit1->toPlainText().isEmpty();
+    if (CountRecipients() == 0 && emptyContent) {
+        Inform(SmsMessage::NothingToSave);
+        return;
+    }
+    const bool wasOpen = common_.SmsAwait.IsOpen();
+    SmsDraft draft{RichEdit1->toPlainText(), CheckBox2->isChecked(), CheckBox3->isChecked(), CheckBox4->isChecked(),
+                   CheckBox5->isChecked(), ComboBox1->currentText(), PushMode(), Edit2->text()};
+    SmsDraftStore::Save(common_, common_.CurrentUserId, DraftId, draft, TypedLines());
+    if (wasOpen)
+        common_.ReopenDataSet(common_.SmsAwait);
+    reject();
+}

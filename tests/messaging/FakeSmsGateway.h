@@ -1,0 +1,57 @@
+#pragma once
+// A gateway that records its calls and answers from a script: one result per call (0 once the
+// script runs out), sequence numbers counting up from a start, and optionally the numbers
+// it rejects removed from the list as the real gateway does.
+
+#include "messaging/SmsGateway.h"
+
+#include <QList>
+#include <QSet>
+
+struct GatewayCall
+{
+    QString kind; // "sms", "push", "vendor"
+    QStringList numbers;
+    QString content;
+    QString schTime;
+    bool isSameBlock = false;
+};
+
+class FakeSmsGateway : public SmsGateway
+{
+public:
+    QList<int> results;
+    QSet<QString> rejected;
+    quint32 nextSeq = 3000000001u; // above 2^31: written unsigned
+    QList<GatewayCall> calls;
+
+    int SendSmsBatch(QStringList &numbers, const QString &content, quint32 &clientSeq, const QString &schTime,
+                     bool isSameBlock) override
+    {
+        return Answer(QStringLiteral("sms"), numbers, content, schTime, isSameBlock, &clientSeq);
+    }
+    int SendPushBatch(QStringList &numbers, const QString &content, const QString &schTime, const QString &,
+                      quint32 &clientSeq, bool isSameBlock) override
+    {
+        return Answer(QStringLiteral("push"), numbers, content, schTime, isSameBlock, &clientSeq);
+    }
+    int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) override
+    {
+        return Answer(QStringLiteral("vendor"), numbers, content, schTime, false, nullptr);
+    }
+    QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+    double RefreshBalance(const QString &, const QString &) override { return 12.5; }
+    double MessagePrice(const QString &) override { return 0.1; }
+
+private:
+    int Answer(const QString &kind, QStringList &numbers, const QString &content, const QString &schTime,
+               bool isSameBlock, quint32 *clientSeq)
+    {
+        numbers.removeIf([this](const QString &number) { return rejected.contains(number); });
+        calls << GatewayCall{kind, numbers, content, schTime, isSameBlock};
+        const int result = results.isEmpty() ? 0 : results.takeFirst();
+        if (result == 0 && clientSeq)
+            *clientSeq = nextSeq++;
+        return result;
+    }
+};

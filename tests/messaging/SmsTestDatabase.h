@@ -1,0 +1,63 @@
+#pragma once
+// A TCommon on a new embedded database with the whole schema, in a data folder of the test's
+// own, logged in as the given user.
+
+#include "core/Common.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class SmsTestDatabase
+{
+public:
+    explicit SmsTestDatabase(const QString &userId = QStringLiteral("bob"))
+    {
+        qputenv("PELMARK_HOME", folder_.path().toLocal8Bit());
+        qputenv("PELMARK_ADMIN_PASSWORD", "test-password");
+        common_ = std::make_unique<TCommon>();
+        common_->CurrentUserId = userId;
+    }
+
+    TCommon &Common() { return *common_; }
+    QString DataFolder() const { return folder_.path(); }
+
+    // The first column of the first row of a select.
+    QVariant Value(const QString &sql)
+    {
+        QSqlQuery query = common_->ExecSql(sql);
+        return query.next() ? query.value(0) : QVariant();
+    }
+    int Count(const QString &tableAndCondition)
+    {
+        return Value(QStringLiteral("select count(*) from ") + tableAndCondition).toInt();
+    }
+    // Queue rows of contacts: one per number, marked for sending.
+    void QueueNumbers(const QStringList &numbers, const QString &userId = QStringLiteral("bob"))
+    {
+        QSqlQuery insert = common_->PrepareSql(
+            QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values (1,1,?,?,?,?)"));
+        for (const QString &number : numbers) {
+            insert.addBindValue(QStringLiteral("姓名") + number.right(3));
+            insert.addBindValue(QStringLiteral("单位"));
+            insert.addBindValue(number);
+            insert.addBindValue(userId);
+            TCommon::ExecPrepared(insert);
+        }
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<TCommon> common_;
+};
+
+// "13900000000", "13900000001", ...
+inline QStringList MobileNumbers(int count, qint64 first = 13900000000LL)
+{
+    QStringList numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << QString::number(first + i);
+    return numbers;
+}

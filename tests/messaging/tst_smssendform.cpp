@@ -1,0 +1,214 @@
+// The SMS composer as a window on an embedded database and a fake gateway: counters, the queue
+// and typed numbers, a send from the button, and the remembered settings. With
+// PELMARK_SCREENSHOT set to a file name the filled window is also saved as a picture.
+#include "../core/ModalTestHelper.h"
+#include "FakeSmsGateway.h"
+#include "ScriptedSmsSendForm.h"
+#include "SmsTestDatabase.h"
+
+#include "core/Utils.h"
+#include "messaging/SchTimeSelectForm.h"
+#include "messaging/SmsDraftStore.h"
+#include "messaging/SmsSendForm.h"
+#include "messaging/SmsWindowSettings.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+
+class TestSmsSendForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void countersFollowTheText();
+    void sendsQueueAndTypedNumbers();
+    void failedSendKeepsTheNumbers();
+    void pushGoesOnlyToMobileClassNumbers();
+    void reopenedDraftKeepsWhatIsLeft();
+    void scheduledSendChecksBalanceAndTime();
+    void settingsAreRemembered();
+
+private:
+    std::unique_ptr<ScriptedSmsSendForm> OpenForm();
+    std::unique_ptr<SmsTestDatabase> db_;
+    FakeSmsGateway gateway_;
+};
+
+void TestSmsSendForm::init()
+{
+    db_ = std::make_unique<SmsTestDatabase>();
+    gateway_ = FakeSmsGateway();
+    TCommon &common = db_->Common();
+    common.ExecSql(QStringLiteral("insert into addrbook (姓名,单位,移动电话1,userId) values "
+                                  "('王小明','华信商贸','13911112222','bob'),('李娜','恒通物流','13822223333','bob'),"
+                                  "('张伟','远大科技','13733334444','')"));
+}
+
+void TestSmsSendForm::cleanup()
+{
+    db_.reset();
+}
+
+std::unique_ptr<ScriptedSmsSendForm> TestSmsSendForm::OpenForm()
+{
+    auto form = std::make_unique<ScriptedSmsSendForm>(nullptr, db_->Common(), gateway_, TSMSSendForm::Hooks{},
+                                                      db_->DataFolder() + QStringLiteral("/save.dat"));
+    form->AddNumbersToQueue(
+        ToCommaText({QStringLiteral("13911112222"), QStringLiteral("13822223333"), QStringLiteral("13733334444"),
+                     QStringLiteral("13600001111")}),
+        false, false);
+    form->CountRecipients();
+    form->show();
+    return form;
+}
+
+void TestSmsSendForm::countersFollowTheText()
+{
+    auto form = OpenForm();
+    QCOMPARE(form->Label2->text(), QStringLiteral("共4条"));
+    QCOMPARE(form->Label9->text(), QStringLiteral("4条"));
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+    form->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo1, QStringLiteral("\r13a5"));
+    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111\n135\n"));
+    form->Memo1->setPlainText(QStringLiteral("13600001111"));
+    form->CheckBox2->setChecked(true);
+    form->RichEdit1->setPlainText(QString(71, QChar(0x901a)));
+    QCOMPARE(form->Label5->text(), QStringLiteral("81"));
+    QCOMPARE(form->Label6->text(), QStringLiteral("2"));
+    QCOMPARE(form->Label10->text(), QStringLiteral("8"));
+    QVERIFY(form->RichEdit2->toPlainText().startsWith(QStringLiteral("(1/2)")));
+    QVERIFY(form->NextButton->isEnabled());
+    QVERIFY(!form->PreButton->isEnabled());
+    form->NextButton->click();
+    QVERIFY(form->RichEdit2->toPlainText().startsWith(QStringLiteral("(2/2)")));
+
+    if (const QByteArray file = qgetenv("PELMARK_SCREENSHOT"); !file.isEmpty()) {
+        form->InsertBtn->click();
+        form->CheckBox3->setChecked(true);
+        form->RichEdit1->setPlainText(QStringLiteral("尊敬的客户您好，本店元旦期间全场八折，会员再享积分双倍，"
+                                                     "欢迎光临选购！详情请致电客服热线。"));
+        form->LogNote = QStringLiteral("普通短信");
+        form->resize(780, 537);
+        QTest::qWait(200);
+        QVERIFY(form->grab().save(QString::fromLocal8Bit(file)));
+    }
+}
+
+void TestSmsSendForm::sendsQueueAndTypedNumbers()
+{
+    auto form = OpenForm();
+    form->LogNote = QStringLiteral("普通短信");
+    form->RichEdit1->setPlainText(QStringLiteral("明天上午九点开会"));
+    form->Button1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("短信发送成功")});
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.first().numbers.size(), 4);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 单位='新号码'")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 姓名='王小明' and 单位='华信商贸'")), 1);
+    QVERIFY(form->Memo1->toPlainText().isEmpty());
+    QVERIFY(form->RichEdit1->toPlainText().isEmpty());
+}
+
+void TestSmsSendForm::failedSendKeepsTheNumbers()
+{
+    auto form = OpenForm();
+    gateway_.results = {5};
+    form->RichEdit1->setPlainText(QStringLiteral("通知"));
+    form->Button1->click();
+    QCOMPARE(form->informed.size(), 1);
+    QVERIFY(form->informed.first().startsWith(QStringLiteral("短信发送被终止")));
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 3);
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 0);
+    QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("通知"));
+    QVERIFY(form->Button1->isEnabled());
+}
+
+void TestSmsSendForm::pushGoesOnlyToMobileClassNumbers()
+{
+    db_->Common().ExecSql(QStringLiteral("insert into NumTypeDef (号码前缀,分类编号) values ('139',1),('136',1),('138',2)"));
+    auto form = OpenForm();
+    form->RichEdit1->setPlainText(QStringLiteral("新品上市"));
+    form->dxBarButton2->click();
+    QVERIFY(form->PushMode());
+    form->Edit2->clear();
+    form->Button1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("请输入要发送的WAP网址")});
+    form->Edit2->setText(QStringLiteral("http://wap.example.cn"));
+    form->Button1->click();
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.first().kind, QStringLiteral("push"));
+    QCOMPARE(gateway_.calls.first().numbers,
+             (QStringList{QStringLiteral("13911112222"), QStringLiteral("13600001111")}));
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(), QStringLiteral("WAPPush"));
+}
+
+void TestSmsSendForm::reopenedDraftKeepsWhatIsLeft()
+{
+    auto form = OpenForm();
+    form->DraftId = int(SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"), -1, SmsDraft{QStringLiteral("旧")}, {}));
+    form->RichEdit1->setPlainText(QString(80, QLatin1Char('z')));
+    gateway_.results = {0, 4};
+    form->Button1->click();
+    QVERIFY(form->informed.first().startsWith(QStringLiteral("短信发送被终止")));
+    QCOMPARE(form->result(), int(QDialog::Rejected));
+    // Everything went out with the first segment: the pending SMS keeps its text and no numbers.
+    QCOMPARE(db_->Count(QStringLiteral("smsoutbox")), 1);
+    QCOMPARE(db_->Value(QStringLiteral("select 短信内容 from smsoutbox")).toString(), QString(80, QLatin1Char('z')));
+    QCOMPARE(db_->Count(QStringLiteral("SmsOutboxNumbers")), 0);
+}
+
+void TestSmsSendForm::scheduledSendChecksBalanceAndTime()
+{
+    auto form = OpenForm();
+    form->LogNote = QStringLiteral("普通短信");
+    form->RichEdit1->setPlainText(QStringLiteral("周末促销"));
+    form->Label13->setText(QStringLiteral("0.3元"));
+    form->BitBtn1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("发送所需金额超出帐户余额，请先减少发送的条数再进行发送")});
+    QVERIFY(gateway_.calls.isEmpty());
+
+    form->Label13->setText(QStringLiteral("10元"));
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    OnModal([tomorrow](QWidget *dialog) {
+        auto *schedule = static_cast<TSchTimeSelectForm *>(dialog);
+        schedule->MonthCalendar1->setSelectedDate(tomorrow);
+        schedule->ComboBox2->setCurrentIndex(30);
+        schedule->Button1->click();
+    });
+    form->BitBtn1->click();
+    const QString schTime = tomorrow.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("083000");
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.first().schTime, schTime);
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(),
+             QStringLiteral("普通短信(定时短信 ") + schTime + QLatin1Char(')'));
+}
+
+void TestSmsSendForm::settingsAreRemembered()
+{
+    const QString file = db_->DataFolder() + QStringLiteral("/save.dat");
+    {
+        auto form = OpenForm();
+        form->CheckBox4->setChecked(true);
+        form->InsertBtn->click();
+        form->close();
+        QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    }
+    const SmsWindowSettings settings = SmsWindowSettings::Read(file);
+    QVERIFY(settings.insertTime);
+    QVERIFY(settings.open);
+    QVERIFY(!settings.insertDate);
+}
+
+QTEST_MAIN(TestSmsSendForm)
+#include "tst_smssendform.moc"

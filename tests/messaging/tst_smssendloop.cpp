@@ -1,0 +1,248 @@
+// The SMS send loop against a fake gateway on an embedded database: batches and segments, the
+// PHS split, the ClientSeq lists, the retry question, the log rows and the emptied queue.
+#include "FakeSmsGateway.h"
+#include "SmsTestDatabase.h"
+
+#include "messaging/SmsMessages.h"
+
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SmsSendLoop.h"
+
+class TestSmsSendLoop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void batchesAndSegments_data();
+    void batchesAndSegments();
+    void phsNumbersGetShorterSegments();
+    void clientSeqListsOnEveryRow();
+    void declinedSecondSegmentStops();
+    void retriedSegmentStillNotesFailure();
+    void nothingSentLeavesNoRow();
+    void droppedNumbersAreNotLogged();
+    void wholeLongTextIsLogged();
+    void scheduledNoteAndPush();
+    void interactiveGoesToVendor();
+
+private:
+    SmsSendOutcome Send(const SmsSendJob &job);
+    SmsSendJob QueueJob(int numbers, int textChars);
+
+    std::unique_ptr<SmsTestDatabase> db_;
+    FakeSmsGateway gateway_;
+    QList<bool> answers_;
+    QStringList questions_;
+    QStringList typedSent_;
+    bool stop_ = false;
+};
+
+void TestSmsSendLoop::init()
+{
+    db_ = std::make_unique<SmsTestDatabase>();
+    gateway_ = FakeSmsGateway();
+    answers_.clear();
+    questions_.clear();
+    typedSent_.clear();
+    stop_ = false;
+}
+
+void TestSmsSendLoop::cleanup()
+{
+    db_.reset();
+}
+
+SmsSendOutcome TestSmsSendLoop::Send(const SmsSendJob &job)
+{
+    SmsSendLogStore log(db_->Common(), QStringLiteral("bob"));
+    SmsSendLoop::Host host;
+    host.askRetry = [this](const QString &question) {
+        questions_ << question;
+        return answers_.isEmpty() ? false : answers_.takeFirst();
+    };
+    host.typedNumberSent = [this](const QString &number) { typedSent_ << number; };
+    SmsSendLoop loop(gateway_, log, host, stop_);
+    return loop.Run(job, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+}
+
+// Queues the numbers and builds the job as the window collects it.
+SmsSendJob TestSmsSendLoop::QueueJob(int numbers, int textChars)
+{
+    db_->QueueNumbers(MobileNumbers(numbers));
+    SmsSendJob job;
+    QSqlQuery rows = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (rows.next())
+        job.recipients << SmsRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                       rows.value(0).toLongLong()};
+    job.composedText = QString(textChars, QChar(0x4fe1));
+    job.logNote = QStringLiteral("普通短信");
+    return job;
+}
+
+void TestSmsSendLoop::batchesAndSegments_data()
+{
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<QList<int>>("batchSizes");
+    QTest::addColumn<QList<bool>>("sameBlock");
+    QTest::newRow("450") << 450 << QList<int>{200, 200, 50} << QList<bool>{false, false, true};
+    QTest::newRow("400") << 400 << QList<int>{200, 200} << QList<bool>{false, false};
+    QTest::newRow("one short batch") << 120 << QList<int>{120} << QList<bool>{false};
+}
+
+void TestSmsSendLoop::batchesAndSegments()
+{
+    QFETCH(int, numbers);
+    QFETCH(QList<int>, batchSizes);
+    QFETCH(QList<bool>, sameBlock);
+    SmsSendJob job = QueueJob(numbers, 100);
+    int maximum = 0;
+    SmsSendLoop::Host host;
+    SmsSendLogStore log(db_->Common(), QStringLiteral("bob"));
+    host.progress = [&maximum](int, int max) { maximum = max; };
+    SmsSendLoop loop(gateway_, log, host, stop_);
+    const SmsSendOutcome outcome = loop.Run(job);
+
+    QCOMPARE(gateway_.calls.size(), batchSizes.size() * 2);
+    QCOMPARE(maximum, batchSizes.size() * 2);
+    for (int i = 0; i < gateway_.calls.size(); ++i) {
+        QCOMPARE(gateway_.calls.at(i).numbers.size(), batchSizes.at(i / 2));
+        QCOMPARE(gateway_.calls.at(i).isSameBlock, sameBlock.at(i / 2));
+        QCOMPARE(gateway_.calls.at(i).content.size(), i % 2 == 0 ? 70 : 30);
+    }
+    QVERIFY(outcome.sentAnything);
+    QVERIFY(!outcome.failureNoted);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), numbers);
+    QCOMPARE(db_->Value(QStringLiteral("select 内容条数 from smssendlog")).toInt(), 2);
+    QCOMPARE(db_->Value(QStringLiteral("select 接收号码个数 from smssendlog")).toInt(), numbers);
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(), QStringLiteral("普通短信"));
+}
+
+void TestSmsSendLoop::phsNumbersGetShorterSegments()
+{
+    SmsSendJob job;
+    job.recipients << SmsRecipient{QStringLiteral("010123456789"), {}, QStringLiteral("新号码"), 0}
+                   << SmsRecipient{QStringLiteral("13800000000"), {}, QStringLiteral("新号码"), 0}
+                   << SmsRecipient{QStringLiteral("955880"), {}, QStringLiteral("新号码"), 0};
+    job.composedText = QString(100, QLatin1Char('x'));
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(gateway_.calls.size(), 4);
+    QCOMPARE(gateway_.calls.at(0).numbers, (QStringList{QStringLiteral("13800000000"), QStringLiteral("955880")}));
+    QCOMPARE(gateway_.calls.at(1).content.size(), 30);
+    QCOMPARE(gateway_.calls.at(2).numbers, QStringList{QStringLiteral("010123456789")});
+    QCOMPARE(gateway_.calls.at(2).content.size(), 56);
+    QCOMPARE(gateway_.calls.at(3).content.size(), 44);
+    QCOMPARE(outcome.phsSegments, 2);
+    QCOMPARE(db_->Value(QStringLiteral("select 内容条数 from smssendlog")).toInt(), 2);
+    QCOMPARE(typedSent_.size(), 3);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 单位='新号码' and 姓名=''")), 3);
+}
+
+void TestSmsSendLoop::clientSeqListsOnEveryRow()
+{
+    SmsSendJob job = QueueJob(3, 100);
+    job.recipients << SmsRecipient{QStringLiteral("13811112222"), {}, QStringLiteral("新号码"), 0};
+    Send(job);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq='|3000000001||3000000002|'")), 4);
+}
+
+void TestSmsSendLoop::declinedSecondSegmentStops()
+{
+    SmsSendJob job = QueueJob(450, 100);
+    gateway_.results = {0, 17};
+    answers_ = {false};
+    const SmsSendOutcome outcome = Send(job);
+    QVERIFY(stop_);
+    QVERIFY(outcome.failureNoted);
+    QCOMPARE(gateway_.calls.size(), 2);
+    QCOMPARE(questions_, QStringList{SmsSendLoop::RetryQuestion(1, 2, QStringLiteral("错误17"), 17)});
+    QVERIFY(questions_.first().startsWith(QStringLiteral("第1-2短信发送失败。原因：错误17(17)\r\n是否继续重发该条?")));
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq='|3000000001|'")), 200);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 250);
+    QVERIFY(SmsSendEndMessage(outcome.failureNoted, stop_).startsWith(QStringLiteral("短信发送被终止\r\n")));
+}
+
+void TestSmsSendLoop::retriedSegmentStillNotesFailure()
+{
+    SmsSendJob job = QueueJob(5, 10);
+    gateway_.results = {9};
+    answers_ = {true};
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(gateway_.calls.size(), 2);
+    QVERIFY(outcome.failureNoted);
+    QVERIFY(!stop_);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    QVERIFY(SmsSendEndMessage(outcome.failureNoted, stop_).startsWith(QStringLiteral("短信发送结束\r\n")));
+    QVERIFY(SmsSendEndMessage(false, false).isEmpty());
+}
+
+void TestSmsSendLoop::nothingSentLeavesNoRow()
+{
+    // A placeholder of an earlier, interrupted send goes too.
+    db_->Common().ExecSql(QStringLiteral(
+        "insert into smssendlog (短信内容,内容条数,接收号码个数,UserId) values ('SMSContent',-1,-1,'bob')"));
+    SmsSendJob job = QueueJob(5, 10);
+    gateway_.results = {3};
+    const SmsSendOutcome outcome = Send(job);
+    QVERIFY(!outcome.sentAnything);
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 5);
+}
+
+void TestSmsSendLoop::droppedNumbersAreNotLogged()
+{
+    SmsSendJob job = QueueJob(3, 10);
+    job.recipients << SmsRecipient{QStringLiteral("12345"), {}, QStringLiteral("新号码"), 0};
+    gateway_.rejected = {job.recipients.at(1).number, QStringLiteral("12345")};
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), 2);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 手机号码=") + QLatin1Char('\'')
+                        + job.recipients.at(1).number + QLatin1Char('\'')),
+             0);
+    // The dropped queue row stays for another attempt; the typed one stays in the box.
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 1);
+    QVERIFY(typedSent_.isEmpty());
+    QVERIFY(outcome.failureNoted);
+}
+
+void TestSmsSendLoop::wholeLongTextIsLogged()
+{
+    SmsSendJob job = QueueJob(2, 1200);
+    job.push = true;
+    job.url = QStringLiteral("http://wap.example.cn/a");
+    Send(job);
+    const QString logged = db_->Value(QStringLiteral("select 短信内容 from smssendlog")).toString();
+    QCOMPARE(logged, job.composedText + QStringLiteral("(WAP网址:http://wap.example.cn/a)"));
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(), QStringLiteral("WAPPush"));
+    QCOMPARE(gateway_.calls.first().kind, QStringLiteral("push"));
+}
+
+void TestSmsSendLoop::scheduledNoteAndPush()
+{
+    SmsSendJob job = QueueJob(1, 10);
+    job.schTime = QStringLiteral("20260306083000");
+    Send(job);
+    QCOMPARE(gateway_.calls.first().schTime, job.schTime);
+    QCOMPARE(db_->Value(QStringLiteral("select 发送时间 from smssendlog")).toString(),
+             QStringLiteral("2026-03-05 10:00:00"));
+    QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(),
+             QStringLiteral("普通短信(定时短信 20260306083000)"));
+    QCOMPARE(SmsSendLogStore::NoteText(QString(60, QLatin1Char('n')), false, job.schTime).size(),
+             SmsSendLogStore::NoteChars);
+}
+
+void TestSmsSendLoop::interactiveGoesToVendor()
+{
+    SmsSendJob job = QueueJob(1, 10);
+    job.recipients << SmsRecipient{QStringLiteral("02112345678"), {}, QStringLiteral("新号码"), 0};
+    job.interactive = true;
+    Send(job);
+    QCOMPARE(gateway_.calls.size(), 2);
+    QCOMPARE(gateway_.calls.at(0).kind, QStringLiteral("vendor"));
+    QCOMPARE(gateway_.calls.at(1).kind, QStringLiteral("sms"));
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq='|0|'")), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSmsSendLoop)
+#include "tst_smssendloop.moc"
