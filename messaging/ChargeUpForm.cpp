@@ -1,8 +1,8 @@
 #include "messaging/ChargeUpForm.h"
 
 #include "core/Common.h"
-#include "core/MessageBoxes.h"
 #include "messaging/RechargeService.h"
+#include "messaging/UserMessage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,10 +48,7 @@ TChargeUpForm::~TChargeUpForm() = default;
 
 void TChargeUpForm::Tell(const QString &text)
 {
-    if (ShowMessage)
-        ShowMessage(text);
-    else
-        ::ShowMessage(this, text);
+    TellUser(this, ShowMessage, text);
 }
 
 void TChargeUpForm::Button1Click()

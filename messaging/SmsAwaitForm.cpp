@@ -3,9 +3,9 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
-#include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "messaging/PendingSms.h"
+#include "messaging/UserMessage.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -169,10 +169,7 @@ void TSmsAwaitForm::RefreshCounters()
 
 void TSmsAwaitForm::Tell(const QString &text)
 {
-    if (ShowMessage)
-        ShowMessage(text);
-    else
-        ::ShowMessage(this, text);
+    TellUser(this, ShowMessage, text);
 }
 
 void TSmsAwaitForm::Button1Click()

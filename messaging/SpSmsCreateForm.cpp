@@ -6,6 +6,7 @@
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SpSmsSendLoop.h"
+#include "messaging/UserMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,10 +192,7 @@ void TSpSMSCreate::PrepareForRecords(const QString &kind, const QStringList &rec
 
 void TSpSMSCreate::Tell(const QString &text)
 {
-    if (ShowMessage)
-        ShowMessage(text);
-    else
-        ::ShowMessage(this, text);
+    TellUser(this, ShowMessage, text);
 }
 
 QStringList TSpSMSCreate::Labels() const

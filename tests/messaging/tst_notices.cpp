@@ -64,6 +64,7 @@ private slots:
     void allTextsEmptyKeepsTheVersion();
     void malformedIndexEndsWithoutHandOver();
     void onlyHttpAndLimitedBodies();
+    void threadHandsOverOnTheMainThread();
 };
 
 void TestNotices::emptyUrlRearmsTheTimer()
@@ -164,6 +165,28 @@ void TestNotices::onlyHttpAndLimitedBodies()
     QCOMPARE(HttpGetText(server.Url(QStringLiteral("/big")), 1000), QString());
     QCOMPARE(HttpGetText(server.Url(QStringLiteral("/big")), 4000).size(), 2000);
     QCOMPARE(HttpGetText(server.Url(QStringLiteral("/none"))), QString());
+}
+
+void TestNotices::threadHandsOverOnTheMainThread()
+{
+    // The server answers from this thread's event loop while the notice thread waits for it.
+    LoopbackHttpServer server;
+    server.Set(QStringLiteral("/a.txt"), "A");
+    server.Set(QStringLiteral("/index"), IndexXml(7, {server.Url(QStringLiteral("/a.txt"))}));
+    auto *thread = new Thttp_thr(server.Url(QStringLiteral("/index")));
+    thread->StoredVersion = [] { return 6; };
+    std::optional<Batch> delivered;
+    QThread *deliveredOn = nullptr;
+    QObject receiver;
+    connect(thread, &Thttp_thr::Delivered, &receiver, [&](const Batch &batch) {
+        delivered = batch;
+        deliveredOn = QThread::currentThread();
+    });
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(delivered.has_value(), 10000);
+    QCOMPARE(deliveredOn, QThread::currentThread());
+    QCOMPARE(delivered->texts, QStringList{QStringLiteral("A")});
+    QCOMPARE(delivered->version, 7);
 }
 
 QTEST_GUILESS_MAIN(TestNotices)
