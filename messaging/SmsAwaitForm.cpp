@@ -110,7 +110,10 @@ void TSmsAwaitForm::FormCreate()
 {
     const TIniFileRM ini(SaveDatPath());
     const int recipientWidth = ini.ReadInteger(SplitSection, SplitKey, 229);
-    Splitter1->setSizes({qMax(200, 800 - recipientWidth), recipientWidth});
+    // The list takes what the window gains or loses; the recipient box keeps its width.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({200, recipientWidth});
     if (!Common)
         return;
     SmsAwaitRecList.SetConnectionName(Common->ConnectionName());

@@ -3,10 +3,13 @@
 
 #include "LoopbackHttpServer.h"
 #include "NetCommonTestSupport.h"
+#include "messaging/Broad.h"
 #include "messaging/NoticeFetch.h"
 #include "messaging/NoticeStore.h"
 #include "core/Gbk.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,6 +68,7 @@ private slots:
     void malformedIndexEndsWithoutHandOver();
     void onlyHttpAndLimitedBodies();
     void threadHandsOverOnTheMainThread();
+    void viewerPagesNewestVersionFirst();
 };
 
 void TestNotices::emptyUrlRearmsTheTimer()
@@ -189,5 +193,24 @@ void TestNotices::threadHandsOverOnTheMainThread()
     QCOMPARE(delivered->version, 7);
 }
 
-QTEST_GUILESS_MAIN(TestNotices)
+void TestNotices::viewerPagesNewestVersionFirst()
+{
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    world.common->ExecSql(QStringLiteral("insert into Notify (Ver,nLevel,Contents,userId) values "
+                                         "(3,1,'old','bob'),(5,2,'new-2','bob'),(5,1,'new-1','bob'),(9,1,'other','eve')"));
+    QPointer<TBroad> viewer = new TBroad(nullptr);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->Count(), 3);
+    QCOMPARE(viewer->Memo1->toPlainText(), QStringLiteral("new-1"));
+    QVERIFY(!viewer->PriorBtn->isEnabled());
+    viewer->NextBtn->click();
+    viewer->NextBtn->click();
+    QCOMPARE(viewer->Memo1->toPlainText(), QStringLiteral("old"));
+    QVERIFY(!viewer->NextBtn->isEnabled());
+    viewer->CloseBtn->click();
+    QTRY_VERIFY(viewer.isNull());
+}
+
+QTEST_MAIN(TestNotices)
 #include "tst_notices.moc"

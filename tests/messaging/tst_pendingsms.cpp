@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QSplitter>
 #include <QtTest>
 
 namespace {
@@ -44,6 +45,7 @@ private slots:
     void reopenHandsTheDraftToTheComposer();
     void deleteRemovesTheRecipientsToo();
     void copyIntoNewGroup();
+    void recipientBoxKeepsItsWidth();
 
 private:
     std::unique_ptr<NetCommonWorld> world_;
@@ -149,6 +151,23 @@ void TestPendingSms::copyIntoNewGroup()
     PendingSms::AddContactGroup() = [] { return 0; };
     box.dxBarButton1Click();
     QCOMPARE(Count(common, QStringLiteral("select count(*) from addrbook")), 2);
+}
+
+void TestPendingSms::recipientBoxKeepsItsWidth()
+{
+    {
+        TSmsAwaitForm box;
+        box.resize(900, 400);
+        box.show();
+        box.Splitter1->setSizes({500, 300});
+        QCOMPARE(box.GroupBox2->width(), 300);
+        box.resize(1000, 400);
+        QTRY_COMPARE(box.GroupBox2->width(), 300);
+    }
+    TSmsAwaitForm again;
+    again.resize(900, 400);
+    again.show();
+    QCOMPARE(again.Splitter1->sizes().last(), 300);
 }
 
 QTEST_MAIN(TestPendingSms)
