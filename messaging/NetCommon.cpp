@@ -5,6 +5,7 @@
 #include "core/IniFileRM.h"
 #include "messaging/BStrText.h"
 #include "messaging/NetCommonSettings.h"
+#include "messaging/NoticeFetch.h"
 #include "messaging/SendNumbers.h"
 #include "messaging/SendRetry.h"
 #include "messaging/VendorSms.h"
@@ -382,8 +383,18 @@ void TNetCommon::StartReportReceive(bool silent)
 
 void TNetCommon::FetchNotices(bool interactive)
 {
-    // The notice check comes with online notices.
-    Q_UNUSED(interactive);
+    BoardTimer.stop();
+    if (interactive && Common)
+        Common->SetStatusText(QStringLiteral("正在接收通知..."), 1);
+    NoticeFetchInteractive = interactive;
+    auto *thread = new Thttp_thr(NoticeUrl);
+    thread->StoredVersion = [] { return TCommon::ReadNoticeVersion(); };
+    // Each check carries its own interactive flag: a command during a timed check must not
+    // change how the timed one ends.
+    connect(thread, &Thttp_thr::Delivered, this, [this, interactive](const Notices::Batch &batch) {
+        StoreNotices(batch.texts, batch.levels, batch.version, interactive);
+    });
+    thread->start();
 }
 
 void TNetCommon::Timer1Timer()

@@ -167,6 +167,10 @@ private:
     Com::Ptr<IMobileSDK> sdk_;
     int balanceFailureCode_ = 0;
     QString startupError_;
+
+public:
+    // The hand-over of a notice check (main thread): stores the notices and opens the viewer.
+    void StoreNotices(const QStringList &texts, const QList<int> &levels, int version, bool interactive);
 };
 
 // The one instance; null before its creation and after its destruction.

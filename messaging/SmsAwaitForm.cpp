@@ -1,0 +1,242 @@
+#include "messaging/SmsAwaitForm.h"
+
+#include "core/Common.h"
+#include "core/DataFolder.h"
+#include "core/IniFileRM.h"
+#include "core/WindowOpeners.h"
+#include "messaging/PendingSms.h"
+#include "messaging/UserMessage.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TSmsAwaitForm> SmsAwaitForm;
+
+namespace {
+
+const QString SplitSection = QStringLiteral("SplitSize");
+const QString SplitKey = QStringLiteral("SmsAwait1");
+
+QString SaveDatPath()
+{
+    return DataFolder::FilePath(QStringLiteral("save.dat"));
+}
+
+} // namespace
+
+TSmsAwaitForm::TSmsAwaitForm(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("待发送短信"));
+    auto *title = new QLabel(QStringLiteral("待发短信"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    title->setFont(titleFont);
+    Label2 = new QLabel(PendingSms::CountText(0), this);
+    auto *band = new QHBoxLayout;
+    band->addWidget(title);
+    band->addStretch();
+    band->addWidget(Label2);
+
+    auto *toolBar = new QToolBar(this);
+    auto addButton = [&](const QString &caption) {
+        auto *button = new QToolButton(toolBar);
+        button->setText(caption);
+        toolBar->addWidget(button);
+        return button;
+    };
+    Button1 = addButton(QStringLiteral("编辑或发送短信(&S)"));
+    Button4 = addButton(QStringLiteral("删除(&D)"));
+    dxBarButton1 = addButton(QStringLiteral("号码列表转存到新组"));
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(33);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto addAction = [&](const QString &caption, void (TSmsAwaitForm::*handler)()) {
+        auto *action = new QAction(caption, DBGrid1);
+        connect(action, &QAction::triggered, this, handler);
+        DBGrid1->addAction(action);
+    };
+    addAction(QStringLiteral("发送该条短信(&S)"), &TSmsAwaitForm::Button1Click);
+    addAction(QStringLiteral("编辑该条短信(&E)"), &TSmsAwaitForm::Button1Click);
+    addAction(QStringLiteral("删除该条短信(&D)"), &TSmsAwaitForm::Button4Click);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("手机号列表"), this);
+    GroupBox2->setMinimumWidth(60);
+    DBGrid2 = new QTableView(GroupBox2);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    (new QVBoxLayout(GroupBox2))->addWidget(DBGrid2);
+
+    Splitter1 = new QSplitter(this);
+    Splitter1->addWidget(DBGrid1);
+    Splitter1->addWidget(GroupBox2);
+    Splitter1->setChildrenCollapsible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(band);
+    layout->addWidget(toolBar);
+    layout->addWidget(Splitter1, 1);
+
+    connect(Button1, &QToolButton::clicked, this, &TSmsAwaitForm::Button1Click);
+    connect(Button4, &QToolButton::clicked, this, &TSmsAwaitForm::Button4Click);
+    connect(dxBarButton1, &QToolButton::clicked, this, &TSmsAwaitForm::dxBarButton1Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TSmsAwaitForm::Button1Click);
+    FormCreate();
+}
+
+TSmsAwaitForm::~TSmsAwaitForm()
+{
+    TIniFileRM ini(SaveDatPath());
+    ini.WriteInteger(SplitSection, SplitKey, GroupBox2->width());
+    SmsAwaitRecList.Close();
+    if (Common)
+        Common->SmsAwait.Close();
+}
+
+void TSmsAwaitForm::FormCreate()
+{
+    const TIniFileRM ini(SaveDatPath());
+    const int recipientWidth = ini.ReadInteger(SplitSection, SplitKey, 229);
+    // The list takes what the window gains or loses; the recipient box keeps its width.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({200, recipientWidth});
+    if (!Common)
+        return;
+    SmsAwaitRecList.SetConnectionName(Common->ConnectionName());
+    DBGrid1->setModel(&Common->SmsAwait);
+    DBGrid2->setModel(&SmsAwaitRecList);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                Common->SmsAwait.SetRecNo(current.row() + 1);
+                ReloadRecipients();
+            });
+    ReloadList(0);
+}
+
+void TSmsAwaitForm::ReloadList(int keepDraftId)
+{
+    SqlDataSet &list = Common->SmsAwait;
+    list.Close();
+    list.Open();
+    for (int column = 0; column < list.columnCount(); ++column)
+        DBGrid1->setColumnHidden(column, list.headerData(column, Qt::Horizontal).toString() != QStringLiteral("短信内容"));
+    int row = 1;
+    for (int r = 1; keepDraftId && r <= list.RecordCount(); ++r)
+        if (list.SetRecNo(r) && list.Value(QStringLiteral("编号")).toInt() == keepDraftId)
+            row = r;
+    list.SetRecNo(row);
+    if (list.RecordCount() > 0)
+        DBGrid1->selectRow(row - 1);
+    ReloadRecipients();
+}
+
+int TSmsAwaitForm::CurrentDraftId() const
+{
+    if (!Common || Common->SmsAwait.RecNo() == 0)
+        return 0;
+    return Common->SmsAwait.Value(QStringLiteral("编号")).toInt();
+}
+
+void TSmsAwaitForm::ReloadRecipients()
+{
+    SmsAwaitRecList.Close();
+    SmsAwaitRecList.SetSql(QStringLiteral("select * from smsoutboxnumbers where 编号=")
+                           + QString::number(CurrentDraftId()));
+    SmsAwaitRecList.Open();
+    const QStringList shown{QStringLiteral("姓名"), QStringLiteral("手机号码"), QStringLiteral("单位")};
+    for (int column = 0; column < SmsAwaitRecList.columnCount(); ++column)
+        DBGrid2->setColumnHidden(column,
+                                 !shown.contains(SmsAwaitRecList.headerData(column, Qt::Horizontal).toString()));
+    RefreshCounters();
+}
+
+void TSmsAwaitForm::RefreshCounters()
+{
+    Label2->setText(PendingSms::CountText(Common->SmsAwait.RecordCount()));
+    GroupBox2->setTitle(PendingSms::RecipientCaption(SmsAwaitRecList.RecordCount()));
+}
+
+void TSmsAwaitForm::Tell(const QString &text)
+{
+    TellUser(this, ShowMessage, text);
+}
+
+void TSmsAwaitForm::Button1Click()
+{
+    const int draftId = CurrentDraftId();
+    if (draftId == 0) {
+        Tell(QStringLiteral("当前记录为空，无法发送"));
+        return;
+    }
+    const PendingSms::ComposerOpener &opener = PendingSms::ReopenInComposer();
+    if (!opener) {
+        Tell(WindowOpeners::NotInstalledText());
+        return;
+    }
+    const PendingSms::SavedSms saved = PendingSms::FromRecord(Common->SmsAwait.CurrentRecord());
+    const QStringList numbers = PendingSms::RecipientNumbers(*Common, draftId);
+    Common->ClearSendQueue();
+    if (opener(saved, numbers))
+        DeleteDraft(draftId);
+    else
+        ReloadList(draftId);
+}
+
+void TSmsAwaitForm::Button4Click()
+{
+    const int draftId = CurrentDraftId();
+    if (draftId == 0) {
+        Tell(QStringLiteral("当前记录为空，无法删除"));
+        return;
+    }
+    const QString question = QStringLiteral("是否确定要删除该条短信");
+    const bool yes = Confirm ? Confirm(question)
+                             : QMessageBox::question(this, QStringLiteral("确认"), question) == QMessageBox::Yes;
+    if (yes)
+        DeleteDraft(draftId);
+}
+
+void TSmsAwaitForm::DeleteDraft(int draftId)
+{
+    SmsAwaitRecList.Close();
+    try {
+        PendingSms::DeleteDraft(*Common, draftId);
+    } catch (const SqlError &error) {
+        ReloadRecipients();
+        Tell(error.Text());
+        return;
+    }
+    ReloadList(0);
+}
+
+void TSmsAwaitForm::dxBarButton1Click()
+{
+    const std::function<int()> &addGroup = PendingSms::AddContactGroup();
+    if (!addGroup) {
+        Tell(WindowOpeners::NotInstalledText());
+        return;
+    }
+    const int draftId = CurrentDraftId();
+    const int groupId = addGroup();
+    if (groupId <= 0 || draftId == 0)
+        return;
+    try {
+        PendingSms::CopyRecipientsToGroup(*Common, draftId, groupId);
+    } catch (const SqlError &error) {
+        Tell(error.Text());
+    }
+}

@@ -1,0 +1,121 @@
+#include "messaging/SpSmsSendLoop.h"
+
+#include "core/Common.h"
+#include "messaging/NetCommon.h"
+
+#include <QDateTime>
+
+int NetCommonSpSmsGateway::SendSms(const QString &number, const QString &segment, std::uint32_t &clientSeq)
+{
+    return NetCommon->SendSmsTo(number, segment, clientSeq, QString(), true);
+}
+
+int NetCommonSpSmsGateway::SendVendorSms(const QString &number, const QString &segment)
+{
+    return NetCommon->SendVendorSmsTo(number, segment, QString());
+}
+
+QString NetCommonSpSmsGateway::ErrorText(int code)
+{
+    return NetCommon->ErrorText(code);
+}
+
+namespace SpSms {
+
+int SegmentLength(const QString &number)
+{
+    return number.startsWith(QLatin1Char('0')) ? 56 : 70;
+}
+
+QStringList SplitSegments(const QString &text, int length)
+{
+    const qsizetype count = (text.size() - 1) / length + 1;
+    QStringList segments;
+    for (qsizetype k = 0; k < qMax<qsizetype>(count, 1); ++k)
+        segments << text.mid(k * length, length);
+    return segments;
+}
+
+QString EndMessage(const SendResult &result)
+{
+    if (result.failures > 0)
+        return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
+               + QStringLiteral(" 条。\r\n列表里剩余的号码为发送失败或未发送的号码，您可以再次进行发送");
+    return QStringLiteral("短信发送完成");
+}
+
+SendLoop::SendLoop(TCommon &common, SpSmsGateway &gateway) : common_(common), gateway_(gateway) {}
+
+SendResult SendLoop::Run(QList<Message> &rows)
+{
+    SendResult result;
+    const int rowCount = int(rows.size());
+    for (int i = 0; i < rowCount; ++i) {
+        if (StopRequested && StopRequested())
+            break;
+        Message &row = rows[i];
+        const QString number = row.number.trimmed();
+        if (number.isEmpty() || row.text.trimmed().isEmpty())
+            continue;
+        const QStringList segments = SplitSegments(row.text, SegmentLength(row.number));
+        if (Progress)
+            Progress(i + 1, rowCount);
+
+        QString clientSeqList;
+        int sent = 0;
+        bool declined = false;
+        while (sent < segments.size()) {
+            std::uint32_t clientSeq = 0;
+            const int code = Interactive ? gateway_.SendVendorSms(row.number, segments.at(sent))
+                                         : gateway_.SendSms(row.number, segments.at(sent), clientSeq);
+            if (code == 0) {
+                // The vendor library gives no sequence number: its segments leave no pair.
+                if (!Interactive)
+                    clientSeqList += QLatin1Char('|') + QString::number(clientSeq) + QLatin1Char('|');
+                ++sent;
+                continue;
+            }
+            const QString question = QStringLiteral("第") + QString::number(i + 1) + QStringLiteral("短信发送失败。原因：")
+                                     + gateway_.ErrorText(code) + QLatin1Char('(') + QString::number(code)
+                                     + QLatin1Char(')')
+                                     + QStringLiteral("\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送");
+            if (!AskRetry || !AskRetry(question)) {
+                declined = true;
+                break;
+            }
+        }
+        if (declined) {
+            // The segments that went out were delivered and charged: they belong in the log,
+            // while the row stays in the list as not sent.
+            if (sent > 0)
+                LogMessage(row, sent, clientSeqList);
+            ++result.failures;
+            break;
+        }
+        LogMessage(row, int(segments.size()), clientSeqList);
+        ++result.successes;
+        row = Message{};
+    }
+    return result;
+}
+
+void SendLoop::LogMessage(const Message &message, int segmentCount, const QString &clientSeqList)
+{
+    SqlTransaction transaction(common_);
+    QSqlQuery insert = common_.ExecSql(
+        QStringLiteral("insert into smssendlog (UserId,短信内容,发送时间,说明,内容条数,接收号码个数) values (?,?,?,?,?,?)"),
+        {common_.CurrentUserId, message.text, QDateTime::currentDateTime(),
+         QStringLiteral("普通"), segmentCount, 1});
+    QVariant logId = insert.lastInsertId();
+    if (!logId.isValid()) {
+        QSqlQuery newest = common_.ExecSql(QStringLiteral("select max(编号) from smssendlog where UserId=?"),
+                                           {common_.CurrentUserId});
+        if (newest.next())
+            logId = newest.value(0);
+    }
+    common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,手机号码,[ClientSeq],userId) Values(?,?,?,?)"),
+                    {logId, message.number, clientSeqList, common_.CurrentUserId});
+    transaction.Commit();
+}
+
+} // namespace SpSms
