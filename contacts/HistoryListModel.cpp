@@ -94,7 +94,7 @@ QString HistoryCellText(HistoryTab tab, const QString &field, const QVariant &va
     }
     if (tab == HistoryTab::Calls && field == QLatin1String("TimeLen"))
         return CallDurationText(value.toString());
-    if (tab == HistoryTab::Sms && field == QLatin1String("发送时间")) {
+    if (tab == HistoryTab::Sms && field == QStringLiteral("发送时间")) {
         const QDateTime time = DateTimeValue(value);
         return time.isValid() ? time.toString(QStringLiteral("yy-MM-dd hh:mm:ss")) : value.toString();
     }

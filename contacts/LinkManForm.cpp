@@ -67,7 +67,7 @@ const QString PhoneHint =
 // Fields whose controls the group layout never hides.
 bool IsLaidOutField(const QString &column)
 {
-    return column != QLatin1String("备注");
+    return column != QStringLiteral("备注");
 }
 
 // Digits and Backspace, and "-" for fixed numbers and faxes.
@@ -200,7 +200,7 @@ void TLinkManForm::BuildMainPage(QWidget *page)
             control->installEventFilter(new PhoneKeyEventFilter(control));
         grid->addWidget(label, row, column * 2);
         Bind(name, control, label);
-        if (name == QLatin1String("单位")) {
+        if (name == QStringLiteral("单位")) {
             auto *box = new QHBoxLayout;
             box->setContentsMargins(0, 0, 0, 0);
             auto *search = new QPushButton(QStringLiteral("搜索"), page);
@@ -210,7 +210,7 @@ void TLinkManForm::BuildMainPage(QWidget *page)
             box->addWidget(search);
             grid->addLayout(box, row, column * 2 + 1);
             followers_[name].append(search);
-        } else if (name == QLatin1String("生日")) {
+        } else if (name == QStringLiteral("生日")) {
             auto *box = new QHBoxLayout;
             box->setContentsMargins(0, 0, 0, 0);
             auto *remind = new QCheckBox(QStringLiteral("生日提醒"), page);
@@ -417,7 +417,7 @@ void TLinkManForm::LoadValues()
         if (!working_.HasColumn(it.key()))
             continue;
         QVariant value = working_.Value(it.key());
-        if (it.key() == QLatin1String("客户记录日期") && !value.isNull())
+        if (it.key() == QStringLiteral("客户记录日期") && !value.isNull())
             value = CommonFormats::DateTimeText(CommonFormats::ParseDateTime(value.toString()).isValid()
                                                     ? CommonFormats::ParseDateTime(value.toString())
                                                     : value.toDateTime());
@@ -443,7 +443,7 @@ void TLinkManForm::SaveValues()
     KeepCustomValues();
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         const QString &column = it.key();
-        if (!working_.HasColumn(column) || column == QLatin1String("客户记录日期"))
+        if (!working_.HasColumn(column) || column == QStringLiteral("客户记录日期"))
             continue;
         QVariant value = ControlValue(it.value());
         if (value.metaType().id() == QMetaType::QString) {
@@ -477,7 +477,7 @@ void TLinkManForm::ApplyFieldLayout()
             columns.append(it.key());
     }
     for (const QString &column : std::as_const(columns)) {
-        if (!IsLaidOutField(column) || customColumns_.contains(column) || column == QLatin1String("生日提醒"))
+        if (!IsLaidOutField(column) || customColumns_.contains(column) || column == QStringLiteral("生日提醒"))
             continue;
         const bool shown = IsFieldShown(fieldList, column);
         for (QWidget *widget : FieldWidgets(column))
