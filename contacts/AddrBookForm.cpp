@@ -1,6 +1,7 @@
 #include "contacts/AddrBookForm.h"
 
 #include "contacts/ContactDetailOpeners.h"
+#include "contacts/ContactDetailPanel.h"
 #include "contacts/GroupTreeView.h"
 #include "contacts/LinkManRecord.h"
 #include "core/Common.h"
@@ -55,6 +56,7 @@ const GridColumn GridColumns[] = {
     {"客户记录日期", 0},
 };
 constexpr int CustomColumnWidth = 100;
+constexpr int DefaultColumnWidth = 64;
 
 bool IsDesignColumn(const QString &name)
 {
@@ -169,6 +171,10 @@ void TAddrBookForm::BuildControls()
     DBGridEh1 = new QTableView(Splitter2);
     Panel4 = new QFrame(Splitter2);
     Panel4->setFrameShape(QFrame::StyledPanel);
+    auto *detail = new QVBoxLayout(Panel4);
+    detail->setContentsMargins(0, 0, 0, 0);
+    detailPanel_ = new TContactDetailPanel(*Common, Panel4);
+    detail->addWidget(detailPanel_);
     Splitter2->setChildrenCollapsible(false);
     layout->addWidget(Splitter2, 1);
     SetUpGrid();
@@ -240,6 +246,7 @@ void TAddrBookForm::SetUpGrid()
     DBGridEh1->horizontalHeader()->setSortIndicatorShown(false);
     DBGridEh1->horizontalHeader()->setSectionsMovable(true);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
+    DBGridEh1->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
     DBGridEh1->verticalHeader()->setVisible(false);
     DBGridEh1->installEventFilter(this);
     DBGridEh1->viewport()->installEventFilter(this);
@@ -259,6 +266,9 @@ void TAddrBookForm::SetUpGrid()
         }
     });
     state_.SelectedCountChanged = [this](int count) { Label5->setText(QString::number(count)); };
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { contacts_.SetCurrentRow(current.row()); });
+    connect(&contacts_, &ContactListModel::CurrentRowChanged, this, &TAddrBookForm::ShowDetail);
 }
 
 void TAddrBookForm::FormCreate()
@@ -293,11 +303,14 @@ void TAddrBookForm::FormDestroy()
 void TAddrBookForm::RestoreLayout()
 {
     QHeaderView *header = DBGridEh1->horizontalHeader();
+    // The design widths were set for a 6-pixel digit; wider fonts get wider columns.
+    const double scale = qMax(1.0, DBGridEh1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) / 60.0);
+    header->setDefaultSectionSize(int(DefaultColumnWidth * scale));
     for (int i = 0; i < contacts_.Fields().size(); ++i) {
         const ContactField &field = contacts_.Fields()[i];
         DBGridEh1->setColumnHidden(i, field.hidden);
         if (!IsDesignColumn(field.name))
-            DBGridEh1->setColumnWidth(i, CustomColumnWidth);
+            DBGridEh1->setColumnWidth(i, int(CustomColumnWidth * scale));
     }
     int visual = 0;
     for (const GridColumn &column : GridColumns) {
@@ -306,7 +319,7 @@ void TAddrBookForm::RestoreLayout()
             continue;
         header->moveSection(header->visualIndex(logical), visual++);
         if (column.width > 0)
-            DBGridEh1->setColumnWidth(logical, column.width);
+            DBGridEh1->setColumnWidth(logical, int(column.width * scale));
     }
     // The saved layout wins over the design; it keeps order, widths and visibility.
     const QString saved = TIniFile(DataFolder::FilePath(SaveFile)).ReadString(GridSection, GridKey, QString());
@@ -344,7 +357,9 @@ void TAddrBookForm::LoadContacts()
     if (!error.isEmpty()) {
         Inform(ListMessage::LoadFailed + error);
         Label2->setText(QStringLiteral("0条"));
+        return;
     }
+    ShowRow(0);
 }
 
 void TAddrBookForm::ClearSelection()
@@ -369,6 +384,31 @@ void TAddrBookForm::DBGridEh1CellClick(const QModelIndex &index)
     const bool firstColumn = DBGridEh1->horizontalHeader()->visualIndex(index.column()) == 0;
     if (firstColumn && DBGridEh1->hasFocus() && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
         state_.ToggleSelection(index.row());
+}
+
+void TAddrBookForm::ShowDetail(int row)
+{
+    if (pickerMode_)
+        return;
+    if (!contacts_.IsOpen()) {
+        detailPanel_->ContactsClosed();
+        return;
+    }
+    const QSqlRecord record = contacts_.Record(row);
+    if (record.isEmpty()) {
+        detailPanel_->SetContact(std::nullopt);
+        return;
+    }
+    HistoryContact contact;
+    contact.id = record.value(QStringLiteral("编号")).toInt();
+    contact.mobile1 = record.value(QStringLiteral("移动电话1")).toString();
+    contact.mobile2 = record.value(QStringLiteral("移动电话2")).toString();
+    contact.phone1 = record.value(QStringLiteral("固定电话1")).toString();
+    contact.phone2 = record.value(QStringLiteral("固定电话2")).toString();
+    contact.fax = record.value(QStringLiteral("传真")).toString();
+    contact.email = record.value(QStringLiteral("电子邮件地址")).toString();
+    contact.attachments = record.value(QStringLiteral("附件")).toString();
+    detailPanel_->SetContact(contact);
 }
 
 void TAddrBookForm::LogInlineEdit(int row, const QString &field, const QVariant &after)

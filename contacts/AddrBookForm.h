@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QDateEdit;
+class TContactDetailPanel;
 class QEventLoop;
 class QFrame;
 class QLabel;
@@ -117,6 +118,8 @@ private:
     void RunQuickQuery(const QString &condition);
     void ChangeMarks(MarkChange change);
     void ShowRow(int row);
+    // The detail panel follows the current row.
+    void ShowDetail(int row);
     void LogInlineEdit(int row, const QString &field, const QVariant &after);
     void RestoreLayout();
     void SaveLayout();
@@ -130,6 +133,7 @@ private:
     int modalResult_ = 0;
     QEventLoop *modalLoop_ = nullptr;
     bool bubbleArmed_ = false;
+    TContactDetailPanel *detailPanel_ = nullptr;
     // The selected group's field list, applied again once the dataset has its fields.
     QString groupFields_;
 };
