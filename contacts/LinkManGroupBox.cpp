@@ -84,12 +84,19 @@ void LinkManGroupBox::showPopup()
     setRootModelIndex(QModelIndex());
     tree_->expandAll();
     QComboBox::showPopup();
+    poppedUp_ = true;
     if (chosen.isValid())
         tree_->setCurrentIndex(chosen);
 }
 
 void LinkManGroupBox::hidePopup()
 {
+    // Also called when the box itself hides (its dialog closing): no choice was made then.
+    if (!poppedUp_) {
+        QComboBox::hidePopup();
+        return;
+    }
+    poppedUp_ = false;
     const QModelIndex picked = tree_->currentIndex();
     QComboBox::hidePopup();
     if (picked.isValid())

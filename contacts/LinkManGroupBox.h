@@ -43,4 +43,5 @@ private:
     QTreeView *tree_;
     QList<LinkManGroupRow> rows_;
     int currentId_ = 0;
+    bool poppedUp_ = false;
 };
