@@ -152,12 +152,9 @@ QWidget *TContactDetailPanel::BuildListTab(HistoryTab tab, const QString &title)
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         grid->horizontalHeader()->setStretchLastSection(true);
     }
-    for (int column = 0; column < model->Columns().size(); ++column) {
-        if (model->Columns().at(column).width > 0)
-            grid->setColumnWidth(column, model->Columns().at(column).width);
-    }
     models_[index] = model;
     grids_[index] = grid;
+    FitColumns(tab);
     if (tab == HistoryTab::Orders || tab == HistoryTab::WorkOrders) {
         connect(grid, &QAbstractItemView::doubleClicked, this,
                 tab == HistoryTab::Orders ? &TContactDetailPanel::NewSpeedButton2Click
@@ -245,6 +242,7 @@ void TContactDetailPanel::LoadNumberMatched(HistoryTab tab)
     dataSet.SetSql(*sql);
     dataSet.Open();
     counts_[int(tab)]->setText(HistoryCountText(dataSet.RecordCount()));
+    FitColumns(tab);
 }
 
 void TContactDetailPanel::LoadOrders()
@@ -277,6 +275,20 @@ void TContactDetailPanel::LoadIdMatched(HistoryTab tab)
     dataSet.SetSql(sql);
     dataSet.Open();
     ShowLoadedCount(tab, tab != HistoryTab::Memos);
+}
+
+void TContactDetailPanel::FitColumns(HistoryTab tab)
+{
+    // The set widths are the least; a column widens when its texts need more in this font.
+    QTableView *grid = grids_[int(tab)];
+    const QList<HistoryColumn> &columns = models_[int(tab)]->Columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns.at(column).width <= 0)
+            continue;
+        grid->resizeColumnToContents(column);
+        if (grid->columnWidth(column) < columns.at(column).width)
+            grid->setColumnWidth(column, columns.at(column).width);
+    }
 }
 
 void TContactDetailPanel::ShowLoadedCount(HistoryTab tab, bool fullWidth)

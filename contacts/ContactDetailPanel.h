@@ -97,6 +97,7 @@ private:
     void DeleteSelected(HistoryTab tab);
     void EditSelectedOrder(HistoryTab tab);
     void ShowLoadedCount(HistoryTab tab, bool fullWidth);
+    void FitColumns(HistoryTab tab);
     void AddAttachmentItem(const QString &path);
     QStringList AttachmentPaths() const;
 

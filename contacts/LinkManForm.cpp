@@ -205,6 +205,7 @@ void TLinkManForm::BuildMainPage(QWidget *page)
             box->setContentsMargins(0, 0, 0, 0);
             auto *search = new QPushButton(QStringLiteral("搜索"), page);
             search->setAutoDefault(false);
+            search->setFixedWidth(search->fontMetrics().horizontalAdvance(search->text()) + 24);
             connect(search, &QPushButton::clicked, this, &TLinkManForm::Button3Click);
             box->addWidget(control, 1);
             box->addWidget(search);
@@ -324,6 +325,8 @@ void TLinkManForm::BuildOtherPage(QWidget *page)
 
     auto *strategyBox = new QGroupBox(QStringLiteral("客户策略"), page);
     auto *strategyGrid = new QGridLayout(strategyBox);
+    strategyGrid->setColumnStretch(1, 1);
+    strategyGrid->setColumnStretch(3, 1);
     const struct
     {
         const char *column;
