@@ -473,7 +473,7 @@ void TLinkManForm::dxDBLookupTreeView1CloseUp()
 
 void TLinkManForm::ApplyFieldLayout()
 {
-    const QStringList fieldList = GroupFieldList(groupBox_->CurrentGroup().fields);
+    const QStringList fieldList = GroupFieldList(CurrentGroupFields());
     QStringList columns = controls_.keys();
     for (auto it = followers_.cbegin(); it != followers_.cend(); ++it) {
         if (!columns.contains(it.key()))
@@ -487,6 +487,17 @@ void TLinkManForm::ApplyFieldLayout()
             widget->setVisible(shown);
     }
     RebuildCustomFields(fieldList);
+}
+
+QString TLinkManForm::CurrentGroupFields()
+{
+    const LinkManGroupRow group = groupBox_->CurrentGroup();
+    if (group.id != 0)
+        return group.fields;
+    // A stored group that the list does not offer still decides the layout.
+    QSqlQuery row = common_.ExecSql(QStringLiteral("select fields from addrbookgroup where 编号=?"),
+                                    {working_.Value(QStringLiteral("分组编号")).toInt()});
+    return row.next() ? row.value(0).toString() : QString();
 }
 
 QList<QWidget *> TLinkManForm::FieldWidgets(const QString &column) const
@@ -573,8 +584,13 @@ void TLinkManForm::Button1Click()
     }
     SaveValues();
     const LinkManGroupRow group = groupBox_->CurrentGroup();
-    working_.SetValue(QStringLiteral("分组编号"), group.id);
-    working_.SetValue(QStringLiteral("UserId"), group.userId);
+    if (group.id != 0) {
+        working_.SetValue(QStringLiteral("分组编号"), group.id);
+        working_.SetValue(QStringLiteral("UserId"), group.userId);
+    } else if (working_.Value(QStringLiteral("分组编号")).toInt() == 0) {
+        working_.SetValue(QStringLiteral("UserId"), QString());
+    }
+    // Otherwise the contact stays in a group this user cannot list, with its owner.
     working_.SetValue(QStringLiteral("Color"), ContactColorValue(listColor_));
     try {
         working_.Store(common_);

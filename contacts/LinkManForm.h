@@ -70,6 +70,7 @@ private:
     void LimitToColumn(const QString &column, QWidget *control);
     void LoadGroups();
     void ApplyFieldLayout();
+    QString CurrentGroupFields();
     void RebuildCustomFields(const QStringList &fieldList);
     void KeepCustomValues();
     void LoadValues();

@@ -52,6 +52,7 @@ private slots:
 
     void ownerFollowsTheGroup_data();
     void ownerFollowsTheGroup();
+    void unlistedGroupKeepsGroupAndOwner();
     void failedCheckKeepsTheDialogOpen_data();
     void failedCheckKeepsTheDialogOpen();
     void groupFieldsHideTheOthers();
@@ -103,6 +104,22 @@ void TestLinkManForm::ownerFollowsTheGroup()
     QCOMPARE(db_->Scalar(QStringLiteral("select 分组编号 from addrbook where 编号=5")).toInt(), group);
     QCOMPARE(record.Text(QStringLiteral("UserId")), owner);
     QCOMPARE(db_->Scalar(QStringLiteral("select OpType from UserAddrBookOpLog where LinkManId=5")).toInt(), 1);
+}
+
+void TestLinkManForm::unlistedGroupKeepsGroupAndOwner()
+{
+    db_->Run("insert into userInfo (UserId, UserName) values ('carl', '卡尔')");
+    db_->Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (20, 'carl组', 3, 'carl', '姓名')");
+    db_->Run("insert into addrbook (编号, 姓名, 分组编号, UserId, 性别) values (8, '钱七', 20, 'carl', '女')");
+    db_->LogIn(QStringLiteral("bob"));
+    LinkManRecord record = LinkManRecord::ForContact(db_->Common(), 8);
+    TestForm form(nullptr, db_->Common(), record);
+    QCOMPARE(form.GroupBox()->CurrentGroup().id, 0);
+    QVERIFY(form.FieldControl(QStringLiteral("性别"))->isHidden());
+    form.Button1Click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(db_->Scalar(QStringLiteral("select 分组编号 || UserId || 性别 from addrbook where 编号=8")).toString(),
+             QStringLiteral("20carl女"));
 }
 
 void TestLinkManForm::failedCheckKeepsTheDialogOpen_data()
