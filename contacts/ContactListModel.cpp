@@ -51,23 +51,10 @@ ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent
 
 void ContactListModel::Open(TCommon &common, const QString &filter)
 {
-    beginResetModel();
     common_ = &common;
     filter_ = filter;
-    pages_.clear();
     pagesRead_ = 0;
-    try {
-        fields_ = ReadContactFields(common);
-        ReadLookups();
-        ReadKeys();
-    } catch (...) {
-        common_ = nullptr;
-        keys_.clear();
-        endResetModel();
-        throw;
-    }
-    endResetModel();
-    SetCurrentRow(keys_.isEmpty() ? -1 : 0);
+    Reread(true, 0);
 }
 
 void ContactListModel::Close()
@@ -84,22 +71,28 @@ void ContactListModel::Close()
 
 void ContactListModel::Refresh()
 {
-    if (!IsOpen())
-        return;
-    const int current = currentRow_;
+    if (IsOpen())
+        Reread(false, currentRow_);
+}
+
+void ContactListModel::Reread(bool withFields, int currentRow)
+{
     beginResetModel();
     pages_.clear();
     try {
+        if (withFields)
+            fields_ = ReadContactFields(*common_);
         ReadLookups();
         ReadKeys();
     } catch (...) {
         common_ = nullptr;
         keys_.clear();
         endResetModel();
+        SetCurrentRow(-1);
         throw;
     }
     endResetModel();
-    SetCurrentRow(keys_.isEmpty() ? -1 : qMin(current, int(keys_.size()) - 1));
+    SetCurrentRow(keys_.isEmpty() ? -1 : qBound(0, currentRow, int(keys_.size()) - 1));
 }
 
 void ContactListModel::ReadKeys()

@@ -83,6 +83,8 @@ signals:
     void CurrentRowChanged(int row);
 
 private:
+    // Reads the keys (and the fields when asked) anew; closes the model and rethrows on failure.
+    void Reread(bool withFields, int currentRow);
     void ReadKeys();
     void ReadLookups();
     const QSqlRecord *Row(int row) const;
