@@ -1,8 +1,8 @@
 #include "contacts/AddrBookForm.h"
 
-#include "contacts/ContactDetailOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/GroupTreeView.h"
+#include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
@@ -36,7 +36,6 @@ namespace {
 const QString SaveFile = QStringLiteral("save.dat");
 const QString GridSection = QStringLiteral("DbGrid");
 const QString GridKey = QStringLiteral("AddrBookForm.DBGridEh1");
-const QString ShowContact = QStringLiteral("ShowContact");
 constexpr int DetailPanelHeight = 230;
 
 // The grid's design: columns in their order with their widths (0: the grid's default).
@@ -251,6 +250,8 @@ void TAddrBookForm::SetUpGrid()
     DBGridEh1->installEventFilter(this);
     DBGridEh1->viewport()->installEventFilter(this);
     connect(DBGridEh1, &QTableView::clicked, this, &TAddrBookForm::DBGridEh1CellClick);
+    connect(DBGridEh1, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { ShowContactEditor(index.row()); });
     connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) {
         DBGridEh1->horizontalHeader()->setSortIndicatorShown(true);
     });
@@ -409,6 +410,24 @@ void TAddrBookForm::ShowDetail(int row)
     contact.email = record.value(QStringLiteral("电子邮件地址")).toString();
     contact.attachments = record.value(QStringLiteral("附件")).toString();
     detailPanel_->SetContact(contact);
+}
+
+void TAddrBookForm::ShowContactEditor(int row)
+{
+    if (row < 0 || row >= contacts_.RecordCount()) {
+        Inform(QStringLiteral("当前记录为空，无法操作"));
+        return;
+    }
+    try {
+        LinkManRecord record = LinkManRecord::ForContact(*Common, contacts_.KeyAt(row));
+        TLinkManForm editor(this, *Common, record);
+        if (editor.exec() == QDialog::Accepted) {
+            contacts_.Refresh();
+            ShowRow(row);
+        }
+    } catch (const SqlError &error) {
+        Inform(error.Text());
+    }
 }
 
 void TAddrBookForm::LogInlineEdit(int row, const QString &field, const QVariant &after)
@@ -597,9 +616,7 @@ bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const int row = DBGridEh1->currentIndex().row();
-            if (row >= 0)
-                ContactWindows::Open(this, ShowContact, {{QStringLiteral("LinkManId"), contacts_.KeyAt(row)}});
+            ShowContactEditor(DBGridEh1->currentIndex().row());
             return true;
         }
     }

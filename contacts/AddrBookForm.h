@@ -118,6 +118,8 @@ private:
     void RunQuickQuery(const QString &condition);
     void ChangeMarks(MarkChange change);
     void ShowRow(int row);
+    // Show or edit: the contact editor on the row, the list refreshed after a save.
+    void ShowContactEditor(int row);
     // The detail panel follows the current row.
     void ShowDetail(int row);
     void LogInlineEdit(int row, const QString &field, const QVariant &after);
