@@ -6,6 +6,8 @@
 
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
+#include "contacts/GroupTreeItems.h"
+#include "contacts/GroupTreeView.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -59,6 +62,7 @@ private slots:
     void groupTreeFiltersTheList();
     void nameQueryAndFailedSearch();
     void pickerHandsOutItsFilter();
+    void pickerGroupDropDownFiltersThePicker();
 };
 
 void TestContactListWindow::inlineEditsAreLoggedButMarksAreNot()
@@ -175,6 +179,29 @@ void TestContactListWindow::pickerHandsOutItsFilter()
     picker.Button9Click();
     QCOMPARE(picker.PickerFilter(), picker.BuildContactFilter());
     QVERIFY(picker.PickerFilter().contains(QStringLiteral("addrbook.userid in ('carl'")));
+}
+
+void TestContactListWindow::pickerGroupDropDownFiltersThePicker()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    TAddrBookForm picker(nullptr, true);
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 7);
+    auto *dropDown = new TGroupTreeView(&picker);
+    dropDown->ListWindow = &picker;
+    QCOMPARE(FindGroupItem(*dropDown->dxDBTreeView1, 13)->text(0), QStringLiteral("amy组 [艾米]"));
+    dropDown->dxDBTreeView1->setCurrentItem(FindGroupItem(*dropDown->dxDBTreeView1, 11));
+    dropDown->close();
+    QCOMPARE(picker.PickerGroupIds(), QStringLiteral("11,12"));
+    QCOMPARE(picker.Edit1->text(), QStringLiteral("bob子组 [鲍勃]"));
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 3);
+
+    dropDown = new TGroupTreeView(&picker);
+    dropDown->ListWindow = &picker;
+    dropDown->dxDBTreeView1->setCurrentItem(FindGroupItem(*dropDown->dxDBTreeView1, 1));
+    dropDown->close();
+    QVERIFY(picker.PickerGroupIds().isEmpty());
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 7);
 }
 
 QTEST_MAIN(TestContactListWindow)
