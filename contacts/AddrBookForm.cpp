@@ -252,8 +252,10 @@ void TAddrBookForm::SetUpGrid()
     connect(DBGridEh1, &QTableView::clicked, this, &TAddrBookForm::DBGridEh1CellClick);
     connect(DBGridEh1, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { ShowContactEditor(index.row()); });
-    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) {
-        DBGridEh1->horizontalHeader()->setSortIndicatorShown(true);
+    // Only stored columns sort; the looked-up ones show no marker.
+    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const bool stored = column < contacts_.Fields().size() && contacts_.Fields()[column].kind == ContactField::Data;
+        DBGridEh1->horizontalHeader()->setSortIndicatorShown(stored);
     });
     contacts_.BeforePost = [this](int row, const QString &field, const QVariant &, const QVariant &after) {
         LogInlineEdit(row, field, after);
@@ -647,7 +649,7 @@ bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)
 void TAddrBookForm::closeEvent(QCloseEvent *event)
 {
     // The shared instance lives for the whole run: closing only minimises it.
-    if (!pickerMode_ && !QCoreApplication::closingDown() && parentWidget() && !property("closing").toBool()) {
+    if (!pickerMode_ && !QCoreApplication::closingDown() && parentWidget()) {
         event->ignore();
         showMinimized();
         return;
