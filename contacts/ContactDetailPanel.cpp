@@ -329,7 +329,7 @@ void TContactDetailPanel::NewSpeedButton1Click()
         Inform(QStringLiteral("当前客户资料为空，请先增加客户资料"));
         return;
     }
-    if (ContactWindows::Open(this, ContactWindows::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
+    if (OpenWindow(ContactWindows::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
         common_.ReopenDataSet(OrderQue);
         ShowLoadedCount(HistoryTab::Orders, true);
     }
@@ -343,7 +343,7 @@ void TContactDetailPanel::NewSpeedButton2Click()
 void TContactDetailPanel::NewSpeedButton4Click()
 {
     // No contact: the editor lets the user pick the customer himself.
-    if (ContactWindows::Open(this, ContactWindows::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
+    if (OpenWindow(ContactWindows::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
         common_.ReopenDataSet(WorkQue);
         ShowLoadedCount(HistoryTab::WorkOrders, true);
     }
@@ -367,7 +367,7 @@ void TContactDetailPanel::EditSelectedOrder(HistoryTab tab)
     const QVariant id = tab == HistoryTab::Orders ? QVariant(dataSet.Value(QStringLiteral("ID")).toString())
                                                   : QVariant(dataSet.Value(QStringLiteral("ID")).toInt());
     const QString window = tab == HistoryTab::Orders ? ContactWindows::EditOrder : ContactWindows::EditWorkOrder;
-    if (ContactWindows::Open(this, window, {{QStringLiteral("ID"), id}}))
+    if (OpenWindow(window, {{QStringLiteral("ID"), id}}))
         common_.ReopenDataSet(dataSet);
 }
 
@@ -414,7 +414,7 @@ void TContactDetailPanel::DeleteSelected(HistoryTab tab)
 void TContactDetailPanel::NewSpeedButton7Click()
 {
     const QString ids = contact_ ? QString::number(contact_->id) : QString();
-    ContactWindows::Open(this, ContactWindows::NewReminder, {{QStringLiteral("LinkManIds"), ids}});
+    OpenWindow(ContactWindows::NewReminder, {{QStringLiteral("LinkManIds"), ids}});
     LoadMemos();
 }
 
@@ -424,7 +424,7 @@ void TContactDetailPanel::DBGridEh9DblClick()
         return;
     const int recNo = CurrentRecNo(HistoryTab::Memos);
     RemindQue.SetRecNo(recNo);
-    ContactWindows::Open(this, ContactWindows::EditReminder,
+    OpenWindow(ContactWindows::EditReminder,
                          {{QStringLiteral("ID"), RemindQue.Value(QStringLiteral("编号")).toInt()}});
     LoadMemos();
 }
@@ -446,7 +446,7 @@ void TContactDetailPanel::DBGridEh8DblClick()
         else
             Inform(QStringLiteral("'") + path + QStringLiteral("'文件不存在，无法加载该文件"));
     }
-    ContactWindows::Open(this, ContactWindows::ComposeMail,
+    OpenWindow(ContactWindows::ComposeMail,
                          {{QStringLiteral("Addresses"), contact_ ? contact_->email : QString()},
                           {QStringLiteral("Subject"), EmailQue.Value(QStringLiteral("标题")).toString()},
                           {QStringLiteral("Html"), EmailQue.Value(QStringLiteral("内容")).toString()},
@@ -532,6 +532,15 @@ void TContactDetailPanel::ListView1DblClick()
     const QString path = selected.first()->data(PathRole).toString();
     if (!OpenDocument(path))
         Inform(QStringLiteral("无法打开“%1”：文件不存在，或不是可以打开的文档。").arg(path), QStringLiteral("打开错误"));
+}
+
+bool TContactDetailPanel::OpenWindow(const QString &name, const QVariantMap &arguments)
+{
+    if (!ContactWindows::IsAvailable(name)) {
+        Inform(ContactWindows::NotAvailableText());
+        return false;
+    }
+    return ContactWindows::Open(this, name, arguments);
 }
 
 void TContactDetailPanel::Inform(const QString &text, const QString &caption)

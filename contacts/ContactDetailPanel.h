@@ -7,6 +7,7 @@
 #include "contacts/HistoryConditions.h"
 #include "core/CommonDataSet.h"
 
+#include <QVariantMap>
 #include <QWidget>
 
 #include <array>
@@ -98,6 +99,8 @@ private:
     void EditSelectedOrder(HistoryTab tab);
     void ShowLoadedCount(HistoryTab tab, bool fullWidth);
     void FitColumns(HistoryTab tab);
+    // The window of another subsystem, or the message that it is not available.
+    bool OpenWindow(const QString &name, const QVariantMap &arguments);
     void AddAttachmentItem(const QString &path);
     QStringList AttachmentPaths() const;
 

@@ -64,6 +64,9 @@ const QString MobileHint = QStringLiteral("(↑移动电话字段里可填入手
 const QString PhoneHint =
     QStringLiteral("(↑电话号码和传真号码必需包含区号，区号和号码之间不能包含'-'，分机号用'-'连接)");
 
+// User-defined text columns are created as nvarchar(50).
+constexpr int CustomTextColumnWidth = 50;
+
 // Fields whose controls the group layout never hides.
 bool IsLaidOutField(const QString &column)
 {
@@ -531,9 +534,12 @@ void TLinkManForm::RebuildCustomFields(const QStringList &fieldList)
         }
         QWidget *control = nullptr;
         switch (placement.kind) {
-        case CustomFieldKind::Text:
-            control = new QLineEdit(customContent_);
+        case CustomFieldKind::Text: {
+            auto *edit = new QLineEdit(customContent_);
+            edit->setMaxLength(CustomTextColumnWidth);
+            control = edit;
             break;
+        }
         case CustomFieldKind::DateTime:
             control = NewOptionalDateEdit(customContent_, QStringLiteral("yyyy-MM-dd"));
             break;

@@ -4,6 +4,7 @@
 
 #include "LinkManTestDatabase.h"
 
+#include "contacts/ContactDetailOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/HistoryConditions.h"
 #include "contacts/HistoryPathList.h"
@@ -71,6 +72,8 @@ private slots:
     void failedFileDeleteKeepsTheOrders();
     void newOrderNeedsAContact();
     void attachmentsAreStoredAsPathList();
+    void loggedMailReopensWithExistingAttachments();
+    void newWorkOrderWithoutContact();
 };
 
 void TestHistory::numberConditions_data()
@@ -414,6 +417,60 @@ void TestHistory::attachmentsAreStoredAsPathList()
              QStringLiteral("|") + blank + QStringLiteral("|"));
     panel.E1Click();
     QCOMPARE(db.Scalar(QStringLiteral("select 附件 from addrbook where 编号=9")).toString(), QString());
+}
+
+void TestHistory::loggedMailReopensWithExistingAttachments()
+{
+    LinkManTestDatabase db;
+    QTemporaryDir folder;
+    const QString kept = folder.filePath(QStringLiteral("价目表.pdf"));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString gone = folder.filePath(QStringLiteral("旧 图.png"));
+    db.Common().ExecSql(QStringLiteral("insert into EmailSendLog (ID, 标题, 内容, 附件, UserId) values (3, '报价', '<p>您好</p>', ?, 'admin')"),
+                        {WritePathList({kept, gone})});
+    db.Run("insert into EmailSendLogAddr (Email, 邮件编号, UserId) values ('wang@huayu.cn', 3, 'admin')");
+    db.Run("insert into EmailSendQueue (Email, UserId) values ('old@x.cn', 'admin')");
+    QVariantMap composed;
+    ContactWindows::Register(ContactWindows::ComposeMail, [&composed](QWidget *, const QVariantMap &arguments) {
+        composed = arguments;
+        return true;
+    });
+    TestPanel panel(db.Common());
+    HistoryContact contact;
+    contact.id = 1;
+    contact.email = QStringLiteral("wang@huayu.cn");
+    panel.Page1()->setCurrentIndex(int(HistoryTab::Mail));
+    panel.SetContact(contact);
+    QCOMPARE(panel.CountLabel(HistoryTab::Mail)->text(), QStringLiteral("(共1条)"));
+    panel.DBGridEh8DblClick();
+    ContactWindows::Unregister(ContactWindows::ComposeMail);
+    QCOMPARE(panel.messages, QStringList{QStringLiteral("'") + gone + QStringLiteral("'文件不存在，无法加载该文件")});
+    QCOMPARE(composed.value(QStringLiteral("Addresses")).toString(), QStringLiteral("wang@huayu.cn"));
+    QCOMPARE(composed.value(QStringLiteral("Subject")).toString(), QStringLiteral("报价"));
+    QCOMPARE(composed.value(QStringLiteral("Html")).toString(), QStringLiteral("<p>您好</p>"));
+    QCOMPARE(composed.value(QStringLiteral("Attachments")).toStringList(), QStringList{kept});
+    QCOMPARE(db.Scalar(QStringLiteral("select count(*) from EmailSendQueue")).toInt(), 0);
+}
+
+void TestHistory::newWorkOrderWithoutContact()
+{
+    LinkManTestDatabase db;
+    QVariantMap opened;
+    ContactWindows::Register(ContactWindows::NewWorkOrder, [&opened](QWidget *, const QVariantMap &arguments) {
+        opened = arguments;
+        return false;
+    });
+    TestPanel panel(db.Common());
+    panel.Page1()->setCurrentIndex(int(HistoryTab::WorkOrders));
+    panel.SetContact(std::nullopt);
+    panel.NewSpeedButton4Click();
+    ContactWindows::Unregister(ContactWindows::NewWorkOrder);
+    QVERIFY(panel.messages.isEmpty());
+    QCOMPARE(opened.value(QStringLiteral("LinkManId")).toInt(), 0);
+    panel.NewSpeedButton4Click();
+    QCOMPARE(panel.messages, QStringList{ContactWindows::NotAvailableText()});
 }
 
 QTEST_MAIN(TestHistory)
