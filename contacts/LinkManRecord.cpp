@@ -78,6 +78,7 @@ void LinkManRecord::Store(TCommon &common)
         LogContactOperation(common, Text(QStringLiteral("姓名")), Id(), wasNew ? OperationNew : OperationEdit);
         transaction.Commit();
         isNew_ = false;
+        loaded_ = record_;
     } catch (...) {
         record_ = before;
         isNew_ = wasNew;
@@ -116,12 +117,15 @@ void LinkManRecord::Update(TCommon &common)
 {
     QStringList assignments;
     QVariantList values;
+    // Only what the editor changed or derived: columns such as 选择 change under other windows.
     for (int i = 0; i < record_.count(); ++i) {
-        if (record_.fieldName(i) == IdColumn)
+        if (record_.fieldName(i) == IdColumn || record_.value(i) == loaded_.value(i))
             continue;
         assignments.append(SqlLiteral::Identifier(record_.fieldName(i)) + QStringLiteral("=?"));
         values.append(record_.value(i));
     }
+    if (assignments.isEmpty())
+        return;
     values.append(Id());
     common.ExecSql(QStringLiteral("update addrbook set ") + assignments.join(QLatin1Char(','))
                        + QStringLiteral(" where 编号=?"),

@@ -27,17 +27,18 @@ public:
     void SetValue(const QString &column, const QVariant &value);
     const QSqlRecord &Record() const { return record_; }
 
-    // Sets 号码类型编号 from 移动电话1, 客户记录日期 of a new row, stores every column and
+    // Sets 号码类型编号 from 移动电话1, 客户记录日期 of a new row, stores the changed columns and
     // appends the change-log entry (type 0 new, 1 existing). Throws SqlError; on failure nothing
     // is stored and the row stays new.
     void Store(TCommon &common);
 
 private:
-    explicit LinkManRecord(const QSqlRecord &record, bool isNew) : record_(record), isNew_(isNew) {}
+    explicit LinkManRecord(const QSqlRecord &record, bool isNew) : record_(record), loaded_(record), isNew_(isNew) {}
     void Insert(TCommon &common);
     void Update(TCommon &common);
 
     QSqlRecord record_;
+    QSqlRecord loaded_; // as last read or stored
     bool isNew_ = true;
 };
 

@@ -24,6 +24,7 @@ private slots:
     void numberClassIsStored();
     void newContactLogsTypeZeroThenOne();
     void failedStoreLeavesNoTrace();
+    void storeLeavesOtherWindowsColumns();
     void groupListForAdministratorAndUser();
     void groupFieldList();
     void customFieldPositions();
@@ -133,6 +134,18 @@ void TestLinkMan::failedStoreLeavesNoTrace()
     QVERIFY(record.IsNew());
     QCOMPARE(record.Id(), 0);
     QCOMPARE(db.Scalar(QStringLiteral("select count(*) from addrbook")).toInt(), 0);
+}
+
+void TestLinkMan::storeLeavesOtherWindowsColumns()
+{
+    LinkManTestDatabase db;
+    db.Run("insert into addrbook (编号, 姓名, 选择, 附件) values (4, '李四', 0, '/a.doc')");
+    LinkManRecord record = LinkManRecord::ForContact(db.Common(), 4);
+    db.Run("update addrbook set 选择=1, 附件='/b.doc' where 编号=4");
+    record.SetValue(QStringLiteral("姓名"), QStringLiteral("李四四"));
+    record.Store(db.Common());
+    QCOMPARE(db.Scalar(QStringLiteral("select 姓名 || 选择 || 附件 from addrbook where 编号=4")).toString(),
+             QStringLiteral("李四四1/b.doc"));
 }
 
 void TestLinkMan::groupListForAdministratorAndUser()
