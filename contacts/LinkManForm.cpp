@@ -407,14 +407,9 @@ void TLinkManForm::FormCreate()
 
 void TLinkManForm::LoadGroups()
 {
-    QList<LinkManGroupRow> rows;
-    QSqlQuery query = common_.ExecSql(LinkManGroupSql(common_.IsAdmin, common_.AddrBookUsers, common_.Dialect()));
-    while (query.next()) {
-        rows.append({query.value(QStringLiteral("编号")).toInt(), query.value(QStringLiteral("父级分组编号")).toInt(),
-                     query.value(QStringLiteral("分组名称")).toString(), query.value(QStringLiteral("userid")).toString(),
-                     query.value(QStringLiteral("fields")).toString()});
-    }
-    groupBox_->SetGroups(rows);
+    const ContactGroupList groups = LoadContactGroups(
+        common_, ContactGroupDropDownSql(common_.Dialect(), common_.IsAdmin, common_.AddrBookUsers));
+    groupBox_->SetGroups(groups.Rows());
 }
 
 void TLinkManForm::LoadValues()
@@ -494,7 +489,7 @@ void TLinkManForm::ApplyFieldLayout()
 
 QString TLinkManForm::CurrentGroupFields()
 {
-    const LinkManGroupRow group = groupBox_->CurrentGroup();
+    const ContactGroupRow group = groupBox_->CurrentGroup();
     if (group.id != 0)
         return group.fields;
     // A stored group that the list does not offer still decides the layout.
@@ -589,10 +584,10 @@ void TLinkManForm::Button1Click()
         return;
     }
     SaveValues();
-    const LinkManGroupRow group = groupBox_->CurrentGroup();
+    const ContactGroupRow group = groupBox_->CurrentGroup();
     if (group.id != 0) {
         working_.SetValue(QStringLiteral("分组编号"), group.id);
-        working_.SetValue(QStringLiteral("UserId"), group.userId);
+        working_.SetValue(QStringLiteral("UserId"), group.owner);
     } else if (working_.Value(QStringLiteral("分组编号")).toInt() == 0) {
         working_.SetValue(QStringLiteral("UserId"), QString());
     }

@@ -21,18 +21,18 @@ LinkManGroupBox::LinkManGroupBox(QWidget *parent)
     view()->setMinimumWidth(300);
 }
 
-void LinkManGroupBox::SetGroups(const QList<LinkManGroupRow> &rows)
+void LinkManGroupBox::SetGroups(const QList<ContactGroupRow> &rows)
 {
     rows_ = rows;
     model_->clear();
     QHash<int, QStandardItem *> items;
-    for (const LinkManGroupRow &row : rows) {
-        auto *item = new QStandardItem(row.name);
+    for (const ContactGroupRow &row : rows) {
+        auto *item = new QStandardItem(row.caption);
         item->setData(row.id, GroupIdRole);
         item->setEditable(false);
         items.insert(row.id, item);
     }
-    for (const LinkManGroupRow &row : rows) {
+    for (const ContactGroupRow &row : rows) {
         QStandardItem *parentItem = row.parentId != row.id ? items.value(row.parentId) : nullptr;
         if (parentItem)
             parentItem->appendRow(items.value(row.id));
@@ -61,9 +61,9 @@ bool LinkManGroupBox::SetCurrentGroup(int id)
     return true;
 }
 
-LinkManGroupRow LinkManGroupBox::CurrentGroup() const
+ContactGroupRow LinkManGroupBox::CurrentGroup() const
 {
-    for (const LinkManGroupRow &row : rows_) {
+    for (const ContactGroupRow &row : rows_) {
         if (row.id == currentId_)
             return row;
     }

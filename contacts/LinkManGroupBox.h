@@ -2,20 +2,13 @@
 // The group drop-down of the contact editor: the contact groups as a tree in the pop-up, any
 // group (parents too) can be chosen. closedUp() follows every closing of the pop-up.
 
+#include "contacts/ContactGroups.h"
+
 #include <QComboBox>
 #include <QString>
 
 class QStandardItemModel;
 class QTreeView;
-
-struct LinkManGroupRow
-{
-    int id = 0;
-    int parentId = 0;
-    QString name;
-    QString userId;
-    QString fields;
-};
 
 class LinkManGroupBox : public QComboBox
 {
@@ -24,11 +17,11 @@ public:
     explicit LinkManGroupBox(QWidget *parent = nullptr);
 
     // Rows in any order; a row whose parent is missing hangs at the top.
-    void SetGroups(const QList<LinkManGroupRow> &rows);
+    void SetGroups(const QList<ContactGroupRow> &rows);
     // Chooses the group; false (and no group) when it is not listed.
     bool SetCurrentGroup(int id);
     // The chosen group's row; id 0 when none is chosen.
-    LinkManGroupRow CurrentGroup() const;
+    ContactGroupRow CurrentGroup() const;
 
     void showPopup() override;
     void hidePopup() override;
@@ -41,7 +34,7 @@ private:
 
     QStandardItemModel *model_;
     QTreeView *tree_;
-    QList<LinkManGroupRow> rows_;
+    QList<ContactGroupRow> rows_;
     int currentId_ = 0;
     bool poppedUp_ = false;
 };

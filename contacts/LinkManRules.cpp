@@ -1,8 +1,9 @@
 #include "contacts/LinkManRules.h"
 
+#include "contacts/ContactGroups.h"
+
 #include "core/Gbk.h"
 #include "core/NumberCheck.h"
-#include "core/SqlDialect.h"
 #include "core/Utils.h"
 
 #include <QColor>
@@ -24,7 +25,7 @@ LinkManCheck CheckLinkMan(const QString &name, const QString &mobile1, const QSt
         return LinkManCheck::Mobile1Invalid;
     if (!mobile2.isEmpty() && !IsMobileNumber(mobile2))
         return LinkManCheck::Mobile2Invalid;
-    if (groupId == RootContactGroupId)
+    if (groupId == AllContactsGroupId)
         return LinkManCheck::RootGroup;
     return LinkManCheck::Passed;
 }
@@ -43,22 +44,6 @@ QString LinkManCheckMessage(LinkManCheck check)
         break;
     }
     return {};
-}
-
-QString LinkManGroupSql(bool isAdmin, const QStringList &visibleUsers, const SqlDialect &dialect)
-{
-    const QString ownedName = dialect.Concat(
-        {QStringLiteral("a.分组名称"), QStringLiteral("' ['"), QStringLiteral("b.UserName"), QStringLiteral("']'")});
-    const QString name = dialect.SelectAlias(
-        QStringLiteral("分组名称"),
-        QStringLiteral("case when b.userid is null then a.分组名称 else ") + ownedName + QStringLiteral(" end"));
-    const QString select = QStringLiteral("select a.userid,编号, fields,") + name
-        + QStringLiteral(" ,父级分组编号 from addrbookgroup a left JOIN userInfo b on a.userid=b.userid ");
-    const QString order = QStringLiteral(" order by [父级分组编号],[编号]");
-    if (isAdmin)
-        return select + order;
-    return select + QStringLiteral(" where a.userId in(") + visibleUsers.join(QLatin1Char(','))
-        + QStringLiteral(") or a.userId='' or 父级分组编号=0") + order;
 }
 
 QStringList GroupFieldList(const QString &fields)

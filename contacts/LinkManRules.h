@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the contact editor that need no window: the checks on confirming, the group
-// list it offers, which fields a group shows, where the user-defined columns go and how long
+// which fields a group shows, where the user-defined columns go and how long
 // each text may be.
 
 #include <QList>
@@ -10,23 +10,14 @@
 #include <QVariant>
 
 class QColor;
-class SqlDialect;
 
 // The first failed check of a contact being confirmed, in the order they run.
 enum class LinkManCheck { Passed, NameMissing, Mobile1Invalid, Mobile2Invalid, RootGroup };
-
-// The root group "全部联系人", which holds no contacts of its own.
-inline constexpr int RootContactGroupId = 1;
 
 // name as typed (blanks count as a name), the two mobiles as typed, the chosen group.
 LinkManCheck CheckLinkMan(const QString &name, const QString &mobile1, const QString &mobile2, int groupId);
 // The message of a failed check; empty for Passed.
 QString LinkManCheckMessage(LinkManCheck check);
-
-// The group drop-down's rows: each group named with its owner's user name in brackets; a user
-// who is not the administrator gets the groups of the users he may see, the shared groups and
-// every top-level group. visibleUsers: TCommon::AddrBookUsers (entries already quoted).
-QString LinkManGroupSql(bool isAdmin, const QStringList &visibleUsers, const SqlDialect &dialect);
 
 // A group's fields column read as its list of column names; empty means every field.
 QStringList GroupFieldList(const QString &fields);

@@ -4,10 +4,10 @@
 
 #include "LinkManTestDatabase.h"
 
+#include "contacts/ContactGroups.h"
 #include "contacts/LinkManRecord.h"
 #include "contacts/LinkManRules.h"
 #include "core/Gbk.h"
-#include "core/SqlDialect.h"
 
 #include <QColor>
 #include <QUrl>
@@ -150,12 +150,6 @@ void TestLinkMan::storeLeavesOtherWindowsColumns()
 
 void TestLinkMan::groupListForAdministratorAndUser()
 {
-    const SqlServerDialect server;
-    QCOMPARE(LinkManGroupSql(true, {}, server),
-             QStringLiteral("select a.userid,编号, fields,分组名称 = case when b.userid is null then a.分组名称 else "
-                            "a.分组名称+' ['+b.UserName+']' end ,父级分组编号 from addrbookgroup a left JOIN userInfo b "
-                            "on a.userid=b.userid  order by [父级分组编号],[编号]"));
-
     LinkManTestDatabase db;
     db.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid) values (10, 'bob组', 1, 'bob')");
     db.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid) values (11, 'amy组', 3, 'amy')");
@@ -164,15 +158,15 @@ void TestLinkMan::groupListForAdministratorAndUser()
     db.LogIn(QStringLiteral("bob"));
     auto names = [&](bool isAdmin) {
         QStringList rows;
-        QSqlQuery query = db.Common().ExecSql(LinkManGroupSql(isAdmin, db.Common().AddrBookUsers, db.Common().Dialect()));
-        while (query.next())
-            rows.append(query.value(QStringLiteral("编号")).toString() + QLatin1Char(' ')
-                        + query.value(QStringLiteral("分组名称")).toString());
+        const ContactGroupList groups = LoadContactGroups(
+            db.Common(), ContactGroupDropDownSql(db.Common().Dialect(), isAdmin, db.Common().AddrBookUsers));
+        for (const ContactGroupRow &row : groups.Rows())
+            rows.append(QString::number(row.id) + QLatin1Char(' ') + row.caption + QLatin1Char(' ') + row.owner);
         return rows;
     };
-    QCOMPARE(names(false), (QStringList{"1 全部联系人", "2 公共地址簿", "10 bob组 [鲍勃]", "11 amy组 [艾米]"}));
-    QCOMPARE(names(true), (QStringList{"1 全部联系人", "2 公共地址簿", "3 个人地址簿 [管理员]", "10 bob组 [鲍勃]",
-                                       "11 amy组 [艾米]", "12 carl组"}));
+    QCOMPARE(names(false), (QStringList{"1 全部联系人 ", "2 公共地址簿 ", "10 bob组 [鲍勃] bob", "11 amy组 [艾米] amy"}));
+    QCOMPARE(names(true), (QStringList{"1 全部联系人 ", "2 公共地址簿 ", "3 个人地址簿 [管理员] admin",
+                                       "10 bob组 [鲍勃] bob", "11 amy组 [艾米] amy", "12 carl组 carl"}));
 }
 
 void TestLinkMan::groupFieldList()
