@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the contact benchmark: COUNT contacts (default 100,000) inserted and read back
-# through TCommon, beside the sqlite3 shell importing the same contacts.
+# through TCommon, beside the sqlite3 shell importing the same contacts; then the contact list
+# window's first screen and a name search on them, beside sqlite3 running the same selects.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
@@ -12,3 +13,4 @@ generator="$top/../shared/data/make_contacts.py"
 python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
 python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
+"$build/bench/contacts_list_bench" "$work/contacts-utf8.csv"

@@ -1,0 +1,144 @@
+#pragma once
+// The contact list window (caption "客户资料"): the group caption and counters, the quick-query
+// bar, the grid over the contact dataset and the detail panel below it. The shared instance
+// AddrBookForm lives for the whole run and is filtered by the contact group tree; further
+// instances are modal pickers. The rules live in ContactListState.
+
+#include "contacts/AddrBookSession.h"
+#include "contacts/ContactGroups.h"
+#include "contacts/ContactListModel.h"
+#include "contacts/ContactListState.h"
+
+#include <QWidget>
+
+class QDateEdit;
+class TContactDetailPanel;
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QToolButton;
+
+class TAddrBookForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The shared instance; sets AddrBookForm.
+    explicit TAddrBookForm(QWidget *owner = nullptr);
+    // A picker when pickerMode is set: a top-level window shown with ShowModal.
+    TAddrBookForm(QWidget *owner, bool pickerMode);
+    ~TAddrBookForm() override;
+
+    // The state other windows read and set.
+    QString &GroupCondition() { return state_.GroupCondition; }
+    QString &ExtraCondition() { return state_.ExtraCondition; }
+    QString &PickerFilter() { return state_.PickerFilter; }
+    QString &PickerGroupIds() { return state_.PickerGroupIds; }
+    bool PickerMode() const { return pickerMode_; }
+    ContactListState &State() { return state_; }
+
+    QString BuildContactFilter() const { return state_.BuildContactFilter(); }
+    void LoadContacts();
+    // Unmarks the contacts of the current filter; a database error is shown.
+    void ClearSelection();
+    void UpdateSelectedCount(int n, QChar operation) { state_.UpdateSelectedCount(n, operation); }
+    void ToggleSelection();
+
+    // Shows the picker modally; 1 after "确定(&O)", 2 otherwise.
+    int ShowModal();
+
+    // Handlers, named as the window's events and controls.
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+    void DBGridEh1CellClick(const QModelIndex &index);
+    void NewSpeedButton8Click();
+    void NewSpeedButton12Click();
+    void NewSpeedButton9Click();
+    void NewSpeedButton10Click();
+    void NewSpeedButton11Click();
+    void Button3Click();
+    void Button6Click();
+    void Button9Click();
+    void SpeedButton3Click();
+    void N11Click();
+    void N12Click();
+    void N13Click();
+    void Edit1Change();
+
+    // Widgets other windows use.
+    ContactListModel *ADOQuery1 = nullptr;
+    QTableView *DBGridEh1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QPushButton *Button9 = nullptr;
+    QToolBar *ToolBar = nullptr;
+    QFrame *Panel17 = nullptr;
+    QPushButton *NewSpeedButton8 = nullptr;
+    QPushButton *NewSpeedButton12 = nullptr;
+    QPushButton *NewSpeedButton9 = nullptr;
+    QPushButton *NewSpeedButton10 = nullptr;
+    QPushButton *NewSpeedButton11 = nullptr;
+    QDateEdit *DateTimePicker1 = nullptr;
+    QDateEdit *DateTimePicker2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    // The detail panel under the grid; its tabs are built by the detail panel's own code.
+    QFrame *Panel4 = nullptr;
+    QLabel *Panel11 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+
+public slots:
+    // The group tree's selection: sets the group condition, the caption and the group's columns;
+    // with load set also clears the marks of the new view and reloads.
+    void GroupTreeChange(const ContactGroupSelection &selection, bool load);
+    // The selected group's field list changed: only the column rule again.
+    void ApplyGroupColumns(const QString &groupFields);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildQuickQueryBar();
+    void SetUpGrid();
+    void RunQuickQuery(const QString &condition);
+    void ChangeMarks(MarkChange change);
+    void ShowRow(int row);
+    // Show or edit: the contact editor on the row, the list refreshed after a save.
+    void ShowContactEditor(int row);
+    // The detail panel follows the current row.
+    void ShowDetail(int row);
+    void LogInlineEdit(int row, const QString &field, const QVariant &after);
+    void RestoreLayout();
+    void SaveLayout();
+    void Inform(const QString &text);
+
+    AddrBookSession session_;
+    ContactListModel contacts_;
+    ContactListState state_;
+    bool pickerMode_ = false;
+    bool layoutApplied_ = false;
+    int modalResult_ = 0;
+    QEventLoop *modalLoop_ = nullptr;
+    bool bubbleArmed_ = false;
+    TContactDetailPanel *detailPanel_ = nullptr;
+    // The selected group's field list, applied again once the dataset has its fields.
+    QString groupFields_;
+};
+
+// The shared instance; null before it exists and after it is destroyed.
+extern TAddrBookForm *AddrBookForm;

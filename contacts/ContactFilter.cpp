@@ -1,0 +1,89 @@
+#include "contacts/ContactFilter.h"
+
+#include "core/ListQuery.h"
+#include "core/SqlDialect.h"
+#include "core/SqlLiteral.h"
+
+namespace {
+const QString RecordedColumn = QStringLiteral("客户记录日期");
+}
+
+QString BuildContactFilter(bool isAdmin, const QStringList &addrBookUsers, const QString &groupCondition,
+                           const QString &extraCondition)
+{
+    QString filter = QStringLiteral(" where 1=1 ");
+    if (!isAdmin) {
+        filter += QStringLiteral(" and (addrbook.userid in (") + addrBookUsers.join(QLatin1Char(','))
+            + QStringLiteral(") or addrbook.userid='')");
+    }
+    if (!groupCondition.isEmpty() || !extraCondition.isEmpty())
+        filter += QStringLiteral(" and ");
+    if (!groupCondition.isEmpty()) {
+        filter += QStringLiteral(" ( ") + groupCondition + QStringLiteral(" ) ");
+        if (!extraCondition.isEmpty())
+            filter += QStringLiteral(" And ");
+    }
+    if (!extraCondition.isEmpty())
+        filter += QStringLiteral(" ( ") + extraCondition + QStringLiteral(" ) ");
+    return filter;
+}
+
+QString ContactGroupCondition(const QString &groupIds)
+{
+    return groupIds.isEmpty() ? QString() : QStringLiteral("[分组编号] in(") + groupIds + QLatin1Char(')');
+}
+
+QString ContactPeriodCondition(const SqlDialect &dialect, ContactPeriod period)
+{
+    const DateUnit unit = period == ContactPeriod::Today      ? DateUnit::Day
+        : period == ContactPeriod::ThisWeek ? DateUnit::Week
+                                            : DateUnit::Month;
+    return QLatin1Char(' ') + dialect.DateDiff(unit, RecordedColumn, dialect.Now()) + QStringLiteral("=0 ");
+}
+
+QString ContactRangeCondition(QDate from, QDate to)
+{
+    return DateRangeCondition(RecordedColumn, from, to);
+}
+
+QString ContactNameCondition(const SqlDialect &dialect, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    const QString pattern = SqlLiteral::Text(QLatin1Char('%') + trimmed + QLatin1Char('%'));
+    return dialect.PinyinInitials(QStringLiteral("姓名")) + QStringLiteral(" like ") + pattern
+        + QStringLiteral(" or 姓名 like ") + pattern;
+}
+
+QString MarkContactsSql(const SqlDialect &dialect, MarkChange change, const QString &filter)
+{
+    switch (change) {
+    case MarkChange::All: return QStringLiteral("Update addrbook Set 选择 = 1") + filter;
+    case MarkChange::None: return QStringLiteral("Update addrbook Set 选择 = 0") + filter;
+    case MarkChange::Invert:
+        return QStringLiteral("Update addrbook Set 选择 = ") + dialect.ToggleBit(QStringLiteral("选择"))
+            + QLatin1Char(' ') + filter;
+    }
+    return QString();
+}
+
+QString ClearSelectionSql(const QString &filter)
+{
+    return QStringLiteral("Update addrbook Set 选择 = 0") + filter + QStringLiteral(" and 选择<>0");
+}
+
+int MarkedCountAfter(MarkChange change, int rows, int before)
+{
+    switch (change) {
+    case MarkChange::All: return rows;
+    case MarkChange::None: return 0;
+    case MarkChange::Invert: return rows - before;
+    }
+    return before;
+}
+
+QString MarkedContactsCondition(const QString &filter)
+{
+    return filter.isEmpty() ? QStringLiteral(" where 选择=1") : filter + QStringLiteral(" and 选择=1");
+}

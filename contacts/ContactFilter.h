@@ -1,0 +1,36 @@
+#pragma once
+// The contact list's filter texts: the where clause of the current view (owner, group and
+// search parts), the quick queries, and the statements that change the check marks of a view.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class SqlDialect;
+
+// " where 1=1 ", the owner part for a user who is not the administrator, then the group and the
+// search condition. Never empty, so callers can go on with " and ".
+QString BuildContactFilter(bool isAdmin, const QStringList &addrBookUsers, const QString &groupCondition,
+                           const QString &extraCondition);
+
+// "[分组编号] in(" + ids + ")"; empty for the empty id list (all groups).
+QString ContactGroupCondition(const QString &groupIds);
+
+enum class ContactPeriod { Today, ThisWeek, ThisMonth };
+// Contacts recorded in the current day, week (from Sunday) or month of the database's clock.
+QString ContactPeriodCondition(const SqlDialect &dialect, ContactPeriod period);
+// Contacts recorded from the first day's start to the last day's end.
+QString ContactRangeCondition(QDate from, QDate to);
+// Names, or their pinyin initials, containing the text; empty for a blank text.
+QString ContactNameCondition(const SqlDialect &dialect, const QString &text);
+
+enum class MarkChange { All, None, Invert };
+// One statement over the view: marks set, cleared or inverted (a null mark stays null).
+QString MarkContactsSql(const SqlDialect &dialect, MarkChange change, const QString &filter);
+// Clears the marks of the view; rows already unmarked are not rewritten.
+QString ClearSelectionSql(const QString &filter);
+// The window's counter after a mass change of a view of `rows` rows that had `before` counted.
+int MarkedCountAfter(MarkChange change, int rows, int before);
+
+// Ticked contacts of a filter handed out by the list (" where 选择=1" for none).
+QString MarkedContactsCondition(const QString &filter);

@@ -1,0 +1,360 @@
+#include "contacts/ContactListModel.h"
+
+#include "core/Common.h"
+#include "core/CommonFormats.h"
+#include "core/SqlLiteral.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+const QString MarkField = QStringLiteral("选择");
+const QString KeyField = QStringLiteral("编号");
+const QString GroupIdField = QStringLiteral("分组编号");
+const QString GroupNameField = QStringLiteral("分组名称");
+const QString NumberTypeIdField = QStringLiteral("号码类型编号");
+const QString NumberTypeField = QStringLiteral("号码类型");
+constexpr qint64 White = 0xFFFFFF;
+
+// Columns the grid does not show and the search does not offer.
+bool IsHiddenColumn(const QString &name)
+{
+    static const QStringList hidden{KeyField,          GroupIdField,           NumberTypeIdField,
+                                    QStringLiteral("UserId"), QStringLiteral("附件"), QStringLiteral("Color")};
+    return hidden.contains(name, Qt::CaseInsensitive);
+}
+
+QString DisplayText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return CommonFormats::DateTimeText(value.toDateTime());
+    if (value.typeId() == QMetaType::QDate)
+        return CommonFormats::DateText(value.toDate());
+    return value.toString();
+}
+
+// Rows read once from first to last, without the driver keeping a copy of each.
+QSqlQuery ForwardQuery(TCommon &common, const QString &sql)
+{
+    QSqlQuery query = common.PrepareSql(sql);
+    query.setForwardOnly(true);
+    TCommon::ExecPrepared(query);
+    return query;
+}
+
+} // namespace
+
+ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ContactListModel::Open(TCommon &common, const QString &filter)
+{
+    common_ = &common;
+    filter_ = filter;
+    pagesRead_ = 0;
+    Reread(true, 0);
+}
+
+void ContactListModel::Close()
+{
+    if (!IsOpen())
+        return;
+    beginResetModel();
+    common_ = nullptr;
+    keys_.clear();
+    pages_.clear();
+    endResetModel();
+    SetCurrentRow(-1);
+}
+
+void ContactListModel::Refresh()
+{
+    if (IsOpen())
+        Reread(false, currentRow_);
+}
+
+void ContactListModel::Reread(bool withFields, int currentRow)
+{
+    beginResetModel();
+    pages_.clear();
+    try {
+        if (withFields)
+            fields_ = ReadContactFields(*common_);
+        ReadLookups();
+        ReadKeys();
+    } catch (...) {
+        common_ = nullptr;
+        keys_.clear();
+        endResetModel();
+        SetCurrentRow(-1);
+        throw;
+    }
+    endResetModel();
+    SetCurrentRow(keys_.isEmpty() ? -1 : qBound(0, currentRow, int(keys_.size()) - 1));
+}
+
+void ContactListModel::ReadKeys()
+{
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select 编号 from addrbook\n") + filter_ + order_);
+    keys_.clear();
+    while (query.next())
+        keys_ << query.value(0).toInt();
+}
+
+void ContactListModel::ReadLookups()
+{
+    groupNames_.clear();
+    numberTypes_.clear();
+    QSqlQuery groups = common_->ExecSql(QStringLiteral("select 编号, 分组名称 from addrbookgroup"));
+    while (groups.next())
+        groupNames_.insert(groups.value(0).toInt(), groups.value(1).toString());
+    QSqlQuery types = common_->ExecSql(QStringLiteral("select 编号, 号码类型 from NumType"));
+    while (types.next())
+        numberTypes_.insert(types.value(0).toInt(), types.value(1).toString());
+}
+
+void ContactListModel::ReadPage(int page) const
+{
+    const int first = page * PageSize;
+    const int last = qMin(first + PageSize, int(keys_.size()));
+    QStringList keys;
+    QHash<int, int> rowOfKey;
+    for (int row = first; row < last; ++row) {
+        keys << QString::number(keys_[row]);
+        rowOfKey.insert(keys_[row], row - first);
+    }
+    QVector<QSqlRecord> rows(last - first);
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select * from addrbook where 编号 in (")
+                                                 + keys.join(QLatin1Char(',')) + QLatin1Char(')'));
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        const auto found = rowOfKey.constFind(record.value(KeyField).toInt());
+        if (found != rowOfKey.constEnd())
+            rows[found.value()] = record;
+    }
+    pages_.insert(page, rows);
+    ++pagesRead_;
+}
+
+const QSqlRecord *ContactListModel::Row(int row) const
+{
+    if (!IsOpen() || row < 0 || row >= keys_.size())
+        return nullptr;
+    const int page = row / PageSize;
+    if (!pages_.contains(page)) {
+        try {
+            ReadPage(page);
+        } catch (const SqlError &) {
+            // A row deleted or a connection lost since the keys were read: the cells stay empty.
+            return nullptr;
+        }
+    }
+    const QSqlRecord &record = pages_[page][row % PageSize];
+    return record.isEmpty() ? nullptr : &record;
+}
+
+QVariant ContactListModel::Shown(int row, const ContactField &field) const
+{
+    const QSqlRecord *record = Row(row);
+    if (!record)
+        return QVariant();
+    if (field.kind == ContactField::Data)
+        return record->value(field.source);
+    if (field.name == GroupNameField)
+        return groupNames_.value(record->value(GroupIdField).toInt());
+    const QVariant typeId = record->value(NumberTypeIdField);
+    return typeId.isNull() ? QVariant() : QVariant(numberTypes_.value(typeId.toInt()));
+}
+
+int ContactListModel::FieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant ContactListModel::Value(int row, const QString &field) const
+{
+    const int column = FieldIndex(field);
+    return column < 0 ? QVariant() : Shown(row, fields_[column]);
+}
+
+QSqlRecord ContactListModel::Record(int row) const
+{
+    const QSqlRecord *record = Row(row);
+    return record ? *record : QSqlRecord();
+}
+
+int ContactListModel::KeyAt(int row) const
+{
+    return row >= 0 && row < keys_.size() ? keys_[row] : 0;
+}
+
+void ContactListModel::SetCurrentRow(int row)
+{
+    if (row == currentRow_)
+        return;
+    currentRow_ = row;
+    emit CurrentRowChanged(row);
+}
+
+bool ContactListModel::SetValue(int row, const QString &field, const QVariant &value)
+{
+    const int column = FieldIndex(field);
+    const QSqlRecord *record = Row(row);
+    if (column < 0 || !record || fields_[column].kind != ContactField::Data)
+        return false;
+    const QVariant before = record->value(fields_[column].source);
+    try {
+        if (BeforePost)
+            BeforePost(row, fields_[column].name, before, value);
+        common_->ExecSql(QStringLiteral("update addrbook set ") + SqlLiteral::Identifier(fields_[column].name)
+                             + QStringLiteral("=? where 编号=?"),
+                         {value, keys_[row]});
+    } catch (const SqlError &error) {
+        if (EditError)
+            EditError(error.Text());
+        return false;
+    }
+    pages_[row / PageSize][row % PageSize].setValue(fields_[column].source, value);
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed);
+    return true;
+}
+
+int ContactListModel::ToggleMark(int row)
+{
+    if (!Row(row))
+        return -1;
+    const int mark = Value(row, MarkField).toInt() == 1 ? 0 : 1;
+    return SetValue(row, MarkField, mark) ? mark : -1;
+}
+
+int ContactListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(keys_.size());
+}
+
+int ContactListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(fields_.size());
+}
+
+QVariant ContactListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= fields_.size())
+        return QVariant();
+    const ContactField &field = fields_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return field.boolean ? QVariant() : QVariant(DisplayText(Shown(index.row(), field)));
+    case Qt::CheckStateRole:
+        if (!field.boolean)
+            return QVariant();
+        return Shown(index.row(), field).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+        if (index.column() == 0)
+            return QColor(0xDF, 0xDF, 0xDF);
+        return ContactRowColor(Value(index.row(), QStringLiteral("Color")), index.row());
+    default: return QVariant();
+    }
+}
+
+bool ContactListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const ContactField &field = fields_[index.column()];
+    if (role == Qt::CheckStateRole && field.boolean && field.name != MarkField)
+        return SetValue(index.row(), field.name, value.toInt() == Qt::Checked ? 1 : 0);
+    if (role != Qt::EditRole || field.boolean)
+        return false;
+    const QString text = value.toString();
+    if (text == data(index, Qt::EditRole).toString())
+        return true;
+    return SetValue(index.row(), field.name, text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+Qt::ItemFlags ContactListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const ContactField &field = fields_[index.column()];
+    // The mark changes by click and key only; the key and the looked-up names never in place.
+    if (field.kind == ContactField::Lookup || field.name == MarkField || field.name == KeyField)
+        return flags;
+    return flags | (field.boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section < fields_.size() ? fields_[section].label : QVariant();
+}
+
+void ContactListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= fields_.size() || fields_[column].kind != ContactField::Data || !IsOpen())
+        return;
+    order_ = QStringLiteral("\norder by ") + SqlLiteral::Identifier(fields_[column].name)
+        + (order == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc")) + QStringLiteral(", 编号");
+    try {
+        Refresh();
+    } catch (const SqlError &error) {
+        if (EditError)
+            EditError(error.Text());
+    }
+}
+
+bool LogsInlineEdit(const QString &field, bool contactEditorOpen)
+{
+    return field != MarkField && !contactEditorOpen;
+}
+
+QColor ContactRowColor(const QVariant &storedColor, int row)
+{
+    if (!storedColor.isNull() && storedColor.toLongLong() != White) {
+        const qint64 rgb = storedColor.toLongLong();
+        return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    }
+    // Record numbers count from 1: the first row is odd and white.
+    return row % 2 == 0 ? QColor(Qt::white) : QColor(0xEE, 0xEE, 0xEE);
+}
+
+QList<ContactField> ReadContactFields(TCommon &common)
+{
+    const QSqlRecord record = common.ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
+    QList<ContactField> fields;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        if (name == GroupIdField)
+            fields << ContactField{GroupNameField, GroupNameField, ContactField::Lookup, false, 100, -1, false};
+        ContactField field{name, name, ContactField::Data, IsHiddenColumn(name), 0, i,
+                           record.field(i).metaType().id() == QMetaType::Bool};
+        if (name.compare(QStringLiteral("Color"), Qt::CaseInsensitive) == 0)
+            field.label = QStringLiteral("显示颜色");
+        fields << field;
+        if (name == NumberTypeIdField)
+            fields << ContactField{NumberTypeField, NumberTypeField, ContactField::Lookup, false, 70, -1, false};
+    }
+    return fields;
+}
+
+QStringList VisibleFieldLabels(const QList<ContactField> &fields)
+{
+    QStringList labels;
+    for (const ContactField &field : fields) {
+        if (!field.hidden)
+            labels << field.label;
+    }
+    return labels;
+}

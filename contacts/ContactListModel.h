@@ -1,0 +1,115 @@
+#pragma once
+// The contact list's dataset (ADOQuery1): the rows of "select * from addrbook" and a filter, as
+// a model that reads the keys of the whole view at open and the rows themselves a page at a
+// time when a view asks for them, so 100,000 contacts show without fetching them all. The two
+// looked-up columns 分组名称 and 号码类型 are computed from caches read at each open. Edits
+// write one column of one row on the server.
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class TCommon;
+
+struct ContactField
+{
+    enum Kind { Data, Lookup };
+    QString name;  // column name, or the computed column's name
+    QString label; // display label
+    Kind kind = Data;
+    bool hidden = false;
+    int width = 0;    // design width in pixels; 0 = the grid's default
+    int source = -1;  // column of the stored row; -1 for a lookup
+    bool boolean = false;
+};
+
+class ContactListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PageSize = 128;
+
+    explicit ContactListModel(QObject *parent = nullptr);
+
+    // Reads the keys of "select * from addrbook" + filter (+ the grid's sort order), the fields and
+    // the look-up caches. Throws SqlError; the model is then closed.
+    void Open(TCommon &common, const QString &filter);
+    void Close();
+    bool IsOpen() const { return common_ != nullptr; }
+    // The same filter and order again, the row pages read anew. Throws SqlError.
+    void Refresh();
+    const QString &Filter() const { return filter_; }
+
+    int RecordCount() const { return int(keys_.size()); }
+    const QList<ContactField> &Fields() const { return fields_; }
+    // Column of the field; -1 when there is none.
+    int FieldIndex(const QString &name) const;
+    QVariant Value(int row, const QString &field) const;
+    // The stored columns of the row.
+    QSqlRecord Record(int row) const;
+    int KeyAt(int row) const;
+    // Pages read since the last open (for measuring and tests).
+    int PagesRead() const { return pagesRead_; }
+
+    // The row other windows act on (the dataset's current record); -1 for none.
+    int CurrentRow() const { return currentRow_; }
+    void SetCurrentRow(int row);
+
+    // Writes one stored column of the row; false after a refusal, which EditError has reported.
+    bool SetValue(int row, const QString &field, const QVariant &value);
+    // Flips the row's mark (a null mark counts as unmarked); the new mark, or -1 when it failed.
+    int ToggleMark(int row);
+
+    // Runs before an edit of an existing row is written.
+    std::function<void(int row, const QString &field, const QVariant &before, const QVariant &after)> BeforePost;
+    // The database refused an edit.
+    std::function<void(const QString &error)> EditError;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void CurrentRowChanged(int row);
+
+private:
+    // Reads the keys (and the fields when asked) anew; closes the model and rethrows on failure.
+    void Reread(bool withFields, int currentRow);
+    void ReadKeys();
+    void ReadLookups();
+    const QSqlRecord *Row(int row) const;
+    void ReadPage(int page) const;
+    QVariant Shown(int row, const ContactField &field) const;
+
+    TCommon *common_ = nullptr;
+    QString filter_;
+    QString order_;
+    QVector<int> keys_;
+    QList<ContactField> fields_;
+    QHash<int, QString> groupNames_;
+    QHash<int, QString> numberTypes_;
+    mutable QHash<int, QVector<QSqlRecord>> pages_;
+    mutable int pagesRead_ = 0;
+    int currentRow_ = -1;
+};
+
+// The dataset's fields over the table's columns as they are now. Throws SqlError.
+QList<ContactField> ReadContactFields(TCommon &common);
+// Labels of the fields the grid can show, in field order.
+QStringList VisibleFieldLabels(const QList<ContactField> &fields);
+
+// Whether an edit typed into the grid goes to the contact change log: not a change of the mark,
+// and not while the contact editor is open (it logs its own saves).
+bool LogsInlineEdit(const QString &field, bool contactEditorOpen);
+// Background of a row: its own colour (a Windows RGB value), else white and light grey by turns.
+QColor ContactRowColor(const QVariant &storedColor, int row);

@@ -1,0 +1,61 @@
+#include "contacts/ContactListState.h"
+
+#include "core/Common.h"
+
+ContactListState::ContactListState(TCommon &common, ContactListModel &contacts)
+    : common_(common)
+    , contacts_(contacts)
+{
+}
+
+QString ContactListState::BuildContactFilter() const
+{
+    return ::BuildContactFilter(common_.IsAdmin, common_.AddrBookUsers, GroupCondition, ExtraCondition);
+}
+
+QString ContactListState::LoadContacts()
+{
+    try {
+        contacts_.Open(common_, BuildContactFilter());
+    } catch (const SqlError &error) {
+        ExtraCondition.clear();
+        return error.Text();
+    }
+    return QString();
+}
+
+void ContactListState::ClearSelection()
+{
+    common_.ExecSql(ClearSelectionSql(BuildContactFilter()));
+    UpdateSelectedCount(0, QLatin1Char('='));
+}
+
+void ContactListState::UpdateSelectedCount(int n, QChar operation)
+{
+    if (operation == QLatin1Char('+'))
+        selectedCount_ += n;
+    else if (operation == QLatin1Char('-'))
+        selectedCount_ -= n;
+    else
+        selectedCount_ = n;
+    if (SelectedCountChanged)
+        SelectedCountChanged(selectedCount_);
+}
+
+bool ContactListState::ToggleSelection(int row)
+{
+    if (contacts_.RecordCount() == 0)
+        return false;
+    const int mark = contacts_.ToggleMark(row);
+    if (mark < 0)
+        return false;
+    UpdateSelectedCount(1, mark == 1 ? QLatin1Char('+') : QLatin1Char('-'));
+    return true;
+}
+
+void ContactListState::ChangeMarks(MarkChange change)
+{
+    common_.ExecSql(MarkContactsSql(common_.Dialect(), change, BuildContactFilter()));
+    contacts_.Refresh();
+    UpdateSelectedCount(MarkedCountAfter(change, contacts_.RecordCount(), selectedCount_), QLatin1Char('='));
+}

@@ -1,0 +1,190 @@
+#include "contacts/LinkManRecord.h"
+
+#include "core/Common.h"
+#include "core/NumberCheck.h"
+#include "core/SqlLiteral.h"
+#include "contacts/LinkManRules.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlField>
+
+namespace {
+
+const QString IdColumn = QStringLiteral("编号");
+
+enum ContactOperation { OperationNew = 0, OperationEdit = 1 };
+
+QSqlRecord ReadRow(TCommon &common, int id, bool *found)
+{
+    QSqlQuery query = common.ExecSql(QStringLiteral("select * from addrbook where 编号=?"), {id});
+    *found = query.next();
+    QSqlRecord record = query.record();
+    if (!*found)
+        record.clearValues();
+    return record;
+}
+
+} // namespace
+
+LinkManRecord LinkManRecord::ForContact(TCommon &common, int id)
+{
+    bool found = false;
+    const QSqlRecord record = ReadRow(common, id, &found);
+    return LinkManRecord(record, !found);
+}
+
+LinkManRecord LinkManRecord::NewContact(TCommon &common)
+{
+    QSqlQuery query = common.ExecSql(QStringLiteral("select * from addrbook where 1=0"));
+    QSqlRecord record = query.record();
+    record.clearValues();
+    return LinkManRecord(record, true);
+}
+
+int LinkManRecord::Id() const
+{
+    return record_.value(IdColumn).toInt();
+}
+
+QVariant LinkManRecord::Value(const QString &column) const
+{
+    return record_.value(column);
+}
+
+QString LinkManRecord::Text(const QString &column) const
+{
+    return record_.value(column).toString();
+}
+
+void LinkManRecord::SetValue(const QString &column, const QVariant &value)
+{
+    record_.setValue(column, value);
+}
+
+void LinkManRecord::Store(TCommon &common)
+{
+    SetValue(QStringLiteral("号码类型编号"), NumberTypeOf(common, Text(QStringLiteral("移动电话1"))));
+    const QSqlRecord before = record_;
+    const bool wasNew = isNew_;
+    if (wasNew)
+        SetValue(QStringLiteral("客户记录日期"), QDateTime::currentDateTime());
+    try {
+        SqlTransaction transaction(common);
+        if (wasNew)
+            Insert(common);
+        else
+            Update(common);
+        LogContactOperation(common, Text(QStringLiteral("姓名")), Id(), wasNew ? OperationNew : OperationEdit);
+        transaction.Commit();
+        isNew_ = false;
+        loaded_ = record_;
+    } catch (...) {
+        record_ = before;
+        isNew_ = wasNew;
+        throw;
+    }
+}
+
+void LinkManRecord::Insert(TCommon &common)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < record_.count(); ++i) {
+        if (record_.fieldName(i) == IdColumn || record_.isNull(i))
+            continue;
+        columns.append(SqlLiteral::Identifier(record_.fieldName(i)));
+        marks.append(QStringLiteral("?"));
+        values.append(record_.value(i));
+    }
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("insert into addrbook default values")
+        : QStringLiteral("insert into addrbook (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values (")
+            + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    QSqlQuery query = common.ExecSql(sql, values);
+    QVariant id = query.lastInsertId();
+    if (!id.isValid()) {
+        // Drivers without the inserted key: the newest row, read inside the same transaction.
+        QSqlQuery newest = common.ExecSql(QStringLiteral("select max(编号) from addrbook"));
+        newest.next();
+        id = newest.value(0);
+    }
+    SetValue(IdColumn, id.toInt());
+}
+
+void LinkManRecord::Update(TCommon &common)
+{
+    QStringList assignments;
+    QVariantList values;
+    // Only what the editor changed or derived: columns such as 选择 change under other windows.
+    for (int i = 0; i < record_.count(); ++i) {
+        if (record_.fieldName(i) == IdColumn || record_.value(i) == loaded_.value(i))
+            continue;
+        assignments.append(SqlLiteral::Identifier(record_.fieldName(i)) + QStringLiteral("=?"));
+        values.append(record_.value(i));
+    }
+    if (assignments.isEmpty())
+        return;
+    values.append(Id());
+    common.ExecSql(QStringLiteral("update addrbook set ") + assignments.join(QLatin1Char(','))
+                       + QStringLiteral(" where 编号=?"),
+                   values);
+}
+
+int NumberTypeOf(TCommon &common, const QString &number)
+{
+    return NumberTypeOf(number, [&common](const QString &prefix) -> std::optional<int> {
+        QSqlQuery query = common.PrepareSql(NumberTypeLookupSql());
+        query.bindValue(QStringLiteral(":prefix"), prefix);
+        TCommon::ExecPrepared(query);
+        if (!query.next())
+            return std::nullopt;
+        return query.value(0).toInt();
+    });
+}
+
+void LogContactOperation(TCommon &common, const QString &name, int contactId, int operationType)
+{
+    common.ExecSql(QStringLiteral("insert into UserAddrBookOpLog (UserId, LinkMan, LinkManId, OpType, [DateTime]) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {common.CurrentUserId, name, contactId, operationType, QDateTime::currentDateTime()});
+}
+
+void ClearSendQueue(TCommon &common)
+{
+    common.ExecSql(QStringLiteral("delete from sendqueue where userid=?"), {common.CurrentUserId});
+}
+
+void ClearEmailSendQueue(TCommon &common)
+{
+    common.ExecSql(QStringLiteral("delete from EmailSendQueue where UserId=?"), {common.CurrentUserId});
+}
+
+namespace {
+
+// SQLite's driver reports every column it does not know as text; its declared types tell dates
+// and bits apart.
+QHash<QString, QString> DeclaredTypes(TCommon &common, const QString &table)
+{
+    QHash<QString, QString> types;
+    if (common.Database().driverName() != QLatin1String("QSQLITE"))
+        return types;
+    QSqlQuery query = common.ExecSql(QStringLiteral("pragma table_info(") + SqlLiteral::Text(table) + QStringLiteral(")"));
+    while (query.next())
+        types.insert(query.value(1).toString(), query.value(2).toString());
+    return types;
+}
+
+} // namespace
+
+QList<CustomColumn> ReadCustomColumns(TCommon &common, const QSqlRecord &carrier)
+{
+    const QHash<QString, QString> declared = DeclaredTypes(common, QStringLiteral("AddField"));
+    QList<CustomColumn> columns;
+    for (int i = 2; i < carrier.count(); ++i) {
+        const QSqlField field = carrier.field(i);
+        columns.append({field.name(), CustomFieldKindOf(field.metaType(), declared.value(field.name()))});
+    }
+    return columns;
+}

@@ -1,0 +1,178 @@
+#include "contacts/LinkManRules.h"
+
+#include "contacts/ContactGroups.h"
+
+#include "core/Gbk.h"
+#include "core/NumberCheck.h"
+#include "core/Utils.h"
+
+#include <QColor>
+#include <QHash>
+#include <QUrl>
+
+namespace {
+
+const QString SearchPage = QStringLiteral("https://www.google.com/search?hl=zh-CN&btnI=q&q=");
+const QString MessengerChatLink = QStringLiteral("tencent://message/?uin=");
+
+} // namespace
+
+LinkManCheck CheckLinkMan(const QString &name, const QString &mobile1, const QString &mobile2, int groupId)
+{
+    if (name.isEmpty())
+        return LinkManCheck::NameMissing;
+    if (!mobile1.isEmpty() && !IsMobileNumber(mobile1))
+        return LinkManCheck::Mobile1Invalid;
+    if (!mobile2.isEmpty() && !IsMobileNumber(mobile2))
+        return LinkManCheck::Mobile2Invalid;
+    if (groupId == AllContactsGroupId)
+        return LinkManCheck::RootGroup;
+    return LinkManCheck::Passed;
+}
+
+QString LinkManCheckMessage(LinkManCheck check)
+{
+    switch (check) {
+    case LinkManCheck::NameMissing:
+        return QStringLiteral("请输入联系人姓名");
+    case LinkManCheck::Mobile1Invalid:
+    case LinkManCheck::Mobile2Invalid:
+        return QStringLiteral("请输入正确的手机号码或小灵通号码");
+    case LinkManCheck::RootGroup:
+        return QStringLiteral("所属分组不能选择'全部联系人'，请重新选择");
+    case LinkManCheck::Passed:
+        break;
+    }
+    return {};
+}
+
+QStringList GroupFieldList(const QString &fields)
+{
+    if (fields.trimmed().isEmpty())
+        return {};
+    return FromCommaText(fields);
+}
+
+bool IsFieldShown(const QStringList &fieldList, const QString &column)
+{
+    return fieldList.isEmpty() || fieldList.contains(column, Qt::CaseInsensitive);
+}
+
+QList<CustomFieldPlacement> PlaceCustomFields(const QList<CustomColumn> &columns, const QStringList &fieldList)
+{
+    constexpr int LabelStep = 16;
+    constexpr int ControlStep = 32;
+    QList<CustomFieldPlacement> placements;
+    int y = 10;
+    for (const CustomColumn &column : columns) {
+        if (!IsFieldShown(fieldList, column.name))
+            continue;
+        CustomFieldPlacement placement{column.name, column.kind};
+        switch (column.kind) {
+        case CustomFieldKind::Text:
+        case CustomFieldKind::DateTime:
+            placement.labelTop = y;
+            y += LabelStep;
+            placement.controlTop = y;
+            placement.controlWidth = column.kind == CustomFieldKind::Text ? 330 : 150;
+            y += ControlStep;
+            break;
+        case CustomFieldKind::Bool:
+            placement.controlTop = y;
+            placement.controlWidth = 150;
+            y += ControlStep;
+            break;
+        case CustomFieldKind::Other:
+            placement.labelTop = y;
+            y += LabelStep;
+            break;
+        }
+        placements.append(placement);
+    }
+    return placements;
+}
+
+CustomFieldKind CustomFieldKindOf(QMetaType type, const QString &declaredType)
+{
+    switch (type.id()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return CustomFieldKind::DateTime;
+    case QMetaType::Bool:
+        return CustomFieldKind::Bool;
+    case QMetaType::QString: {
+        const QString declared = declaredType.trimmed().toLower();
+        if (declared.startsWith(QLatin1String("datetime")) || declared == QLatin1String("date"))
+            return CustomFieldKind::DateTime;
+        if (declared == QLatin1String("bit") || declared.startsWith(QLatin1String("bool")))
+            return CustomFieldKind::Bool;
+        return CustomFieldKind::Text;
+    }
+    default:
+        return CustomFieldKind::Other;
+    }
+}
+
+ColumnWidth LinkManColumnWidth(const QString &column)
+{
+    // addrbook as the schema declares it: nvarchar widths count characters, varchar bytes.
+    static const QHash<QString, ColumnWidth> widths = {
+        {QStringLiteral("姓名"), {25, false}},         {QStringLiteral("性别"), {4, false}},
+        {QStringLiteral("单位"), {30, false}},         {QStringLiteral("部门"), {15, false}},
+        {QStringLiteral("职务"), {10, false}},         {QStringLiteral("移动电话1"), {15, false}},
+        {QStringLiteral("移动电话2"), {15, false}},    {QStringLiteral("固定电话1"), {35, false}},
+        {QStringLiteral("固定电话2"), {35, false}},    {QStringLiteral("传真"), {20, false}},
+        {QStringLiteral("会员卡项"), {30, false}},     {QStringLiteral("会员卡号"), {40, true}},
+        {QStringLiteral("会员折扣"), {20, true}},      {QStringLiteral("QQ"), {20, true}},
+        {QStringLiteral("MSN"), {50, true}},           {QStringLiteral("电子邮件地址"), {50, false}},
+        {QStringLiteral("地址"), {50, false}},         {QStringLiteral("邮编"), {10, false}},
+        {QStringLiteral("网址"), {35, false}},         {QStringLiteral("证件号码"), {30, true}},
+        {QStringLiteral("证件类型"), {20, false}},     {QStringLiteral("机会主题"), {30, false}},
+        {QStringLiteral("机会负责人"), {20, false}},   {QStringLiteral("机会等级"), {15, false}},
+        {QStringLiteral("阶段状态"), {15, false}},     {QStringLiteral("机会描述"), {100, false}},
+        {QStringLiteral("发展策略目的"), {20, false}}, {QStringLiteral("实施策略手段"), {20, false}},
+        {QStringLiteral("策略实施描述"), {100, false}}, {QStringLiteral("备注"), {255, false}},
+    };
+    return widths.value(column);
+}
+
+QString FitToColumn(const QString &column, const QString &text)
+{
+    const ColumnWidth width = LinkManColumnWidth(column);
+    if (width.width <= 0)
+        return text;
+    if (width.countsBytes)
+        return Gbk::LeftBytes(text, width.width);
+    return text.left(width.width);
+}
+
+QString CompanySearchAddress(const QString &company)
+{
+    return SearchPage + QString::fromLatin1(QUrl::toPercentEncoding(company));
+}
+
+QString MessengerChatAddress(const QString &number)
+{
+    if (number.isEmpty())
+        return {};
+    for (QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    }
+    return MessengerChatLink + number;
+}
+
+QColor StoredContactColor(const QVariant &stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return Qt::white;
+    const qint64 value = stored.toLongLong();
+    if (value < 0)
+        return Qt::black;
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+qint64 ContactColorValue(const QColor &color)
+{
+    return qint64(color.red()) | (qint64(color.green()) << 8) | (qint64(color.blue()) << 16);
+}

@@ -1,0 +1,303 @@
+// The contact list's filter texts, loading by owner and group, the check marks and the
+// dataset that reads its rows a page at a time.
+
+#include "ContactListFixture.h"
+
+#include "contacts/ContactFilter.h"
+#include "contacts/ContactGroups.h"
+#include "contacts/ContactListModel.h"
+#include "contacts/ContactListState.h"
+
+#include <QSet>
+
+namespace {
+
+QSet<QString> Names(const ContactListModel &model)
+{
+    QSet<QString> names;
+    for (int row = 0; row < model.RecordCount(); ++row)
+        names << model.Value(row, QStringLiteral("姓名")).toString();
+    return names;
+}
+
+} // namespace
+
+class TestContactList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildContactFilter_data();
+    void buildContactFilter();
+    void quickQueryTexts();
+    void markStatementsForSqlServer();
+    void visibility_data();
+    void visibility();
+    void groupSubtreeFiltersTheList();
+    void clearSelectionTouchesOnlyTheCurrentView();
+    void massMarksCountAndKeepNullMarks();
+    void toggleCountsAndEmptyListDoesNothing();
+    void periodOfOneDayCoversTheWholeDay();
+    void nameQueryWithApostrophe();
+    void failedLoadEmptiesSearchAndKeepsGroup();
+    void rowsAreReadAPageAtATime();
+    void rowColours();
+};
+
+void TestContactList::buildContactFilter_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("filter");
+    const QString owner = QStringLiteral(" and (addrbook.userid in ('bob','amy') or addrbook.userid='')");
+    QTest::newRow("admin, nothing") << true << QString() << QString() << QStringLiteral(" where 1=1 ");
+    QTest::newRow("user, nothing") << false << QString() << QString() << QStringLiteral(" where 1=1 ") + owner;
+    QTest::newRow("admin, group") << true << QStringLiteral("[分组编号] in(7)") << QString()
+                                  << QStringLiteral(" where 1=1  and  ( [分组编号] in(7) ) ");
+    QTest::newRow("user, search") << false << QString() << QStringLiteral("单位 like '%a%'")
+                                  << QStringLiteral(" where 1=1 ") + owner + QStringLiteral(" and  ( 单位 like '%a%' ) ");
+    QTest::newRow("user, group and search")
+        << false << QStringLiteral("[分组编号] in(7,12)") << QStringLiteral("x=1")
+        << QStringLiteral(" where 1=1 ") + owner + QStringLiteral(" and  ( [分组编号] in(7,12) )  And  ( x=1 ) ");
+}
+
+void TestContactList::buildContactFilter()
+{
+    QFETCH(bool, admin);
+    QFETCH(QString, group);
+    QFETCH(QString, extra);
+    QFETCH(QString, filter);
+    QCOMPARE(BuildContactFilter(admin, {QStringLiteral("'bob'"), QStringLiteral("'amy'")}, group, extra), filter);
+}
+
+void TestContactList::quickQueryTexts()
+{
+    const SqlServerDialect server;
+    QCOMPARE(ContactPeriodCondition(server, ContactPeriod::Today), QStringLiteral(" DATEDIFF(day, 客户记录日期, getdate())=0 "));
+    QCOMPARE(ContactPeriodCondition(server, ContactPeriod::ThisWeek), QStringLiteral(" DATEDIFF(week, 客户记录日期, getdate())=0 "));
+    QCOMPARE(ContactPeriodCondition(server, ContactPeriod::ThisMonth), QStringLiteral(" DATEDIFF(month, 客户记录日期, getdate())=0 "));
+    QCOMPARE(ContactNameCondition(server, QStringLiteral("  o'n ")),
+             QStringLiteral("dbo.f_GetPy(姓名) like '%o''n%' or 姓名 like '%o''n%'"));
+    QVERIFY(ContactNameCondition(server, QStringLiteral("   ")).isEmpty());
+    QCOMPARE(ContactGroupCondition(QStringLiteral("7,12")), QStringLiteral("[分组编号] in(7,12)"));
+    QVERIFY(ContactGroupCondition(QString()).isEmpty());
+}
+
+void TestContactList::markStatementsForSqlServer()
+{
+    const SqlServerDialect server;
+    const QString filter = QStringLiteral(" where 1=1 ");
+    QCOMPARE(MarkContactsSql(server, MarkChange::All, filter), QStringLiteral("Update addrbook Set 选择 = 1 where 1=1 "));
+    QCOMPARE(MarkContactsSql(server, MarkChange::None, filter), QStringLiteral("Update addrbook Set 选择 = 0 where 1=1 "));
+    QCOMPARE(MarkContactsSql(server, MarkChange::Invert, filter),
+             QStringLiteral("Update addrbook Set 选择 = ~选择  where 1=1 "));
+    QCOMPARE(MarkedContactsCondition(QString()), QStringLiteral(" where 选择=1"));
+    QCOMPARE(MarkedContactsCondition(filter), QStringLiteral(" where 1=1  and 选择=1"));
+}
+
+void TestContactList::visibility_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("administrator sees all, null owner too")
+        << QStringLiteral("admin")
+        << QStringList{"公共甲", "公共乙", "管理员客户", "张三", "李四", "O'Neil", "王五", "赵六", "钱七", "无主"};
+    QTest::newRow("bob: own, granted and shared")
+        << QStringLiteral("bob") << QStringList{"公共甲", "公共乙", "张三", "李四", "O'Neil", "王五", "赵六"};
+    QTest::newRow("carl: own and shared") << QStringLiteral("carl") << QStringList{"公共甲", "公共乙", "钱七"};
+}
+
+void TestContactList::visibility()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, seen);
+    ContactListFixture fixture;
+    fixture.LogIn(user);
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), QSet<QString>(seen.begin(), seen.end()));
+}
+
+void TestContactList::groupSubtreeFiltersTheList()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    const ContactGroupList groups = LoadContactGroups(
+        fixture.Common(), ContactGroupTreeSql(fixture.Common().Dialect(), false, QStringLiteral("bob"),
+                                              fixture.Common().AddrBookUsers));
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.GroupCondition = ContactGroupCondition(groups.SubtreeIds(11));
+    QCOMPARE(state.GroupCondition, QStringLiteral("[分组编号] in(11,12)"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"李四", "O'Neil", "王五"}));
+
+    state.GroupCondition = ContactGroupCondition(groups.SubtreeIds(groups.RootId()));
+    QVERIFY(state.GroupCondition.isEmpty());
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(model.RecordCount(), 7);
+}
+
+void TestContactList::clearSelectionTouchesOnlyTheCurrentView()
+{
+    ContactListFixture fixture;
+    fixture.Run("update addrbook set 选择=1");
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.UpdateSelectedCount(5, QLatin1Char('='));
+    state.GroupCondition = ContactGroupCondition(QStringLiteral("10,11,12"));
+    state.ClearSelection();
+    QCOMPARE(state.SelectedCount(), 0);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1 and 分组编号 in (10,11,12)")), 0);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 6);
+
+    // A user's view reaches neither other users' contacts nor those without owner.
+    fixture.Run("update addrbook set 选择=1");
+    fixture.LogIn(QStringLiteral("carl"));
+    state.GroupCondition.clear();
+    state.ClearSelection();
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 7);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=0 and 姓名 in ('公共甲','公共乙','钱七')")), 3);
+}
+
+void TestContactList::massMarksCountAndKeepNullMarks()
+{
+    ContactListFixture fixture;
+    fixture.Run("update addrbook set 选择=1 where 姓名 in ('张三', '赵六')");
+    fixture.Run("update addrbook set 选择=null where 姓名='李四'");
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.GroupCondition = ContactGroupCondition(QStringLiteral("10,11,12"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    state.UpdateSelectedCount(1, QLatin1Char('='));
+
+    state.ChangeMarks(MarkChange::Invert);
+    QCOMPARE(state.SelectedCount(), 3);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1 and 分组编号 in (10,11,12)")), 2); // O'Neil, 王五
+    QCOMPARE(fixture.Count(QStringLiteral("选择 is null")), 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='赵六' and 选择=1")), 1); // outside the view
+
+    state.ChangeMarks(MarkChange::All);
+    QCOMPARE(state.SelectedCount(), 4);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1 and 分组编号 in (10,11,12)")), 4);
+    QCOMPARE(model.Value(0, QStringLiteral("选择")).toInt(), 1); // the dataset was refreshed
+
+    state.ChangeMarks(MarkChange::None);
+    QCOMPARE(state.SelectedCount(), 0);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 1);
+}
+
+void TestContactList::toggleCountsAndEmptyListDoesNothing()
+{
+    ContactListFixture fixture;
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.ExtraCondition = QStringLiteral("1=0");
+    QVERIFY(state.LoadContacts().isEmpty());
+    QVERIFY(!state.ToggleSelection(0));
+
+    state.ExtraCondition = QStringLiteral("姓名='张三'");
+    QVERIFY(state.LoadContacts().isEmpty());
+    QVERIFY(state.ToggleSelection(0));
+    QCOMPARE(state.SelectedCount(), 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='张三' and 选择=1")), 1);
+    QVERIFY(state.ToggleSelection(0));
+    QCOMPARE(state.SelectedCount(), 0);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='张三' and 选择=0")), 1);
+}
+
+void TestContactList::periodOfOneDayCoversTheWholeDay()
+{
+    ContactListFixture fixture;
+    fixture.Run("update addrbook set 客户记录日期='2026-03-04 23:59:30' where 姓名='张三'");
+    fixture.Run("update addrbook set 客户记录日期='2026-03-04 00:00:00' where 姓名='李四'");
+    fixture.Run("update addrbook set 客户记录日期='2026-03-05 00:00:00' where 姓名='王五'");
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.ExtraCondition = ContactRangeCondition(QDate(2026, 3, 4), QDate(2026, 3, 4));
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"张三", "李四"}));
+
+    fixture.Run(QStringLiteral("update addrbook set 客户记录日期=") + fixture.Common().Dialect().Now()
+                + QStringLiteral(" where 姓名='赵六'"));
+    state.ExtraCondition = ContactPeriodCondition(fixture.Common().Dialect(), ContactPeriod::Today);
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"赵六"}));
+}
+
+void TestContactList::nameQueryWithApostrophe()
+{
+    ContactListFixture fixture;
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("o'n"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"O'Neil"}));
+    // Pinyin initials: 张三 is "ZS".
+    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("zs"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"张三"}));
+}
+
+void TestContactList::failedLoadEmptiesSearchAndKeepsGroup()
+{
+    ContactListFixture fixture;
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.GroupCondition = ContactGroupCondition(QStringLiteral("2"));
+    state.ExtraCondition = QStringLiteral("no_such_column=1");
+    QVERIFY(!state.LoadContacts().isEmpty());
+    QVERIFY(state.ExtraCondition.isEmpty());
+    QVERIFY(!model.IsOpen());
+    QCOMPARE(model.RecordCount(), 0);
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"公共甲", "公共乙"}));
+}
+
+void TestContactList::rowsAreReadAPageAtATime()
+{
+    ContactListFixture fixture;
+    {
+        SqlTransaction transaction(fixture.Common());
+        QSqlQuery insert = fixture.Common().PrepareSql(QStringLiteral("insert into addrbook (姓名, 分组编号, UserId, 号码类型编号) values (?, 2, '', 1)"));
+        for (int i = 0; i < 1000; ++i) {
+            insert.bindValue(0, QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0')));
+            TCommon::ExecPrepared(insert);
+        }
+        transaction.Commit();
+    }
+    ContactListModel model;
+    model.Open(fixture.Common(), BuildContactFilter(true, {}, ContactGroupCondition(QStringLiteral("2")), QString()));
+    QCOMPARE(model.RecordCount(), 1002);
+    QCOMPARE(model.PagesRead(), 0);
+    model.sort(model.FieldIndex(QStringLiteral("姓名")), Qt::AscendingOrder);
+    QCOMPARE(model.Value(0, QStringLiteral("姓名")).toString(), QStringLiteral("公共乙"));
+    QCOMPARE(model.PagesRead(), 1);
+    QCOMPARE(model.Value(1001, QStringLiteral("姓名")).toString(), QStringLiteral("客户0999"));
+    QCOMPARE(model.Value(1001, QStringLiteral("分组名称")).toString(), QStringLiteral("公共地址簿"));
+    QCOMPARE(model.Value(1001, QStringLiteral("号码类型")).toString(), QStringLiteral("中国移动"));
+    QCOMPARE(model.PagesRead(), 2);
+
+    // Fields keep the order the other windows rely on: the mark first, the looked-up columns in place.
+    const QList<ContactField> &fields = model.Fields();
+    QCOMPARE(fields.first().name, QStringLiteral("选择"));
+    const int group = model.FieldIndex(QStringLiteral("分组编号"));
+    QCOMPARE(fields[group - 1].name, QStringLiteral("分组名称"));
+    QCOMPARE(fields[model.FieldIndex(QStringLiteral("号码类型编号")) + 1].name, QStringLiteral("号码类型"));
+    QVERIFY(fields[group].hidden);
+}
+
+void TestContactList::rowColours()
+{
+    QCOMPARE(ContactRowColor(QVariant(), 0), QColor(Qt::white));
+    QCOMPARE(ContactRowColor(QVariant(qint64(0xFFFFFF)), 1), QColor(0xEE, 0xEE, 0xEE));
+    QCOMPARE(ContactRowColor(QVariant(qint64(0x0000FF)), 1), QColor(255, 0, 0)); // red in the low byte
+    QVERIFY(!LogsInlineEdit(QStringLiteral("选择"), false));
+    QVERIFY(LogsInlineEdit(QStringLiteral("姓名"), false));
+    QVERIFY(!LogsInlineEdit(QStringLiteral("姓名"), true));
+}
+
+QTEST_MAIN(TestContactList)
+#include "tst_contactlist.moc"

@@ -1,0 +1,208 @@
+// The contact list window over the fixture database: inline edits in the change log, marking
+// by key and click, the group tree driving the list, the quick name query, the failure box and
+// the picker's filter.
+
+#include "ContactListFixture.h"
+
+#include "contacts/AddrBookForm.h"
+#include "contacts/GroupTree.h"
+#include "contacts/GroupTreeItems.h"
+#include "contacts/GroupTreeView.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+int RowOf(TAddrBookForm &form, const QString &name)
+{
+    for (int row = 0; row < form.ADOQuery1->RecordCount(); ++row) {
+        if (form.ADOQuery1->Value(row, QStringLiteral("姓名")).toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+int LogRows(ContactListFixture &fixture, const QString &condition)
+{
+    QSqlQuery query = fixture.Common().ExecSql(QStringLiteral("select count(*) from UserAddrBookOpLog where ") + condition);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+// Answers the next modal box, once it shows (loading processes events before it does).
+void OnNextBox(QString *text)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *text = box->text();
+        box->accept();
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+class TestContactListWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void inlineEditsAreLoggedButMarksAreNot();
+    void spaceAndFirstColumnClickToggle();
+    void groupTreeFiltersTheList();
+    void nameQueryAndFailedSearch();
+    void pickerHandsOutItsFilter();
+    void pickerGroupDropDownFiltersThePicker();
+};
+
+void TestContactListWindow::inlineEditsAreLoggedButMarksAreNot()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    QCOMPARE(AddrBookForm, &form);
+    form.LoadContacts();
+    const int row = RowOf(form, QStringLiteral("张三"));
+    const int name = form.ADOQuery1->FieldIndex(QStringLiteral("姓名"));
+    QVERIFY(form.ADOQuery1->setData(form.ADOQuery1->index(row, name), QStringLiteral("张三丰")));
+    QCOMPARE(LogRows(fixture, QStringLiteral("LinkMan='张三丰' and OpType=1 and UserId='admin'")), 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='张三丰'")), 1);
+
+    QVERIFY(form.State().ToggleSelection(row));
+    QCOMPARE(LogRows(fixture, QStringLiteral("1=1")), 1);
+
+    QWidget editor;
+    editor.setObjectName(QStringLiteral("LinkManForm"));
+    editor.show();
+    const int company = form.ADOQuery1->FieldIndex(QStringLiteral("单位"));
+    QVERIFY(form.ADOQuery1->setData(form.ADOQuery1->index(row, company), QStringLiteral("某公司")));
+    QCOMPARE(LogRows(fixture, QStringLiteral("1=1")), 1);
+}
+
+void TestContactListWindow::spaceAndFirstColumnClickToggle()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    form.resize(900, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ExtraCondition() = QStringLiteral("姓名 in ('张三','李四')");
+    form.LoadContacts();
+    QTableView *grid = form.DBGridEh1;
+    grid->setFocus();
+    grid->setCurrentIndex(form.ADOQuery1->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(form.Label5->text(), QStringLiteral("1"));
+    QCOMPARE(form.ADOQuery1->Value(0, QStringLiteral("选择")).toInt(), 1);
+
+    const QRect markCell = grid->visualRect(form.ADOQuery1->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, markCell.center());
+    QCOMPARE(form.Label5->text(), QStringLiteral("2"));
+
+    // With two rows selected a click in the mark column only moves.
+    grid->selectAll();
+    form.DBGridEh1CellClick(form.ADOQuery1->index(1, 0));
+    QCOMPARE(form.Label5->text(), QStringLiteral("2"));
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
+}
+
+void TestContactListWindow::groupTreeFiltersTheList()
+{
+    ContactListFixture fixture;
+    fixture.Run("update addrbookgroup set fields='姓名,单位' where 编号=11");
+    fixture.Run("update addrbook set 选择=1");
+    TContactGroupTree tree;
+    tree.Load();
+    TAddrBookForm form;
+    LinkGroupTree(tree, form);
+    QCOMPARE(form.Label3->text(), QStringLiteral("分组:个人地址簿 [管理员]"));
+    QCOMPARE(form.GroupCondition(), QStringLiteral("[分组编号] in(3)"));
+    QVERIFY(!form.ADOQuery1->IsOpen()); // linking does not load
+
+    QVERIFY(tree.SelectGroup(11));
+    QCOMPARE(form.Label3->text(), QStringLiteral("分组:bob子组 [鲍勃]"));
+    QCOMPARE(form.ADOQuery1->RecordCount(), 3);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 7); // marks cleared inside the new view only
+    const QList<ContactField> &fields = form.ADOQuery1->Fields();
+    QVERIFY(form.DBGridEh1->isColumnHidden(form.ADOQuery1->FieldIndex(QStringLiteral("移动电话1"))));
+    QVERIFY(!form.DBGridEh1->isColumnHidden(form.ADOQuery1->FieldIndex(QStringLiteral("单位"))));
+    QVERIFY(!form.DBGridEh1->isColumnHidden(0));
+    QCOMPARE(fields.first().name, QStringLiteral("选择"));
+
+    QVERIFY(tree.SelectGroup(1));
+    QCOMPARE(form.GroupCondition(), QString());
+    QCOMPARE(form.ADOQuery1->RecordCount(), 10);
+    QVERIFY(!form.DBGridEh1->isColumnHidden(form.ADOQuery1->FieldIndex(QStringLiteral("移动电话1"))));
+}
+
+void TestContactListWindow::nameQueryAndFailedSearch()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    form.Edit2->setText(QStringLiteral("ww"));
+    form.NewSpeedButton11Click();
+    QCOMPARE(form.ADOQuery1->RecordCount(), 1);
+    QVERIFY(!form.Label6->isHidden());
+    form.Edit2->setText(QStringLiteral("  "));
+    form.NewSpeedButton11Click();
+    QCOMPARE(form.ADOQuery1->RecordCount(), 10);
+    QVERIFY(form.Label6->isHidden());
+
+    QString shown;
+    OnNextBox(&shown);
+    form.ExtraCondition() = QStringLiteral("no_such_column=1");
+    form.LoadContacts();
+    QVERIFY(shown.startsWith(QStringLiteral("查询失败\r\n原因：")));
+    QVERIFY(form.ExtraCondition().isEmpty());
+    QVERIFY(!form.ADOQuery1->IsOpen());
+}
+
+void TestContactListWindow::pickerHandsOutItsFilter()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("carl"));
+    fixture.Run("update addrbook set 选择=1");
+    TAddrBookForm picker(nullptr, true);
+    QVERIFY(picker.PickerMode());
+    QVERIFY(!picker.Button9->isHidden());
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 3);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 7); // the picker cleared its own view
+    picker.Button9Click();
+    QCOMPARE(picker.PickerFilter(), picker.BuildContactFilter());
+    QVERIFY(picker.PickerFilter().contains(QStringLiteral("addrbook.userid in ('carl'")));
+}
+
+void TestContactListWindow::pickerGroupDropDownFiltersThePicker()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    TAddrBookForm picker(nullptr, true);
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 7);
+    auto *dropDown = new TGroupTreeView(&picker);
+    dropDown->ListWindow = &picker;
+    QCOMPARE(FindGroupItem(*dropDown->dxDBTreeView1, 13)->text(0), QStringLiteral("amy组 [艾米]"));
+    dropDown->dxDBTreeView1->setCurrentItem(FindGroupItem(*dropDown->dxDBTreeView1, 11));
+    dropDown->close();
+    QCOMPARE(picker.PickerGroupIds(), QStringLiteral("11,12"));
+    QCOMPARE(picker.Edit1->text(), QStringLiteral("bob子组 [鲍勃]"));
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 3);
+
+    dropDown = new TGroupTreeView(&picker);
+    dropDown->ListWindow = &picker;
+    dropDown->dxDBTreeView1->setCurrentItem(FindGroupItem(*dropDown->dxDBTreeView1, 1));
+    dropDown->close();
+    QVERIFY(picker.PickerGroupIds().isEmpty());
+    QCOMPARE(picker.ADOQuery1->RecordCount(), 7);
+}
+
+QTEST_MAIN(TestContactListWindow)
+#include "tst_contactlist_window.moc"

@@ -1,0 +1,322 @@
+// The contact group tree on an embedded database: sub-tree keys, the captions and rows each user
+// sees, and adding, renaming, moving and deleting groups with their checks, through the rules
+// and through the navigation tree's commands.
+
+#include "ContactListFixture.h"
+
+#include "contacts/ContactGroupEdit.h"
+#include "contacts/ContactGroups.h"
+#include "contacts/GroupTree.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace {
+
+ContactGroupList TreeOf(ContactListFixture &fixture)
+{
+    TCommon &common = fixture.Common();
+    return LoadContactGroups(common, ContactGroupTreeSql(common.Dialect(), common.IsAdmin, common.CurrentUserId,
+                                                         common.AddrBookUsers));
+}
+
+QString Caption(const ContactGroupList &groups, int id)
+{
+    const ContactGroupRow *row = groups.Find(id);
+    return row ? row->caption : QString();
+}
+
+// The tree with its boxes and dialog answered by the test.
+class ScriptedGroupTree : public TContactGroupTree
+{
+public:
+    QStringList messages;
+    bool answerYes = true;
+    bool dialogOk = true;
+    QString dialogName;
+    int dialogParent = 0;
+    QString dialogFields = QStringLiteral("姓名,单位");
+    bool lastParentFixed = false;
+
+protected:
+    void Inform(const QString &text) override { messages << text; }
+    bool Confirm(const QString &question) override
+    {
+        messages << question;
+        return answerYes;
+    }
+    bool RunGroupDialog(const QString &, const ContactGroupList *, bool parentFixed, QString &name, int &parentId,
+                        QString &newFields) override
+    {
+        lastParentFixed = parentFixed;
+        if (!dialogOk)
+            return false;
+        if (!dialogName.isEmpty())
+            name = dialogName;
+        if (dialogParent != 0)
+            parentId = dialogParent;
+        newFields = dialogFields;
+        return true;
+    }
+};
+
+class SilentGroupEdit : public TGroupEdit
+{
+public:
+    using TGroupEdit::TGroupEdit;
+    QStringList refusals;
+
+protected:
+    void Refuse(const QString &text) override { refusals << text; }
+};
+
+} // namespace
+
+class TestGroups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void collectChildIds();
+    void captionsAndRowsPerUser();
+    void deleteAndEditRefusals_data();
+    void deleteAndEditRefusals();
+    void deleteRemovesSubtreeContactsThenGroups();
+    void owners();
+    void dialogChecks_data();
+    void dialogChecks();
+    void dialogFieldList();
+    void treeCommands();
+};
+
+void TestGroups::collectChildIds()
+{
+    // 1 ─ 5 (A) ─ 8 (A1);  1 ─ 6 (B)
+    const ContactGroupList groups({{1, 0, "全部联系人", "", "", "", ""},
+                                   {5, 1, "A", "", "", "", ""},
+                                   {6, 1, "B", "", "", "", ""},
+                                   {8, 5, "A1", "", "", "", ""}});
+    QCOMPARE(groups.CollectChildIds(1), QStringLiteral("5,8,6,"));
+    QCOMPARE(groups.CollectChildIds(8), QString());
+    QCOMPARE(groups.SubtreeIds(5), QStringLiteral("5,8"));
+    QCOMPARE(groups.SubtreeIds(6), QStringLiteral("6"));
+    QCOMPARE(groups.SubtreeIds(1), QString());
+    QCOMPARE(groups.SubtreeIds(0), QString());
+    // A cycle stored by hand does not recurse for ever.
+    const ContactGroupList cycle({{1, 0, "r", "", "", "", ""}, {2, 3, "x", "", "", "", ""}, {3, 2, "y", "", "", "", ""}});
+    QVERIFY(cycle.CollectChildIds(2).size() < 10);
+}
+
+void TestGroups::captionsAndRowsPerUser()
+{
+    ContactListFixture fixture;
+    ContactGroupList groups = TreeOf(fixture);
+    QCOMPARE(groups.RootId(), 1);
+    QCOMPARE(Caption(groups, 1), QStringLiteral("全部联系人"));
+    QCOMPARE(Caption(groups, 2), QStringLiteral("公共地址簿 [共享]"));
+    QCOMPARE(Caption(groups, 3), QStringLiteral("个人地址簿 [管理员]"));
+    QCOMPARE(groups.Find(10)->name, QStringLiteral("bob组"));
+    QCOMPARE(groups.Rows().size(), 8);
+    QCOMPARE(groups.FindByOwnerName(QStringLiteral("艾")), 13);
+    QCOMPARE(groups.FindOwnedBy(QStringLiteral("admin")), 3);
+
+    fixture.LogIn(QStringLiteral("bob"));
+    groups = TreeOf(fixture);
+    QList<int> ids;
+    for (const ContactGroupRow &row : groups.Rows())
+        ids << row.id;
+    QCOMPARE(ids, (QList<int>{1, 2, 10, 13, 11, 12}));
+    QCOMPARE(groups.FindByOwnerName(QStringLiteral("卡")), 0);
+
+    // The drop-down also offers every top-level group; the parent list only own and top-level ones.
+    const ContactGroupList dropDown = LoadContactGroups(
+        fixture.Common(), ContactGroupDropDownSql(fixture.Common().Dialect(), false, fixture.Common().AddrBookUsers));
+    QCOMPARE(Caption(dropDown, 13), QStringLiteral("amy组 [艾米]"));
+    QCOMPARE(Caption(dropDown, 2), QStringLiteral("公共地址簿"));
+    const ContactGroupList parents = LoadContactGroups(
+        fixture.Common(), ContactGroupParentSql(fixture.Common().Dialect(), false, QStringLiteral("bob"), QStringLiteral("11,12")));
+    ids.clear();
+    for (const ContactGroupRow &row : parents.Rows())
+        ids << row.id;
+    QCOMPARE(ids, (QList<int>{1, 10}));
+}
+
+void TestGroups::deleteAndEditRefusals_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("deleteRefusal");
+    QTest::addColumn<QString>("editRefusal");
+    QTest::newRow("root") << true << 1 << QStringLiteral("不能删除“全部联系人”组") << QStringLiteral("不能修改“全部联系人”组");
+    QTest::newRow("public, admin") << true << 2 << QStringLiteral("不能删除“公共地址簿”组") << QString();
+    QTest::newRow("public, user") << false << 2 << QStringLiteral("不能删除“公共地址簿”组")
+                                  << QStringLiteral("无权修改“公共地址簿”组");
+    QTest::newRow("other shared, user") << false << 20 << QStringLiteral("无权删除“公共地址簿”组")
+                                        << QStringLiteral("无权修改“公共地址簿”组");
+    QTest::newRow("other shared, admin") << true << 20 << QString() << QString();
+    QTest::newRow("owned, user") << false << 10 << QString() << QString();
+}
+
+void TestGroups::deleteAndEditRefusals()
+{
+    QFETCH(bool, admin);
+    QFETCH(int, group);
+    QFETCH(QString, deleteRefusal);
+    QFETCH(QString, editRefusal);
+    const ContactGroupList groups({{1, 0, "全部联系人", "", "", "", ""},
+                                   {2, 1, "公共地址簿", "", "", "", ""},
+                                   {10, 1, "bob组", "", "bob", "", ""},
+                                   {20, 2, "共享", "", "", "", ""}});
+    QCOMPARE(DeleteGroupRefusal(groups, group, admin), deleteRefusal);
+    QCOMPARE(EditGroupRefusal(groups, group, admin), editRefusal);
+}
+
+void TestGroups::deleteRemovesSubtreeContactsThenGroups()
+{
+    ContactListFixture fixture;
+    const ContactGroupList groups = TreeOf(fixture);
+    DeleteContactGroups(fixture.Common(), groups.SubtreeIds(11));
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号 in (11,12)")), 0);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=10")), 1);
+    const ContactGroupList after = TreeOf(fixture);
+    QVERIFY(!after.Find(11) && !after.Find(12) && after.Find(10));
+}
+
+void TestGroups::owners()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    TCommon &common = fixture.Common();
+    QCOMPARE(NewGroupOwner(common, 1, QStringLiteral("bob")), QStringLiteral("bob"));
+    QCOMPARE(NewGroupOwner(common, 2, QStringLiteral("bob")), QString());
+    QCOMPARE(NewGroupOwner(common, 13, QStringLiteral("bob")), QStringLiteral("amy"));
+    QCOMPARE(MovedGroupOwner({1, 0, "全部联系人", "", "", "", ""}, QStringLiteral("bob")), QStringLiteral("bob"));
+    QCOMPARE(MovedGroupOwner({13, 1, "amy组", "", "amy", "", ""}, QStringLiteral("bob")), QStringLiteral("amy"));
+
+    const int id = InsertContactGroup(common, QStringLiteral("新组"), 13, QStringLiteral("amy"), QStringLiteral("姓名,单位"));
+    QVERIFY(id > 14);
+    const QString owner = QStringLiteral("bob");
+    UpdateContactGroup(common, id, QStringLiteral("改名 'x'"), 10, QStringLiteral("姓名"), &owner);
+    QSqlQuery row = common.ExecSql(QStringLiteral("select 分组名称, 父级分组编号, userid, fields from addrbookgroup where 编号=?"), {id});
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toString(), QStringLiteral("改名 'x'"));
+    QCOMPARE(row.value(1).toInt(), 10);
+    QCOMPARE(row.value(2).toString(), QStringLiteral("bob"));
+    QCOMPARE(row.value(3).toString(), QStringLiteral("姓名"));
+}
+
+void TestGroups::dialogChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pickerEnabled");
+    QTest::addColumn<int>("parent");
+    QTest::addColumn<int>("ticked");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("empty name") << QString() << true << 10 << 5 << QStringLiteral("请输入分组名称");
+    QTest::newRow("blank name passes") << QStringLiteral(" ") << true << 10 << 2 << QString();
+    QTest::newRow("root parent") << QStringLiteral("x") << true << 1 << 5 << QStringLiteral("所属分组不能为“全部联系人”");
+    QTest::newRow("root parent, picker disabled") << QStringLiteral("x") << false << 1 << 5 << QString();
+    QTest::newRow("one field") << QStringLiteral("x") << true << 10 << 1 << QStringLiteral("显示的字段必需至少选择2个以上");
+    QTest::newRow("two fields") << QStringLiteral("x") << true << 10 << 2 << QString();
+}
+
+void TestGroups::dialogChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, pickerEnabled);
+    QFETCH(int, parent);
+    QFETCH(int, ticked);
+    QFETCH(QString, refusal);
+    QCOMPARE(GroupEditRefusal(name, pickerEnabled, parent, ticked), refusal);
+}
+
+void TestGroups::dialogFieldList()
+{
+    ContactListFixture fixture;
+    const QStringList labels{"选择", "姓名", "单位", "备注", "分组编号", "传真"};
+    QCOMPARE(GroupFieldChoices(labels), (QStringList{"姓名", "单位", "传真"}));
+
+    SilentGroupEdit dialog(nullptr, QStringLiteral("单位,已删除的列"), labels);
+    QCOMPARE(dialog.CheckListBox1->count(), 3);
+    QCOMPARE(dialog.CheckListBox1->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(dialog.CheckListBox1->item(0)->checkState(), Qt::Unchecked);
+    dialog.Edit1->setText(QStringLiteral("组"));
+    dialog.SelectParent(10);
+    dialog.Button1Click();
+    QCOMPARE(dialog.refusals, QStringList{QStringLiteral("显示的字段必需至少选择2个以上")});
+    dialog.Button3Click();
+    dialog.Button1Click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.FieldList, QStringLiteral("姓名,单位,传真"));
+    QCOMPARE(dialog.ParentId(), 10);
+}
+
+void TestGroups::treeCommands()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    ScriptedGroupTree tree;
+    QList<ContactGroupSelection> selections;
+    connect(&tree, &TContactGroupTree::GroupChanged, this,
+            [&selections](const ContactGroupSelection &selection, bool) { selections << selection; });
+    tree.Load();
+    QCOMPARE(tree.SelectedContactGroupId, 10); // bob's first own group
+    QCOMPARE(tree.SelectedContactGroupIds(), QStringLiteral("10,11,12"));
+    QCOMPARE(selections.last().caption, QStringLiteral("bob组 [鲍勃]"));
+
+    // Deleting the public group is refused, the user's own sub-tree goes with its contacts.
+    QVERIFY(tree.SelectGroup(2));
+    tree.ToolButton2Click();
+    QCOMPARE(tree.messages.last(), QStringLiteral("不能删除“公共地址簿”组"));
+    QVERIFY(tree.SelectGroup(11));
+    tree.answerYes = false;
+    tree.ToolButton2Click();
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号 in (11,12)")), 3);
+    tree.answerYes = true;
+    tree.ToolButton2Click();
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号 in (11,12)")), 0);
+    QVERIFY(!tree.Groups().Find(11));
+    QCOMPARE(tree.SelectedContactGroupId, 1);
+
+    // A new group under amy's group belongs to amy.
+    tree.dialogName = QStringLiteral("新客户");
+    tree.dialogParent = 13;
+    const int added = tree.AddContactGroup();
+    QVERIFY(added > 0);
+    QCOMPARE(tree.Groups().Find(added)->owner, QStringLiteral("amy"));
+    tree.dialogOk = false;
+    QCOMPARE(tree.AddContactGroup(), 0);
+
+    // Renaming a group right under the root keeps its parent fixed and its owner.
+    tree.dialogOk = true;
+    tree.dialogParent = 0;
+    tree.dialogName = QStringLiteral("bob的客户");
+    QVERIFY(tree.SelectGroup(10));
+    QString columns;
+    connect(&tree, &TContactGroupTree::GroupColumnsChanged, this, [&columns](const QString &fields) { columns = fields; });
+    tree.ToolButton3Click();
+    QVERIFY(tree.lastParentFixed);
+    QCOMPARE(tree.Groups().Find(10)->name, QStringLiteral("bob的客户"));
+    QCOMPARE(tree.Groups().Find(10)->owner, QStringLiteral("bob"));
+    QCOMPARE(columns, QStringLiteral("姓名,单位"));
+
+    // Moving amy's new group under bob's makes it bob's.
+    QVERIFY(tree.SelectGroup(added));
+    tree.dialogParent = 10;
+    tree.ToolButton3Click();
+    QCOMPARE(tree.Groups().Find(added)->owner, QStringLiteral("bob"));
+    QCOMPARE(tree.Groups().Find(added)->parentId, 10);
+
+    // The user search finds a group by its owner's name.
+    tree.Edit1Enter();
+    tree.Edit1->setText(QStringLiteral("艾"));
+    tree.Edit1KeyPress();
+    QCOMPARE(tree.SelectedContactGroupId, 13);
+    tree.Edit1->setText(QStringLiteral("无人"));
+    tree.Edit1KeyPress();
+    QCOMPARE(tree.messages.last(), QStringLiteral("找不到“无人”的用户分组"));
+}
+
+QTEST_MAIN(TestGroups)
+#include "tst_groups.moc"
