@@ -101,17 +101,11 @@ void TNetCommon::DataModuleCreate()
     PlayReceiveSound = settings.playReceiveSound;
     RetryCount = settings.retryCount;
     NoticeUrl = settings.noticeUrl;
-    CtiHost = Common ? Common->UserLineClientIp(Common->CurrentUserId) : QString();
-    CtiPort = settings.ctiPort;
-    HideCallNotify = settings.hideCallNotify;
-    HideCallOutNotify = settings.hideCallOutNotify;
-    CallOutPreNum = settings.callOutPreNum;
 
     CtiListenPort = CtiListenPortNumber;
     const QString portError = RestartCtiServer();
     if (!portError.isEmpty())
         throw std::runtime_error(portError.toStdString());
-    CtiConnected = false;
 }
 
 void TNetCommon::DataModuleDestroy()

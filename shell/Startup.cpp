@@ -1,10 +1,12 @@
 #include "shell/Startup.h"
 
 #include "core/Common.h"
+#include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
 #include "messaging/NetCommon.h"
 #include "shell/AdminPasswordForm.h"
+#include "shell/CtiLink.h"
 #include "shell/LoginForm.h"
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
@@ -33,6 +35,9 @@ TCommon::Hooks CommonHooks()
     TCommon::Hooks hooks;
     hooks.AskAdminPassword = [] { return AskAdminPassword(nullptr); };
     hooks.ShowError = ShowError;
+    hooks.ShowMessage = [](const QString &caption, const QString &text) {
+        QMessageBox::information(MainWindowRef::Get(), caption.isEmpty() ? ApplicationTitle() : caption, text);
+    };
     hooks.ShowSettings = [] {
         if (MainForm)
             MainForm->N35Click();
@@ -83,6 +88,9 @@ void RunLoggedIn(const StartupOptions &options)
     common->CurrentUserId = login->AcceptedUserId;
     login.reset();
     auto netCommon = std::make_unique<TNetCommon>();
+    if (!netCommon->StartupError().isEmpty())
+        ShowError(netCommon->StartupError());
+    auto ctiLink = std::make_unique<CtiLink>(*common, *netCommon);
     auto mainForm = std::make_unique<TMainForm>();
     mainForm->showMaximized();
     mainForm->CreateFirstWindow(FeatureWindow::ContactList);
@@ -91,6 +99,7 @@ void RunLoggedIn(const StartupOptions &options)
     QApplication::exec();
     // The feature windows are MDI children and go with the main window.
     mainForm.reset();
+    ctiLink.reset();
     netCommon.reset();
     common.reset();
 }

@@ -1,12 +1,15 @@
 // The main window on an embedded database with Sandrel registered: the feature-window
-// convention, the rights applied to what the window offers, the status bar, the closing.
+// convention, the rights applied to what the window offers, the status bar, the telephone
+// server link, the closing.
 
 #include "../core/ModalTestHelper.h"
+#include "CtiServerStub.h"
 #include "ShellTestSupport.h"
 
 #include "core/Common.h"
 #include "core/IniFileRM.h"
 #include "messaging/NetCommon.h"
+#include "shell/CtiLink.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -14,7 +17,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
+#include <QToolBox>
 
 namespace {
 
@@ -29,8 +35,15 @@ public:
     using QWidget::QWidget;
 };
 
+class TSmsRecBoxForm : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
 QPointer<TCallLogFrm> CallLogFrm;
 QPointer<TTodayCalendarForm> TodayCalendarForm;
+QPointer<TSmsRecBoxForm> SmsRecBoxForm;
 
 QStringList MenuCaptions(QMainWindow &window)
 {
@@ -47,6 +60,21 @@ QAction *FindAction(QMainWindow &window, const QString &objectName)
     return window.findChild<QAction *>(objectName);
 }
 
+// The caption shown for a navigation group and for its entry of the object name.
+QStringList NavigationCaptions(NavigationBar &bar, const QString &group, const QString &objectName)
+{
+    auto *box = bar.findChild<QToolBox *>();
+    auto *entries = bar.findChild<QListWidget *>(group);
+    if (!box || !entries)
+        return {};
+    QStringList captions{box->itemText(box->indexOf(entries))};
+    for (int row = 0; row < entries->count(); ++row) {
+        if (entries->item(row)->data(Qt::UserRole).toString() == objectName)
+            captions << entries->item(row)->text();
+    }
+    return captions;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -58,7 +86,9 @@ private slots:
     {
         data = std::make_unique<TestDataFolder>();
         data->RegisterSandrel();
-        data->CreateDatabase({"insert into userInfo (UserId, Password, smsP, phoneP) values ('amy', '', 1, 0)",
+        data->CreateDatabase({"insert into Lines (ID, ClientIP) values (7, '127.0.0.1')",
+                              "update userInfo set LineId = 7 where UserId = 'admin'",
+                              "insert into userInfo (UserId, Password, smsP, phoneP, LineId) values ('amy', '', 1, 0, 7)",
                               "insert into addrbook (姓名, userid, 选择) values ('甲', 'admin', 1)",
                               "insert into addrbook (姓名, userid, 选择) values ('乙', 'amy', 1)"});
         TIniFileRM saveDat(data->Path(QStringLiteral("save.dat")));
@@ -72,6 +102,8 @@ private slots:
     void cleanup()
     {
         form.reset();
+        link.reset();
+        server.reset();
         netCommon.reset();
         common.reset();
         data.reset();
@@ -144,6 +176,58 @@ private slots:
         QCOMPARE(form->ProgressBar1->maximum(), 100);
     }
 
+    void hooksReachTheStatusBarAndTheCaptions()
+    {
+        FeatureWindows::Register(FeatureWindow::SmsInbox, SmsRecBoxForm);
+        data->CreateDatabase({"insert into smsreceive (手机号码, 状态, UserId) values ('13800000001', 1, 'admin')",
+                              "insert into smsreceive (手机号码, 状态, UserId) values ('13800000002', 1, 'admin')",
+                              "insert into smsreceive (手机号码, 状态, UserId) values ('13800000003', 2, 'admin')"});
+        LogIn(QStringLiteral("admin"));
+        QCOMPARE(NavigationCaptions(*form->dxNavBar1, "短信管理", "dxNavBar1Item3"), QStringList({"短信(2)", "收信箱[2]"}));
+        // The entry keeps its name for the openers.
+        form->OpenFeatureWindow(FeatureWindow::SmsInbox);
+        QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("收信箱"));
+
+        common->ExecSql(QStringLiteral("update smsreceive set 状态 = 2"));
+        common->UpdateSmsInboxCaption();
+        QCOMPARE(NavigationCaptions(*form->dxNavBar1, "短信管理", "dxNavBar1Item3"), QStringList({"短信", "收信箱"}));
+        common->SetStatusText(QStringLiteral("正在接收短信"), 1);
+        QCOMPARE(form->StatusText(1), QStringLiteral("正在接收短信"));
+
+        // Once the window is gone the texts go nowhere.
+        form.reset();
+        common->SetStatusText(QStringLiteral("x"), 1);
+        common->UpdateSmsInboxCaption();
+    }
+
+    void phoneRightLogsInAndOutOfTheTelephoneServer()
+    {
+        LogIn(QStringLiteral("admin"));
+        QTRY_COMPARE(form->StatusText(3), QStringLiteral("电话服务连接成功"));
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Timer1->interval(), 180000);
+        QCOMPARE(server->Received.size(), 1);
+        QCOMPARE(server->Received.first().Type, qint8(ctiLogin));
+
+        // The keep-alive logs in again.
+        form->Timer1Timer();
+        QTRY_COMPARE(server->Received.size(), 2);
+
+        form->close();
+        QTRY_VERIFY(server->HasReceived(ctiLogout));
+        QCOMPARE(server->Received.last().Text, QByteArray("admin"));
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void noPhoneRightNoTelephoneServer()
+    {
+        LogIn(QStringLiteral("amy"));
+        QVERIFY(!form->Timer1->isActive());
+        QTest::qWait(300);
+        QVERIFY(server->Received.isEmpty());
+        QVERIFY(form->StatusText(3).isEmpty());
+    }
+
     void noServerMarkedAsksForIt()
     {
         TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("Server", "ServerDefault", -1);
@@ -181,12 +265,19 @@ private slots:
     }
 
 private:
+    // The modules in the start-up's order, with the telephone server link to the stub server;
+    // the gateway listens on a free port.
     void LogIn(const QString &user)
     {
         common = std::make_unique<TCommon>();
         QVERIFY(common->IsConnected());
         common->CurrentUserId = user;
         netCommon = std::make_unique<TNetCommon>();
+        netCommon->CtiListenPort = 0;
+        QCOMPARE(netCommon->RestartCtiServer(), QString());
+        server = std::make_unique<CtiServerStub>(netCommon->IdUDPServer1.localPort());
+        TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("CTIServer", "Port", server->Port());
+        link = std::make_unique<CtiLink>(*common, *netCommon);
         form = std::make_unique<TMainForm>();
         form->show();
     }
@@ -194,6 +285,8 @@ private:
     std::unique_ptr<TestDataFolder> data;
     std::unique_ptr<TCommon> common;
     std::unique_ptr<TNetCommon> netCommon;
+    std::unique_ptr<CtiServerStub> server;
+    std::unique_ptr<CtiLink> link;
     std::unique_ptr<TMainForm> form;
 };
 
