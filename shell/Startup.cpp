@@ -13,10 +13,12 @@
 #include "shell/SplashForm.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -118,6 +120,15 @@ StartupOptions StartupOptions::FromArguments(const QStringList &arguments)
     return options;
 }
 
+void LoadQtChineseTexts()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 QString AlreadyRunningText()
 {
     return QStringLiteral("Corvane软件已经运行");
@@ -126,6 +137,7 @@ QString AlreadyRunningText()
 int RunPelmark(const StartupOptions &options)
 {
     QApplication::setApplicationName(QStringLiteral("Pelmark"));
+    LoadQtChineseTexts();
     QTimer unattended;
     if (options.closeAfterMilliseconds > 0) {
         QObject::connect(&unattended, &QTimer::timeout, [&unattended] { CloseUnattended(unattended); });

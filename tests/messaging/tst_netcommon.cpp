@@ -521,6 +521,7 @@ void TestNetCommon::takenPortIsReportedAndTheModuleRunsOn()
     holder.bind(QHostAddress::AnyIPv4, 9877, QAbstractSocket::DontShareAddress);
     MakeGateway();
     QVERIFY(gateway_->StartupError().contains(QStringLiteral("9877")));
+    QVERIFY(gateway_->StartupError().contains(QStringLiteral("端口已被其他程序占用")));
     std::uint32_t clientSeq = 0;
     QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), 0);
 }
