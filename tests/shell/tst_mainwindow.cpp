@@ -3,13 +3,9 @@
 // server link, the closing.
 
 #include "../core/ModalTestHelper.h"
-#include "CtiServerStub.h"
+#include "RunModules.h"
 #include "ShellTestSupport.h"
 
-#include "core/Common.h"
-#include "core/IniFileRM.h"
-#include "messaging/NetCommon.h"
-#include "shell/CtiLink.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -86,7 +82,7 @@ private slots:
     {
         data = std::make_unique<TestDataFolder>();
         data->RegisterSandrel();
-        data->CreateDatabase({"insert into Lines (ID, ClientIP) values (7, '127.0.0.1')",
+        data->CreateDatabase({LocalLineRow,
                               "update userInfo set LineId = 7 where UserId = 'admin'",
                               "insert into userInfo (UserId, Password, smsP, phoneP, LineId) values ('amy', '', 1, 0, 7)",
                               "insert into addrbook (姓名, userid, 选择) values ('甲', 'admin', 1)",
@@ -102,10 +98,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        link.reset();
-        server.reset();
-        netCommon.reset();
-        common.reset();
+        modules.Reset();
         data.reset();
     }
 
@@ -144,7 +137,7 @@ private slots:
     void commandsOfRegisteredWindowsOnly()
     {
         LogIn(QStringLiteral("ADMIN"));
-        QVERIFY(common->IsAdmin);
+        QVERIFY(modules.common->IsAdmin);
         QCOMPARE(MenuCaptions(*form), QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "软件管理(&M)", "帮助(&H)"}));
         QVERIFY(FindAction(*form, "dxBarLargeButton12"));
         QVERIFY(!FindAction(*form, "N50"));
@@ -156,9 +149,9 @@ private slots:
     void rightsOfAnOrdinaryUser()
     {
         LogIn(QStringLiteral("amy"));
-        QVERIFY(!common->IsAdmin);
-        QVERIFY(common->CanSms);
-        QVERIFY(!common->CanPhone);
+        QVERIFY(!modules.common->IsAdmin);
+        QVERIFY(modules.common->CanSms);
+        QVERIFY(!modules.common->CanPhone);
         QVERIFY(!MenuCaptions(*form).contains("电话管理(&P)"));
         QVERIFY(!FindAction(*form, "dxBarLargeButton12")->isVisible());
         QVERIFY(!form->dxNavBar1->HasGroup("电话管理"));
@@ -188,16 +181,16 @@ private slots:
         form->OpenFeatureWindow(FeatureWindow::SmsInbox);
         QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("收信箱"));
 
-        common->ExecSql(QStringLiteral("update smsreceive set 状态 = 2"));
-        common->UpdateSmsInboxCaption();
+        modules.common->ExecSql(QStringLiteral("update smsreceive set 状态 = 2"));
+        modules.common->UpdateSmsInboxCaption();
         QCOMPARE(NavigationCaptions(*form->dxNavBar1, "短信管理", "dxNavBar1Item3"), QStringList({"短信", "收信箱"}));
-        common->SetStatusText(QStringLiteral("正在接收短信"), 1);
+        modules.common->SetStatusText(QStringLiteral("正在接收短信"), 1);
         QCOMPARE(form->StatusText(1), QStringLiteral("正在接收短信"));
 
         // Once the window is gone the texts go nowhere.
         form.reset();
-        common->SetStatusText(QStringLiteral("x"), 1);
-        common->UpdateSmsInboxCaption();
+        modules.common->SetStatusText(QStringLiteral("x"), 1);
+        modules.common->UpdateSmsInboxCaption();
     }
 
     void phoneRightLogsInAndOutOfTheTelephoneServer()
@@ -206,16 +199,16 @@ private slots:
         QTRY_COMPARE(form->StatusText(3), QStringLiteral("电话服务连接成功"));
         QVERIFY(form->Timer1->isActive());
         QCOMPARE(form->Timer1->interval(), 180000);
-        QCOMPARE(server->Received.size(), 1);
-        QCOMPARE(server->Received.first().Type, qint8(ctiLogin));
+        QCOMPARE(modules.server->Received.size(), 1);
+        QCOMPARE(modules.server->Received.first().Type, qint8(ctiLogin));
 
         // The keep-alive logs in again.
         form->Timer1Timer();
-        QTRY_COMPARE(server->Received.size(), 2);
+        QTRY_COMPARE(modules.server->Received.size(), 2);
 
         form->close();
-        QTRY_VERIFY(server->HasReceived(ctiLogout));
-        QCOMPARE(server->Received.last().Text, QByteArray("admin"));
+        QTRY_VERIFY(modules.server->HasReceived(ctiLogout));
+        QCOMPARE(modules.server->Received.last().Text, QByteArray("admin"));
         QVERIFY(!form->Timer1->isActive());
     }
 
@@ -224,7 +217,7 @@ private slots:
         LogIn(QStringLiteral("amy"));
         QVERIFY(!form->Timer1->isActive());
         QTest::qWait(300);
-        QVERIFY(server->Received.isEmpty());
+        QVERIFY(modules.server->Received.isEmpty());
         QVERIFY(form->StatusText(3).isEmpty());
     }
 
@@ -256,37 +249,23 @@ private slots:
 
     void databaseErrorInTheCreationEndsIt()
     {
-        common = std::make_unique<TCommon>();
-        common->CurrentUserId = QStringLiteral("admin");
-        common->ExecSql(QStringLiteral("drop table account"));
-        netCommon = std::make_unique<TNetCommon>();
+        modules.Create(QStringLiteral("admin"), false);
+        modules.common->ExecSql(QStringLiteral("drop table account"));
         QVERIFY_THROWS_EXCEPTION(SqlError, TMainForm());
         QVERIFY(!MainForm);
     }
 
 private:
-    // The modules in the start-up's order, with the telephone server link to the stub server;
-    // the gateway listens on a free port.
+    // The modules as the start-up makes them, then the main window, shown.
     void LogIn(const QString &user)
     {
-        common = std::make_unique<TCommon>();
-        QVERIFY(common->IsConnected());
-        common->CurrentUserId = user;
-        netCommon = std::make_unique<TNetCommon>();
-        netCommon->CtiListenPort = 0;
-        QCOMPARE(netCommon->RestartCtiServer(), QString());
-        server = std::make_unique<CtiServerStub>(netCommon->IdUDPServer1.localPort());
-        TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("CTIServer", "Port", server->Port());
-        link = std::make_unique<CtiLink>(*common, *netCommon);
+        modules.Create(user);
         form = std::make_unique<TMainForm>();
         form->show();
     }
 
     std::unique_ptr<TestDataFolder> data;
-    std::unique_ptr<TCommon> common;
-    std::unique_ptr<TNetCommon> netCommon;
-    std::unique_ptr<CtiServerStub> server;
-    std::unique_ptr<CtiLink> link;
+    RunModules modules;
     std::unique_ptr<TMainForm> form;
 };
 
