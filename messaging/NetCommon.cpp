@@ -52,6 +52,19 @@ void SetTimerEnabled(QTimer &timer, bool enabled)
         timer.stop();
 }
 
+// Why the socket could not listen, in the user's language for the usual causes.
+QString BindFailureText(const QUdpSocket &socket)
+{
+    switch (socket.error()) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("端口已被其他程序占用");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("没有使用该端口的权限");
+    default:
+        return socket.errorString();
+    }
+}
+
 // The proxy's user and password go out as one blank when empty.
 Com::BStr BlankWhenEmpty(const QString &text)
 {
@@ -102,17 +115,11 @@ void TNetCommon::DataModuleCreate()
     PlayReceiveSound = settings.playReceiveSound;
     RetryCount = settings.retryCount;
     NoticeUrl = settings.noticeUrl;
-    CtiHost = Common ? Common->UserLineClientIp(Common->CurrentUserId) : QString();
-    CtiPort = settings.ctiPort;
-    HideCallNotify = settings.hideCallNotify;
-    HideCallOutNotify = settings.hideCallOutNotify;
-    CallOutPreNum = settings.callOutPreNum;
 
     CtiListenPort = CtiListenPortNumber;
     const QString portError = RestartCtiServer();
     if (!portError.isEmpty())
         throw std::runtime_error(portError.toStdString());
-    CtiConnected = false;
 }
 
 void TNetCommon::DataModuleDestroy()
@@ -141,7 +148,7 @@ QString TNetCommon::RestartCtiServer()
     IdUDPServer1.close();
     if (IdUDPServer1.bind(QHostAddress::AnyIPv4, static_cast<quint16>(CtiListenPort)))
         return QString();
-    return QStringLiteral("无法在UDP端口%1上接收电话服务器的通知：%2").arg(CtiListenPort).arg(IdUDPServer1.errorString());
+    return QStringLiteral("无法在UDP端口%1上接收电话服务器的通知：%2").arg(CtiListenPort).arg(BindFailureText(IdUDPServer1));
 }
 
 void TNetCommon::ReadCtiDatagrams()

@@ -23,6 +23,7 @@
 #include <functional>
 #include <stdexcept>
 
+class CtiClient;
 class TProgressForm;
 
 class TNetCommon : public QObject
@@ -113,19 +114,10 @@ public:
     bool ReportReceiveRunning = false;
     bool NoticeFetchInteractive = false;
 
-    // Telephone server link.
-    QString CtiHost;
-    int CtiPort = 0;
+    // Telephone server link: the local port of IdUDPServer1 (the line monitor listens on the
+    // next one) and the client that owns the link's state, set by the start-up once it exists.
     int CtiListenPort = 0;
-    bool CtiConnected = false;
-    bool HideCallNotify = false;
-    bool HideCallOutNotify = false;
-    QString CallOutPreNum;
-    // Installed by the dial window while it dials: (result, text).
-    std::function<void(int, const QString &)> CallResultHook;
-    // Number and call-log id of the last incoming-call notice.
-    QString LastCallNumber;
-    QString LastCallLogId;
+    CtiClient *Cti = nullptr;
     // Datagram handler of the telephone server link; datagrams are dropped while it is empty.
     std::function<void(const QByteArray &, const QHostAddress &, quint16)> IdUDPServer1UDPRead;
 

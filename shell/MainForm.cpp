@@ -13,6 +13,7 @@
 #include "shell/ServiceSettings.h"
 #include "shell/ShellDialogs.h"
 #include "shell/UserState.h"
+#include "telephony/CtiClient.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -22,13 +23,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -55,6 +56,14 @@ const MenuName MenuOrder[] = {
 
 const char *const TemporaryRecordings[] = {"tmp000.wav", "tmp001.wav", "tmp101.wav"};
 
+constexpr int CtiKeepAliveMilliseconds = 180000;
+
+// The navigation entry that carries the inbox's unread count.
+FeatureWindow InboxWindow(InboxKind kind)
+{
+    return kind == InboxKind::Sms ? FeatureWindow::SmsInbox : FeatureWindow::MailInbox;
+}
+
 QIcon ApplicationIcon()
 {
     const BrandingLibrary branding;
@@ -69,7 +78,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     MainForm = this;
     MainWindowRef::Set(this);
     setWindowTitle(ApplicationTitle());
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(CtiKeepAliveMilliseconds);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     BuildWindow();
+    Common->SetMainWindowHooks({[this](const QString &text, int panel) { SetStatusText(text, panel); },
+                                [this](InboxKind kind, const InboxCaptions &captions) {
+                                    SetInboxCaptions(kind, captions);
+                                }});
     AddTrayIcon();
     try {
         FormCreate();
@@ -149,6 +165,13 @@ QString TMainForm::StatusText(int panel) const
     return panel >= 0 && panel < StatusPanelCount ? panels_[panel]->text() : QString();
 }
 
+void TMainForm::SetInboxCaptions(InboxKind kind, const InboxCaptions &captions)
+{
+    const FeatureWindowPlace &place = FeatureWindows::PlaceOf(InboxWindow(kind));
+    dxNavBar1->SetGroupCaption(QString::fromUtf8(place.navigationGroup), captions.group);
+    dxNavBar1->SetEntryCaption(QLatin1String(place.navigationObjectName), captions.item);
+}
+
 void TMainForm::FormCreate()
 {
     TCommon &common = *Common;
@@ -172,9 +195,12 @@ void TMainForm::FormCreate()
                        QStringLiteral("确定(&O)"));
 
     BuildCommands();
+    common.UpdateSmsInboxCaption();
+    common.UpdateMailInboxCaption();
     dxNavBar1->SelectFirst();
     UserState::LoadRights(common);
     ApplyRights();
+    StartCtiLink();
     ToolBar1->setVisible(!ToolBar1->actions().isEmpty());
     dxNavBar1->setVisible(dxNavBar1->GroupCount() > 0);
     PaintMdiBackground();
@@ -283,6 +309,23 @@ void TMainForm::ApplyRights()
         if (hidden.commands.contains(bar->objectName()))
             bar->hide();
     }
+}
+
+// With the phone right: logged in now and kept logged in by Timer1.
+void TMainForm::StartCtiLink()
+{
+    if (!Common->CanPhone) {
+        Timer1->stop();
+        return;
+    }
+    Timer1Timer();
+    Timer1->start();
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (NetCommon && NetCommon->Cti)
+        NetCommon->Cti->CtiLogin();
 }
 
 QWidget *TMainForm::AddToMdiArea(QWidget *window)
@@ -404,8 +447,11 @@ void TMainForm::FormClose()
     try {
         Common->ExecSql(QStringLiteral("Update addrbook Set 选择 = 0 where userid=?"), {Common->CurrentUserId});
     } catch (const SqlError &error) {
-        QMessageBox::information(this, ApplicationTitle(), error.Text());
+        ShowMessage(this, error.Text());
     }
+    Timer1->stop();
+    if (NetCommon && NetCommon->Cti && NetCommon->Cti->CtiConnected)
+        NetCommon->Cti->CtiLogout();
     RemoveTrayIcon();
 }
 
@@ -416,6 +462,8 @@ void TMainForm::FormDestroy()
         if (QFile::exists(path))
             QFile::remove(path);
     }
+    if (Common)
+        Common->SetMainWindowHooks({});
     MainWindowRef::Set(nullptr);
     if (MainForm == this)
         MainForm = nullptr;

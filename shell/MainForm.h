@@ -1,9 +1,11 @@
 #pragma once
 // The main window: an MDI frame with the menu bar, the tool bar, the navigation bar and the
 // status bar, and the tray icon. Its creation writes the logged-in user's state into TCommon,
-// hands the service server and proxy to TNetCommon, warns about a low balance and hides what
-// the user's rights exclude; its closing ends the program.
+// hands the service server and proxy to TNetCommon, warns about a low balance, hides what
+// the user's rights exclude and logs in to the telephone server; its closing ends the program.
+// While it exists it is TCommon's status bar and inbox captions.
 
+#include "core/InboxCaptions.h"
 #include "shell/FeatureWindows.h"
 
 #include <QMainWindow>
@@ -14,6 +16,7 @@ class QMdiArea;
 class QMenu;
 class QProgressBar;
 class QSystemTrayIcon;
+class QTimer;
 class QToolBar;
 
 class TMainForm : public QMainWindow
@@ -33,6 +36,8 @@ public:
     QStatusBar *StatusBar1;
     QProgressBar *ProgressBar1;
     QSystemTrayIcon *TrayIcon = nullptr;
+    // The telephone server keep-alive: a login every 180 s, on only with the phone right.
+    QTimer *Timer1;
 
     // String 2 of the branding file; empty when it did not load.
     QString RechargeCardPage;
@@ -42,6 +47,8 @@ public:
     // Writes a panel of the status bar (0 messages, 1 receive progress, 3 the telephone link).
     void SetStatusText(const QString &text, int panel);
     QString StatusText(int panel) const;
+    // The unread count in the caption of the SMS or mail group and its inbox entry.
+    void SetInboxCaptions(InboxKind kind, const InboxCaptions &captions);
 
     // The feature-window convention: created on first use, restored, brought forward, its
     // navigation entry selected. Nothing when the window is not registered.
@@ -54,6 +61,7 @@ public slots:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void MinimizeToTray();
+    void Timer1Timer();
     void N10Click();            // 退出
     void N35Click();            // 系统设置
     void N34Click();            // 余额查询 of the service account
@@ -74,6 +82,7 @@ private:
     QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
     void AddFeatureCommands();
     void ApplyRights();
+    void StartCtiLink();
     void HandServiceSettings();
     void ShowBalance(const QString &accountId, const QString &password);
     void FormClose();

@@ -4,6 +4,14 @@
 #include <QToolBox>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int ObjectNameRole = Qt::UserRole;
+// The name an entry was added with, which its caption may outgrow ("收信箱[3]").
+constexpr int EntryNameRole = Qt::UserRole + 1;
+
+} // namespace
+
 const QStringList NavigationBar::GroupOrder = {
     QStringLiteral("电话管理"), QStringLiteral("今日备忘"), QStringLiteral("备忘管理"), QStringLiteral("客户资料"),
     QStringLiteral("短信管理"), QStringLiteral("网络传真"), QStringLiteral("邮件"),     QStringLiteral("语音广播"),
@@ -76,7 +84,8 @@ void NavigationBar::AddEntry(const QString &group, const QString &entry, const Q
 {
     Group &g = Ensure(group);
     auto *item = new QListWidgetItem(entry, g.entries);
-    item->setData(Qt::UserRole, objectName);
+    item->setData(ObjectNameRole, objectName);
+    item->setData(EntryNameRole, entry);
     actions_.insert(item, std::move(action));
 }
 
@@ -120,7 +129,7 @@ void NavigationBar::HideEntries(const QStringList &objectNames)
             continue;
         for (int row = 0; row < g.entries->count(); ++row) {
             QListWidgetItem *item = g.entries->item(row);
-            if (objectNames.contains(item->data(Qt::UserRole).toString()))
+            if (objectNames.contains(item->data(ObjectNameRole).toString()))
                 item->setHidden(true);
         }
     }
@@ -131,6 +140,19 @@ void NavigationBar::SetGroupCaption(const QString &group, const QString &caption
     const int index = PageIndex(group);
     if (index >= 0)
         box_->setItemText(index, caption);
+}
+
+void NavigationBar::SetEntryCaption(const QString &objectName, const QString &caption)
+{
+    for (Group &g : groups_) {
+        if (!g.entries)
+            continue;
+        for (int row = 0; row < g.entries->count(); ++row) {
+            QListWidgetItem *item = g.entries->item(row);
+            if (item->data(ObjectNameRole).toString() == objectName)
+                item->setText(caption);
+        }
+    }
 }
 
 bool NavigationBar::HasGroup(const QString &group) const
@@ -169,9 +191,12 @@ void NavigationBar::SelectEntry(const QString &group, const QString &entry)
     Group *g = Find(group);
     if (!g || !g->entries)
         return;
-    const QList<QListWidgetItem *> items = g->entries->findItems(entry, Qt::MatchExactly);
-    if (!items.isEmpty())
-        g->entries->setCurrentItem(items.first());
+    for (int row = 0; row < g->entries->count(); ++row) {
+        if (g->entries->item(row)->data(EntryNameRole).toString() == entry) {
+            g->entries->setCurrentRow(row);
+            return;
+        }
+    }
 }
 
 QString NavigationBar::SelectedEntry() const
@@ -179,7 +204,7 @@ QString NavigationBar::SelectedEntry() const
     const Group *g = Find(ActiveGroup());
     if (!g || !g->entries || !g->entries->currentItem())
         return QString();
-    return g->entries->currentItem()->text();
+    return g->entries->currentItem()->data(EntryNameRole).toString();
 }
 
 void NavigationBar::SelectFirst()

@@ -32,7 +32,9 @@ public:
     void RemoveGroup(const QString &group);
     // Hides the entries with these object names.
     void HideEntries(const QStringList &objectNames);
+    // The caption shown; the group and its entries keep the names they were added with.
     void SetGroupCaption(const QString &group, const QString &caption);
+    void SetEntryCaption(const QString &objectName, const QString &caption);
 
     bool HasGroup(const QString &group) const;
     int GroupCount() const;
@@ -40,7 +42,7 @@ public:
     QString ActiveGroup() const;
     // Makes the group active and highlights its entry.
     void SelectEntry(const QString &group, const QString &entry);
-    // The highlighted entry of the active group; empty when none.
+    // The name of the highlighted entry of the active group; empty when none.
     QString SelectedEntry() const;
     // The first group with its first visible entry highlighted.
     void SelectFirst();

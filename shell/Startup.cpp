@@ -1,20 +1,24 @@
 #include "shell/Startup.h"
 
 #include "core/Common.h"
+#include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
 #include "messaging/NetCommon.h"
 #include "shell/AdminPasswordForm.h"
+#include "shell/CtiLink.h"
 #include "shell/LoginForm.h"
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
 #include "shell/SplashForm.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -33,6 +37,9 @@ TCommon::Hooks CommonHooks()
     TCommon::Hooks hooks;
     hooks.AskAdminPassword = [] { return AskAdminPassword(nullptr); };
     hooks.ShowError = ShowError;
+    hooks.ShowMessage = [](const QString &caption, const QString &text) {
+        QMessageBox::information(MainWindowRef::Get(), caption.isEmpty() ? ApplicationTitle() : caption, text);
+    };
     hooks.ShowSettings = [] {
         if (MainForm)
             MainForm->N35Click();
@@ -83,6 +90,9 @@ void RunLoggedIn(const StartupOptions &options)
     common->CurrentUserId = login->AcceptedUserId;
     login.reset();
     auto netCommon = std::make_unique<TNetCommon>();
+    if (!netCommon->StartupError().isEmpty())
+        ShowError(netCommon->StartupError());
+    auto ctiLink = std::make_unique<CtiLink>(*common, *netCommon);
     auto mainForm = std::make_unique<TMainForm>();
     mainForm->showMaximized();
     mainForm->CreateFirstWindow(FeatureWindow::ContactList);
@@ -91,6 +101,7 @@ void RunLoggedIn(const StartupOptions &options)
     QApplication::exec();
     // The feature windows are MDI children and go with the main window.
     mainForm.reset();
+    ctiLink.reset();
     netCommon.reset();
     common.reset();
 }
@@ -109,6 +120,15 @@ StartupOptions StartupOptions::FromArguments(const QStringList &arguments)
     return options;
 }
 
+void LoadQtChineseTexts()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 QString AlreadyRunningText()
 {
     return QStringLiteral("Corvane软件已经运行");
@@ -117,6 +137,7 @@ QString AlreadyRunningText()
 int RunPelmark(const StartupOptions &options)
 {
     QApplication::setApplicationName(QStringLiteral("Pelmark"));
+    LoadQtChineseTexts();
     QTimer unattended;
     if (options.closeAfterMilliseconds > 0) {
         QObject::connect(&unattended, &QTimer::timeout, [&unattended] { CloseUnattended(unattended); });

@@ -23,5 +23,9 @@ struct StartupOptions
 // Runs the program; returns the process's exit code.
 int RunPelmark(const StartupOptions &options);
 
+// Qt's own texts (the buttons of message boxes, the context menus of edit boxes) in Chinese,
+// like the rest of the program; nothing when the translation is not installed.
+void LoadQtChineseTexts();
+
 // "Corvane软件已经运行"
 QString AlreadyRunningText();

@@ -31,8 +31,6 @@ public:
     QString CtiHost;
     // Destination port of requests.
     quint16 CtiPort = 9876;
-    // Local port of the notifications and replies; the line monitor listens on the next one.
-    quint16 CtiListenPort = 9877;
     bool CtiConnected = false;
     CallResult CallResultHook;
     // Show only a notice for an incoming / outgoing call instead of its window.

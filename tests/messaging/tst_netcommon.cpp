@@ -436,8 +436,6 @@ void TestNetCommon::errorTexts()
 void TestNetCommon::settingsReadAtStart()
 {
     gateway_.reset();
-    world_->common->ExecSql(QStringLiteral("insert into Lines (ID, ClientIP) values (7, '192.168.1.20')"));
-    world_->common->ExecSql(QStringLiteral("insert into userInfo (UserId, UserName, LineId) values ('bob', 'Bob', 7)"));
     TIniFileRM saveDat(world_->home.filePath(QStringLiteral("save.dat")));
     saveDat.WriteBool(QStringLiteral("SMS"), QStringLiteral("AutoReceive"), true);
     saveDat.WriteBool(QStringLiteral("Server"), QStringLiteral("AutoReceiveStatusReport"), true);
@@ -445,10 +443,6 @@ void TestNetCommon::settingsReadAtStart()
     saveDat.WriteBool(QStringLiteral("Sound"), QStringLiteral("PlayMsgReceive"), false);
     saveDat.WriteInteger(QStringLiteral("Server"), QStringLiteral("ErrReSendTimes"), 1);
     saveDat.WriteString(QStringLiteral("Server"), QStringLiteral("OnlineMsgURL"), QStringLiteral("http://n.example"));
-    saveDat.WriteInteger(QStringLiteral("CTIServer"), QStringLiteral("Port"), 9900);
-    saveDat.WriteBool(QStringLiteral("Call"), QStringLiteral("HideCallNotify"), true);
-    saveDat.WriteBool(QStringLiteral("Call"), QStringLiteral("HideCallOutNotify"), true);
-    saveDat.WriteString(QStringLiteral("Call"), QStringLiteral("CallOutPreNum"), QStringLiteral("9"));
     MakeGateway();
     TNetCommon &module = *gateway_;
     QVERIFY(module.Timer1.isActive());
@@ -458,11 +452,6 @@ void TestNetCommon::settingsReadAtStart()
     QVERIFY(!module.PlayReceiveSound);
     QCOMPARE(module.RetryCount, 1);
     QCOMPARE(module.NoticeUrl, QStringLiteral("http://n.example/software/imnotify/client-improduct.html"));
-    QCOMPARE(module.CtiHost, QStringLiteral("192.168.1.20"));
-    QCOMPARE(module.CtiPort, 9900);
-    QVERIFY(module.HideCallNotify);
-    QVERIFY(module.HideCallOutNotify);
-    QCOMPARE(module.CallOutPreNum, QStringLiteral("9"));
 
     // The retry count read at start governs the sends.
     sdk_->defaultResult = -100;
@@ -482,12 +471,7 @@ void TestNetCommon::settingsDefaults()
     QVERIFY(module.PlayReceiveSound);
     QCOMPARE(module.RetryCount, 3);
     QVERIFY(module.NoticeUrl.isEmpty());
-    QVERIFY(module.CtiHost.isEmpty());
-    QCOMPARE(module.CtiPort, 9876);
     QCOMPARE(module.CtiListenPort, 9877);
-    QVERIFY(!module.CtiConnected);
-    QVERIFY(!module.HideCallNotify);
-    QVERIFY(!module.CallResultHook);
     QVERIFY(!module.SmsReceiveRunning);
 }
 
@@ -537,6 +521,7 @@ void TestNetCommon::takenPortIsReportedAndTheModuleRunsOn()
     holder.bind(QHostAddress::AnyIPv4, 9877, QAbstractSocket::DontShareAddress);
     MakeGateway();
     QVERIFY(gateway_->StartupError().contains(QStringLiteral("9877")));
+    QVERIFY(gateway_->StartupError().contains(QStringLiteral("端口已被其他程序占用")));
     std::uint32_t clientSeq = 0;
     QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), 0);
 }

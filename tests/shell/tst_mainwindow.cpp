@@ -1,12 +1,11 @@
 // The main window on an embedded database with Sandrel registered: the feature-window
-// convention, the rights applied to what the window offers, the status bar, the closing.
+// convention, the rights applied to what the window offers, the status bar, the telephone
+// server link, the closing.
 
 #include "../core/ModalTestHelper.h"
+#include "RunModules.h"
 #include "ShellTestSupport.h"
 
-#include "core/Common.h"
-#include "core/IniFileRM.h"
-#include "messaging/NetCommon.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -14,7 +13,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
+#include <QToolBox>
 
 namespace {
 
@@ -29,8 +31,15 @@ public:
     using QWidget::QWidget;
 };
 
+class TSmsRecBoxForm : public QWidget
+{
+public:
+    using QWidget::QWidget;
+};
+
 QPointer<TCallLogFrm> CallLogFrm;
 QPointer<TTodayCalendarForm> TodayCalendarForm;
+QPointer<TSmsRecBoxForm> SmsRecBoxForm;
 
 QStringList MenuCaptions(QMainWindow &window)
 {
@@ -47,6 +56,21 @@ QAction *FindAction(QMainWindow &window, const QString &objectName)
     return window.findChild<QAction *>(objectName);
 }
 
+// The caption shown for a navigation group and for its entry of the object name.
+QStringList NavigationCaptions(NavigationBar &bar, const QString &group, const QString &objectName)
+{
+    auto *box = bar.findChild<QToolBox *>();
+    auto *entries = bar.findChild<QListWidget *>(group);
+    if (!box || !entries)
+        return {};
+    QStringList captions{box->itemText(box->indexOf(entries))};
+    for (int row = 0; row < entries->count(); ++row) {
+        if (entries->item(row)->data(Qt::UserRole).toString() == objectName)
+            captions << entries->item(row)->text();
+    }
+    return captions;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -58,7 +82,9 @@ private slots:
     {
         data = std::make_unique<TestDataFolder>();
         data->RegisterSandrel();
-        data->CreateDatabase({"insert into userInfo (UserId, Password, smsP, phoneP) values ('amy', '', 1, 0)",
+        data->CreateDatabase({LocalLineRow,
+                              "update userInfo set LineId = 7 where UserId = 'admin'",
+                              "insert into userInfo (UserId, Password, smsP, phoneP, LineId) values ('amy', '', 1, 0, 7)",
                               "insert into addrbook (姓名, userid, 选择) values ('甲', 'admin', 1)",
                               "insert into addrbook (姓名, userid, 选择) values ('乙', 'amy', 1)"});
         TIniFileRM saveDat(data->Path(QStringLiteral("save.dat")));
@@ -72,8 +98,7 @@ private slots:
     void cleanup()
     {
         form.reset();
-        netCommon.reset();
-        common.reset();
+        modules.Reset();
         data.reset();
     }
 
@@ -112,7 +137,7 @@ private slots:
     void commandsOfRegisteredWindowsOnly()
     {
         LogIn(QStringLiteral("ADMIN"));
-        QVERIFY(common->IsAdmin);
+        QVERIFY(modules.common->IsAdmin);
         QCOMPARE(MenuCaptions(*form), QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "软件管理(&M)", "帮助(&H)"}));
         QVERIFY(FindAction(*form, "dxBarLargeButton12"));
         QVERIFY(!FindAction(*form, "N50"));
@@ -124,9 +149,9 @@ private slots:
     void rightsOfAnOrdinaryUser()
     {
         LogIn(QStringLiteral("amy"));
-        QVERIFY(!common->IsAdmin);
-        QVERIFY(common->CanSms);
-        QVERIFY(!common->CanPhone);
+        QVERIFY(!modules.common->IsAdmin);
+        QVERIFY(modules.common->CanSms);
+        QVERIFY(!modules.common->CanPhone);
         QVERIFY(!MenuCaptions(*form).contains("电话管理(&P)"));
         QVERIFY(!FindAction(*form, "dxBarLargeButton12")->isVisible());
         QVERIFY(!form->dxNavBar1->HasGroup("电话管理"));
@@ -142,6 +167,58 @@ private slots:
         QCOMPARE(form->StatusText(0), QStringLiteral("正在载入数据，请稍等..."));
         QCOMPARE(form->StatusText(3), QStringLiteral("电话服务连接失败"));
         QCOMPARE(form->ProgressBar1->maximum(), 100);
+    }
+
+    void hooksReachTheStatusBarAndTheCaptions()
+    {
+        FeatureWindows::Register(FeatureWindow::SmsInbox, SmsRecBoxForm);
+        data->CreateDatabase({"insert into smsreceive (手机号码, 状态, UserId) values ('13800000001', 1, 'admin')",
+                              "insert into smsreceive (手机号码, 状态, UserId) values ('13800000002', 1, 'admin')",
+                              "insert into smsreceive (手机号码, 状态, UserId) values ('13800000003', 2, 'admin')"});
+        LogIn(QStringLiteral("admin"));
+        QCOMPARE(NavigationCaptions(*form->dxNavBar1, "短信管理", "dxNavBar1Item3"), QStringList({"短信(2)", "收信箱[2]"}));
+        // The entry keeps its name for the openers.
+        form->OpenFeatureWindow(FeatureWindow::SmsInbox);
+        QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("收信箱"));
+
+        modules.common->ExecSql(QStringLiteral("update smsreceive set 状态 = 2"));
+        modules.common->UpdateSmsInboxCaption();
+        QCOMPARE(NavigationCaptions(*form->dxNavBar1, "短信管理", "dxNavBar1Item3"), QStringList({"短信", "收信箱"}));
+        modules.common->SetStatusText(QStringLiteral("正在接收短信"), 1);
+        QCOMPARE(form->StatusText(1), QStringLiteral("正在接收短信"));
+
+        // Once the window is gone the texts go nowhere.
+        form.reset();
+        modules.common->SetStatusText(QStringLiteral("x"), 1);
+        modules.common->UpdateSmsInboxCaption();
+    }
+
+    void phoneRightLogsInAndOutOfTheTelephoneServer()
+    {
+        LogIn(QStringLiteral("admin"));
+        QTRY_COMPARE(form->StatusText(3), QStringLiteral("电话服务连接成功"));
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Timer1->interval(), 180000);
+        QCOMPARE(modules.server->Received.size(), 1);
+        QCOMPARE(modules.server->Received.first().Type, qint8(ctiLogin));
+
+        // The keep-alive logs in again.
+        form->Timer1Timer();
+        QTRY_COMPARE(modules.server->Received.size(), 2);
+
+        form->close();
+        QTRY_VERIFY(modules.server->HasReceived(ctiLogout));
+        QCOMPARE(modules.server->Received.last().Text, QByteArray("admin"));
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void noPhoneRightNoTelephoneServer()
+    {
+        LogIn(QStringLiteral("amy"));
+        QVERIFY(!form->Timer1->isActive());
+        QTest::qWait(300);
+        QVERIFY(modules.server->Received.isEmpty());
+        QVERIFY(form->StatusText(3).isEmpty());
     }
 
     void noServerMarkedAsksForIt()
@@ -172,28 +249,23 @@ private slots:
 
     void databaseErrorInTheCreationEndsIt()
     {
-        common = std::make_unique<TCommon>();
-        common->CurrentUserId = QStringLiteral("admin");
-        common->ExecSql(QStringLiteral("drop table account"));
-        netCommon = std::make_unique<TNetCommon>();
+        modules.Create(QStringLiteral("admin"), false);
+        modules.common->ExecSql(QStringLiteral("drop table account"));
         QVERIFY_THROWS_EXCEPTION(SqlError, TMainForm());
         QVERIFY(!MainForm);
     }
 
 private:
+    // The modules as the start-up makes them, then the main window, shown.
     void LogIn(const QString &user)
     {
-        common = std::make_unique<TCommon>();
-        QVERIFY(common->IsConnected());
-        common->CurrentUserId = user;
-        netCommon = std::make_unique<TNetCommon>();
+        modules.Create(user);
         form = std::make_unique<TMainForm>();
         form->show();
     }
 
     std::unique_ptr<TestDataFolder> data;
-    std::unique_ptr<TCommon> common;
-    std::unique_ptr<TNetCommon> netCommon;
+    RunModules modules;
     std::unique_ptr<TMainForm> form;
 };
 

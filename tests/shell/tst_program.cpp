@@ -7,6 +7,10 @@
 #include "core/IniFileRM.h"
 #include "shell/LoginCheck.h"
 #include "shell/SingleInstance.h"
+#include "shell/Startup.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 class TestProgram : public QObject
 {
@@ -32,6 +36,13 @@ private slots:
         QCOMPARE(LoginValues::Read(data.Path("server.dat")).lastUser, QStringLiteral("Admin"));
         QCOMPARE(data.Value("select count(*) from account where UserId='Admin'").toInt(), 1);
         QVERIFY(!QFile::exists(data.Path("temp")));
+    }
+
+    void qtTextsAreChinese()
+    {
+        LoadQtChineseTexts();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("x"), QStringLiteral("y"), QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     }
 
     void secondCopyIsRefused()
