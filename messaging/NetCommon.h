@@ -21,8 +21,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
+class ReceptionRuns;
 class TProgressForm;
 
 class TNetCommon : public QObject
@@ -167,6 +169,8 @@ private:
     Com::Ptr<IMobileSDK> sdk_;
     int balanceFailureCode_ = 0;
     QString startupError_;
+    // The receive threads; last, so that they are waited for before anything else goes.
+    std::unique_ptr<ReceptionRuns> receptionRuns_;
 };
 
 // The one instance; null before its creation and after its destruction.
