@@ -46,6 +46,18 @@ void Silently(const char *what, Work work)
     }
 }
 
+// A command of the user: told when a run is active, else an interactive run.
+void StartOnDemand(bool TNetCommon::*running, void (TNetCommon::*start)(bool), const QString &busyText)
+{
+    if (!NetCommon)
+        return;
+    if (NetCommon->*running) {
+        Reception().MessageBox(ApplicationTitle(), busyText, false);
+        return;
+    }
+    (NetCommon->*start)(false);
+}
+
 } // namespace
 
 void StartSmsReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
@@ -99,22 +111,10 @@ void StartReportReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
 
 void ReceiveSmsCommand()
 {
-    if (!NetCommon)
-        return;
-    if (NetCommon->SmsReceiveRunning) {
-        Reception().MessageBox(ApplicationTitle(), QStringLiteral("短信正在接收"), false);
-        return;
-    }
-    NetCommon->StartSmsReceive(false);
+    StartOnDemand(&TNetCommon::SmsReceiveRunning, &TNetCommon::StartSmsReceive, QStringLiteral("短信正在接收"));
 }
 
 void ReceiveReportsCommand()
 {
-    if (!NetCommon)
-        return;
-    if (NetCommon->ReportReceiveRunning) {
-        Reception().MessageBox(ApplicationTitle(), QStringLiteral("状态报告正在接收"), false);
-        return;
-    }
-    NetCommon->StartReportReceive(false);
+    StartOnDemand(&TNetCommon::ReportReceiveRunning, &TNetCommon::StartReportReceive, QStringLiteral("状态报告正在接收"));
 }

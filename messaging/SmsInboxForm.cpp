@@ -6,6 +6,7 @@
 #include "core/SearchForm.h"
 #include "core/TopFrame.h"
 #include "messaging/ComposerLaunch.h"
+#include "messaging/ConfirmBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShortcut>
@@ -503,13 +503,12 @@ void TSmsRecBoxForm::GridDblClick()
 
 void TSmsRecBoxForm::Inform(const QString &text)
 {
-    QMessageBox::information(this, ApplicationTitle(), text);
+    ShowMessage(this, text);
 }
 
 bool TSmsRecBoxForm::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }
 
 QString TSmsRecBoxForm::ChooseExportFile()

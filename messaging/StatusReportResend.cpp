@@ -13,6 +13,17 @@ namespace {
 
 const QString WapMarker = QStringLiteral("(WAP网址:");
 
+// The user's own logged recipients of one send into his emptied queue, under his id.
+void QueueLoggedRecipients(TCommon &common, const QString &table, const QString &numberColumn,
+                           const QString &seqCondition, const QVariant &seq)
+{
+    common.ClearSendQueue();
+    common.ExecSql(QStringLiteral("Insert into sendqueue (姓名,手机号码,单位,编号,userid) select %1.姓名,%1.%2,%1.单位,0,? "
+                                  "from %1 where %3 and UserId=?")
+                       .arg(table, numberColumn, seqCondition),
+                   {common.CurrentUserId, seq, common.CurrentUserId});
+}
+
 } // namespace
 
 QString FilterSql(int kind, const QString &userId)
@@ -67,20 +78,14 @@ WapContent SplitWapContent(const QString &content)
 
 void QueueSmsRecipients(TCommon &common, std::uint32_t clientSeq)
 {
-    common.ClearSendQueue();
-    common.ExecSql(QStringLiteral("Insert into sendqueue (姓名,手机号码,单位,编号,userid) select SendLogNumbers.姓名,"
-                                  "SendLogNumbers.手机号码,SendLogNumbers.单位,0,? from SendLogNumbers "
-                                  "where ClientSeq like ? and UserId=?"),
-                   {common.CurrentUserId, ClientSeqListPattern(clientSeq), common.CurrentUserId});
+    QueueLoggedRecipients(common, QStringLiteral("SendLogNumbers"), QStringLiteral("手机号码"),
+                          QStringLiteral("ClientSeq like ?"), ClientSeqListPattern(clientSeq));
 }
 
 void QueueFaxRecipients(TCommon &common, std::uint32_t clientSeq)
 {
-    common.ClearSendQueue();
-    common.ExecSql(QStringLiteral("Insert into sendqueue (姓名,手机号码,单位,编号,userid) select FaxSendLogNumbers.姓名,"
-                                  "FaxSendLogNumbers.传真号码,FaxSendLogNumbers.单位,0,? from FaxSendLogNumbers "
-                                  "where ClientSeq=? and UserId=?"),
-                   {common.CurrentUserId, qint64(clientSeq), common.CurrentUserId});
+    QueueLoggedRecipients(common, QStringLiteral("FaxSendLogNumbers"), QStringLiteral("传真号码"),
+                          QStringLiteral("ClientSeq=?"), qint64(clientSeq));
 }
 
 SmsSendSetup SmsSetupFromLog(TCommon &common, qint64 logId)

@@ -5,6 +5,7 @@
 #include "core/TopFrame.h"
 #include "messaging/ClientSeqText.h"
 #include "messaging/ComposerLaunch.h"
+#include "messaging/ConfirmBox.h"
 #include "messaging/ReceptionStart.h"
 #include "messaging/StatusReportReception.h"
 #include "messaging/StatusReportResend.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableView>
@@ -198,11 +198,10 @@ void TStatusReport::ResendReport()
 
 void TStatusReport::Inform(const QString &text)
 {
-    QMessageBox::information(this, ApplicationTitle(), text);
+    ShowMessage(this, text);
 }
 
 bool TStatusReport::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }

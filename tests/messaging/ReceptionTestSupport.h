@@ -13,6 +13,12 @@
 
 #include <memory>
 
+// A reception list of the items.
+inline QString ReceptionListOf(const QStringList &items)
+{
+    return QStringLiteral("<loops>") + items.join(QString()) + QStringLiteral("</loops>");
+}
+
 class ReceptionWorld
 {
 public:

@@ -82,6 +82,8 @@ private slots:
     void emptyListTellsTheUser();
 
 private:
+    // Resends the newest report of the filter; what the user was told.
+    QStringList ResendFirst(int kind);
     void AddReport(int kind, const QString &clientSeq, qint64 opId, const QString &user = QStringLiteral("bob"));
     std::unique_ptr<NetCommonWorld> world_;
     ComposerRecord composer_;
@@ -106,6 +108,14 @@ void TestReceptionWindows::AddReport(int kind, const QString &clientSeq, qint64 
     world_->common->ExecSql(QStringLiteral("insert into StatusReport (BSType, Sender, ClientSeq, OpId, UserId) "
                                            "values (?, '13800000001', ?, ?, ?)"),
                             {kind, clientSeq.toLongLong(), opId, user});
+}
+
+QStringList TestReceptionWindows::ResendFirst(int kind)
+{
+    QuietStatusReport window;
+    window.FilterByBusiness(kind);
+    window.ResendReport();
+    return window.told;
 }
 
 void TestReceptionWindows::invertThreeOfTen()
@@ -167,9 +177,7 @@ void TestReceptionWindows::resendWapPushQueuesOwnRecipients()
         "(8, '13800000003', '|3000000000|', 'alice'), (6, '13800000004', '|13000000000|', 'bob')"));
     world_->common->ExecSql(QStringLiteral("insert into sendqueue (手机号码, userid) values ('13900000000', 'bob')"));
     AddReport(2, QStringLiteral("3000000000"), 5);
-    QuietStatusReport window;
-    window.FilterByBusiness(1);
-    window.ResendReport();
+    QVERIFY(ResendFirst(1).isEmpty());
     QCOMPARE(composer_.opened, 1);
     QCOMPARE(composer_.setup.mode, 2);
     QCOMPARE(composer_.setup.content, QStringLiteral("看新品"));
@@ -181,9 +189,7 @@ void TestReceptionWindows::resendWapPushQueuesOwnRecipients()
 void TestReceptionWindows::resendWithoutLogOpensEmpty()
 {
     AddReport(1, QStringLiteral("77"), 0);
-    QuietStatusReport window;
-    window.FilterByBusiness(1);
-    window.ResendReport();
+    QVERIFY(ResendFirst(1).isEmpty());
     QCOMPARE(composer_.opened, 1);
     QCOMPARE(composer_.setup.mode, 0);
     QVERIFY(composer_.setup.content.isEmpty());
@@ -193,11 +199,8 @@ void TestReceptionWindows::resendWithoutLogOpensEmpty()
 void TestReceptionWindows::resendVoiceDoesNothing()
 {
     AddReport(3, QStringLiteral("77"), 0);
-    QuietStatusReport window;
-    window.FilterByBusiness(3);
-    window.ResendReport();
+    QVERIFY(ResendFirst(3).isEmpty());
     QCOMPARE(composer_.opened, 0);
-    QVERIFY(window.told.isEmpty());
 }
 
 void TestReceptionWindows::emptyListTellsTheUser()

@@ -17,11 +17,6 @@ QString Item(const QString &sender, const QString &content, const QString &time 
         .arg(sender, EscapeXmlText(content), time);
 }
 
-QString List(const QStringList &items)
-{
-    return QStringLiteral("<loops>") + items.join(QString()) + QStringLiteral("</loops>");
-}
-
 } // namespace
 
 class TestSmsReception : public QObject
@@ -113,7 +108,7 @@ void TestSmsReception::threeItemsNamedFromOwnAndSharedContacts()
                                   "('张三', '甲公司', '13800000001', 'bob'), "
                                   "('李四', '乙公司', '13800000002', ''), "
                                   "('王五', '丙公司', '13800000003', 'alice')"));
-    world_->sdk.receivedList = List({Item(QStringLiteral("13800000001"), QStringLiteral("一")),
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("一")),
                                      Item(QStringLiteral("13800000002"), QStringLiteral("二")),
                                      Item(QStringLiteral("13800000003"), QStringLiteral("三"))});
     world_->sdk.receivedCount = 3;
@@ -138,7 +133,7 @@ void TestSmsReception::oneSmsNotice()
 {
     world_->Common().ExecSql(
         QStringLiteral("insert into addrbook (姓名, 移动电话2, UserId) values ('张三', '13800000001', 'bob')"));
-    world_->sdk.receivedList = List({Item(QStringLiteral("13800000001"), QStringLiteral("你好"))});
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("你好"))});
     world_->sdk.receivedCount = 1;
     world_->Gateway().PlayReceiveSound = true;
     world_->Gateway().StartSmsReceive(true);
@@ -152,7 +147,7 @@ void TestSmsReception::oneSmsNotice()
 
 void TestSmsReception::unreadableItemKeepsTheOthers()
 {
-    const QString list = List({Item(QStringLiteral("13800000001"), QStringLiteral("a")),
+    const QString list = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("a")),
                                QStringLiteral("<loop><Sender>13800000002</Sender><Content>bad & broken</Content></loop>"),
                                Item(QStringLiteral("13800000003"), QStringLiteral("c"))});
     const SmsStoreResult result = StoreReceivedSms(world_->Common(), list);
@@ -163,7 +158,7 @@ void TestSmsReception::unreadableItemKeepsTheOthers()
 
 void TestSmsReception::countZeroIsNoNewSms()
 {
-    world_->sdk.receivedList = List({Item(QStringLiteral("13800000001"), QStringLiteral("a"))});
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("a"))});
     world_->sdk.receivedCount = 0;
     QVERIFY(world_->ReceiveSms(false));
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 0);
@@ -182,7 +177,7 @@ void TestSmsReception::refusalIsReportedUnlessSilent()
 {
     QFETCH(bool, silent);
     world_->sdk.results = {-5};
-    world_->sdk.receivedList = List({Item(QStringLiteral("13800000001"), QStringLiteral("a"))});
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("a"))});
     world_->sdk.receivedCount = 1;
     QVERIFY(world_->ReceiveSms(silent));
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 0);
@@ -209,7 +204,7 @@ void TestSmsReception::autoReplyOncePerSender()
 {
     TIniFileRM saveDat(world_->world.home.filePath(QStringLiteral("save.dat")));
     saveDat.WriteBool(QStringLiteral("SMS"), QStringLiteral("AutoRevert"), true);
-    world_->sdk.receivedList = List({Item(QStringLiteral("13800000001"), QStringLiteral("a")),
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("a")),
                                      Item(QStringLiteral("13800000001"), QStringLiteral("b")),
                                      Item(QStringLiteral("13800000001"), QStringLiteral("c"))});
     world_->sdk.receivedCount = 3;

@@ -16,11 +16,6 @@ QString Report(int kind, const QString &sender, const QString &clientSeq, const 
         .arg(sender, EscapeXmlText(desc), clientSeq);
 }
 
-QString List(const QStringList &items)
-{
-    return QStringLiteral("<loops>") + items.join(QString()) + QStringLiteral("</loops>");
-}
-
 } // namespace
 
 class TestStatusReportReception : public QObject
@@ -82,7 +77,7 @@ void TestStatusReportReception::noServiceAccountDoesNothing()
 
 void TestStatusReportReception::storesEveryField()
 {
-    world_->sdk.reportList = List({Report(1, QStringLiteral("13800000009"), QStringLiteral("4294967295"),
+    world_->sdk.reportList = ReceptionListOf({Report(1, QStringLiteral("13800000009"), QStringLiteral("4294967295"),
                                           QStringLiteral("<无法送达> & 关机"))});
     world_->sdk.reportCount = 1;
     QVERIFY(world_->ReceiveReports(true));
@@ -128,7 +123,7 @@ void TestStatusReportReception::matching()
     QFETCH(QString, clientSeq);
     QFETCH(qint64, opId);
     AddSends();
-    const ReportStoreResult result = StoreStatusReports(world_->Common(), List({Report(kind, sender, clientSeq)}));
+    const ReportStoreResult result = StoreStatusReports(world_->Common(), ReceptionListOf({Report(kind, sender, clientSeq)}));
     QCOMPARE(result.stored, 1);
     QSqlQuery row = world_->Common().ExecSql(QStringLiteral("select OpId, BSType from StatusReport"));
     QVERIFY(row.next());
@@ -138,7 +133,7 @@ void TestStatusReportReception::matching()
 
 void TestStatusReportReception::unreadableReportKeepsTheOthers()
 {
-    const QString list = List({Report(1, QStringLiteral("1"), QStringLiteral("1")),
+    const QString list = ReceptionListOf({Report(1, QStringLiteral("1"), QStringLiteral("1")),
                                QStringLiteral("<loop><BSType>1</BSType><Desc>a < b</Desc></loop>"),
                                Report(1, QStringLiteral("3"), QStringLiteral("3"))});
     const ReportStoreResult result = StoreStatusReports(world_->Common(), list);
@@ -159,7 +154,7 @@ void TestStatusReportReception::emptyListNoticeOnlyWhenAsked()
 {
     QFETCH(bool, silent);
     if (QByteArray(QTest::currentDataTag()).contains("with a list"))
-        world_->sdk.reportList = List({Report(1, QStringLiteral("1"), QStringLiteral("1"))});
+        world_->sdk.reportList = ReceptionListOf({Report(1, QStringLiteral("1"), QStringLiteral("1"))});
     QVERIFY(world_->ReceiveReports(silent));
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from StatusReport")), 0);
     QCOMPARE(world_->notices.size(), silent ? 0 : 1);
@@ -169,7 +164,7 @@ void TestStatusReportReception::emptyListNoticeOnlyWhenAsked()
 
 void TestStatusReportReception::threeReportsOneNotice()
 {
-    world_->sdk.reportList = List({Report(1, QStringLiteral("1"), QStringLiteral("1")),
+    world_->sdk.reportList = ReceptionListOf({Report(1, QStringLiteral("1"), QStringLiteral("1")),
                                    Report(3, QStringLiteral("2"), QStringLiteral("2")),
                                    Report(4, QStringLiteral("3"), QStringLiteral("3"))});
     world_->sdk.reportCount = 3;
