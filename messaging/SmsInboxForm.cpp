@@ -7,6 +7,7 @@
 #include "core/TopFrame.h"
 #include "messaging/ComposerLaunch.h"
 #include "messaging/ConfirmBox.h"
+#include "messaging/GridColumns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,13 +35,7 @@ namespace {
 constexpr int UnreadState = 1;
 constexpr int ReadState = 2;
 
-struct Column
-{
-    const char *field;
-    const char *caption;
-    int width;
-};
-const Column Columns[] = {{"选择", "选择", 36},         {"姓名", "姓名", 78},         {"单位", "单位", 115},
+const GridColumn Columns[] = {{"选择", "选择", 36},         {"姓名", "姓名", 78},         {"单位", "单位", 115},
                           {"手机号码", "手机号码", 78}, {"短信内容", "短信内容", 281}, {"发送时间", "发送时间", 120},
                           {"UserId", "所属用户", 80}};
 
@@ -269,19 +264,8 @@ void TSmsRecBoxForm::AfterReload()
 void TSmsRecBoxForm::ArrangeColumns()
 {
     const QSqlRecord record = Common->SMSReceiveQue.record();
-    for (int i = 0; i < record.count(); ++i)
-        DBGridEh1->setColumnHidden(i, true);
-    int visual = 0;
-    for (const Column &column : Columns) {
-        const int index = record.indexOf(QString::fromUtf8(column.field));
-        if (index < 0)
-            continue;
-        const bool ownerColumn = QLatin1String(column.field) == QLatin1String("UserId");
-        DBGridEh1->setColumnHidden(index, ownerColumn && !Common->IsAdmin);
-        model_->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(column.caption));
-        DBGridEh1->horizontalHeader()->moveSection(DBGridEh1->horizontalHeader()->visualIndex(index), visual++);
-        DBGridEh1->setColumnWidth(index, column.width);
-    }
+    ShowGridColumns(*DBGridEh1, record, Columns);
+    DBGridEh1->setColumnHidden(record.indexOf(QStringLiteral("UserId")), !Common->IsAdmin);
 }
 
 void TSmsRecBoxForm::ShowCurrentRecord()

@@ -6,6 +6,7 @@
 #include "messaging/ClientSeqText.h"
 #include "messaging/ComposerLaunch.h"
 #include "messaging/ConfirmBox.h"
+#include "messaging/GridColumns.h"
 #include "messaging/ReceptionStart.h"
 #include "messaging/StatusReportReception.h"
 #include "messaging/StatusReportResend.h"
@@ -24,13 +25,8 @@ QPointer<TStatusReport> StatusReport;
 
 namespace {
 
-struct Column
-{
-    const char *field;
-    const char *caption;
-};
-const Column Columns[] = {{"BSType", "业务类型"}, {"Sender", "发送者"}, {"ErrorCode", "错误编码"},
-                          {"ErrDesc", "错误描述"}, {"Time", "报告时间"}};
+const GridColumn Columns[] = {{"BSType", "业务类型"}, {"Sender", "发送者", 155}, {"ErrorCode", "错误编码"},
+                              {"ErrDesc", "错误描述"}, {"Time", "报告时间"}};
 
 // The business kind by its name.
 class StatusReportModel : public QIdentityProxyModel
@@ -126,18 +122,7 @@ void TStatusReport::BuildControls()
 
 void TStatusReport::ArrangeColumns()
 {
-    const QSqlRecord record = StatusReportQue.record();
-    for (int i = 0; i < record.count(); ++i)
-        DBGridEh1->setColumnHidden(i, true);
-    int visual = 0;
-    for (const Column &column : Columns) {
-        const int index = record.indexOf(QString::fromUtf8(column.field));
-        if (index < 0)
-            continue;
-        DBGridEh1->setColumnHidden(index, false);
-        DBGridEh1->model()->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(column.caption));
-        DBGridEh1->horizontalHeader()->moveSection(DBGridEh1->horizontalHeader()->visualIndex(index), visual++);
-    }
+    ShowGridColumns(*DBGridEh1, StatusReportQue.record(), Columns);
 }
 
 void TStatusReport::FilterByBusiness(int kind)
