@@ -36,6 +36,7 @@ private slots:
     void countZeroIsNoNewSms();
     void refusalIsReportedUnlessSilent_data();
     void refusalIsReportedUnlessSilent();
+    void vendorFailureCountsZeroAsMinusOne();
     void timerPausedAndRestored();
     void autoReplyOncePerSender();
     void receptionTime_data();
@@ -183,6 +184,19 @@ void TestSmsReception::refusalIsReportedUnlessSilent()
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 0);
     QCOMPARE(world_->statusTexts.last(), QStringLiteral("短信接收失败"));
     QCOMPARE(world_->boxes, silent ? QStringList() : QStringList{QStringLiteral("短信接收失败。原因:错误-5")});
+}
+
+void TestSmsReception::vendorFailureCountsZeroAsMinusOne()
+{
+    world_->Common().InteractiveAccountId = QStringLiteral("0SDK200");
+    qputenv("FAKE_EUCP_RESULT", "0");
+    qputenv("FAKE_EUCP_SMS", QByteArray("13800000001\x1f") + "hi" + "\x1f" + "20110305142208");
+    const bool ended = world_->ReceiveSms(false);
+    qunsetenv("FAKE_EUCP_RESULT");
+    QVERIFY(ended);
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 0);
+    QCOMPARE(world_->boxes, QStringList{QStringLiteral("短信接收失败。原因:错误-1")});
+    QCOMPARE(world_->statusTexts.last(), QStringLiteral("短信接收失败"));
 }
 
 void TestSmsReception::timerPausedAndRestored()
