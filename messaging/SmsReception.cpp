@@ -85,8 +85,8 @@ SmsStoreResult StoreReceivedSms(TCommon &common, const QString &list)
     SmsStoreResult result;
     const QStringList items = ReceptionListItems(list);
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const std::optional<ReceptionItem> item = ParseReceptionItem(items.at(i));
         try {
+            const std::optional<ReceptionItem> item = ParseReceptionItem(items.at(i));
             if (!item)
                 throw std::runtime_error("unreadable item");
             StoreOne(common, *item, result);

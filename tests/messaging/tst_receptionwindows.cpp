@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSqlRecord>
+#include <QTableView>
 
 namespace {
 
@@ -74,6 +76,7 @@ private slots:
     void cleanup();
 
     void invertThreeOfTen();
+    void unreadRowsStandOut();
     void filterByBusiness_data();
     void filterByBusiness();
     void resendWapPushQueuesOwnRecipients();
@@ -137,6 +140,22 @@ void TestReceptionWindows::invertThreeOfTen()
     QSqlQuery row = world_->common->ExecSql(QStringLiteral("select count(*) from smsreceive where 选择=1"));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toInt(), 7);
+}
+
+void TestReceptionWindows::unreadRowsStandOut()
+{
+    world_->common->ExecSql(QStringLiteral("insert into smsreceive (姓名, 手机号码, 短信内容, 状态, UserId) values "
+                                           "('张三', '1', 'x', 2, 'bob'), ('李四', '2', 'y', 1, 'bob')"));
+    QuietInbox inbox;
+    const QAbstractItemModel &grid = *inbox.DBGridEh1->model();
+    const int name = Common->SMSReceiveQue.record().indexOf(QStringLiteral("姓名"));
+    auto red = [&](int row) { return grid.index(row, name).data(Qt::ForegroundRole) == QVariant(QColor(Qt::red)); };
+    QVERIFY(red(0));  // newest first: 李四, unread
+    QVERIFY(!red(1));
+    QVERIFY(Common->SMSReceiveQue.SetRecNo(1));
+    inbox.GridDblClick();
+    QVERIFY(!red(0));
+    QCOMPARE(Common->SMSReceiveQue.RecNo(), 1);
 }
 
 void TestReceptionWindows::filterByBusiness_data()
