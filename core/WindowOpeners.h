@@ -28,6 +28,8 @@ struct SmsSendSetup
     int mode = 0; // 0 ordinary SMS, 1 greeting (closes after a fully successful send), 2 WAP push
     QString content;
     QString logNote;
+    // The address box of a WAP push (mode 2).
+    QString wapUrl;
 };
 
 class SmsSendWindow : public SendWindow

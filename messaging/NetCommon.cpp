@@ -6,6 +6,8 @@
 #include "messaging/BStrText.h"
 #include "messaging/NetCommonSettings.h"
 #include "messaging/NoticeFetch.h"
+#include "messaging/ReceptionRuns.h"
+#include "messaging/ReceptionStart.h"
 #include "messaging/SendNumbers.h"
 #include "messaging/SendRetry.h"
 #include "messaging/VendorSms.h"
@@ -378,14 +380,16 @@ int TNetCommon::ApplyProxy(const QString &host, int port, const QString &user, c
 
 void TNetCommon::StartSmsReceive(bool silent)
 {
-    // The fetch run comes with SMS reception.
-    Q_UNUSED(silent);
+    if (!receptionRuns_)
+        receptionRuns_ = std::make_unique<ReceptionRuns>();
+    StartSmsReception(*this, *receptionRuns_, silent);
 }
 
 void TNetCommon::StartReportReceive(bool silent)
 {
-    // The fetch run comes with status-report reception.
-    Q_UNUSED(silent);
+    if (!receptionRuns_)
+        receptionRuns_ = std::make_unique<ReceptionRuns>();
+    StartReportReception(*this, *receptionRuns_, silent);
 }
 
 void TNetCommon::FetchNotices(bool interactive)

@@ -21,9 +21,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class CtiClient;
+class ReceptionRuns;
 class TProgressForm;
 
 class TNetCommon : public QObject
@@ -163,6 +165,10 @@ private:
 public:
     // The hand-over of a notice check (main thread): stores the notices and opens the viewer.
     void StoreNotices(const QStringList &texts, const QList<int> &levels, int version, bool interactive);
+
+private:
+    // The receive threads; last, so that they are waited for before anything else goes.
+    std::unique_ptr<ReceptionRuns> receptionRuns_;
 };
 
 // The one instance; null before its creation and after its destruction.

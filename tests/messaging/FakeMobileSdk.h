@@ -31,6 +31,11 @@ public:
     QString price = QStringLiteral("0.1");
     std::int32_t clientSeq = 0;
     double balance = 0;
+    // What RecvMO and RecvStatusReport hand back with their result.
+    QString receivedList;
+    int receivedCount = 0;
+    QString reportList;
+    int reportCount = 0;
 
     QStringList Methods() const
     {
@@ -98,9 +103,11 @@ public:
         *ver = ToBStr(QStringLiteral("fake"));
         return Com::S_OK;
     }
-    HRESULT RecvStatusReport(BSTR SerialID, BSTR Pwd, Com::BStr *, INT *, LONG *pVal) override
+    HRESULT RecvStatusReport(BSTR SerialID, BSTR Pwd, Com::BStr *list, INT *count, LONG *pVal) override
     {
         *pVal = Record("RecvStatusReport", {SerialID, Pwd});
+        *list = ToBStr(reportList);
+        *count = reportCount;
         return Com::S_OK;
     }
     HRESULT SendSMS(BSTR SerialID, BSTR Pwd, BSTR Content, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, INT IsSameBlock,
@@ -109,9 +116,11 @@ public:
         *pVal = Record("SendSMS", {SerialID, Pwd, Content, SchTime, Mobile, AddiSerial}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }
-    HRESULT RecvMO(BSTR SerialID, BSTR Pwd, Com::BStr *, INT *, LONG *pVal) override
+    HRESULT RecvMO(BSTR SerialID, BSTR Pwd, Com::BStr *list, INT *count, LONG *pVal) override
     {
         *pVal = Record("RecvMO", {SerialID, Pwd});
+        *list = ToBStr(receivedList);
+        *count = receivedCount;
         return Com::S_OK;
     }
     HRESULT MOTransfer(BSTR SerialID, BSTR Pwd, BSTR Mobile, LONG *pVal) override

@@ -5,6 +5,7 @@
 #include "NetCommonTestSupport.h"
 
 #include "messaging/NetCommon.h"
+#include "messaging/ReceptionHooks.h"
 #include "platform/com/Unknown.h"
 
 #include <QtTest>
@@ -22,6 +23,7 @@ private slots:
     void acceptedSmsReachesTheServiceAndCharges();
     void refusedSendIsRetriedAndFree();
     void balanceAndErrorText();
+    void receptionThreadsUseTheirOwnInstance();
 
 private:
     std::string LastBody() const
@@ -96,6 +98,41 @@ void TestNetCommonSandrel::balanceAndErrorText()
     QVERIFY(LastBody().find("CommandId=0x02") != std::string::npos);
     QCOMPARE(world_->Stored("Balance"), 12.5);
     QVERIFY(!gateway_->ErrorText(-100).isEmpty());
+}
+
+void TestNetCommonSandrel::receptionThreadsUseTheirOwnInstance()
+{
+    const ReceptionHooks saved = Reception();
+    QStringList notices;
+    Reception().Notice = [&notices](const QString &title, const QString &, int) { notices << title; };
+    Reception().MessageBox = [&notices](const QString &, const QString &text, bool) { notices << text; };
+    world_->common->InteractiveAccountId.clear();
+    world_->common->ExecSql(QStringLiteral(
+        "insert into SendLogNumbers (短信编号, 手机号码, ClientSeq, UserId) values (8, '13800000001', '|3000000000|', 'bob')"));
+
+    service_->Script("<Result>0</Result><Count>1</Count><loop><Sender>13900000000</Sender>"
+                     "<SMSContent>hello</SMSContent><SMSTime>20110305142208</SMSTime></loop><HaveNext>0</HaveNext>");
+    gateway_->StartSmsReceive(true);
+    QVERIFY(QTest::qWaitFor([this] { return !gateway_->SmsReceiveRunning; }, 10000));
+    QVERIFY(LastBody().find("CommandId=0x103") != std::string::npos);
+
+    service_->Script("<Result>0</Result><Count>1</Count><loop><BSType>1</BSType><Mobile>13800000001</Mobile>"
+                     "<ErrorCode>0</ErrorCode><Desc>DELIVRD</Desc><AddiCode></AddiCode><ClientSeq>3000000000</ClientSeq>"
+                     "<RecvDate>20110325101112</RecvDate></loop><HaveNext>0</HaveNext>");
+    gateway_->StartReportReceive(true);
+    QVERIFY(QTest::qWaitFor([this] { return !gateway_->ReportReceiveRunning; }, 10000));
+    QVERIFY(LastBody().find("CommandId=0x07") != std::string::npos);
+    Reception() = saved;
+
+    QCOMPARE(notices, (QStringList{QStringLiteral("收到1条新短信"), QStringLiteral("收到1条状态报告")}));
+    QSqlQuery sms = world_->common->ExecSql(QStringLiteral("select 手机号码, 短信内容, 发送时间 from smsreceive"));
+    QVERIFY(sms.next());
+    QCOMPARE(sms.value(0).toString() + sms.value(1).toString() + sms.value(2).toString(),
+             QStringLiteral("13900000000hello2011-03-05 14:22:08"));
+    QSqlQuery report = world_->common->ExecSql(QStringLiteral("select OpId, ClientSeq from StatusReport"));
+    QVERIFY(report.next());
+    QCOMPARE(report.value(0).toLongLong(), 8LL);
+    QCOMPARE(report.value(1).toLongLong(), 3000000000LL);
 }
 
 QTEST_MAIN(TestNetCommonSandrel)

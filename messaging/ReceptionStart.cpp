@@ -1,0 +1,120 @@
+#include "messaging/ReceptionStart.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "messaging/NetCommon.h"
+#include "messaging/ReceptionHooks.h"
+#include "messaging/ReceptionRuns.h"
+#include "messaging/SmsReception.h"
+#include "messaging/StatusReportReception.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int ReceiveStatusPanel = 1;
+
+ReceptionAccounts AccountsOf(const TCommon &common)
+{
+    return {common.ServiceAccountId, common.ServiceAccountPassword, common.InteractiveAccountId};
+}
+
+// What the user sees of a fetch that did not deliver: the status text always, the box unless
+// silent. A vendor call that could not be made at all ends without a word.
+void ReportFailure(TNetCommon &net, const FetchOutcome &outcome, bool silent, const QString &what, bool vendor)
+{
+    if (outcome.kind == FetchOutcome::Failed && vendor)
+        return;
+    Common->SetStatusText(what + QStringLiteral("失败"), ReceiveStatusPanel);
+    if (silent)
+        return;
+    if (outcome.kind == FetchOutcome::Refused)
+        Reception().MessageBox(QStringLiteral("错误"), what + QStringLiteral("失败。原因:") + net.ErrorText(outcome.code),
+                               false);
+    else
+        Reception().MessageBox(QStringLiteral("错误"), what + QStringLiteral("失败。\r\n原因：") + outcome.error, true);
+}
+
+// Processing errors on the main thread end the run silently; stored rows stay.
+template <class Work>
+void Silently(const char *what, Work work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        qWarning() << what << error.what();
+    }
+}
+
+// A command of the user: told when a run is active, else an interactive run.
+void StartOnDemand(bool TNetCommon::*running, void (TNetCommon::*start)(bool), const QString &busyText)
+{
+    if (!NetCommon)
+        return;
+    if (NetCommon->*running) {
+        Reception().MessageBox(ApplicationTitle(), busyText, false);
+        return;
+    }
+    (NetCommon->*start)(false);
+}
+
+} // namespace
+
+void StartSmsReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
+{
+    if (!Common || (Common->ServiceAccountId.isEmpty() && Common->InteractiveAccountId.isEmpty()))
+        return;
+    if (net.SmsReceiveRunning)
+        return;
+    net.SmsReceiveRunning = true;
+    const bool timerWasOn = net.Timer1.isActive();
+    net.Timer1.stop();
+    const ReceptionAccounts accounts = AccountsOf(*Common);
+    const bool vendor = !accounts.interactiveId.isEmpty();
+    Common->SetStatusText(QStringLiteral("正在接收短信..."), ReceiveStatusPanel);
+    runs.Start([accounts] { return FetchReceivedSms(accounts); },
+               [&net, silent, timerWasOn, vendor](const FetchOutcome &outcome) {
+                   if (vendor)
+                       Common->SetStatusText(QString(), ReceiveStatusPanel);
+                   if (outcome.kind == FetchOutcome::Delivered)
+                       Silently("received SMS:", [&] { ProcessReceivedSms(net, outcome.list, silent); });
+                   else
+                       ReportFailure(net, outcome, silent, QStringLiteral("短信接收"), vendor);
+                   if (timerWasOn)
+                       net.Timer1.start();
+                   net.SmsReceiveRunning = false;
+               });
+}
+
+void StartReportReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
+{
+    if (!Common || Common->ServiceAccountId.isEmpty() || net.ReportReceiveRunning)
+        return;
+    net.ReportReceiveRunning = true;
+    const bool timerWasOn = net.RecStatusRptTimer.isActive();
+    net.RecStatusRptTimer.stop();
+    const ReceptionAccounts accounts = AccountsOf(*Common);
+    Common->SetStatusText(QStringLiteral("正在接收状态报告"), ReceiveStatusPanel);
+    runs.Start([accounts] { return FetchStatusReports(accounts); },
+               [&net, silent, timerWasOn](const FetchOutcome &outcome) {
+                   if (outcome.kind == FetchOutcome::Delivered) {
+                       Common->SetStatusText(QString(), ReceiveStatusPanel);
+                       Silently("status reports:", [&] { ProcessStatusReports(net, outcome.list, silent); });
+                   } else {
+                       ReportFailure(net, outcome, silent, QStringLiteral("状态报告接收"), false);
+                   }
+                   if (timerWasOn)
+                       net.RecStatusRptTimer.start();
+                   net.ReportReceiveRunning = false;
+               });
+}
+
+void ReceiveSmsCommand()
+{
+    StartOnDemand(&TNetCommon::SmsReceiveRunning, &TNetCommon::StartSmsReceive, QStringLiteral("短信正在接收"));
+}
+
+void ReceiveReportsCommand()
+{
+    StartOnDemand(&TNetCommon::ReportReceiveRunning, &TNetCommon::StartReportReceive, QStringLiteral("状态报告正在接收"));
+}

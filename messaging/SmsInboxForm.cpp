@@ -1,0 +1,502 @@
+#include "messaging/SmsInboxForm.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgressForm.h"
+#include "core/SearchForm.h"
+#include "core/TopFrame.h"
+#include "messaging/ComposerLaunch.h"
+#include "messaging/ConfirmBox.h"
+#include "messaging/GridColumns.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+QPointer<TSmsRecBoxForm> SmsRecBoxForm;
+
+namespace {
+
+constexpr int UnreadState = 1;
+constexpr int ReadState = 2;
+
+const GridColumn Columns[] = {{"选择", "选择", 36},         {"姓名", "姓名", 78},         {"单位", "单位", 115},
+                          {"手机号码", "手机号码", 78}, {"短信内容", "短信内容", 281}, {"发送时间", "发送时间", 120},
+                          {"UserId", "所属用户", 80}};
+
+} // namespace
+
+// SMSReceiveQue as the grid shows it: ticks as marks, unread rows red and bold, the owner's
+// user name in place of his id.
+class SmsInboxModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QHash<QString, QString> userNames;
+
+    int FieldIndex(const QString &name) const { return Common->SMSReceiveQue.record().indexOf(name); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
+        const QString field = Common->SMSReceiveQue.record().fieldName(index.column());
+        const bool unread = QIdentityProxyModel::data(index.siblingAtColumn(FieldIndex(QStringLiteral("状态"))),
+                                                      Qt::DisplayRole).toInt() == UnreadState;
+        switch (role) {
+        case Qt::DisplayRole:
+            if (field == QLatin1String("选择"))
+                return value.toBool() ? QStringLiteral("√") : QString();
+            if (field.compare(QLatin1String("UserId"), Qt::CaseInsensitive) == 0)
+                return userNames.value(value.toString(), value.toString());
+            return value;
+        case Qt::ForegroundRole:
+            return unread ? QVariant(QColor(Qt::red)) : QVariant();
+        case Qt::FontRole:
+            if (unread) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+            return {};
+        case Qt::BackgroundRole:
+            return field == QLatin1String("选择") ? QVariant(QColor(223, 223, 223)) : QVariant();
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+TSmsRecBoxForm::TSmsRecBoxForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("SmsRecBoxForm"));
+    setWindowTitle(QStringLiteral("短信"));
+    BuildControls();
+    FormCreate();
+}
+
+TSmsRecBoxForm::~TSmsRecBoxForm()
+{
+    if (SmsRecBoxForm == this)
+        SmsRecBoxForm = nullptr;
+}
+
+void TSmsRecBoxForm::BuildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Header = new TTopFrame(this);
+    Header->SetTitle(QStringLiteral("短信收信箱"));
+    auto *headerRow = new QHBoxLayout;
+    Label2 = new QLabel(QStringLiteral("共0条"), this);
+    Label5 = new QLabel(QStringLiteral("0"), this);
+    SearchMark = new QLabel(QStringLiteral("查询结果"), this);
+    SearchMark->hide();
+    headerRow->addWidget(Label2);
+    headerRow->addWidget(new QLabel(QStringLiteral("共选择："), this));
+    headerRow->addWidget(Label5);
+    headerRow->addWidget(new QLabel(QStringLiteral("条记录"), this));
+    headerRow->addStretch();
+    headerRow->addWidget(SearchMark);
+    layout->addWidget(Header);
+    layout->addLayout(headerRow);
+
+    ToolBar = new QToolBar(this);
+    ReplyAction = ToolBar->addAction(QStringLiteral("回复短信(&R)"), this, &TSmsRecBoxForm::ReplyClick);
+    ForwardAction = ToolBar->addAction(QStringLiteral("转发短信(&T)"), this, &TSmsRecBoxForm::ForwardClick);
+    DeleteAction = ToolBar->addAction(QStringLiteral("删除(&D)"), this, &TSmsRecBoxForm::DeleteClick);
+    ReadAction = ToolBar->addAction(QStringLiteral("已阅读(&A)"), this, &TSmsRecBoxForm::ReadClick);
+    SearchAction = ToolBar->addAction(QStringLiteral("查询(&S)"), this, &TSmsRecBoxForm::SearchClick);
+    RefreshAction = ToolBar->addAction(QStringLiteral("刷新(&R)"), this, &TSmsRecBoxForm::RefreshClick);
+    ExportAction = ToolBar->addAction(QStringLiteral("短信导出(&E)"), this, &TSmsRecBoxForm::ExportClick);
+    UserChoice = new QComboBox(this);
+    UserChoice->setToolTip(QStringLiteral("选择用户"));
+    UserChoiceAction = ToolBar->addWidget(UserChoice);
+    layout->addWidget(ToolBar);
+
+    auto *body = new QHBoxLayout;
+    DBGridEh1 = new QTableView(this);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSortingEnabled(false);
+    model_ = new SmsInboxModel(this);
+    model_->setSourceModel(&Common->SMSReceiveQue);
+    DBGridEh1->setModel(model_);
+    body->addWidget(DBGridEh1, 1);
+
+    auto *side = new QWidget(this);
+    side->setFixedWidth(170);
+    auto *form = new QFormLayout(side);
+    auto readOnly = [side](QLineEdit *&field) {
+        field = new QLineEdit(side);
+        field->setReadOnly(true);
+        return field;
+    };
+    form->addRow(QStringLiteral("姓名："), readOnly(NameField));
+    form->addRow(QStringLiteral("手机号码："), readOnly(NumberField));
+    form->addRow(QStringLiteral("单位："), readOnly(CompanyField));
+    form->addRow(QStringLiteral("发送时间："), readOnly(TimeField));
+    ContentField = new QPlainTextEdit(side);
+    ContentField->setReadOnly(true);
+    form->addRow(QStringLiteral("短信内容："), ContentField);
+    body->addWidget(side);
+    layout->addLayout(body, 1);
+
+    GridMenu = new QMenu(this);
+    GridMenu->addAction(ReplyAction);
+    GridMenu->addAction(ForwardAction);
+    GridMenu->addSeparator();
+    QMenu *tick = GridMenu->addMenu(QStringLiteral("选择"));
+    using SmsInbox::TickChange;
+    tick->addAction(QStringLiteral("全选"), this, [this] { MassTick(TickChange::All); });
+    tick->addAction(QStringLiteral("全不选"), this, [this] { MassTick(TickChange::None); });
+    tick->addAction(QStringLiteral("反选"), this, [this] { MassTick(TickChange::Invert); });
+    tick->addSeparator();
+    tick->addAction(QStringLiteral("范围内全选"), this, [this] { RangeTick(TickChange::All); });
+    tick->addAction(QStringLiteral("范围内不选"), this, [this] { RangeTick(TickChange::None); });
+    tick->addAction(QStringLiteral("范围内反选"), this, [this] { RangeTick(TickChange::Invert); });
+    GridMenu->addSeparator();
+    GridMenu->addAction(DeleteAction);
+    QAction *menuRead = GridMenu->addAction(ReadAction->text(), this, &TSmsRecBoxForm::ReadClick);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this, [this, menuRead](const QPoint &at) {
+        menuRead->setVisible(ReadAction->isVisible());
+        GridMenu->popup(DBGridEh1->viewport()->mapToGlobal(at));
+    });
+
+    connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const int ticks = model_->FieldIndex(QStringLiteral("选择"));
+        if (index.column() == ticks && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
+            ToggleSelection();
+    });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TSmsRecBoxForm::GridDblClick);
+    auto *space = new QShortcut(QKeySequence(Qt::Key_Space), DBGridEh1);
+    space->setContext(Qt::WidgetShortcut);
+    connect(space, &QShortcut::activated, this, &TSmsRecBoxForm::ToggleSelection);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [](const QModelIndex &current) { Common->SMSReceiveQue.SetRecNo(current.row() + 1); });
+    connect(&Common->SMSReceiveQue, &SqlDataSet::CurrentRecordChanged, this, &TSmsRecBoxForm::ShowCurrentRecord);
+    connect(&Common->SMSReceiveQue, &QAbstractItemModel::modelReset, this, &TSmsRecBoxForm::AfterReload);
+    connect(UserChoice, &QComboBox::activated, this, &TSmsRecBoxForm::UserChoiceChange);
+}
+
+void TSmsRecBoxForm::FormCreate()
+{
+    SearchCondition.clear();
+    UserCondition = SmsInbox::UserCondition(Common->CurrentUserId);
+    const QList<UserEntry> users = Common->UserEntries();
+    for (const UserEntry &user : users)
+        model_->userNames.insert(user.userId, user.userName);
+    if (Common->IsAdmin) {
+        UserChoice->addItem(QStringLiteral("所有用户"));
+        for (const UserEntry &user : users)
+            UserChoice->addItem(user.userName, user.userId);
+        const int own = UserChoice->findData(Common->CurrentUserId);
+        UserChoice->setCurrentIndex(own < 0 ? 0 : own);
+        UserChoiceAction->setVisible(true);
+    } else {
+        UserChoiceAction->setVisible(false);
+        ExportAction->setVisible(false);
+        DeleteAction->setVisible(Common->CanDeleteLogs);
+    }
+    ClearSelection();
+    LoadRecords();
+}
+
+QString TSmsRecBoxForm::BuildWhereClause() const
+{
+    return SmsInbox::BuildWhereClause(UserCondition, SearchCondition);
+}
+
+void TSmsRecBoxForm::LoadRecords()
+{
+    Common->SetStatusText(QStringLiteral("正在载入数据，请稍等..."), 0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SqlDataSet &query = Common->SMSReceiveQue;
+    try {
+        query.Close();
+        query.SetSql(QString::fromUtf8(SmsInbox::BaseSelect) + QLatin1Char('\n') + BuildWhereClause());
+        query.Open();
+        Common->SetStatusText(QString(), 0);
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception &error) {
+        Common->SetStatusText(QString(), 0);
+        QApplication::restoreOverrideCursor();
+        Inform(QStringLiteral("查询失败\r\n原因：") + QString::fromUtf8(error.what()));
+        if (!SearchCondition.isEmpty()) {
+            SearchCondition.clear();
+            LoadRecords();
+        }
+    }
+}
+
+void TSmsRecBoxForm::AfterReload()
+{
+    ArrangeColumns();
+    const SqlDataSet &query = Common->SMSReceiveQue;
+    if (query.IsOpen())
+        Label2->setText(QStringLiteral("共") + QString::number(query.RecordCount()) + QStringLiteral("条"));
+    if (query.RecNo() > 0)
+        DBGridEh1->setCurrentIndex(model_->index(query.RecNo() - 1, 0));
+    ShowCurrentRecord();
+}
+
+void TSmsRecBoxForm::ArrangeColumns()
+{
+    const QSqlRecord record = Common->SMSReceiveQue.record();
+    ShowGridColumns(*DBGridEh1, record, Columns);
+    DBGridEh1->setColumnHidden(record.indexOf(QStringLiteral("UserId")), !Common->IsAdmin);
+}
+
+void TSmsRecBoxForm::ShowCurrentRecord()
+{
+    const SqlDataSet &query = Common->SMSReceiveQue;
+    const bool has = query.IsOpen() && query.RecNo() > 0;
+    auto text = [&](const char *field) { return has ? query.Value(QString::fromUtf8(field)).toString() : QString(); };
+    NameField->setText(text("姓名"));
+    NumberField->setText(text("手机号码"));
+    CompanyField->setText(text("单位"));
+    TimeField->setText(text("发送时间"));
+    ContentField->setPlainText(text("短信内容"));
+}
+
+void TSmsRecBoxForm::ClearSelection()
+{
+    Common->ExecSql(QStringLiteral("Update SmsReceive Set 选择 = 0 ") + BuildWhereClause());
+    UpdateSelectedCount(0, '!');
+}
+
+void TSmsRecBoxForm::UpdateSelectedCount(int n, char op)
+{
+    selectedCount_ = SmsInbox::AdjustCounter(selectedCount_, n, op);
+    Label5->setText(QString::number(selectedCount_));
+}
+
+void TSmsRecBoxForm::ReopenKeepingRow()
+{
+    SqlDataSet &query = Common->SMSReceiveQue;
+    const int row = query.RecNo();
+    query.Close();
+    query.Open();
+    if (row > 0 && query.RecordCount() > 0)
+        query.SetRecNo(std::min(row, query.RecordCount()));
+    AfterReload();
+}
+
+void TSmsRecBoxForm::ToggleSelection()
+{
+    SqlDataSet &query = Common->SMSReceiveQue;
+    if (!query.IsOpen() || query.RecordCount() == 0 || query.RecNo() <= 0)
+        return;
+    const bool ticked = !query.Value(QStringLiteral("选择")).toBool();
+    Common->ExecSql(QStringLiteral("update smsreceive set 选择=? where 编号=?"),
+                    {ticked ? 1 : 0, query.Value(QStringLiteral("编号"))});
+    UpdateSelectedCount(1, ticked ? '+' : '-');
+    ReopenKeepingRow();
+}
+
+void TSmsRecBoxForm::MassTick(SmsInbox::TickChange change)
+{
+    Common->ExecSql(SmsInbox::MassTickSql(Common->Dialect(), change, BuildWhereClause()));
+    ReopenKeepingRow();
+    UpdateSelectedCount(SmsInbox::CounterAfter(change, Common->SMSReceiveQue.RecordCount(), selectedCount_), '!');
+}
+
+void TSmsRecBoxForm::RangeTick(SmsInbox::TickChange change)
+{
+    SqlDataSet &query = Common->SMSReceiveQue;
+    const QModelIndexList rows = DBGridEh1->selectionModel()->selectedRows();
+    if (query.RecordCount() == 0 || rows.isEmpty())
+        return;
+    const int ticks = query.record().indexOf(QStringLiteral("选择"));
+    const int ids = query.record().indexOf(QStringLiteral("编号"));
+    for (const QModelIndex &row : rows) {
+        const bool was = query.data(query.index(row.row(), ticks)).toBool();
+        const bool now = change == SmsInbox::TickChange::All    ? true
+                         : change == SmsInbox::TickChange::None ? false
+                                                                : !was;
+        if (now != was)
+            UpdateSelectedCount(1, now ? '+' : '-');
+        Common->ExecSql(QStringLiteral("update smsreceive set 选择=? where 编号=?"),
+                        {now ? 1 : 0, query.data(query.index(row.row(), ids))});
+    }
+    ReopenKeepingRow();
+}
+
+void TSmsRecBoxForm::ReadClick()
+{
+    if (selectedCount_ <= 0) {
+        Inform(QStringLiteral("请先勾选要转成“已阅读”的对象"));
+        return;
+    }
+    Common->ExecSql(QStringLiteral("Update smsreceive set 状态=2") + SmsInbox::TickedCondition(BuildWhereClause()));
+    ReopenKeepingRow();
+    DBGridEh1->clearSelection();
+    Common->UpdateSmsInboxCaption();
+}
+
+void TSmsRecBoxForm::DeleteClick()
+{
+    if (selectedCount_ <= 0) {
+        Inform(QStringLiteral("请先勾选要删除的对象"));
+        return;
+    }
+    if (!Confirm(QStringLiteral("是否确定要删除已经勾选的短信")))
+        return;
+    Common->ExecSql(QStringLiteral("delete from smsreceive") + SmsInbox::TickedCondition(BuildWhereClause()));
+    ReopenKeepingRow();
+    DBGridEh1->clearSelection();
+    UpdateSelectedCount(0, '!');
+    Common->UpdateSmsInboxCaption();
+}
+
+void TSmsRecBoxForm::ReplyClick()
+{
+    if (selectedCount_ <= 0) {
+        Inform(QStringLiteral("请先勾选要回复的对象"));
+        return;
+    }
+    Common->ClearSendQueue();
+    SmsInbox::QueueReplyNumbers(*Common, SmsInbox::ReplyNumbers(*Common, BuildWhereClause()));
+    RunSmsComposer(SmsSendSetup{0, QString(), QStringLiteral("回复短信"), QString()});
+}
+
+void TSmsRecBoxForm::ForwardClick()
+{
+    const SqlDataSet &query = Common->SMSReceiveQue;
+    if (!query.IsOpen() || query.RecNo() <= 0) {
+        Inform(QStringLiteral("找不到可以转发的短信"));
+        return;
+    }
+    Common->OpenSmsSendForm(0, 0, QString(), query.Value(QStringLiteral("短信内容")).toString(),
+                            QStringLiteral("转发短信"));
+}
+
+void TSmsRecBoxForm::ExportClick()
+{
+    if (selectedCount_ <= 0) {
+        Inform(QStringLiteral("请先勾选要导出的短信记录"));
+        return;
+    }
+    const QString fileName = ChooseExportFile();
+    if (!fileName.isEmpty())
+        ExportCsv(fileName);
+}
+
+void TSmsRecBoxForm::ExportCsv(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    TProgressForm progress(nullptr, true, false);
+    progress.setWindowTitle(QStringLiteral("导出进度"));
+    progress.Label1->setText(QStringLiteral("正在进行导出准备工作"));
+    progress.show();
+    QApplication::processEvents();
+    QString message;
+    try {
+        const SmsInbox::CsvOutcome outcome = SmsInbox::ExportTickedCsv(
+            *Common, BuildWhereClause(), {fileName, [&progress](int position, int count) {
+                progress.ProgressBar1->setMaximum(count);
+                progress.ProgressBar1->setValue(position);
+                progress.Label1->setText(QStringLiteral("数据导出中...") + QString::number(position) +
+                                         QLatin1Char('/') + QString::number(count));
+                QApplication::processEvents();
+                return !progress.Cancelled;
+            }});
+        message = outcome == SmsInbox::CsvOutcome::Interrupted ? QStringLiteral("导出被中断")
+                                                               : QStringLiteral("短信记录导出完成");
+    } catch (const std::exception &error) {
+        message = QStringLiteral("数据导出出错");
+        qWarning() << "CSV export:" << error.what();
+    }
+    progress.close();
+    Inform(message);
+}
+
+void TSmsRecBoxForm::SearchClick()
+{
+    try {
+        TSearchForm search(this, Common->ListSessionFor());
+        for (const char *field : {"姓名", "单位", "手机号码", "短信内容"})
+            search.AddField(MakeSearchField(QString::fromUtf8(field), QString::fromUtf8(field), SearchFieldKind::Text));
+        search.AddField(MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("发送时间"), SearchFieldKind::DateTime, SearchDateTag::ByDay));
+        if (search.exec() != QDialog::Accepted)
+            return;
+        SearchCondition = search.Condition();
+    } catch (const std::exception &error) {
+        Inform(QStringLiteral("查询失败 原因：") + QString::fromUtf8(error.what()));
+        return;
+    }
+    ClearSelection();
+    LoadRecords();
+    if (Common->SMSReceiveQue.IsOpen() && Common->SMSReceiveQue.RecordCount() == 0)
+        Inform(QStringLiteral("查询不到您要的记录"));
+    SearchMark->setVisible(!SearchCondition.isEmpty());
+}
+
+void TSmsRecBoxForm::RefreshClick()
+{
+    SearchMark->hide();
+    SearchCondition.clear();
+    ClearSelection();
+    LoadRecords();
+}
+
+void TSmsRecBoxForm::PrepareOpening()
+{
+    RefreshClick();
+}
+
+void TSmsRecBoxForm::UserChoiceChange(int index)
+{
+    UserCondition = index <= 0 ? QString() : SmsInbox::UserCondition(UserChoice->itemData(index).toString());
+    ClearSelection();
+    LoadRecords();
+    ArrangeColumns();
+}
+
+void TSmsRecBoxForm::GridDblClick()
+{
+    SqlDataSet &query = Common->SMSReceiveQue;
+    if (query.RecNo() <= 0 || query.Value(QStringLiteral("状态")).toInt() != UnreadState)
+        return;
+    Common->ExecSql(QStringLiteral("update smsreceive set 状态=? where 编号=?"),
+                    {ReadState, query.Value(QStringLiteral("编号"))});
+    ReopenKeepingRow();
+}
+
+void TSmsRecBoxForm::Inform(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+bool TSmsRecBoxForm::Confirm(const QString &question)
+{
+    return AskToConfirm(this, question);
+}
+
+QString TSmsRecBoxForm::ChooseExportFile()
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("短信记录导出"), QString(),
+                                        QStringLiteral("CSV Files(*.CSV)"));
+}

@@ -1,0 +1,146 @@
+#include "messaging/SmsReception.h"
+
+#include "core/Common.h"
+#include "core/CommonFormats.h"
+#include "core/DataFolder.h"
+#include "core/IniFileRM.h"
+#include "core/Utils.h"
+#include "messaging/NetCommon.h"
+#include "messaging/ReceptionHooks.h"
+#include "messaging/ReceptionList.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int ReceiveStatusPanel = 1;
+constexpr int UnreadState = 1;
+
+struct Contact
+{
+    QString name;
+    QString company;
+    bool found = false;
+};
+
+// The first contact with the number as a mobile number; the administrator searches every
+// user's contacts, anyone else his own and the shared ones.
+Contact FindContact(TCommon &common, const QString &number)
+{
+    QString sql = QStringLiteral("姓名, 单位 from addrbook where (移动电话1=? or 移动电话2=?)");
+    QVariantList values{number, number};
+    if (!common.IsAdmin) {
+        sql += QStringLiteral(" and (userId=? or userId='' or userId is null)");
+        values << common.CurrentUserId;
+    }
+    QSqlQuery row = common.ExecSql(common.Dialect().SelectTop(1, sql), values);
+    if (!row.next())
+        return {};
+    return {row.value(0).toString(), row.value(1).toString(), true};
+}
+
+// An item whose time is not 14 digits is stored with the time it arrived here.
+QString StoredTime(const QString &digits)
+{
+    const QDateTime time = ReceptionTime(digits);
+    return CommonFormats::DateTimeText(time.isValid() ? time : QDateTime::currentDateTime());
+}
+
+void StoreOne(TCommon &common, const ReceptionItem &item, SmsStoreResult &result)
+{
+    const QString sender = ItemField(item, QStringLiteral("Sender"));
+    const QString content = ItemField(item, QStringLiteral("Content"));
+    const Contact contact = FindContact(common, sender);
+    common.ExecSql(QStringLiteral("insert into smsreceive (姓名, 单位, 手机号码, 短信内容, 发送时间, 状态, UserId) "
+                                  "values (?, ?, ?, ?, ?, ?, ?)"),
+                   {contact.name, contact.company, sender, content, StoredTime(ItemField(item, QStringLiteral("Time"))),
+                    UnreadState, common.CurrentUserId});
+    result.stored << ReceivedSms{sender, content, contact.found ? contact.name : sender};
+}
+
+void SendAutoReply(TNetCommon &net, const QList<ReceivedSms> &received)
+{
+    const TIniFileRM saveDat(DataFolder::FilePath(QStringLiteral("save.dat")));
+    if (!saveDat.ReadBool(QStringLiteral("SMS"), QStringLiteral("AutoRevert"), false))
+        return;
+    const QString content = saveDat.ReadString(QStringLiteral("SMS"), QStringLiteral("RevertContent"),
+                                               QString::fromUtf8(DefaultAutoReplyText));
+    QStringList numbers = AutoReplyNumbers(received);
+    std::uint32_t notKept = 0;
+    if (net.SendSmsBatch(numbers, content, notKept, QString(), false) != 0)
+        Reception().Notice(QStringLiteral("自动回复失败"), QStringLiteral("对接收到的短信进行自动回复时出错"), 5);
+}
+
+void AnnounceNothing(bool silent)
+{
+    Common->SetStatusText(QStringLiteral("无新短消息"), ReceiveStatusPanel);
+    if (!silent)
+        Reception().Notice(QString(), QStringLiteral("无新短消息"), 5);
+}
+
+} // namespace
+
+SmsStoreResult StoreReceivedSms(TCommon &common, const QString &list)
+{
+    SmsStoreResult result;
+    const QStringList items = ReceptionListItems(list);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        try {
+            const std::optional<ReceptionItem> item = ParseReceptionItem(items.at(i));
+            if (!item)
+                throw std::runtime_error("unreadable item");
+            StoreOne(common, *item, result);
+        } catch (const std::exception &error) {
+            ++result.failed;
+            qWarning() << "received SMS" << i + 1 << "not stored:" << error.what();
+        }
+    }
+    return result;
+}
+
+QString ReceivedSmsNoticeTitle(int count)
+{
+    return QStringLiteral("收到") + QString::number(count) + QStringLiteral("条新短信");
+}
+
+QString ReceivedSmsNoticeText(const QList<ReceivedSms> &received)
+{
+    if (received.size() == 1)
+        return QLatin1Char('[') + received.first().shownName + QStringLiteral("]说:\r\n") + received.first().content;
+    QStringList names;
+    for (const ReceivedSms &sms : received)
+        names << ToCommaText({sms.shownName});
+    return QStringLiteral("短信发送者:\r\n") + names.join(QLatin1Char('\n'));
+}
+
+QStringList AutoReplyNumbers(const QList<ReceivedSms> &received)
+{
+    QStringList numbers;
+    for (const ReceivedSms &sms : received)
+        if (!numbers.contains(sms.sender))
+            numbers << sms.sender;
+    return numbers;
+}
+
+void ProcessReceivedSms(TNetCommon &net, const QString &list, bool silent)
+{
+    if (list.isEmpty()) {
+        AnnounceNothing(silent);
+        return;
+    }
+    const SmsStoreResult result = StoreReceivedSms(*Common, list);
+    if (result.stored.isEmpty()) {
+        AnnounceNothing(silent);
+        return;
+    }
+    if (Common->SMSReceiveQue.IsOpen())
+        Common->ReopenDataSet(Common->SMSReceiveQue);
+    Common->UpdateSmsInboxCaption();
+    if (net.PlayReceiveSound)
+        Reception().PlaySound(DataFolder::ResourcePath(QStringLiteral("sound/MsgReceive.wav")));
+    const int count = static_cast<int>(result.stored.size());
+    Reception().Notice(ReceivedSmsNoticeTitle(count), ReceivedSmsNoticeText(result.stored), 10);
+    Common->SetStatusText(QStringLiteral("短信接收完毕(共有") + QString::number(count) + QStringLiteral("条新短信)"),
+                          ReceiveStatusPanel);
+    SendAutoReply(net, result.stored);
+}
