@@ -25,24 +25,6 @@ constexpr int CardWidth = 419;
 constexpr int CardOnlyWidth = 428;
 constexpr int WindowHeight = 431;
 
-QLineEdit *ReadOnlyField(QWidget *parent, int maxLength)
-{
-    auto *field = new QLineEdit(parent);
-    field->setReadOnly(true);
-    if (maxLength > 0)
-        field->setMaxLength(maxLength);
-    return field;
-}
-
-TNewSpeedButton *CardButton(const QString &text, QWidget *parent)
-{
-    auto *button = new TNewSpeedButton(parent);
-    button->setText(text);
-    button->setToolTip(text);
-    button->setMinimumSize(84, 28);
-    return button;
-}
-
 } // namespace
 
 TCallInInfoFrm::TCallInInfoFrm(TCommon &common, CtiClient *client, QWidget *owner)
@@ -58,13 +40,10 @@ TCallInInfoFrm::TCallInInfoFrm(TCommon &common, CtiClient *client, QWidget *owne
     card->setFixedWidth(CardWidth);
     edit1_ = new QLineEdit(card);
     edit1_->setReadOnly(true);
-    QFont big = edit1_->font();
-    big.setPointSize(20);
-    big.setBold(true);
-    edit1_->setFont(big);
-    dbEdit1_ = ReadOnlyField(card, 20);
-    dbEdit2_ = ReadOnlyField(card, 0);
-    dbEdit3_ = ReadOnlyField(card, 60);
+    UseNumberFont(edit1_, 20);
+    dbEdit1_ = CardField(card, 20);
+    dbEdit2_ = CardField(card);
+    dbEdit3_ = CardField(card, 60);
     memo1_ = new QPlainTextEdit(card);
 
     auto *fields = new QFormLayout;
@@ -72,15 +51,13 @@ TCallInInfoFrm::TCallInInfoFrm(TCommon &common, CtiClient *client, QWidget *owne
     fields->addRow(QStringLiteral("性别"), dbEdit2_);
     fields->addRow(QStringLiteral("工作单位"), dbEdit3_);
 
-    recordingButton_ = CardButton(QStringLiteral("公开录音"), card);
+    recordingButton_ = CallToggleButton(QStringLiteral("公开录音"), 1, card);
     recordingButton_->setToolTip(QStringLiteral("按下后，其他用户也可以收听本次通话的录音"));
-    recordingButton_->SetGroupIndex(1);
-    recordingButton_->SetAllowAllUp(true);
-    auto *memoButton = CardButton(QStringLiteral("加入备忘"), card);
-    auto *newContactButton = CardButton(QStringLiteral("新建联系人"), card);
-    detailsButton_ = CardButton(QStringLiteral("详细资料"), card);
-    auto *closeButton = CardButton(QStringLiteral("关闭"), card);
-    auto *rejectButton = CardButton(QStringLiteral("拒接"), card);
+    auto *memoButton = CallButton(QStringLiteral("加入备忘"), card);
+    auto *newContactButton = CallButton(QStringLiteral("新建联系人"), card);
+    detailsButton_ = CallButton(QStringLiteral("详细资料"), card);
+    auto *closeButton = CallButton(QStringLiteral("关闭"), card);
+    auto *rejectButton = CallButton(QStringLiteral("拒接"), card);
     closeButton->setObjectName(QStringLiteral("Button1"));
     rejectButton->setObjectName(QStringLiteral("Button2"));
 

@@ -5,10 +5,12 @@
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
 #include "core/Common.h"
+#include "core/NewSpeedButton.h"
 #include "telephony/CallerLookup.h"
 #include "telephony/DialState.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,12 +37,50 @@ bool RunEditor(QWidget *window, TCommon &common, LinkManRecord &record)
 
 } // namespace
 
+TNewSpeedButton *CallButton(const QString &text, QWidget *parent)
+{
+    auto *button = new TNewSpeedButton(parent);
+    button->setText(text);
+    button->SetShowUp(true);
+    button->setMinimumSize(84, 28);
+    return button;
+}
+
+TNewSpeedButton *CallToggleButton(const QString &text, int group, QWidget *parent)
+{
+    TNewSpeedButton *button = CallButton(text, parent);
+    button->SetGroupIndex(group);
+    button->SetAllowAllUp(true);
+    return button;
+}
+
+QLineEdit *CardField(QWidget *parent, int maxLength)
+{
+    auto *field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    return field;
+}
+
+void UseNumberFont(QLineEdit *field, int pointSize)
+{
+    QFont font = field->font();
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    field->setFont(font);
+}
+
 TContactDetailPanel *CreateCallHistoryPanel(TCommon &common, std::function<QString()> number, QWidget *parent)
 {
     auto *panel = new TContactDetailPanel(common, parent);
     QTabWidget *pages = panel->Page1();
     for (HistoryTab tab : {HistoryTab::Memos, HistoryTab::Mail, HistoryTab::Voice})
         pages->setTabVisible(int(tab), false);
+    // Short captions: the call windows' pages share a narrow strip.
+    for (int i = 0; i < pages->count(); ++i)
+        pages->setTabText(i, pages->tabText(i).trimmed());
+    pages->setTabText(int(HistoryTab::Calls), QStringLiteral("电话呼叫记录"));
 
     auto *search = new QWidget(pages);
     auto *layout = new QVBoxLayout(search);

@@ -7,9 +7,20 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 class TCommon;
 class TContactDetailPanel;
+class TNewSpeedButton;
+
+// A button of the call windows, raised so that it reads as a button.
+TNewSpeedButton *CallButton(const QString &text, QWidget *parent);
+// A button that stays down until pressed again; toggles of one parent need different groups.
+TNewSpeedButton *CallToggleButton(const QString &text, int group, QWidget *parent);
+// A read-only field of the contact card; maxLength 0: no limit.
+QLineEdit *CardField(QWidget *parent, int maxLength = 0);
+// The number in large bold type.
+void UseNumberFont(QLineEdit *field, int pointSize);
 
 // The history panel of a call window: the tabs it has no use for hidden, and a "网上搜索" page
 // that searches the number the window names at the moment.

@@ -33,31 +33,6 @@ constexpr int WindowHeight = 430;
 const QString NotePlaceholder = QStringLiteral("在这里输入通话备注...");
 const QString KeypadKeys = QStringLiteral("123456789*0#");
 
-TNewSpeedButton *FaceButton(const QString &text, QWidget *parent)
-{
-    auto *button = new TNewSpeedButton(parent);
-    button->setText(text);
-    button->setMinimumSize(84, 28);
-    return button;
-}
-
-TNewSpeedButton *ToggleButton(const QString &text, QWidget *parent)
-{
-    TNewSpeedButton *button = FaceButton(text, parent);
-    // Each toggle in a group of its own, so the two never release one another.
-    static int nextGroup = 1;
-    button->SetGroupIndex(nextGroup++);
-    button->SetAllowAllUp(true);
-    return button;
-}
-
-QLineEdit *ReadOnlyField(QWidget *parent)
-{
-    auto *field = new QLineEdit(parent);
-    field->setReadOnly(true);
-    return field;
-}
-
 } // namespace
 
 TDialFrm::TDialFrm(TCommon &common, CtiClient &client, QWidget *owner)
@@ -71,10 +46,7 @@ TDialFrm::TDialFrm(TCommon &common, CtiClient &client, QWidget *owner)
     auto *left = new QWidget(this);
     left->setFixedWidth(NarrowWidth - 20);
     edit1_ = new QLineEdit(left);
-    QFont big = edit1_->font();
-    big.setPointSize(18);
-    big.setBold(true);
-    edit1_->setFont(big);
+    UseNumberFont(edit1_, 18);
     edit1_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9*#]*")), edit1_));
     label1_ = new QLabel(left);
     label1_->setMinimumWidth(80);
@@ -82,8 +54,8 @@ TDialFrm::TDialFrm(TCommon &common, CtiClient &client, QWidget *owner)
     numberRow->addWidget(edit1_, 1);
     numberRow->addWidget(label1_);
 
-    dbEdit1_ = ReadOnlyField(left);
-    dbEdit3_ = ReadOnlyField(left);
+    dbEdit1_ = CardField(left);
+    dbEdit3_ = CardField(left);
     auto *card = new QFormLayout;
     card->addRow(QStringLiteral("姓名"), dbEdit1_);
     card->addRow(QStringLiteral("单位"), dbEdit3_);
@@ -92,17 +64,17 @@ TDialFrm::TDialFrm(TCommon &common, CtiClient &client, QWidget *owner)
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo1_->installEventFilter(this);
 
-    dialOutBtn_ = FaceButton(QStringLiteral("拨出号码"), left);
-    auto *hangUpButton = FaceButton(QStringLiteral("挂断"), left);
-    recordingButton_ = ToggleButton(QStringLiteral("录音"), left);
+    dialOutBtn_ = CallButton(QStringLiteral("拨出号码"), left);
+    auto *hangUpButton = CallButton(QStringLiteral("挂断"), left);
+    recordingButton_ = CallToggleButton(QStringLiteral("录音"), 1, left);
     recordingButton_->setToolTip(QStringLiteral("按下后，其他用户也可以收听本次通话的录音"));
-    auto *closeButton = FaceButton(QStringLiteral("关闭"), left);
-    auto *addContactButton = FaceButton(QStringLiteral("增加联系人"), left);
-    detailsButton_ = FaceButton(QStringLiteral("详细资料"), left);
-    recordPagesButton_ = ToggleButton(QStringLiteral("相关记录"), left);
-    auto *memoButton = FaceButton(QStringLiteral("加入备忘"), left);
-    auto *workButton = FaceButton(QStringLiteral("增加工单"), left);
-    auto *orderButton = FaceButton(QStringLiteral("增加订单"), left);
+    auto *closeButton = CallButton(QStringLiteral("关闭"), left);
+    auto *addContactButton = CallButton(QStringLiteral("增加联系人"), left);
+    detailsButton_ = CallButton(QStringLiteral("详细资料"), left);
+    recordPagesButton_ = CallToggleButton(QStringLiteral("相关记录"), 2, left);
+    auto *memoButton = CallButton(QStringLiteral("加入备忘"), left);
+    auto *workButton = CallButton(QStringLiteral("增加工单"), left);
+    auto *orderButton = CallButton(QStringLiteral("增加订单"), left);
 
     auto *callButtons = new QVBoxLayout;
     for (TNewSpeedButton *button : {dialOutBtn_, hangUpButton, recordingButton_, closeButton})
@@ -172,7 +144,7 @@ QWidget *TDialFrm::BuildKeypad(QWidget *parent)
     auto *grid = new QGridLayout(pad);
     for (int i = 0; i < KeypadKeys.size(); ++i) {
         const QChar key = KeypadKeys.at(i);
-        TNewSpeedButton *button = FaceButton(QString(key), pad);
+        TNewSpeedButton *button = CallButton(QString(key), pad);
         button->setMinimumSize(44, 32);
         grid->addWidget(button, i / 3, i % 3);
         connect(button, &QAbstractButton::clicked, this, [this, key] { edit1_->setText(edit1_->text() + key); });
@@ -239,9 +211,10 @@ bool TDialFrm::eventFilter(QObject *watched, QEvent *event)
 
 void TDialFrm::keyPressEvent(QKeyEvent *event)
 {
-    // FormKeyPress: a character typed with no field focused goes into the number.
+    // FormKeyPress: a key typed with no field focused goes into the number, with the same
+    // characters the number field accepts.
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint()) {
+    if (text.size() == 1 && IsDialCharacter(text.at(0))) {
         edit1_->setText(edit1_->text() + text);
         return;
     }

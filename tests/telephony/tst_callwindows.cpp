@@ -78,24 +78,32 @@ QList<Window *> OpenWindows()
     return windows;
 }
 
-class RecordingDialFrm : public TDialFrm
+// A call window whose messages are kept instead of shown.
+template <typename Window>
+class Recording : public Window
 {
 public:
-    using TDialFrm::TDialFrm;
+    using Window::Window;
     QStringList messages;
 
 protected:
     void Inform(const QString &text) override { messages << text; }
 };
+using RecordingDialFrm = Recording<TDialFrm>;
+using RecordingCallInFrm = Recording<TCallInInfoFrm>;
 
-class RecordingCallInFrm : public TCallInInfoFrm
+// A dial window, logged in, that has dialled the number; the server replies with the code.
+struct DialFixture : CallFixture
 {
-public:
-    using TCallInInfoFrm::TCallInInfoFrm;
-    QStringList messages;
+    RecordingDialFrm window{db.Common(), client};
 
-protected:
-    void Inform(const QString &text) override { messages << text; }
+    explicit DialFixture(const QByteArray &replyCode)
+    {
+        client.CtiConnected = true;
+        server.ReplyCode = replyCode;
+        window.Edit1()->setText(Number);
+        window.DialOutBtnClick();
+    }
 };
 
 // Deleting a window also deletes the top-level widgets it owns, so each is guarded.
@@ -293,12 +301,8 @@ private slots:
 
     void dialThroughServer()
     {
-        CallFixture f;
-        f.client.CtiConnected = true;
-        f.server.ReplyCode = QByteArray("1");
-        RecordingDialFrm window(f.db.Common(), f.client);
-        window.Edit1()->setText(Number);
-        window.DialOutBtnClick();
+        DialFixture f(QByteArray("1"));
+        RecordingDialFrm &window = f.window;
         QCOMPARE(window.Label1()->text(), QStringLiteral("正在呼出.."));
         QTRY_COMPARE(f.server.Received.size(), 1);
         QCOMPARE(f.server.Received.first().Type, ctiDial);
@@ -314,12 +318,8 @@ private slots:
 
     void dialFailureShowsNotice()
     {
-        CallFixture f;
-        f.client.CtiConnected = true;
-        f.server.ReplyCode = QByteArray("1002");
-        RecordingDialFrm window(f.db.Common(), f.client);
-        window.Edit1()->setText(Number);
-        window.DialOutBtnClick();
+        DialFixture f(QByteArray("1002"));
+        RecordingDialFrm &window = f.window;
         QTRY_COMPARE(OpenNotices().size(), 1);
         QCOMPARE(OpenNotices().first()->Label2->text(), QStringLiteral("电话正在使用无法拨号"));
         QVERIFY(window.DialOutBtn()->isEnabled());
@@ -466,6 +466,9 @@ private slots:
         window.KeypadButton(QLatin1Char('#'))->click();
         QTest::keyClicks(window.Edit1(), QStringLiteral("5a*"));
         QCOMPARE(window.Edit1()->text(), QStringLiteral("0#5*"));
+        // Keys that reach the window itself.
+        QTest::keyClicks(&window, QStringLiteral("7x"));
+        QCOMPARE(window.Edit1()->text(), QStringLiteral("0#5*7"));
     }
 
     void newContactNumberColumn_data()
