@@ -1,0 +1,126 @@
+#include "telephony/CallWindowParts.h"
+
+#include "contacts/ContactDetailOpeners.h"
+#include "contacts/ContactDetailPanel.h"
+#include "contacts/LinkManForm.h"
+#include "contacts/LinkManRecord.h"
+#include "core/Common.h"
+#include "core/NewSpeedButton.h"
+#include "telephony/CallerLookup.h"
+#include "telephony/DialState.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs the dialog with the window out of the way.
+template <typename Run>
+auto Aside(QWidget *window, Run run)
+{
+    window->hide();
+    const auto result = run();
+    window->show();
+    return result;
+}
+
+bool RunEditor(QWidget *window, TCommon &common, LinkManRecord &record)
+{
+    return Aside(window, [&] {
+        TLinkManForm editor(window, common, record);
+        return editor.exec() == QDialog::Accepted;
+    });
+}
+
+} // namespace
+
+TNewSpeedButton *CallButton(const QString &text, QWidget *parent)
+{
+    auto *button = new TNewSpeedButton(parent);
+    button->setText(text);
+    button->SetShowUp(true);
+    button->setMinimumSize(84, 28);
+    return button;
+}
+
+TNewSpeedButton *CallToggleButton(const QString &text, int group, QWidget *parent)
+{
+    TNewSpeedButton *button = CallButton(text, parent);
+    button->SetGroupIndex(group);
+    button->SetAllowAllUp(true);
+    return button;
+}
+
+QLineEdit *CardField(QWidget *parent, int maxLength)
+{
+    auto *field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    if (maxLength > 0)
+        field->setMaxLength(maxLength);
+    return field;
+}
+
+void UseNumberFont(QLineEdit *field, int pointSize)
+{
+    QFont font = field->font();
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    field->setFont(font);
+}
+
+TContactDetailPanel *CreateCallHistoryPanel(TCommon &common, std::function<QString()> number, QWidget *parent)
+{
+    auto *panel = new TContactDetailPanel(common, parent);
+    QTabWidget *pages = panel->Page1();
+    for (HistoryTab tab : {HistoryTab::Memos, HistoryTab::Mail, HistoryTab::Voice})
+        pages->setTabVisible(int(tab), false);
+    // Short captions: the call windows' pages share a narrow strip.
+    for (int i = 0; i < pages->count(); ++i)
+        pages->setTabText(i, pages->tabText(i).trimmed());
+    pages->setTabText(int(HistoryTab::Calls), QStringLiteral("电话呼叫记录"));
+
+    auto *search = new QWidget(pages);
+    auto *layout = new QVBoxLayout(search);
+    auto *hint = new QLabel(QStringLiteral("在浏览器中搜索该号码的相关信息。"), search);
+    auto *button = new QPushButton(QStringLiteral("网上搜索"), search);
+    button->setObjectName(QStringLiteral("SearchButton"));
+    layout->addWidget(hint);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    layout->addStretch();
+    pages->insertTab(int(HistoryTab::WorkOrders), search, QStringLiteral("网上搜索"));
+    QObject::connect(button, &QPushButton::clicked, panel, [&common, number = std::move(number)] {
+        const QString typed = number();
+        if (!typed.trimmed().isEmpty())
+            common.ShellOpenFile(NumberSearchUrl(typed));
+    });
+    return panel;
+}
+
+bool AddCallerContact(QWidget *window, TCommon &common, const QString &number)
+{
+    LinkManRecord record = LinkManRecord::NewContact(common);
+    record.SetValue(QStringLiteral("分组编号"), 1);
+    record.SetValue(QStringLiteral("userId"), common.CurrentUserId);
+    const QString column = NewContactNumberColumn(number);
+    if (!column.isEmpty())
+        record.SetValue(column, number);
+    return RunEditor(window, common, record);
+}
+
+bool EditCallerContact(QWidget *window, TCommon &common, int contactId)
+{
+    LinkManRecord record = LinkManRecord::ForContact(common, contactId);
+    return RunEditor(window, common, record);
+}
+
+void AddCallerMemo(QWidget *window, int contactId)
+{
+    const QString ids = contactId > 0 ? QString::number(contactId) : QString();
+    Aside(window, [&] {
+        return ContactWindows::Open(window, ContactWindows::NewReminder,
+                                    {{QStringLiteral("LinkManIds"), ids}});
+    });
+}

@@ -1,0 +1,526 @@
+// The incoming-call and dial windows against a database of the test's own and a CTI server of
+// the test's own on loopback: who is found for a number, what closing and hanging up write into
+// the call row, the dial states and the dial prefix rules.
+
+#include "FakeCtiServer.h"
+
+#include "contacts/ContactDetailPanel.h"
+#include "core/CommonCtiReplies.h"
+#include "core/NewSpeedButton.h"
+#include "core/NoticeForm.h"
+#include "core/SqlDialect.h"
+#include "core/WindowOpeners.h"
+#include "telephony/CallInInfoForm.h"
+#include "telephony/CallNote.h"
+#include "telephony/CallWindows.h"
+#include "telephony/CallerLookup.h"
+#include "telephony/CtiClient.h"
+#include "telephony/DialForm.h"
+#include "telephony/DialState.h"
+#include "tests/contacts/LinkManTestDatabase.h"
+#include "tests/core/NoticeTestHelper.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+const QString Number = QStringLiteral("057188886666");
+const QString CallId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+
+void CloseAll();
+
+struct CallFixture
+{
+    LinkManTestDatabase db;
+    CtiReplyList replies;
+    CtiClient client{replies, [] { return QStringLiteral("bob"); }};
+    CtiNotificationHandler handler{client};
+    FakeCtiServer server{handler};
+
+    CallFixture()
+    {
+        client.CtiHost = QStringLiteral("127.0.0.1");
+        client.CtiPort = server.Port();
+        db.Run(QStringLiteral("insert into CallLog (ID, CallId, NT, Name, CorpName, ShowRec) "
+                              "values ('%1', '%2', '', '', '', 0)")
+                   .arg(CallId, Number));
+    }
+    // The windows use the database: they go first.
+    ~CallFixture() { CloseAll(); }
+
+    void AddContact(const QString &name, const QVariant &owner)
+    {
+        db.Common().ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, 固定电话2, userId, 分组编号) "
+                                           "values (?, '西湖贸易', ?, ?, 1)"),
+                            {name, Number, owner});
+    }
+
+    QVariant CallColumn(const QString &column)
+    {
+        return db.Scalar(QStringLiteral("select %1 from CallLog where ID='%2'").arg(column, CallId));
+    }
+
+    void Notify(TCtiMessageType type, const QString &text) { server.Notify(type, text); }
+};
+
+template <typename Window>
+QList<Window *> OpenWindows()
+{
+    QList<Window *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+// A call window whose messages are kept instead of shown.
+template <typename Window>
+class Recording : public Window
+{
+public:
+    using Window::Window;
+    QStringList messages;
+
+protected:
+    void Inform(const QString &text) override { messages << text; }
+};
+using RecordingDialFrm = Recording<TDialFrm>;
+using RecordingCallInFrm = Recording<TCallInInfoFrm>;
+
+// A dial window, logged in, that has dialled the number; the server replies with the code.
+struct DialFixture : CallFixture
+{
+    RecordingDialFrm window{db.Common(), client};
+
+    explicit DialFixture(const QByteArray &replyCode)
+    {
+        client.CtiConnected = true;
+        server.ReplyCode = replyCode;
+        window.Edit1()->setText(Number);
+        window.DialOutBtnClick();
+    }
+};
+
+// Deleting a window also deletes the top-level widgets it owns, so each is guarded.
+void CloseAll()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TCallInInfoFrm *>(widget) || qobject_cast<TDialFrm *>(widget)
+            || qobject_cast<TMessageForm *>(widget))
+            windows << widget;
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+}
+
+} // namespace
+
+class TestCallWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        CloseAll();
+        WindowOpeners::Factories().QuickDial = nullptr;
+    }
+
+    void incomingCallShowsContact_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QVariant>("owner");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("shared, empty owner, user") << "bob" << QVariant(QString()) << true;
+        QTest::newRow("shared, null owner, user") << "bob" << QVariant() << true;
+        QTest::newRow("own contact") << "bob" << QVariant(QStringLiteral("bob")) << true;
+        QTest::newRow("visible user's contact") << "bob" << QVariant(QStringLiteral("amy")) << false;
+        QTest::newRow("other user's contact, admin") << "admin" << QVariant(QStringLiteral("amy")) << true;
+        QTest::newRow("shared, admin") << "admin" << QVariant(QString()) << true;
+    }
+
+    void incomingCallShowsContact()
+    {
+        QFETCH(QString, user);
+        QFETCH(QVariant, owner);
+        QFETCH(bool, found);
+        CallFixture f;
+        f.db.LogIn(user);
+        f.AddContact(QStringLiteral("王小明"), owner);
+        RegisterCallWindows(f.db.Common(), f.client, f.handler);
+
+        f.Notify(ctiCallIn, Number + QLatin1Char('|') + CallId);
+        QTRY_COMPARE(OpenWindows<TCallInInfoFrm>().size(), 1);
+        TCallInInfoFrm *window = OpenWindows<TCallInInfoFrm>().first();
+        QCOMPARE(window->CallLogId, CallId);
+        QCOMPARE(window->Edit1()->text(), Number);
+        QCOMPARE(window->DBEdit1()->text(), found ? QStringLiteral("王小明") : QString());
+        QCOMPARE(window->DBEdit3()->text(), found ? QStringLiteral("西湖贸易") : QString());
+        QCOMPARE(window->NewSpeedButton4()->isEnabled(), found);
+    }
+
+    void blankNumberShowsCardOnly()
+    {
+        CallFixture f;
+        RecordingCallInFrm window(f.db.Common(), &f.client);
+        window.ShowCaller(QStringLiteral("  "), CallId);
+        QCOMPARE(window.Edit1()->text(), QStringLiteral("(无来电号码)"));
+        QCOMPARE(window.width(), 428);
+        QVERIFY(!window.NewSpeedButton4()->isEnabled());
+    }
+
+    void closeWritesWhatChanged_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<int>("storedShowRec");
+        QTest::addColumn<QString>("expectedNote");
+        QTest::addColumn<int>("expectedShowRec");
+        QTest::newRow("note, recording released") << "客户要报价" << true << 0 << "客户要报价" << 1;
+        QTest::newRow("note, toggle up") << "客户要报价" << false << 0 << "客户要报价" << 0;
+        QTest::newRow("toggle up keeps earlier release") << "回电" << false << 1 << "回电" << 1;
+        QTest::newRow("untouched note keeps stored one") << "" << false << 0 << "dial note" << 0;
+    }
+
+    void closeWritesWhatChanged()
+    {
+        QFETCH(QString, note);
+        QFETCH(bool, recording);
+        QFETCH(int, storedShowRec);
+        QFETCH(QString, expectedNote);
+        QFETCH(int, expectedShowRec);
+        CallFixture f;
+        f.AddContact(QStringLiteral("王小明"), QString());
+        f.db.Run(QStringLiteral("update CallLog set NT='dial note', ShowRec=%1").arg(storedShowRec));
+
+        auto *window = new RecordingCallInFrm(f.db.Common(), &f.client);
+        window->ShowCaller(Number, CallId);
+        window->show();
+        if (!note.isEmpty())
+            window->Memo1()->setPlainText(note);
+        window->NewSpeedButton1()->SetDown(recording);
+        QVERIFY(window->close());
+
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), expectedNote);
+        QCOMPARE(f.CallColumn(QStringLiteral("ShowRec")).toInt(), expectedShowRec);
+        QCOMPARE(f.CallColumn(QStringLiteral("Name")).toString(), QStringLiteral("王小明"));
+        QCOMPARE(f.CallColumn(QStringLiteral("CorpName")).toString(), QStringLiteral("西湖贸易"));
+    }
+
+    void closeWithoutContactKeepsNames()
+    {
+        CallFixture f;
+        f.db.Run(QStringLiteral("update CallLog set Name='李四', CorpName='东方公司'"));
+        auto *window = new RecordingCallInFrm(f.db.Common(), &f.client);
+        window->ShowCaller(Number, CallId);
+        window->show();
+        window->Memo1()->setPlainText(QStringLiteral("没有找到联系人"));
+        QVERIFY(window->close());
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QStringLiteral("没有找到联系人"));
+        QCOMPARE(f.CallColumn(QStringLiteral("Name")).toString(), QStringLiteral("李四"));
+        QCOMPARE(f.CallColumn(QStringLiteral("CorpName")).toString(), QStringLiteral("东方公司"));
+    }
+
+    void simulatedCallWritesNothing()
+    {
+        CallFixture f;
+        f.AddContact(QStringLiteral("王小明"), QString());
+        f.db.Run(QStringLiteral("update CallLog set NT='原备注'"));
+        TCallInInfoFrm *window = ShowSimulatedCall(f.db.Common(), f.client, Number, CallId, QStringLiteral("原备注"));
+        window->Memo1()->setPlainText(QStringLiteral("试试"));
+        window->NewSpeedButton1()->SetDown(true);
+        QVERIFY(window->close());
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QStringLiteral("原备注"));
+        QCOMPARE(f.CallColumn(QStringLiteral("ShowRec")).toInt(), 0);
+        QCOMPARE(f.CallColumn(QStringLiteral("Name")).toString(), QString());
+
+        // The main window's simulated call has an id that names no call.
+        auto *main = new RecordingCallInFrm(f.db.Common(), &f.client);
+        main->ShowCaller(Number, SimulatedCallLogId);
+        main->show();
+        main->Memo1()->setPlainText(QStringLiteral("试试"));
+        QVERIFY(main->close());
+        QVERIFY(main->messages.isEmpty());
+    }
+
+    void rejectSendsRequest()
+    {
+        CallFixture f;
+        RecordingCallInFrm window(f.db.Common(), &f.client);
+        window.ShowCaller(Number, CallId);
+        window.NewSpeedButton19Click();
+        QTRY_COMPARE(f.server.Received.size(), 1);
+        QCOMPARE(f.server.Received.first().Type, ctiReject);
+    }
+
+    void dialStates_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("dialEnabled");
+        QTest::addColumn<bool>("noteEnabled");
+        QTest::addColumn<QString>("callId");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("accepted") << QList<int>{1} << QStringList{""} << "正在呼出.." << false << false << "" << "";
+        QTest::newRow("reported") << QList<int>{1, 1} << QStringList{"", "ID7"} << "呼出成功" << false << true
+                                  << "ID7" << "";
+        QTest::newRow("line busy") << QList<int>{1002} << QStringList{""} << "" << true << false << ""
+                                   << "电话正在使用无法拨号";
+        QTest::newRow("no reply") << QList<int>{-1} << QStringList{""} << "" << true << false << ""
+                                  << "服务器连接失败";
+        QTest::newRow("failure keeps followed call")
+            << QList<int>{1, -1} << QStringList{"ID7", ""} << "" << true << true << "ID7" << "服务器连接失败";
+    }
+
+    void dialStates()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, label);
+        QFETCH(bool, dialEnabled);
+        QFETCH(bool, noteEnabled);
+        QFETCH(QString, callId);
+        QFETCH(QString, failure);
+        DialState state;
+        state.StartDial();
+        std::optional<QString> notice;
+        for (int i = 0; i < codes.size(); ++i)
+            notice = state.Result(codes[i], ids[i]);
+        QCOMPARE(state.Label, label);
+        QCOMPARE(state.DialEnabled, dialEnabled);
+        QCOMPARE(state.NoteEnabled, noteEnabled);
+        QCOMPARE(state.CurrentCallId, callId);
+        QCOMPARE(notice.value_or(QString()), failure);
+    }
+
+    void dialThroughServer()
+    {
+        DialFixture f(QByteArray("1"));
+        RecordingDialFrm &window = f.window;
+        QCOMPARE(window.Label1()->text(), QStringLiteral("正在呼出.."));
+        QTRY_COMPARE(f.server.Received.size(), 1);
+        QCOMPARE(f.server.Received.first().Type, ctiDial);
+        QTest::qWait(300);
+        QCOMPARE(window.Label1()->text(), QStringLiteral("正在呼出.."));
+
+        f.Notify(ctiCallOut, CallId + QLatin1Char('|') + Number);
+        QTRY_COMPARE(window.Label1()->text(), QStringLiteral("呼出成功"));
+        QVERIFY(window.Memo1()->isEnabled());
+        QVERIFY(!window.DialOutBtn()->isEnabled());
+        QCOMPARE(window.State().CurrentCallId, CallId);
+    }
+
+    void dialFailureShowsNotice()
+    {
+        DialFixture f(QByteArray("1002"));
+        RecordingDialFrm &window = f.window;
+        QTRY_COMPARE(OpenNotices().size(), 1);
+        QCOMPARE(OpenNotices().first()->Label2->text(), QStringLiteral("电话正在使用无法拨号"));
+        QVERIFY(window.DialOutBtn()->isEnabled());
+        QCOMPARE(window.Label1()->text(), QString());
+    }
+
+    void dialRefusals_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no number") << "" << true << "请先输入号码";
+        QTest::newRow("not logged in") << Number << false << "电话服务未连接,无法拨号";
+    }
+
+    void dialRefusals()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, connected);
+        QFETCH(QString, message);
+        CallFixture f;
+        f.client.CtiConnected = connected;
+        RecordingDialFrm window(f.db.Common(), f.client);
+        window.Edit1()->setText(number);
+        window.DialOutBtnClick();
+        QCOMPARE(window.messages, QStringList{message});
+        QTest::qWait(100);
+        QVERIFY(f.server.Received.isEmpty());
+    }
+
+    void dialPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("no prefix") << "" << Number;
+        QTest::newRow("prefix with pauses") << "9,," << "9,,|" + Number;
+    }
+
+    void dialPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, sent);
+        CallFixture f;
+        f.client.CtiConnected = true;
+        f.client.CallOutPreNum = prefix;
+        RegisterCallWindows(f.db.Common(), f.client, f.handler);
+        f.db.Common().QuickDial(Number, true);
+        QVERIFY(DialFrm);
+        QTRY_COMPARE(f.server.Received.size(), 1);
+        QCOMPARE(f.server.Received.first().TextString(), sent);
+        // The server reports the call with the prefix; the window shows the number without it.
+        f.client.CallResultHook = nullptr;
+        f.Notify(ctiCallOut, CallId + QLatin1Char('|') + QString(prefix).remove(QLatin1Char(',')) + Number);
+        QTRY_COMPARE(DialFrm->State().CurrentCallId, CallId);
+        QCOMPARE(DialFrm->Edit1()->text(), Number);
+    }
+
+    void hangUpStoresNote_data()
+    {
+        QTest::addColumn<bool>("entered");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("expectedNote");
+        QTest::addColumn<int>("expectedShowRec");
+        QTest::newRow("note entered") << true << false << "约好周五见面" << 0;
+        QTest::newRow("recording released") << true << true << "约好周五见面" << 1;
+        QTest::newRow("note never entered") << false << true << "earlier" << 1;
+    }
+
+    void hangUpStoresNote()
+    {
+        QFETCH(bool, entered);
+        QFETCH(bool, recording);
+        QFETCH(QString, expectedNote);
+        QFETCH(int, expectedShowRec);
+        CallFixture f;
+        f.db.Run(QStringLiteral("update CallLog set NT='earlier'"));
+        RecordingDialFrm window(f.db.Common(), f.client);
+        window.FollowCall(CallId);
+        if (entered) {
+            QFocusEvent focusIn(QEvent::FocusIn);
+            QApplication::sendEvent(window.Memo1(), &focusIn);
+            QVERIFY(window.Memo1()->toPlainText().isEmpty());
+            window.Memo1()->setPlainText(QStringLiteral("约好周五见面"));
+        }
+        window.NewSpeedButton13()->SetDown(recording);
+        window.NewSpeedButton19Click();
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), expectedNote);
+        QCOMPARE(f.CallColumn(QStringLiteral("ShowRec")).toInt(), expectedShowRec);
+        QTRY_COMPARE(f.server.Received.size(), 1);
+        QCOMPARE(f.server.Received.first().Type, ctiHangUp);
+        QVERIFY(window.State().CurrentCallId.isEmpty());
+        QVERIFY(window.DialOutBtn()->isEnabled());
+
+        // A second hang-up without a call sends again and writes nothing.
+        f.db.Run(QStringLiteral("update CallLog set NT='later'"));
+        window.NewSpeedButton19Click();
+        QTRY_COMPARE(f.server.Received.size(), 2);
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QStringLiteral("later"));
+    }
+
+    void hangUpSentWhenNoteFails()
+    {
+        CallFixture f;
+        RecordingDialFrm window(f.db.Common(), f.client);
+        window.FollowCall(CallId);
+        window.NewSpeedButton13()->SetDown(true);
+        f.db.Run(QStringLiteral("drop table CallLog"));
+        window.NewSpeedButton19Click();
+        QTRY_COMPARE(f.server.Received.size(), 1);
+        QCOMPARE(f.server.Received.first().Type, ctiHangUp);
+        QCOMPARE(window.messages.size(), 1);
+        QCOMPARE(window.State().CurrentCallId, CallId);
+    }
+
+    void dialLookupOwnContactsOnly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QVariant>("owner");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("other user's, admin") << "admin" << QVariant(QStringLiteral("amy")) << false;
+        QTest::newRow("null owner, admin") << "admin" << QVariant() << true;
+        QTest::newRow("empty owner, user") << "bob" << QVariant(QString()) << true;
+    }
+
+    void dialLookupOwnContactsOnly()
+    {
+        QFETCH(QString, user);
+        QFETCH(QVariant, owner);
+        QFETCH(bool, found);
+        CallFixture f;
+        f.db.LogIn(user);
+        f.AddContact(QStringLiteral("王小明"), owner);
+        RecordingDialFrm window(f.db.Common(), f.client);
+        window.Edit1()->setText(Number);
+        QCOMPARE(window.Contact().has_value(), found);
+        QCOMPARE(window.DBEdit1()->text(), found ? QStringLiteral("王小明") : QString());
+    }
+
+    void keypadAndTyping()
+    {
+        CallFixture f;
+        RecordingDialFrm window(f.db.Common(), f.client);
+        window.KeypadButton(QLatin1Char('0'))->click();
+        window.KeypadButton(QLatin1Char('#'))->click();
+        QTest::keyClicks(window.Edit1(), QStringLiteral("5a*"));
+        QCOMPARE(window.Edit1()->text(), QStringLiteral("0#5*"));
+        // Keys that reach the window itself.
+        QTest::keyClicks(&window, QStringLiteral("7x"));
+        QCOMPARE(window.Edit1()->text(), QStringLiteral("0#5*7"));
+    }
+
+    void newContactNumberColumn_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("mobile") << "13800138000" << "移动电话1";
+        QTest::newRow("fixed") << "057188886666" << "固定电话1";
+        QTest::newRow("star") << "*12" << "固定电话1";
+        QTest::newRow("hash") << "#1" << "固定电话1";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void newContactNumberColumn()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, column);
+        QCOMPARE(NewContactNumberColumn(number), column);
+    }
+
+    void lookupSql()
+    {
+        const SqlServerDialect dialect;
+        QCOMPARE(CallerLookupSql(QStringLiteral("0'1"), QStringLiteral("bob"), false, CallerScope::AdminSeesAll,
+                                 dialect),
+                 QStringLiteral("select top 1 * from addrbook where (移动电话1='0''1' or 移动电话2='0''1' or "
+                                "固定电话1='0''1' or 固定电话2='0''1') and (userId='' or userId='bob' or userId is null)"));
+        QCOMPARE(CallerLookupSql(QStringLiteral(" "), QStringLiteral("bob"), true, CallerScope::OwnOnly, dialect),
+                 QStringLiteral("select top 1 * from addrbook where 1=2"));
+    }
+
+    void noteStatement()
+    {
+        const std::optional<CallNoteUpdate> update = DialNoteUpdate(CallId, true, QStringLiteral("a"), true);
+        QVERIFY(update);
+        QCOMPARE(update->sql, QStringLiteral("update calllog set nt=?,ShowRec=1 where [id]=?"));
+        QCOMPARE(update->values, (QVariantList{QStringLiteral("a"), CallId}));
+        QVERIFY(!DialNoteUpdate(QString(), true, QStringLiteral("a"), true));
+        QVERIFY(!DialNoteUpdate(CallId, false, QStringLiteral("a"), false));
+    }
+
+    void searchAddressEncodesNumber()
+    {
+        const QUrl url(NumberSearchUrl(QStringLiteral("0571 8888#6&q=x")));
+        QCOMPARE(url.path(), QStringLiteral("/search"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItemValue(QStringLiteral("hl")), QStringLiteral("zh-CN"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("btnI")), QStringLiteral("q"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("0571 8888#6&q=x"));
+        QCOMPARE(query.allQueryItemValues(QStringLiteral("q")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCallWindows)
+#include "tst_callwindows.moc"
