@@ -8,6 +8,7 @@
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
 #include "core/ListQuery.h"
+#include "core/ListSession.h"
 #include "core/MessageBoxes.h"
 #include "core/SearchForm.h"
 
@@ -94,7 +95,7 @@ TAddrBookForm::TAddrBookForm(QWidget *owner) : TAddrBookForm(owner, false) {}
 
 TAddrBookForm::TAddrBookForm(QWidget *owner, bool pickerMode)
     : QWidget(owner, pickerMode ? Qt::Window : Qt::WindowFlags())
-    , session_(*Common)
+    , session_(Common->ListSessionFor())
     , state_(*Common, contacts_)
     , pickerMode_(pickerMode)
 {
@@ -438,7 +439,7 @@ void TAddrBookForm::LogInlineEdit(int row, const QString &field, const QVariant 
         return;
     const QString name =
         field == QStringLiteral("姓名") ? after.toString() : contacts_.Value(row, QStringLiteral("姓名")).toString();
-    LogContactOperation(*Common, name, contacts_.KeyAt(row), 1);
+    Common->LogContactOperation(name, contacts_.KeyAt(row), 1);
 }
 
 void TAddrBookForm::RunQuickQuery(const QString &condition)

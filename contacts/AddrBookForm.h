@@ -4,13 +4,13 @@
 // AddrBookForm lives for the whole run and is filtered by the contact group tree; further
 // instances are modal pickers. The rules live in ContactListState.
 
-#include "contacts/AddrBookSession.h"
 #include "contacts/ContactGroups.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactListState.h"
 
 #include <QWidget>
 
+class ListSession;
 class QDateEdit;
 class TContactDetailPanel;
 class QEventLoop;
@@ -127,7 +127,7 @@ private:
     void SaveLayout();
     void Inform(const QString &text);
 
-    AddrBookSession session_;
+    ListSession &session_;
     ContactListModel contacts_;
     ContactListState state_;
     bool pickerMode_ = false;

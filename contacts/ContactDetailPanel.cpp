@@ -1,10 +1,10 @@
 #include "contacts/ContactDetailPanel.h"
 
-#include "contacts/ContactDetailOpeners.h"
+#include "core/WindowOpeners.h"
 #include "contacts/HistoryListModel.h"
-#include "contacts/HistoryPathList.h"
+#include "core/PathList.h"
 #include "contacts/LinkManRecord.h"
-#include "contacts/LinkManShellOpen.h"
+#include "core/ShellOpen.h"
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
@@ -329,7 +329,7 @@ void TContactDetailPanel::NewSpeedButton1Click()
         Inform(QStringLiteral("当前客户资料为空，请先增加客户资料"));
         return;
     }
-    if (OpenWindow(ContactWindows::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
+    if (OpenWindow(WindowOpeners::Names::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
         common_.ReopenDataSet(OrderQue);
         ShowLoadedCount(HistoryTab::Orders, true);
     }
@@ -343,7 +343,7 @@ void TContactDetailPanel::NewSpeedButton2Click()
 void TContactDetailPanel::NewSpeedButton4Click()
 {
     // No contact: the editor lets the user pick the customer himself.
-    if (OpenWindow(ContactWindows::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
+    if (OpenWindow(WindowOpeners::Names::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
         common_.ReopenDataSet(WorkQue);
         ShowLoadedCount(HistoryTab::WorkOrders, true);
     }
@@ -366,7 +366,7 @@ void TContactDetailPanel::EditSelectedOrder(HistoryTab tab)
     dataSet.SetRecNo(recNo);
     const QVariant id = tab == HistoryTab::Orders ? QVariant(dataSet.Value(QStringLiteral("ID")).toString())
                                                   : QVariant(dataSet.Value(QStringLiteral("ID")).toInt());
-    const QString window = tab == HistoryTab::Orders ? ContactWindows::EditOrder : ContactWindows::EditWorkOrder;
+    const QString window = tab == HistoryTab::Orders ? WindowOpeners::Names::EditOrder : WindowOpeners::Names::EditWorkOrder;
     if (OpenWindow(window, {{QStringLiteral("ID"), id}}))
         common_.ReopenDataSet(dataSet);
 }
@@ -414,7 +414,7 @@ void TContactDetailPanel::DeleteSelected(HistoryTab tab)
 void TContactDetailPanel::NewSpeedButton7Click()
 {
     const QString ids = contact_ ? QString::number(contact_->id) : QString();
-    OpenWindow(ContactWindows::NewReminder, {{QStringLiteral("LinkManIds"), ids}});
+    OpenWindow(WindowOpeners::Names::NewReminder, {{QStringLiteral("LinkManIds"), ids}});
     LoadMemos();
 }
 
@@ -424,7 +424,7 @@ void TContactDetailPanel::DBGridEh9DblClick()
         return;
     const int recNo = CurrentRecNo(HistoryTab::Memos);
     RemindQue.SetRecNo(recNo);
-    OpenWindow(ContactWindows::EditReminder,
+    OpenWindow(WindowOpeners::Names::EditReminder,
                          {{QStringLiteral("ID"), RemindQue.Value(QStringLiteral("编号")).toInt()}});
     LoadMemos();
 }
@@ -433,12 +433,12 @@ void TContactDetailPanel::DBGridEh8DblClick()
 {
     if (!EmailQue.IsOpen() || EmailQue.RecordCount() == 0)
         return;
-    if (!ContactWindows::IsAvailable(ContactWindows::ComposeMail)) {
-        Inform(ContactWindows::NotAvailableText());
+    if (!WindowOpeners::IsRegistered(WindowOpeners::Names::ComposeMail)) {
+        Inform(WindowOpeners::NotInstalledText());
         return;
     }
     EmailQue.SetRecNo(CurrentRecNo(HistoryTab::Mail));
-    ClearEmailSendQueue(common_);
+    common_.ClearEmailSendQueue();
     QStringList attachments;
     for (const QString &path : ReadPathList(EmailQue.Value(QStringLiteral("附件")).toString())) {
         if (QFileInfo(path).isFile())
@@ -446,7 +446,7 @@ void TContactDetailPanel::DBGridEh8DblClick()
         else
             Inform(QStringLiteral("'") + path + QStringLiteral("'文件不存在，无法加载该文件"));
     }
-    OpenWindow(ContactWindows::ComposeMail,
+    OpenWindow(WindowOpeners::Names::ComposeMail,
                          {{QStringLiteral("Addresses"), contact_ ? contact_->email : QString()},
                           {QStringLiteral("Subject"), EmailQue.Value(QStringLiteral("标题")).toString()},
                           {QStringLiteral("Html"), EmailQue.Value(QStringLiteral("内容")).toString()},
@@ -536,11 +536,11 @@ void TContactDetailPanel::ListView1DblClick()
 
 bool TContactDetailPanel::OpenWindow(const QString &name, const QVariantMap &arguments)
 {
-    if (!ContactWindows::IsAvailable(name)) {
-        Inform(ContactWindows::NotAvailableText());
+    if (!WindowOpeners::IsRegistered(name)) {
+        Inform(WindowOpeners::NotInstalledText());
         return false;
     }
-    return ContactWindows::Open(this, name, arguments);
+    return WindowOpeners::Open(this, name, arguments);
 }
 
 void TContactDetailPanel::Inform(const QString &text, const QString &caption)
@@ -564,5 +564,5 @@ QStringList TContactDetailPanel::ChooseFiles()
 
 bool TContactDetailPanel::OpenDocument(const QString &path)
 {
-    return ShellOpenFile(path);
+    return OpenWithDesktop(path);
 }

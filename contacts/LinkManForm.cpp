@@ -1,9 +1,9 @@
 #include "contacts/LinkManForm.h"
 
-#include "contacts/ContactDetailOpeners.h"
+#include "core/WindowOpeners.h"
 #include "contacts/LinkManFieldBinding.h"
 #include "contacts/LinkManGroupBox.h"
-#include "contacts/LinkManShellOpen.h"
+#include "core/ShellOpen.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/DigitKeyEventFilter.h"
@@ -14,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -677,7 +678,7 @@ void TLinkManForm::Button3Click()
     const QString company = TypedText(QStringLiteral("单位"));
     if (company.trimmed().isEmpty())
         return;
-    if (!ShellOpenFile(CompanySearchAddress(company)))
+    if (!OpenWithDesktop(CompanySearchAddress(company)))
         Inform(QStringLiteral("无法打开搜索页面"));
 }
 
@@ -686,7 +687,7 @@ void TLinkManForm::DBEdit17DblClick()
     const QString address = TypedText(QStringLiteral("网址"));
     if (address.trimmed().isEmpty())
         return;
-    if (!ShellOpenFile(address))
+    if (!OpenWithDesktop(address))
         Inform(QStringLiteral("只能打开网页地址或文档：") + address);
 }
 
@@ -696,7 +697,7 @@ void TLinkManForm::DBEdit16DblClick()
     if (number.trimmed().isEmpty())
         return;
     const QString link = MessengerChatAddress(number.trimmed());
-    if (link.isEmpty() || !OpenMessengerLink(link))
+    if (link.isEmpty() || !QDesktopServices::openUrl(QUrl(link)))
         Inform(QStringLiteral("无法打开QQ聊天：") + number);
 }
 
@@ -723,35 +724,35 @@ QColor TLinkManForm::ChooseColor(const QColor &initial)
 
 bool TLinkManForm::OpenSender(const QString &window, const QString &argument, const QString &value)
 {
-    if (!ContactWindows::IsAvailable(window)) {
-        Inform(ContactWindows::NotAvailableText());
+    if (!WindowOpeners::IsRegistered(window)) {
+        Inform(WindowOpeners::NotInstalledText());
         return false;
     }
     try {
-        if (window == ContactWindows::ComposeMail)
-            ClearEmailSendQueue(common_);
+        if (window == WindowOpeners::Names::ComposeMail)
+            common_.ClearEmailSendQueue();
         else
-            ClearSendQueue(common_);
+            common_.ClearSendQueue();
     } catch (const SqlError &error) {
         Inform(error.Text());
         return false;
     }
-    return ContactWindows::Open(this, window, {{argument, value}});
+    return WindowOpeners::Open(this, window, {{argument, value}});
 }
 
 void TLinkManForm::Button4Click()
 {
-    OpenSender(ContactWindows::ComposeMail, QStringLiteral("Addresses"), working_.Text(QStringLiteral("电子邮件地址")));
+    OpenSender(WindowOpeners::Names::ComposeMail, QStringLiteral("Addresses"), working_.Text(QStringLiteral("电子邮件地址")));
 }
 
 void TLinkManForm::Button5Click()
 {
-    OpenSender(ContactWindows::SendSms, QStringLiteral("Numbers"), TypedText(QStringLiteral("移动电话1")));
+    OpenSender(WindowOpeners::Names::SendSms, QStringLiteral("Numbers"), TypedText(QStringLiteral("移动电话1")));
 }
 
 void TLinkManForm::Button6Click()
 {
-    OpenSender(ContactWindows::SendFax, QStringLiteral("Numbers"), TypedText(QStringLiteral("传真")));
+    OpenSender(WindowOpeners::Names::SendFax, QStringLiteral("Numbers"), TypedText(QStringLiteral("传真")));
 }
 
 void TLinkManForm::Inform(const QString &text)

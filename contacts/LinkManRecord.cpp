@@ -1,7 +1,6 @@
 #include "contacts/LinkManRecord.h"
 
 #include "core/Common.h"
-#include "core/NumberCheck.h"
 #include "core/SqlLiteral.h"
 #include "contacts/LinkManRules.h"
 
@@ -64,7 +63,7 @@ void LinkManRecord::SetValue(const QString &column, const QVariant &value)
 
 void LinkManRecord::Store(TCommon &common)
 {
-    SetValue(QStringLiteral("号码类型编号"), NumberTypeOf(common, Text(QStringLiteral("移动电话1"))));
+    SetValue(QStringLiteral("号码类型编号"), common.NumberTypeOf(Text(QStringLiteral("移动电话1"))));
     const QSqlRecord before = record_;
     const bool wasNew = isNew_;
     if (wasNew)
@@ -75,7 +74,7 @@ void LinkManRecord::Store(TCommon &common)
             Insert(common);
         else
             Update(common);
-        LogContactOperation(common, Text(QStringLiteral("姓名")), Id(), wasNew ? OperationNew : OperationEdit);
+        common.LogContactOperation(Text(QStringLiteral("姓名")), Id(), wasNew ? OperationNew : OperationEdit);
         transaction.Commit();
         isNew_ = false;
         loaded_ = record_;
@@ -130,35 +129,6 @@ void LinkManRecord::Update(TCommon &common)
     common.ExecSql(QStringLiteral("update addrbook set ") + assignments.join(QLatin1Char(','))
                        + QStringLiteral(" where 编号=?"),
                    values);
-}
-
-int NumberTypeOf(TCommon &common, const QString &number)
-{
-    return NumberTypeOf(number, [&common](const QString &prefix) -> std::optional<int> {
-        QSqlQuery query = common.PrepareSql(NumberTypeLookupSql());
-        query.bindValue(QStringLiteral(":prefix"), prefix);
-        TCommon::ExecPrepared(query);
-        if (!query.next())
-            return std::nullopt;
-        return query.value(0).toInt();
-    });
-}
-
-void LogContactOperation(TCommon &common, const QString &name, int contactId, int operationType)
-{
-    common.ExecSql(QStringLiteral("insert into UserAddrBookOpLog (UserId, LinkMan, LinkManId, OpType, [DateTime]) "
-                                  "values (?, ?, ?, ?, ?)"),
-                   {common.CurrentUserId, name, contactId, operationType, QDateTime::currentDateTime()});
-}
-
-void ClearSendQueue(TCommon &common)
-{
-    common.ExecSql(QStringLiteral("delete from sendqueue where userid=?"), {common.CurrentUserId});
-}
-
-void ClearEmailSendQueue(TCommon &common)
-{
-    common.ExecSql(QStringLiteral("delete from EmailSendQueue where UserId=?"), {common.CurrentUserId});
 }
 
 namespace {

@@ -42,15 +42,6 @@ private:
     bool isNew_ = true;
 };
 
-// The class of a number with NumTypeDef read through the connection (TCommon::NumberTypeOf).
-int NumberTypeOf(TCommon &common, const QString &number);
-// Appends one entry to UserAddrBookOpLog for the current user (TCommon::LogContactOperation).
-void LogContactOperation(TCommon &common, const QString &name, int contactId, int operationType);
-// Empties the user's SMS/fax recipient queue (TCommon::ClearSendQueue).
-void ClearSendQueue(TCommon &common);
-// Empties the user's mail recipient queue (TCommon::ClearEmailSendQueue).
-void ClearEmailSendQueue(TCommon &common);
-
 struct CustomColumn;
 // The user-defined columns of the carrier query's record, from its third column on.
 QList<CustomColumn> ReadCustomColumns(TCommon &common, const QSqlRecord &carrier);

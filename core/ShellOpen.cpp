@@ -1,5 +1,6 @@
 #include "core/ShellOpen.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -12,11 +13,17 @@ const char *const RunnableTypes[] = {
     "application/x-msdownload",   "application/x-msi",            "application/vnd.microsoft.portable-executable",
     "application/x-java-archive", "application/x-appimage",       "application/x-perl",
     "text/x-python",              "text/x-python3",               "application/x-ruby",
+    "application/x-python",       "application/x-csh",            "application/x-mach-binary",
+    "application/x-elf",          "application/x-core",           "application/x-bat",
+    "application/x-object",       "application/java-archive",     "application/vnd.appimage",
+    "application/x-iso9660-appimage",
 };
 
 bool IsRunnable(const QFileInfo &file)
 {
-    if (file.isFile() && file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
+    if (!file.isFile())
+        return true;
+    if (file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
         return true;
     if (file.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
         return true;
@@ -53,7 +60,34 @@ ShellOpenCheck CheckShellOpen(const QString &path)
     const QFileInfo file(isFileUrl ? asUrl.toLocalFile() : path);
     if (!file.exists())
         return Refused(QStringLiteral("找不到文件：\n"), path);
+    if (file.isDir())
+        return Refused(QStringLiteral("只能打开文档和网页链接：\n"), path);
     if (IsRunnable(file))
         return Refused(QStringLiteral("为安全起见，不打开程序、脚本或启动器：\n"), path);
     return {QUrl::fromLocalFile(file.absoluteFilePath()), QString()};
+}
+
+QUrl OpenableTarget(const QString &pathOrAddress)
+{
+    const QString text = pathOrAddress.trimmed();
+    if (text.isEmpty())
+        return {};
+    const ShellOpenCheck check = CheckShellOpen(text);
+    if (check.refusal.isEmpty())
+        return check.url;
+    if (QFileInfo::exists(text))
+        return {};
+    // "c:" or "mailto:" and the like are neither files here nor web pages.
+    if (text.contains(QLatin1String("://")) || (text.contains(QLatin1Char(':')) && !text.contains(QLatin1Char('.'))))
+        return {};
+    const QUrl web(QStringLiteral("http://") + text, QUrl::StrictMode);
+    if (!web.isValid() || web.host().isEmpty() || !web.host().contains(QLatin1Char('.')))
+        return {};
+    return web;
+}
+
+bool OpenWithDesktop(const QString &pathOrAddress)
+{
+    const QUrl target = OpenableTarget(pathOrAddress);
+    return target.isValid() && QDesktopServices::openUrl(target);
 }

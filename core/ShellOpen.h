@@ -11,5 +11,10 @@ struct ShellOpenCheck
     QString refusal; // why not, for the user; empty when allowed
 };
 
-// Decides for a local path (or a "file:" URL) or an http(s) link.
+// Decides for a local path (or a "file:" URL) or an http(s) link. Folders are refused too.
 ShellOpenCheck CheckShellOpen(const QString &path);
+// The same for what a user typed or stored: a text without a scheme that is no existing file
+// reads as a web address ("www.x.cn"). An invalid QUrl when it may not be opened.
+QUrl OpenableTarget(const QString &pathOrAddress);
+// Opens OpenableTarget with the desktop's program; false when refused or the desktop could not.
+bool OpenWithDesktop(const QString &pathOrAddress);

@@ -4,11 +4,14 @@
 // factory here when it starts; TCommon tells the user when a window is not installed instead
 // of doing nothing. No widgets: the windows are reached through these small interfaces.
 
+#include <QHash>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 
+class QWidget;
 class SqlDataSet;
 
 // A send window as its opener drives it: the recipient queue query and a modal run.
@@ -39,6 +42,9 @@ public:
     virtual void Prepare(const SmsSendSetup &setup) = 0;
 };
 
+// A window opened by name with its arguments, modally; true when the user saved or sent something.
+using NamedOpener = std::function<bool(QWidget *parent, const QVariantMap &arguments)>;
+
 struct WindowFactories
 {
     std::function<std::unique_ptr<SmsSendWindow>()> SmsSend;
@@ -62,6 +68,8 @@ struct WindowFactories
     std::function<int(SqlDataSet &contact)> ShowContact;
     std::function<void()> ShowMailSettings;
     std::function<void()> ShowCustomFields;
+    // The editors and senders opened by name (WindowOpeners::Names).
+    QHash<QString, NamedOpener> Named;
 };
 
 namespace WindowOpeners {
@@ -70,5 +78,25 @@ namespace WindowOpeners {
 WindowFactories &Factories();
 // "该功能尚未安装": what the user is told when the window of a command is not registered.
 QString NotInstalledText();
+
+// Names of the windows in WindowFactories::Named and the arguments each takes.
+namespace Names {
+inline const QString NewOrder = QStringLiteral("NewOrder");           // "LinkManId": int
+inline const QString EditOrder = QStringLiteral("EditOrder");         // "ID": order id text
+inline const QString NewWorkOrder = QStringLiteral("NewWorkOrder");   // "LinkManId": int (0: none)
+inline const QString EditWorkOrder = QStringLiteral("EditWorkOrder"); // "ID": int
+inline const QString NewReminder = QStringLiteral("NewReminder");     // "LinkManIds": text
+inline const QString EditReminder = QStringLiteral("EditReminder");   // "ID": memo 编号
+// "Addresses", "Subject", "Html", "Attachments" (existing paths): a new mail, shown modally.
+inline const QString ComposeMail = QStringLiteral("ComposeMail");
+inline const QString SendSms = QStringLiteral("SendSms"); // "Numbers": text
+inline const QString SendFax = QStringLiteral("SendFax"); // "Numbers": text
+} // namespace Names
+
+void Register(const QString &name, NamedOpener opener);
+void Unregister(const QString &name);
+bool IsRegistered(const QString &name);
+// Runs the registered opener; false without one (the caller tells the user NotInstalledText()).
+bool Open(QWidget *parent, const QString &name, const QVariantMap &arguments = {});
 
 } // namespace WindowOpeners

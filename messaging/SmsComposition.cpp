@@ -13,6 +13,15 @@ QString SegmentText(const QString &text, int segment, int segmentChars)
     return text.mid(segment * segmentChars, segmentChars);
 }
 
+QStringList SplitSegments(const QString &text, int segmentChars)
+{
+    QStringList segments;
+    const int count = SegmentCount(int(text.size()), segmentChars);
+    for (int s = 0; s < count; ++s)
+        segments << SegmentText(text, s, segmentChars);
+    return segments;
+}
+
 SmsContentInfo CountContent(const SmsContentOptions &options)
 {
     SmsContentInfo info;

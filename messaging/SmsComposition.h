@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace SmsSegment {
 constexpr int MobileChars = 70;
@@ -38,6 +39,8 @@ struct SmsContentInfo
 int SegmentCount(int length, int segmentChars);
 // The s-th (0-based) segment of the text.
 QString SegmentText(const QString &text, int segment, int segmentChars);
+// Every segment of the text; one empty segment for an empty text.
+QStringList SplitSegments(const QString &text, int segmentChars);
 
 SmsContentInfo CountContent(const SmsContentOptions &options);
 // The extras that follow the content (without the "-").

@@ -10,7 +10,6 @@
 #include "core/TopFrame.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SignForm.h"
-#include "messaging/SmsLibForm.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsQueueFill.h"
@@ -445,10 +444,7 @@ void TSMSSendForm::FormDestroy()
 
 void TSMSSendForm::ClearQueue()
 {
-    if (hooks_.clearSendQueue)
-        hooks_.clearSendQueue();
-    else
-        common_.ExecSql(QStringLiteral("delete from sendqueue where userId=") + SqlLiteral::Text(common_.CurrentUserId));
+    common_.ClearSendQueue();
 }
 
 bool TSMSSendForm::eventFilter(QObject *watched, QEvent *event)
@@ -703,11 +699,8 @@ void TSMSSendForm::Button8Click()
     if (!hooks_.pickContacts)
         return;
     const std::optional<QString> filter = hooks_.pickContacts();
-    if (!filter || !hooks_.fillSmsSendQueue)
-        return;
-    const QString condition =
-        filter->isEmpty() ? QStringLiteral(" where 选择=1") : *filter + QStringLiteral(" and 选择=1");
-    hooks_.fillSmsSendQueue(ADOQuery1, condition);
+    if (filter)
+        common_.FillSmsSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(*filter));
 }
 
 void TSMSSendForm::Button6Click()
@@ -722,10 +715,8 @@ void TSMSSendForm::Button6Click()
 
 void TSMSSendForm::Button5Click()
 {
-    if (!hooks_.pickFromSendLog)
-        return;
     int kind = 0;
-    const QString text = hooks_.pickFromSendLog(kind);
+    const QString text = common_.PickFromSendLog(kind);
     if (text.isEmpty())
         return;
     if (kind == 1) {
@@ -739,7 +730,7 @@ void TSMSSendForm::Button5Click()
 
 void TSMSSendForm::Button4Click()
 {
-    const QString phrase = hooks_.pickPhrase ? hooks_.pickPhrase() : PickPhrase(common_, this, true);
+    const QString phrase = common_.PickPhrase(true);
     if (!phrase.isEmpty())
         RichEdit1->setPlainText(phrase);
 }

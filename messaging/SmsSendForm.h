@@ -33,12 +33,8 @@ public:
     // What the window needs from windows and modules outside this folder.
     struct Hooks
     {
-        std::function<QString()> pickPhrase;                      // unset: the phrase library
-        std::function<QString(int &kind)> pickFromSendLog;        // kind 1 text, 2 numbers
-        std::function<std::optional<QString>()> pickContacts;     // the contact picker's where clause
-        std::function<void(SqlDataSet &queue, const QString &condition)> fillSmsSendQueue;
-        std::function<void()> clearSendQueue;
-        std::function<void()> sendLogChanged;                     // the sent-SMS log reloads
+        std::function<std::optional<QString>()> pickContacts; // the contact picker's where clause
+        std::function<void()> sendLogChanged;                 // the sent-SMS log reloads
     };
 
     TSMSSendForm(QWidget *owner, TCommon &common, SmsGateway &gateway, Hooks hooks = {},

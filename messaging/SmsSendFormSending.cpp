@@ -4,7 +4,6 @@
 
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
-#include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SchTimeSelectForm.h"
@@ -87,14 +86,7 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
         Inform(SmsMessage::EmptyContent);
         return;
     }
-    const auto numberClass = [this](const QString &number) {
-        return NumberTypeOf(number, [this](const QString &prefix) -> std::optional<int> {
-            QSqlQuery query = common_.ExecSql(NumberTypeLookupSql(), {prefix});
-            if (query.next())
-                return query.value(0).toInt();
-            return std::nullopt;
-        });
-    };
+    const auto numberClass = [this](const QString &number) { return common_.NumberTypeOf(number); };
     SmsSendJob job;
     job.push = push;
     job.url = Edit2->text();

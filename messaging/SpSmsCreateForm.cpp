@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
+#include "messaging/NetCommonSmsGateway.h"
 #include "messaging/SpSmsSendLoop.h"
 #include "messaging/UserMessage.h"
 
@@ -28,10 +29,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TSpSMSCreate::TSpSMSCreate(QWidget *parent, SpSmsGateway *gateway) : QDialog(parent), gateway_(gateway)
+TSpSMSCreate::TSpSMSCreate(QWidget *parent, SmsGateway *gateway) : QDialog(parent), gateway_(gateway)
 {
     if (!gateway_) {
-        ownGateway_ = std::make_unique<NetCommonSpSmsGateway>();
+        ownGateway_ = std::make_unique<NetCommonSmsGateway>();
         gateway_ = ownGateway_.get();
     }
     setWindowTitle(QStringLiteral("个性化短信发送"));

@@ -23,14 +23,14 @@ class QTabWidget;
 class QTableWidget;
 class QTextEdit;
 class QTreeWidget;
-class SpSmsGateway;
+class SmsGateway;
 
 class TSpSMSCreate : public QDialog
 {
     Q_OBJECT
 public:
     // gateway: the messaging gateway of the send loop (NetCommon's when null).
-    explicit TSpSMSCreate(QWidget *parent = nullptr, SpSmsGateway *gateway = nullptr);
+    explicit TSpSMSCreate(QWidget *parent = nullptr, SmsGateway *gateway = nullptr);
     ~TSpSMSCreate() override;
 
     // Entry of the contact list: the ticked contacts within its current filter (a clause
@@ -104,8 +104,8 @@ private:
     void Tell(const QString &text);
     QStringList Labels() const;
 
-    SpSmsGateway *gateway_;
-    std::unique_ptr<SpSmsGateway> ownGateway_;
+    SmsGateway *gateway_;
+    std::unique_ptr<SmsGateway> ownGateway_;
     std::optional<Excel::Workbook> workbook_;
     SpSms::LabelTable labels_;
     QList<SpSms::GroupNode> groups_;

@@ -1,39 +1,15 @@
 #include "messaging/SpSmsSendLoop.h"
 
 #include "core/Common.h"
-#include "messaging/NetCommon.h"
+#include "messaging/SmsComposition.h"
 
 #include <QDateTime>
-
-int NetCommonSpSmsGateway::SendSms(const QString &number, const QString &segment, std::uint32_t &clientSeq)
-{
-    return NetCommon->SendSmsTo(number, segment, clientSeq, QString(), true);
-}
-
-int NetCommonSpSmsGateway::SendVendorSms(const QString &number, const QString &segment)
-{
-    return NetCommon->SendVendorSmsTo(number, segment, QString());
-}
-
-QString NetCommonSpSmsGateway::ErrorText(int code)
-{
-    return NetCommon->ErrorText(code);
-}
 
 namespace SpSms {
 
 int SegmentLength(const QString &number)
 {
-    return number.startsWith(QLatin1Char('0')) ? 56 : 70;
-}
-
-QStringList SplitSegments(const QString &text, int length)
-{
-    const qsizetype count = (text.size() - 1) / length + 1;
-    QStringList segments;
-    for (qsizetype k = 0; k < qMax<qsizetype>(count, 1); ++k)
-        segments << text.mid(k * length, length);
-    return segments;
+    return number.startsWith(QLatin1Char('0')) ? SmsSegment::PhsChars : SmsSegment::MobileChars;
 }
 
 QString EndMessage(const SendResult &result)
@@ -44,7 +20,7 @@ QString EndMessage(const SendResult &result)
     return QStringLiteral("短信发送完成");
 }
 
-SendLoop::SendLoop(TCommon &common, SpSmsGateway &gateway) : common_(common), gateway_(gateway) {}
+SendLoop::SendLoop(TCommon &common, SmsGateway &gateway) : common_(common), gateway_(gateway) {}
 
 SendResult SendLoop::Run(QList<Message> &rows)
 {
@@ -65,9 +41,10 @@ SendResult SendLoop::Run(QList<Message> &rows)
         int sent = 0;
         bool declined = false;
         while (sent < segments.size()) {
-            std::uint32_t clientSeq = 0;
-            const int code = Interactive ? gateway_.SendVendorSms(row.number, segments.at(sent))
-                                         : gateway_.SendSms(row.number, segments.at(sent), clientSeq);
+            quint32 clientSeq = 0;
+            QStringList numbers{row.number};
+            const int code = Interactive ? gateway_.SendVendorSms(numbers, segments.at(sent), QString())
+                                         : gateway_.SendSmsBatch(numbers, segments.at(sent), clientSeq, QString(), true);
             if (code == 0) {
                 // The vendor library gives no sequence number: its segments leave no pair.
                 if (!Interactive)

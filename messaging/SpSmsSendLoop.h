@@ -5,6 +5,7 @@
 // cleared from the list, so that a second run sends only what is left. No widgets: the window
 // gives the questions, the progress and the stop flag.
 
+#include "messaging/SmsGateway.h"
 #include "messaging/SpSmsTemplate.h"
 
 #include <QString>
@@ -15,33 +16,10 @@
 
 class TCommon;
 
-// What the loop needs of the messaging gateway.
-class SpSmsGateway
-{
-public:
-    virtual ~SpSmsGateway() = default;
-    // 0 when accepted; clientSeq is the service's sequence number of the send.
-    virtual int SendSms(const QString &number, const QString &segment, std::uint32_t &clientSeq) = 0;
-    // The vendor library (interactive SMS); it gives no sequence number.
-    virtual int SendVendorSms(const QString &number, const QString &segment) = 0;
-    virtual QString ErrorText(int code) = 0;
-};
-
-// The gateway over the global NetCommon.
-class NetCommonSpSmsGateway : public SpSmsGateway
-{
-public:
-    int SendSms(const QString &number, const QString &segment, std::uint32_t &clientSeq) override;
-    int SendVendorSms(const QString &number, const QString &segment) override;
-    QString ErrorText(int code) override;
-};
-
 namespace SpSms {
 
 // 56 characters to numbers beginning with "0" (PHS), else 70.
 int SegmentLength(const QString &number);
-// The text cut into pieces of at most length UTF-16 units; one empty piece for an empty text.
-QStringList SplitSegments(const QString &text, int length);
 
 struct SendResult
 {
@@ -55,7 +33,7 @@ QString EndMessage(const SendResult &result);
 class SendLoop
 {
 public:
-    SendLoop(TCommon &common, SpSmsGateway &gateway);
+    SendLoop(TCommon &common, SmsGateway &gateway);
 
     // Sends through the vendor library ("发送互动短信") instead of the service.
     bool Interactive = false;
@@ -75,7 +53,7 @@ private:
     void LogMessage(const Message &message, int segmentCount, const QString &clientSeqList);
 
     TCommon &common_;
-    SpSmsGateway &gateway_;
+    SmsGateway &gateway_;
 };
 
 } // namespace SpSms

@@ -11,23 +11,13 @@
 //   └ 14 carl组 (carl)           contacts: 钱七 (carl), 无主 (owner null)
 // bob may see amy's contacts (AddrBookUserId 'amy').
 
-#include "core/Common.h"
-#include "core/Connection.h"
+#include "ContactTestDatabase.h"
 
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <memory>
-
-class ContactListFixture
+class ContactListFixture : public ContactTestDatabase
 {
 public:
-    ContactListFixture()
+    ContactListFixture() : ContactTestDatabase(false)
     {
-        qputenv("PELMARK_HOME", home_.path().toUtf8());
-        qputenv(DatabaseConnection::AdminPasswordVariable, "fixture");
-        common_ = std::make_unique<TCommon>();
         Run("insert into userInfo (UserId, UserName, AddrBookUserId) values ('bob', '鲍勃', 'amy')");
         Run("insert into userInfo (UserId, UserName) values ('amy', '艾米')");
         Run("insert into userInfo (UserId, UserName) values ('carl', '卡尔')");
@@ -46,25 +36,8 @@ public:
         AddContact("赵六", 13, "'amy'");
         AddContact("钱七", 14, "'carl'");
         AddContact("无主", 14, "null");
-        LogIn("admin");
+        LogIn(QStringLiteral("admin"));
     }
-    ~ContactListFixture()
-    {
-        common_.reset();
-        qunsetenv("PELMARK_HOME");
-    }
-
-    TCommon &Common() { return *common_; }
-
-    void LogIn(const QString &userId)
-    {
-        common_->CurrentUserId = userId;
-        common_->IsAdmin = userId.compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0;
-        common_->LoadVisibleUsers();
-    }
-
-    void Run(const char *sql) { common_->ExecSql(QString::fromUtf8(sql)); }
-    void Run(const QString &sql) { common_->ExecSql(sql); }
 
     void AddContact(const char *name, int group, const char *owner)
     {
@@ -77,11 +50,7 @@ public:
 
     int Count(const QString &condition)
     {
-        QSqlQuery query = common_->ExecSql(QStringLiteral("select count(*) from addrbook where ") + condition);
-        return query.next() ? query.value(0).toInt() : -1;
+        const QVariant count = Scalar(QStringLiteral("select count(*) from addrbook where ") + condition);
+        return count.isValid() ? count.toInt() : -1;
     }
-
-private:
-    QTemporaryDir home_;
-    std::unique_ptr<TCommon> common_;
 };

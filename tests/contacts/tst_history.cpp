@@ -4,11 +4,11 @@
 
 #include "LinkManTestDatabase.h"
 
-#include "contacts/ContactDetailOpeners.h"
+#include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/HistoryConditions.h"
-#include "contacts/HistoryPathList.h"
-#include "contacts/LinkManShellOpen.h"
+#include "core/PathList.h"
+#include "core/ShellOpen.h"
 #include "core/SqlDialect.h"
 
 #include <QFile>
@@ -60,10 +60,6 @@ private slots:
     void memoLinkedByItsIds();
     void durationTexts_data();
     void durationTexts();
-    void pathListRoundTrip_data();
-    void pathListRoundTrip();
-    void pathListReading_data();
-    void pathListReading();
     void openOnlyDocumentsAndWebLinks();
 
     void contactWithoutNumbersShowsNothing();
@@ -199,45 +195,6 @@ void TestHistory::durationTexts()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     QCOMPARE(CallDurationText(stored), shown);
-}
-
-void TestHistory::pathListRoundTrip_data()
-{
-    QTest::addColumn<QStringList>("paths");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("plain and blank") << QStringList{"/home/a/报价.doc", "/home/a/my file.xls"}
-                                     << "/home/a/报价.doc*|/home/a/my file.xls|";
-    QTest::newRow("bar doubled") << QStringList{"/tmp/a|b.txt"} << "|/tmp/a||b.txt|";
-    QTest::newRow("star quoted") << QStringList{"/tmp/*.txt", "/tmp/x"} << "|/tmp/*.txt|*/tmp/x";
-    QTest::newRow("tab quoted") << QStringList{"/tmp/a\tb"} << "|/tmp/a\tb|";
-    QTest::newRow("none") << QStringList{} << "";
-}
-
-void TestHistory::pathListRoundTrip()
-{
-    QFETCH(QStringList, paths);
-    QFETCH(QString, text);
-    QCOMPARE(WritePathList(paths), text);
-    QCOMPARE(ReadPathList(text), paths);
-}
-
-void TestHistory::pathListReading_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("paths");
-    QTest::newRow("every path quoted") << "|/home/a/报价.doc|*|/home/a/my file.xls|"
-                                       << QStringList{"/home/a/报价.doc", "/home/a/my file.xls"};
-    QTest::newRow("blanks around") << "  /a.txt  *  |/b c|  " << QStringList{"/a.txt", "/b c"};
-    QTest::newRow("star at the end") << "/a.txt*" << QStringList{"/a.txt", ""};
-    QTest::newRow("blank ends an item") << "/a b" << QStringList{"/a", "b"};
-    QTest::newRow("only blanks") << "   " << QStringList{};
-}
-
-void TestHistory::pathListReading()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, paths);
-    QCOMPARE(ReadPathList(text), paths);
 }
 
 void TestHistory::openOnlyDocumentsAndWebLinks()
@@ -433,7 +390,7 @@ void TestHistory::loggedMailReopensWithExistingAttachments()
     db.Run("insert into EmailSendLogAddr (Email, 邮件编号, UserId) values ('wang@huayu.cn', 3, 'admin')");
     db.Run("insert into EmailSendQueue (Email, UserId) values ('old@x.cn', 'admin')");
     QVariantMap composed;
-    ContactWindows::Register(ContactWindows::ComposeMail, [&composed](QWidget *, const QVariantMap &arguments) {
+    WindowOpeners::Register(WindowOpeners::Names::ComposeMail, [&composed](QWidget *, const QVariantMap &arguments) {
         composed = arguments;
         return true;
     });
@@ -445,7 +402,7 @@ void TestHistory::loggedMailReopensWithExistingAttachments()
     panel.SetContact(contact);
     QCOMPARE(panel.CountLabel(HistoryTab::Mail)->text(), QStringLiteral("(共1条)"));
     panel.DBGridEh8DblClick();
-    ContactWindows::Unregister(ContactWindows::ComposeMail);
+    WindowOpeners::Unregister(WindowOpeners::Names::ComposeMail);
     QCOMPARE(panel.messages, QStringList{QStringLiteral("'") + gone + QStringLiteral("'文件不存在，无法加载该文件")});
     QCOMPARE(composed.value(QStringLiteral("Addresses")).toString(), QStringLiteral("wang@huayu.cn"));
     QCOMPARE(composed.value(QStringLiteral("Subject")).toString(), QStringLiteral("报价"));
@@ -458,7 +415,7 @@ void TestHistory::newWorkOrderWithoutContact()
 {
     LinkManTestDatabase db;
     QVariantMap opened;
-    ContactWindows::Register(ContactWindows::NewWorkOrder, [&opened](QWidget *, const QVariantMap &arguments) {
+    WindowOpeners::Register(WindowOpeners::Names::NewWorkOrder, [&opened](QWidget *, const QVariantMap &arguments) {
         opened = arguments;
         return false;
     });
@@ -466,11 +423,11 @@ void TestHistory::newWorkOrderWithoutContact()
     panel.Page1()->setCurrentIndex(int(HistoryTab::WorkOrders));
     panel.SetContact(std::nullopt);
     panel.NewSpeedButton4Click();
-    ContactWindows::Unregister(ContactWindows::NewWorkOrder);
+    WindowOpeners::Unregister(WindowOpeners::Names::NewWorkOrder);
     QVERIFY(panel.messages.isEmpty());
     QCOMPARE(opened.value(QStringLiteral("LinkManId")).toInt(), 0);
     panel.NewSpeedButton4Click();
-    QCOMPARE(panel.messages, QStringList{ContactWindows::NotAvailableText()});
+    QCOMPARE(panel.messages, QStringList{WindowOpeners::NotInstalledText()});
 }
 
 QTEST_MAIN(TestHistory)

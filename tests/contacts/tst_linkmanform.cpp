@@ -4,7 +4,7 @@
 
 #include "LinkManTestDatabase.h"
 
-#include "contacts/ContactDetailOpeners.h"
+#include "core/WindowOpeners.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManGroupBox.h"
 #include "core/SqlDialect.h"
@@ -266,18 +266,18 @@ void TestLinkManForm::sendShortcuts()
     TestForm form(nullptr, db_->Common(), record);
     Type(form, QStringLiteral("移动电话1"), QStringLiteral("13800138000"));
 
-    ContactWindows::Unregister(ContactWindows::SendSms);
+    WindowOpeners::Unregister(WindowOpeners::Names::SendSms);
     form.Button5Click();
-    QCOMPARE(form.messages, QStringList{ContactWindows::NotAvailableText()});
+    QCOMPARE(form.messages, QStringList{WindowOpeners::NotInstalledText()});
     QCOMPARE(db_->Scalar(QStringLiteral("select count(*) from sendqueue")).toInt(), 1);
 
     QVariantMap received;
-    ContactWindows::Register(ContactWindows::SendSms, [&received](QWidget *, const QVariantMap &arguments) {
+    WindowOpeners::Register(WindowOpeners::Names::SendSms, [&received](QWidget *, const QVariantMap &arguments) {
         received = arguments;
         return true;
     });
     form.Button5Click();
-    ContactWindows::Unregister(ContactWindows::SendSms);
+    WindowOpeners::Unregister(WindowOpeners::Names::SendSms);
     QCOMPARE(received.value(QStringLiteral("Numbers")).toString(), QStringLiteral("13800138000"));
     QCOMPARE(db_->Scalar(QStringLiteral("select count(*) from sendqueue")).toInt(), 0);
     QVERIFY(record.IsNew());

@@ -172,6 +172,7 @@ private slots:
         QTest::newRow("launcher") << "a.desktop" << QByteArray("[Desktop Entry]\nExec=x\n") << false << false;
         QTest::newRow("script") << "run.sh" << QByteArray("#!/bin/sh\necho\n") << false << false;
         QTest::newRow("windows program") << "setup.exe" << QByteArray("MZ") << false << false;
+        QTest::newRow("folder") << "folder" << QByteArray() << false << false;
         QTest::newRow("missing") << "" << QByteArray() << false << false;
         QTest::newRow("other scheme") << "ftp://example.com/a" << QByteArray() << false << false;
         QTest::newRow("link without host") << "http:///etc/passwd" << QByteArray() << false << false;
@@ -183,6 +184,8 @@ private slots:
         QFETCH(bool, executable);
         QFETCH(bool, allowed);
         QString path = name.contains(u':') ? name : db->home.filePath(name.isEmpty() ? QStringLiteral("gone") : name);
+        if (name == QLatin1String("folder"))
+            QVERIFY(QDir(path).mkpath(QStringLiteral(".")));
         if (!content.isEmpty())
             QVERIFY(!WriteFile(path, content, executable ? QFile::ExeOwner : QFile::Permissions()).isEmpty());
         const ShellOpenCheck check = CheckShellOpen(path);

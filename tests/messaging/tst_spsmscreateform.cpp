@@ -1,6 +1,7 @@
 // The personalised SMS window: a sheet to a generated list, row deletion and a send run.
 
 #include "ExcelFixtures.h"
+#include "FakeSmsGateway.h"
 #include "NetCommonTestSupport.h"
 #include "messaging/SpSmsCreateForm.h"
 #include "messaging/SpSmsSendLoop.h"
@@ -16,17 +17,15 @@
 
 namespace {
 
-class AcceptingGateway : public SpSmsGateway
+class AcceptingGateway : public FakeSmsGateway
 {
 public:
-    int SendSms(const QString &number, const QString &, std::uint32_t &clientSeq) override
+    int SendSmsBatch(QStringList &list, const QString &, quint32 &clientSeq, const QString &, bool) override
     {
-        numbers << number;
+        numbers << list;
         clientSeq = 7;
         return 0;
     }
-    int SendVendorSms(const QString &, const QString &) override { return 0; }
-    QString ErrorText(int) override { return QString(); }
     QStringList numbers;
 };
 

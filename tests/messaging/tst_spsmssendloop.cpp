@@ -1,6 +1,7 @@
 // The personalised send loop against a fake gateway: segments, retry answers and the log.
 
 #include "NetCommonTestSupport.h"
+#include "messaging/SmsGateway.h"
 #include "messaging/SpSmsSendLoop.h"
 
 #include <QtTest>
@@ -9,7 +10,8 @@ using namespace SpSms;
 
 namespace {
 
-class FakeGateway : public SpSmsGateway
+// Records one call per number and segment, as the loop sends them one by one.
+class FakeGateway : public SmsGateway
 {
 public:
     struct Call
@@ -17,23 +19,29 @@ public:
         QString number;
         QString segment;
     };
-    int SendSms(const QString &number, const QString &segment, std::uint32_t &clientSeq) override
+    int SendSmsBatch(QStringList &numbers, const QString &segment, quint32 &clientSeq, const QString &, bool) override
     {
-        calls.append({number, segment});
+        calls.append({numbers.value(0), segment});
         clientSeq = nextSeq++;
         return results.isEmpty() ? 0 : results.takeFirst();
     }
-    int SendVendorSms(const QString &number, const QString &segment) override
+    int SendVendorSms(QStringList &numbers, const QString &segment, const QString &) override
     {
-        vendorCalls.append({number, segment});
+        vendorCalls.append({numbers.value(0), segment});
         return results.isEmpty() ? 0 : results.takeFirst();
     }
+    int SendPushBatch(QStringList &, const QString &, const QString &, const QString &, quint32 &, bool) override
+    {
+        return -1;
+    }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+    double RefreshBalance(const QString &, const QString &) override { return 0; }
+    double MessagePrice(const QString &) override { return 0; }
 
     QList<Call> calls;
     QList<Call> vendorCalls;
     QList<int> results;
-    std::uint32_t nextSeq = 3000000000u;
+    quint32 nextSeq = 3000000000u;
 };
 
 struct LogRow

@@ -1,4 +1,4 @@
-#include "contacts/HistoryPathList.h"
+#include "core/PathList.h"
 
 namespace {
 

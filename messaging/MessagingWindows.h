@@ -1,0 +1,31 @@
+#pragma once
+// The messaging windows that other subsystems open through core's window registry and the
+// pending SMS box: the SMS composer (new, reopened draft, or to given numbers), the phrase
+// library, the sent-SMS log picker and the number-field dialog. Start-up calls
+// RegisterMessagingWindows once, after NetCommon exists.
+
+#include "core/WindowOpeners.h"
+#include "messaging/NetCommonSmsGateway.h"
+#include "messaging/PendingSms.h"
+#include "messaging/SmsSendForm.h"
+
+// The composer over NetCommon as core's SmsSendWindow.
+class SmsComposerWindow : public SmsSendWindow
+{
+public:
+    explicit SmsComposerWindow(QWidget *owner);
+
+    SqlDataSet &QueueQuery() override { return form_.ADOQuery1; }
+    bool ShowModal() override;
+    void Prepare(const SmsSendSetup &setup) override;
+
+    // Fills the composer from a saved SMS and its recipients, with DraftId set.
+    void PrepareDraft(const PendingSms::SavedSms &saved, const QStringList &numbers);
+    TSMSSendForm &Form() { return form_; }
+
+private:
+    NetCommonSmsGateway gateway_;
+    TSMSSendForm form_;
+};
+
+void RegisterMessagingWindows();

@@ -1,0 +1,55 @@
+#include "core/PathList.h"
+
+#include <QtTest>
+
+class TestPathList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pathListRoundTrip_data();
+    void pathListRoundTrip();
+    void pathListReading_data();
+    void pathListReading();
+};
+
+void TestPathList::pathListRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain and blank") << QStringList{"/home/a/报价.doc", "/home/a/my file.xls"}
+                                     << "/home/a/报价.doc*|/home/a/my file.xls|";
+    QTest::newRow("bar doubled") << QStringList{"/tmp/a|b.txt"} << "|/tmp/a||b.txt|";
+    QTest::newRow("star quoted") << QStringList{"/tmp/*.txt", "/tmp/x"} << "|/tmp/*.txt|*/tmp/x";
+    QTest::newRow("tab quoted") << QStringList{"/tmp/a\tb"} << "|/tmp/a\tb|";
+    QTest::newRow("none") << QStringList{} << "";
+}
+
+void TestPathList::pathListRoundTrip()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, text);
+    QCOMPARE(WritePathList(paths), text);
+    QCOMPARE(ReadPathList(text), paths);
+}
+
+void TestPathList::pathListReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("every path quoted") << "|/home/a/报价.doc|*|/home/a/my file.xls|"
+                                       << QStringList{"/home/a/报价.doc", "/home/a/my file.xls"};
+    QTest::newRow("blanks around") << "  /a.txt  *  |/b c|  " << QStringList{"/a.txt", "/b c"};
+    QTest::newRow("star at the end") << "/a.txt*" << QStringList{"/a.txt", ""};
+    QTest::newRow("blank ends an item") << "/a b" << QStringList{"/a", "b"};
+    QTest::newRow("only blanks") << "   " << QStringList{};
+}
+
+void TestPathList::pathListReading()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, paths);
+    QCOMPARE(ReadPathList(text), paths);
+}
+
+QTEST_MAIN(TestPathList)
+#include "tst_pathlist.moc"

@@ -1,0 +1,147 @@
+// The registered messaging windows: TCommon's SMS opener and the pending box's reopen run the
+// real composer.
+
+#include "SmsTestDatabase.h"
+
+#include "messaging/MessagingWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Acts on the composer once it runs modally; progress windows shown before it are passed over.
+void OnComposer(std::function<void(TSMSSendForm *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *form = qobject_cast<TSMSSendForm *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(form);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestMessagingWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void smsOpenerShowsTheComposer_data();
+    void smsOpenerShowsTheComposer();
+    void draftReopensInTheComposer();
+    void pickersAreRegistered();
+
+private:
+    std::unique_ptr<SmsTestDatabase> db_;
+};
+
+void TestMessagingWindows::init()
+{
+    db_ = std::make_unique<SmsTestDatabase>();
+    RegisterMessagingWindows();
+}
+
+void TestMessagingWindows::cleanup()
+{
+    db_.reset();
+}
+
+void TestMessagingWindows::smsOpenerShowsTheComposer_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("givenNote");
+    QTest::addColumn<QString>("logNote");
+    QTest::addColumn<bool>("push");
+    QTest::addColumn<bool>("greeting");
+    QTest::newRow("ordinary") << 0 << "普通短信" << "普通短信" << false << false;
+    QTest::newRow("greeting") << 1 << "生日祝福" << "生日祝福" << false << true;
+    QTest::newRow("wap push") << 2 << "普通短信" << "WAPPUSH" << true << false;
+}
+
+void TestMessagingWindows::smsOpenerShowsTheComposer()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, givenNote);
+    QFETCH(QString, logNote);
+    QFETCH(bool, push);
+    QFETCH(bool, greeting);
+    db_->Common().ExecSql(QStringLiteral("insert into addrbook (姓名,移动电话1,选择,userId) values "
+                                         "('王小明','13911112222',1,'bob'),('李娜','13822223333',0,'bob')"));
+    bool seen = false;
+    OnComposer([&](TSMSSendForm *form) {
+        seen = true;
+        QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("节日快乐"));
+        QCOMPARE(form->LogNote, logNote);
+        QCOMPARE(form->PushMode(), push);
+        QCOMPARE(form->CloseWhenSent, greeting);
+        QCOMPARE(form->BitBtn2->isHidden(), greeting);
+        QCOMPARE(form->Button6->isEnabled(), !greeting);
+        // A greeting goes to every contact of the condition, the others to the marked ones.
+        QCOMPARE(form->ADOQuery1.RecordCount(), greeting ? 2 : 1);
+        form->close();
+    });
+    QVERIFY(!db_->Common().OpenSmsSendForm(mode, 1, QString(), QStringLiteral("节日快乐"), givenNote));
+    QVERIFY(seen);
+}
+
+void TestMessagingWindows::draftReopensInTheComposer()
+{
+    TCommon &common = db_->Common();
+    common.ExecSql(QStringLiteral("insert into addrbook (姓名,移动电话1,userId) values ('王小明','13911112222','bob')"));
+    PendingSms::SavedSms saved;
+    saved.id = 7;
+    saved.content = QStringLiteral("会议改到周五");
+    saved.insertDate = true;
+    saved.signature = QStringLiteral("老王");
+    saved.wapPush = true;
+    saved.wapUrl = QStringLiteral("http://wap.example");
+    bool seen = false;
+    OnComposer([&](TSMSSendForm *form) {
+        seen = true;
+        QCOMPARE(form->DraftId, 7);
+        QCOMPARE(form->RichEdit1->toPlainText(), saved.content);
+        QVERIFY(form->CheckBox3->isChecked() && !form->CheckBox2->isChecked());
+        QVERIFY(form->CheckBox5->isChecked());
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("老王"));
+        QCOMPARE(form->Edit2->text(), saved.wapUrl);
+        QVERIFY(form->PushMode());
+        // The known contact's number enters the queue, the other one the typed list.
+        QCOMPARE(form->ADOQuery1.RecordCount(), 1);
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+        QCOMPARE(form->Label9->text(), QStringLiteral("2条"));
+        form->close();
+    });
+    QVERIFY(!PendingSms::ReopenInComposer()(saved, {QStringLiteral("13911112222"), QStringLiteral("13600001111")}));
+    QVERIFY(seen);
+}
+
+void TestMessagingWindows::pickersAreRegistered()
+{
+    const WindowFactories &windows = WindowOpeners::Factories();
+    QVERIFY(windows.SmsSend && windows.PickPhrase && windows.PickFromSendLog && windows.ChoosePhoneField);
+    QVERIFY(WindowOpeners::IsRegistered(WindowOpeners::Names::SendSms));
+    bool seen = false;
+    OnComposer([&](TSMSSendForm *form) {
+        seen = true;
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+        form->close();
+    });
+    const QVariantMap arguments{{QStringLiteral("Numbers"), QStringLiteral("13600001111")}};
+    QVERIFY(!WindowOpeners::Open(nullptr, WindowOpeners::Names::SendSms, arguments));
+    QVERIFY(seen);
+}
+
+QTEST_MAIN(TestMessagingWindows)
+#include "tst_messagingwindows.moc"
