@@ -1,6 +1,7 @@
 #include "telephony/CallWindowParts.h"
 
-#include "contacts/ContactDetailOpeners.h"
+#include "core/NamedWindows.h"
+#include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
@@ -120,7 +121,7 @@ void AddCallerMemo(QWidget *window, int contactId)
 {
     const QString ids = contactId > 0 ? QString::number(contactId) : QString();
     Aside(window, [&] {
-        return ContactWindows::Open(window, ContactWindows::NewReminder,
+        return OpenNamedWindow(window, WindowOpeners::Names::NewReminder,
                                     {{QStringLiteral("LinkManIds"), ids}});
     });
 }

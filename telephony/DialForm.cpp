@@ -1,6 +1,7 @@
 #include "telephony/DialForm.h"
 
-#include "contacts/ContactDetailOpeners.h"
+#include "core/NamedWindows.h"
+#include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
@@ -333,12 +334,12 @@ void TDialFrm::NewSpeedButton18Click()
 
 void TDialFrm::NewSpeedButton20Click()
 {
-    ContactWindows::Open(this, ContactWindows::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}});
+    OpenNamedWindow(this, WindowOpeners::Names::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}});
 }
 
 void TDialFrm::NewSpeedButton23Click()
 {
-    ContactWindows::Open(this, ContactWindows::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}});
+    OpenNamedWindow(this, WindowOpeners::Names::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}});
 }
 
 void TDialFrm::Inform(const QString &text)
