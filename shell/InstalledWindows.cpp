@@ -66,6 +66,8 @@ TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list
 {
     auto *tree = new TContactGroupTree;
     mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("客户资料"), tree);
+    // A user without other groups has a bar now.
+    mainForm.dxNavBar1->show();
     tree->Load();
     LinkGroupTree(*tree, list);
     if (tree->SelectedContactGroupId != -1)

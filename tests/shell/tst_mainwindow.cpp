@@ -138,7 +138,8 @@ private slots:
     {
         LogIn(QStringLiteral("ADMIN"));
         QVERIFY(modules.common->IsAdmin);
-        QCOMPARE(MenuCaptions(*form), QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "软件管理(&M)", "帮助(&H)"}));
+        QCOMPARE(MenuCaptions(*form),
+                 QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "短信管理(&S)", "软件管理(&M)", "帮助(&H)"}));
         QVERIFY(FindAction(*form, "dxBarLargeButton12"));
         QVERIFY(!FindAction(*form, "N50"));
         QVERIFY(form->dxNavBar1->HasGroup("电话管理"));
