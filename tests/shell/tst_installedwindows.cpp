@@ -2,8 +2,7 @@
 // with the group tree in the navigation bar, the SMS commands in their menu for the rights of
 // the user, and each feature window opened once however often its command runs.
 
-#include "RunModules.h"
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
@@ -41,35 +40,23 @@ QMenu *MenuOf(QMainWindow &window, const QString &caption)
 
 } // namespace
 
-class TestInstalledWindows : public QObject
+class TestInstalledWindows : public QObject, MainWindowFixture
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        data = std::make_unique<TestDataFolder>();
-        data->RegisterSandrel();
-        data->CreateDatabase({"insert into userInfo (UserId, Password, smsP, faxP, phoneP) values ('amy', '', 0, 0, 0)",
-                              "insert into addrbook (姓名, userid) values ('甲', 'admin')"});
-        // A service server set, so the main window does not stop to ask for one.
-        TIniFileRM saveDat(data->Path(QStringLiteral("save.dat")));
-        saveDat.WriteInteger("Server", "ServerDefault", 0);
-        saveDat.WriteString("Server", "ServerIp0", "127.0.0.1");
-        saveDat.WriteInteger("Server", "ServerPort0", 9);
+        CreateData({"insert into userInfo (UserId, Password, smsP, faxP, phoneP) values ('amy', '', 0, 0, 0)",
+                    "insert into addrbook (姓名, userid) values ('甲', 'admin')"});
         FeatureWindows::Clear();
         RegisterInstalledWindows();
     }
-    void cleanup()
-    {
-        form.reset();
-        modules.Reset();
-        data.reset();
-    }
+    void cleanup() { Reset(); }
 
     void contactListIsTheFirstWindowWithItsGroupTree()
     {
-        LogIn(QStringLiteral("admin"));
+        LogIn(QStringLiteral("admin"), false);
         QWidget *first = form->CreateFirstWindow(FeatureWindow::ContactList);
         QVERIFY(first);
         QCOMPARE(first, static_cast<QWidget *>(AddrBookForm));
@@ -114,7 +101,7 @@ private slots:
         QFETCH(QStringList, smsMenu);
         QFETCH(QStringList, toolBar);
         QFETCH(QStringList, navigationGroups);
-        LogIn(user);
+        LogIn(user, false);
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
 
@@ -145,7 +132,7 @@ private slots:
     {
         QFETCH(FeatureWindow, window);
         QFETCH(QString, entry);
-        LogIn(QStringLiteral("admin"));
+        LogIn(QStringLiteral("admin"), false);
         form->CreateFirstWindow(FeatureWindow::ContactList);
         QWidget *opened = form->OpenFeatureWindow(window);
         QVERIFY(opened);
@@ -157,18 +144,6 @@ private slots:
         QCOMPARE(form->MdiArea->subWindowList().size(), 2);
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), opened);
     }
-
-private:
-    void LogIn(const QString &user)
-    {
-        modules.Create(user, false);
-        form = std::make_unique<TMainForm>();
-        form->show();
-    }
-
-    std::unique_ptr<TestDataFolder> data;
-    RunModules modules;
-    std::unique_ptr<TMainForm> form;
 };
 
 QTEST_MAIN(TestInstalledWindows)
