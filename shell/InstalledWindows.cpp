@@ -66,8 +66,10 @@ TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list
 {
     auto *tree = new TContactGroupTree;
     mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("客户资料"), tree);
-    // A user without other groups has a bar now.
+    // A user without other groups has a bar now; the first group in the bar's order is active
+    // again, as the main window's creation left it before the tree came.
     mainForm.dxNavBar1->show();
+    mainForm.dxNavBar1->SelectFirst();
     tree->Load();
     LinkGroupTree(*tree, list);
     if (tree->SelectedContactGroupId != -1)

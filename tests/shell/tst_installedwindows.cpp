@@ -68,6 +68,7 @@ private slots:
         QVERIFY(form->dxNavBar1->HasGroup(QStringLiteral("客户资料")));
         QCOMPARE(tree->parentWidget()->parentWidget()->parentWidget(), form->dxNavBar1->findChild<QWidget *>());
         QVERIFY(PendingSms::AddContactGroup());
+        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("客户资料"));
 
         // Closing the list only minimises it: it lives for the whole run.
         sub->close();
