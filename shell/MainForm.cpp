@@ -6,7 +6,11 @@
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
+#include "core/WindowOpeners.h"
 #include "messaging/NetCommon.h"
+#include "messaging/NetCommonSettings.h"
+#include "messaging/ReceptionStart.h"
+#include "messaging/SmsCommands.h"
 #include "shell/Branding.h"
 #include "shell/NavigationBar.h"
 #include "shell/RightsTable.h"
@@ -251,18 +255,32 @@ void TMainForm::BuildCommands()
     AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
 
     AddFeatureCommands();
+    AddSmsCommands();
+    if (ShellDialogs::IsRegistered(ShellDialog::Settings)) {
+        QAction *settings = ToolBar1->addAction(QStringLiteral("系统设置"), this, &TMainForm::N35Click);
+        settings->setObjectName(QStringLiteral("SettingsButton"));
+    }
+    if (WindowOpeners::Factories().SmsSend) {
+        QAction *send = ToolBar1->addAction(QStringLiteral("发送短信"), this, &TMainForm::N31Click);
+        send->setObjectName(QStringLiteral("dxBarLargeButton8"));
+    }
 
     QMenu *account = Menu(QStringLiteral("软件管理(&M)"));
     QMenu *serviceAccount = account->addMenu(QStringLiteral("普通短信帐号管理"));
     AddMenuItem(serviceAccount, QStringLiteral("服务号查询"), QStringLiteral("dxBarButton14"),
                 &TMainForm::dxBarButton14Click);
+    AddMenuItem(serviceAccount, QStringLiteral("帐户充值(&C)"), QStringLiteral("N33"), &TMainForm::N33Click);
     AddMenuItem(serviceAccount, QStringLiteral("余额查询(&B)"), QStringLiteral("N34"), &TMainForm::N34Click);
     QMenu *interactiveAccount = account->addMenu(QStringLiteral("互动短信帐号管理"));
     AddMenuItem(interactiveAccount, QStringLiteral("余额查询"), QStringLiteral("dxBarButton42"),
                 &TMainForm::dxBarButton42Click);
 
+    QMenu *help = Menu(QStringLiteral("帮助(&H)"));
+    AddMenuItem(help, QStringLiteral("查看软件通知(&N)"), QStringLiteral("dxBarButton15"),
+                &TMainForm::dxBarButton15Click);
     if (!RechargeCardPage.isEmpty()) {
-        AddMenuItem(Menu(QStringLiteral("帮助(&H)")), QStringLiteral("怎样购买充值卡(&C)"), QStringLiteral("N62"),
+        help->addSeparator();
+        AddMenuItem(help, QStringLiteral("怎样购买充值卡(&C)"), QStringLiteral("N62"),
                     &TMainForm::N62Click);
     }
     for (QMenu *menu : std::as_const(menus_)) {
@@ -292,6 +310,25 @@ void TMainForm::AddFeatureCommands()
         if (window == FeatureWindow::TodayMemos)
             dxNavBar1->SetGroupAction(QString::fromUtf8(place.navigationGroup), open);
     }
+}
+
+// The SMS menu around its windows: the phrase library above them, the sending and receiving
+// commands below.
+void TMainForm::AddSmsCommands()
+{
+    QMenu *sms = Menu(QStringLiteral("短信管理(&S)"));
+    QAction *firstWindow = sms->actions().value(0);
+    QAction *phrases = new QAction(QStringLiteral("短语库(&M)"), this);
+    phrases->setObjectName(QStringLiteral("N30"));
+    connect(phrases, &QAction::triggered, this, &TMainForm::N30Click);
+    sms->insertAction(firstWindow, phrases);
+    if (firstWindow)
+        sms->insertSeparator(firstWindow);
+    sms->addSeparator();
+    if (WindowOpeners::Factories().SmsSend)
+        AddMenuItem(sms, QStringLiteral("发送短信(&S)"), QStringLiteral("N31"), &TMainForm::N31Click);
+    AddMenuItem(sms, QStringLiteral("接收短信(&R)"), QStringLiteral("N40"), &TMainForm::N40Click);
+    AddMenuItem(sms, QStringLiteral("发送个性化短信"), QStringLiteral("dxBarButton33"), &TMainForm::dxBarButton33Click);
 }
 
 void TMainForm::ApplyRights()
@@ -511,4 +548,40 @@ void TMainForm::N62Click()
     const QUrl page(RechargeCardPage);
     if (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"))
         QDesktopServices::openUrl(page);
+}
+
+void TMainForm::N30Click()
+{
+    Common->PickPhrase(false);
+}
+
+void TMainForm::N31Click()
+{
+    Common->OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));
+}
+
+void TMainForm::N40Click()
+{
+    ReceiveSmsCommand();
+}
+
+void TMainForm::dxBarButton33Click()
+{
+    SmsCommands::SendPersonalisedSms(this);
+}
+
+void TMainForm::N33Click()
+{
+    SmsCommands::RechargeAccount(this, RechargeCardPage);
+}
+
+void TMainForm::dxBarButton15Click()
+{
+    const TIniFileRM saveDat(DataFolder::FilePath(QStringLiteral("save.dat")));
+    if (ReadNetCommonSettings(saveDat).noticeUrl.isEmpty()) {
+        ShowMessage(this, QStringLiteral("在线通知的URL地址还未设置,请先设置"));
+        N35Click();
+        return;
+    }
+    NetCommon->FetchNotices(true);
 }

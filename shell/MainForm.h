@@ -68,6 +68,12 @@ public slots:
     void dxBarButton42Click();  // 余额查询 of the interactive account
     void dxBarButton14Click();  // 服务号查询
     void N62Click();            // 怎样购买充值卡
+    void N30Click();            // 短语库
+    void N31Click();            // 发送短信
+    void N40Click();            // 接收短信
+    void dxBarButton33Click();  // 发送个性化短信
+    void N33Click();            // 帐户充值
+    void dxBarButton15Click();  // 查看软件通知
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,6 +87,7 @@ private:
     QMenu *Menu(const QString &caption);
     QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
     void AddFeatureCommands();
+    void AddSmsCommands();
     void ApplyRights();
     void StartCtiLink();
     void HandServiceSettings();

@@ -6,7 +6,9 @@
 #include "core/MyMessageForm.h"
 #include "messaging/NetCommon.h"
 #include "shell/AdminPasswordForm.h"
+#include "contacts/AddrBookForm.h"
 #include "shell/CtiLink.h"
+#include "shell/InstalledWindows.h"
 #include "shell/LoginForm.h"
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -58,7 +62,10 @@ void CloseUnattended(QTimer &timer)
         qInfo("Pelmark: closed message: %s", qUtf8Printable(box->Memo1->toPlainText()));
         box->done(0);
     } else if (!modal && MainForm && MainForm->isVisible()) {
-        qInfo("Pelmark: main window shown, closing it");
+        QStringList windows;
+        for (const QMdiSubWindow *sub : MainForm->MdiArea->subWindowList())
+            windows << sub->windowTitle();
+        qInfo("Pelmark: main window shown with [%s], closing it", qUtf8Printable(windows.join(QLatin1Char(','))));
         timer.stop();
         MainForm->close();
     }
@@ -93,9 +100,15 @@ void RunLoggedIn(const StartupOptions &options)
     if (!netCommon->StartupError().isEmpty())
         ShowError(netCommon->StartupError());
     auto ctiLink = std::make_unique<CtiLink>(*common, *netCommon);
+    // The main window offers what is registered when it is created.
+    RegisterInstalledWindows();
+    // Subsystems still to come register here: the SMS composer (RegisterMessagingWindows) and
+    // the call windows (RegisterCallWindows(ctiLink->Client(), ctiLink->Handler())).
     auto mainForm = std::make_unique<TMainForm>();
     mainForm->showMaximized();
     mainForm->CreateFirstWindow(FeatureWindow::ContactList);
+    if (AddrBookForm)
+        HostContactGroupTree(*mainForm, *AddrBookForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
     QApplication::exec();

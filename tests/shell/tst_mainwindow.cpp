@@ -3,8 +3,7 @@
 // server link, the closing.
 
 #include "../core/ModalTestHelper.h"
-#include "RunModules.h"
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
@@ -73,34 +72,23 @@ QStringList NavigationCaptions(NavigationBar &bar, const QString &group, const Q
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, MainWindowFixture
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        data = std::make_unique<TestDataFolder>();
-        data->RegisterSandrel();
-        data->CreateDatabase({LocalLineRow,
-                              "update userInfo set LineId = 7 where UserId = 'admin'",
-                              "insert into userInfo (UserId, Password, smsP, phoneP, LineId) values ('amy', '', 1, 0, 7)",
-                              "insert into addrbook (姓名, userid, 选择) values ('甲', 'admin', 1)",
-                              "insert into addrbook (姓名, userid, 选择) values ('乙', 'amy', 1)"});
-        TIniFileRM saveDat(data->Path(QStringLiteral("save.dat")));
-        saveDat.WriteInteger("Server", "ServerDefault", 0);
-        saveDat.WriteString("Server", "ServerIp0", "127.0.0.1");
-        saveDat.WriteInteger("Server", "ServerPort0", 9);
+        CreateData({LocalLineRow,
+                    "update userInfo set LineId = 7 where UserId = 'admin'",
+                    "insert into userInfo (UserId, Password, smsP, phoneP, LineId) values ('amy', '', 1, 0, 7)",
+                    "insert into addrbook (姓名, userid, 选择) values ('甲', 'admin', 1)",
+                    "insert into addrbook (姓名, userid, 选择) values ('乙', 'amy', 1)"});
         FeatureWindows::Clear();
         FeatureWindows::Register(FeatureWindow::CallLog, CallLogFrm);
         FeatureWindows::Register(FeatureWindow::TodayMemos, TodayCalendarForm);
     }
-    void cleanup()
-    {
-        form.reset();
-        modules.Reset();
-        data.reset();
-    }
+    void cleanup() { Reset(); }
 
     void featureWindowConvention()
     {
@@ -138,7 +126,8 @@ private slots:
     {
         LogIn(QStringLiteral("ADMIN"));
         QVERIFY(modules.common->IsAdmin);
-        QCOMPARE(MenuCaptions(*form), QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "软件管理(&M)", "帮助(&H)"}));
+        QCOMPARE(MenuCaptions(*form),
+                 QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "短信管理(&S)", "软件管理(&M)", "帮助(&H)"}));
         QVERIFY(FindAction(*form, "dxBarLargeButton12"));
         QVERIFY(!FindAction(*form, "N50"));
         QVERIFY(form->dxNavBar1->HasGroup("电话管理"));
@@ -257,16 +246,6 @@ private slots:
 
 private:
     // The modules as the start-up makes them, then the main window, shown.
-    void LogIn(const QString &user)
-    {
-        modules.Create(user);
-        form = std::make_unique<TMainForm>();
-        form->show();
-    }
-
-    std::unique_ptr<TestDataFolder> data;
-    RunModules modules;
-    std::unique_ptr<TMainForm> form;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -31,6 +31,8 @@ private slots:
         const QString output = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(output.contains("main window shown"), qPrintable(output));
+        // The contact list is the first window, an MDI child of the main window.
+        QVERIFY2(output.contains(QStringLiteral("main window shown with [客户资料")), qPrintable(output));
 
         // The login stored its values; the main window's creation added the account row.
         QCOMPARE(LoginValues::Read(data.Path("server.dat")).lastUser, QStringLiteral("Admin"));

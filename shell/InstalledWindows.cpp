@@ -1,0 +1,82 @@
+#include "shell/InstalledWindows.h"
+
+#include "contacts/AddrBookForm.h"
+#include "contacts/GroupTree.h"
+#include "core/Common.h"
+#include "core/MainWindowRef.h"
+#include "core/WindowOpeners.h"
+#include "messaging/PendingSms.h"
+#include "messaging/ReceptionWindows.h"
+#include "messaging/SendLogForm.h"
+#include "messaging/SmsAwaitForm.h"
+#include "messaging/SmsLibForm.h"
+#include "shell/MainForm.h"
+#include "shell/NavigationBar.h"
+
+QPointer<TSendLogForm> SendLogForm;
+
+namespace {
+
+void RegisterContactList()
+{
+    // The list exists from start-up to the end of the run: closing it only minimises it.
+    FeatureWindows::RegisterWindow(
+        FeatureWindow::ContactList, []() -> QWidget * { return AddrBookForm; },
+        []() -> QWidget * { return new TAddrBookForm(nullptr); },
+        [](QWidget &window, bool) {
+            auto &list = static_cast<TAddrBookForm &>(window);
+            // The first opening that finds no group selection applied shows every group.
+            if (MainForm && MainForm->SelectedContactGroupId == -1) {
+                list.GroupCondition().clear();
+                MainForm->SelectedContactGroupId = 0;
+                list.ClearSelection();
+                list.LoadContacts();
+            }
+        });
+}
+
+void RegisterSmsWindows()
+{
+    FeatureWindows::Register<TSmsAwaitForm>(FeatureWindow::SmsPending, SmsAwaitForm);
+    FeatureWindows::Register<TSendLogForm>(FeatureWindow::SmsSentLog, SendLogForm, [] {
+        return new TSendLogForm(Common->ListSessionFor(), *Common, 0);
+    });
+    RegisterReceptionWindows();
+}
+
+void RegisterPickers()
+{
+    WindowFactories &factories = WindowOpeners::Factories();
+    factories.PickPhrase = [](bool pickerMode) { return PickPhrase(*Common, MainWindowRef::Get(), pickerMode); };
+    factories.PickFromSendLog = [](int &kind) {
+        return PickFromSendLog(Common->ListSessionFor(), *Common, MainWindowRef::Get(), kind);
+    };
+}
+
+} // namespace
+
+void RegisterInstalledWindows()
+{
+    RegisterContactList();
+    RegisterSmsWindows();
+    RegisterPickers();
+}
+
+TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
+{
+    auto *tree = new TContactGroupTree;
+    mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("客户资料"), tree);
+    // A user without other groups has a bar now; the first group in the bar's order is active
+    // again, as the main window's creation left it before the tree came.
+    mainForm.dxNavBar1->show();
+    mainForm.dxNavBar1->SelectFirst();
+    tree->Load();
+    LinkGroupTree(*tree, list);
+    if (tree->SelectedContactGroupId != -1)
+        mainForm.SelectedContactGroupId = tree->SelectedContactGroupId;
+    QObject::connect(tree, &TContactGroupTree::ShowListRequested, &mainForm,
+                     [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::ContactList); });
+    PendingSms::AddContactGroup() = [tree] { return tree->AddContactGroup(); };
+    QObject::connect(tree, &QObject::destroyed, [] { PendingSms::AddContactGroup() = nullptr; });
+    return tree;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The windows and pickers of the subsystems built into this program, registered with the main
+// window's feature-window convention and with core's openers before the main window is created,
+// and the contact group tree hosted in the navigation bar once the contact list exists.
+
+class TAddrBookForm;
+class TContactGroupTree;
+class TMainForm;
+
+// Registers the contact list, the SMS windows and the pickers the menus and windows open.
+void RegisterInstalledWindows();
+
+// Puts the contact group tree into the "客户资料" group of the navigation bar, links it with
+// the contact list and makes it the new-group dialog of the pending-SMS box. Returns the tree,
+// owned by the navigation bar.
+TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list);
