@@ -3,13 +3,12 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
 #include "core/Common.h"
-#include "core/MainWindowRef.h"
 #include "core/WindowOpeners.h"
+#include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
 #include "messaging/ReceptionWindows.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
-#include "messaging/SmsLibForm.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -44,22 +43,14 @@ void RegisterSmsWindows()
     RegisterReceptionWindows();
 }
 
-void RegisterPickers()
-{
-    WindowFactories &factories = WindowOpeners::Factories();
-    factories.PickPhrase = [](bool pickerMode) { return PickPhrase(*Common, MainWindowRef::Get(), pickerMode); };
-    factories.PickFromSendLog = [](int &kind) {
-        return PickFromSendLog(Common->ListSessionFor(), *Common, MainWindowRef::Get(), kind);
-    };
-}
-
 } // namespace
 
 void RegisterInstalledWindows()
 {
     RegisterContactList();
     RegisterSmsWindows();
-    RegisterPickers();
+    // The SMS composer, its pickers and the draft reopening.
+    RegisterMessagingWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

@@ -13,6 +13,7 @@
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
 #include "shell/SplashForm.h"
+#include "telephony/CallWindows.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -102,8 +103,7 @@ void RunLoggedIn(const StartupOptions &options)
     auto ctiLink = std::make_unique<CtiLink>(*common, *netCommon);
     // The main window offers what is registered when it is created.
     RegisterInstalledWindows();
-    // Subsystems still to come register here: the SMS composer (RegisterMessagingWindows) and
-    // the call windows (RegisterCallWindows(ctiLink->Client(), ctiLink->Handler())).
+    RegisterCallWindows(*common, ctiLink->Client(), ctiLink->Handler());
     auto mainForm = std::make_unique<TMainForm>();
     mainForm->showMaximized();
     mainForm->CreateFirstWindow(FeatureWindow::ContactList);
