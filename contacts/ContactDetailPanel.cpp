@@ -553,8 +553,7 @@ void TContactDetailPanel::Inform(const QString &text, const QString &caption)
 
 bool TContactDetailPanel::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }
 
 QStringList TContactDetailPanel::ChooseFiles()

@@ -261,8 +261,7 @@ void TContactGroupTree::Inform(const QString &text)
 
 bool TContactGroupTree::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }
 
 bool TContactGroupTree::RunGroupDialog(const QString &fields, const ContactGroupList *parents, bool parentFixed,

@@ -1,5 +1,7 @@
 #include "core/ListWindow.h"
 
+#include "core/MessageBoxes.h"
+
 #include "core/SearchForm.h"
 #include "core/XlsxExport.h"
 
@@ -267,8 +269,7 @@ void TListWindowBase::Inform(const QString &text)
 
 bool TListWindowBase::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }
 
 QString TListWindowBase::ChooseExportFile()

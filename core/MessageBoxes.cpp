@@ -11,3 +11,9 @@ void ShowMessage(QWidget *parent, const QString &text)
 {
     QMessageBox::information(parent, ApplicationTitle(), text);
 }
+
+bool AskToConfirm(QWidget *parent, const QString &question)
+{
+    return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}

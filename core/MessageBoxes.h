@@ -9,3 +9,5 @@ class QWidget;
 QString ApplicationTitle();
 // An information box with an OK button.
 void ShowMessage(QWidget *parent, const QString &text);
+// A Yes/No question captioned "确认" (delete commands); true for Yes.
+bool AskToConfirm(QWidget *parent, const QString &question);

@@ -1,5 +1,7 @@
 #include "messaging/SmsAwaitForm.h"
 
+#include "core/MessageBoxes.h"
+
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
@@ -204,8 +206,7 @@ void TSmsAwaitForm::Button4Click()
         return;
     }
     const QString question = QStringLiteral("是否确定要删除该条短信");
-    const bool yes = Confirm ? Confirm(question)
-                             : QMessageBox::question(this, QStringLiteral("确认"), question) == QMessageBox::Yes;
+    const bool yes = Confirm ? Confirm(question) : AskToConfirm(this, question);
     if (yes)
         DeleteDraft(draftId);
 }

@@ -6,7 +6,6 @@
 #include "core/SearchForm.h"
 #include "core/TopFrame.h"
 #include "messaging/ComposerLaunch.h"
-#include "messaging/ConfirmBox.h"
 #include "messaging/GridColumns.h"
 
 #include <QAction>

@@ -167,8 +167,7 @@ void TSMSLibForm::Inform(const QString &text)
 
 bool TSMSLibForm::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }
 
 QString TSMSLibForm::AskCategoryName()

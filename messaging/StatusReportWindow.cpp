@@ -5,7 +5,6 @@
 #include "core/TopFrame.h"
 #include "messaging/ClientSeqText.h"
 #include "messaging/ComposerLaunch.h"
-#include "messaging/ConfirmBox.h"
 #include "messaging/GridColumns.h"
 #include "messaging/ReceptionStart.h"
 #include "messaging/StatusReportReception.h"
