@@ -1,5 +1,7 @@
 #include "core/SearchCondition.h"
 
+#include "core/CommonFormats.h"
+
 #include "core/SqlLiteral.h"
 
 #include <QDate>
@@ -80,12 +82,12 @@ KeywordValue DateOrTime(int tag, const QString &text)
             moment = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d")).startOfDay();
         if (!moment.isValid())
             return Refused(SearchMessage::NotDate);
-        return {moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString()};
+        return {CommonFormats::DateTimeText(moment), QString()};
     }
     const QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
     if (!date.isValid())
         return Refused(SearchMessage::NotDate);
-    return {date.toString(QStringLiteral("yyyy-MM-dd")), QString()};
+    return {CommonFormats::DateText(date), QString()};
 }
 
 bool IsQuotedKind(SearchFieldKind kind)

@@ -1,5 +1,7 @@
 #include "core/SearchForm.h"
 
+#include "core/CommonFormats.h"
+
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -27,10 +29,10 @@ const QString ContactListName = QStringLiteral("AddrBookForm");
 QString PickerFormat(int tag)
 {
     if (tag == SearchDateTag::DateAndTime)
-        return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        return CommonFormats::DateTimeFormat;
     if (tag == SearchDateTag::TimeOfDay)
-        return QStringLiteral("HH:mm:ss");
-    return QStringLiteral("yyyy-MM-dd");
+        return CommonFormats::LongTimeFormat;
+    return CommonFormats::ShortDateFormat;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/XlsxExport.h"
 
+#include "core/CommonFormats.h"
+
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QFile>
@@ -10,9 +12,9 @@ namespace {
 QString CellText(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return CommonFormats::DateTimeText(value.toDateTime());
     if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return CommonFormats::DateText(value.toDate());
     return value.toString();
 }
 
