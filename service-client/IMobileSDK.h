@@ -35,6 +35,7 @@ public:
     using LONG = std::int32_t;
     using INT = std::int32_t;
 
+    // pVal: the balance, or a local code (-100 when no balance came back).
     virtual HRESULT QueryBalance(BSTR SerialID, BSTR Pwd, double *pVal) = 0;
     virtual HRESULT ChargeBalance(BSTR SerialID, BSTR Pwd, BSTR CardCode, BSTR CardPwd, LONG *pVal) = 0;
     virtual HRESULT ModifyPassword(BSTR SerialID, BSTR Pwd, BSTR SerialNewPwd, LONG *pVal) = 0;

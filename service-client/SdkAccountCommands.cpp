@@ -69,7 +69,9 @@ double CSdkClient::QueryBalance(SdkText serialId, SdkText pwd)
         return SdkResult::NoMachineFlag;
     const std::optional<std::string> reply = Exchange("CommandId=0x02", serialId, pwd, CRequestFields());
     const std::optional<std::string> result = reply ? GetResultField(*reply) : std::nullopt;
-    return result ? ReadDouble(*result) : 0.0;
+    // No reply, or a Result that is no balance, must not pass for an empty account.
+    const std::optional<double> balance = result ? ReadDecimal(*result) : std::nullopt;
+    return balance ? *balance : SdkResult::NoReply;
 }
 
 int CSdkClient::ChargeBalance(SdkText serialId, SdkText pwd, SdkText cardCode, SdkText cardPwd)

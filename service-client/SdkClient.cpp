@@ -188,9 +188,10 @@ bool CSdkClient::SetIP(SdkText address, int port)
     std::lock_guard guard(Lock);
     if (!address || !IsPlainHost(*address) || !IsPort(port))
         return false;
-    // The next request connects to the new server; the session stays.
     ServerAddress = std::string(*address);
     ServerPort = port;
+    // The next request connects anew; the session (and a proxy) stays.
+    Transport.CloseConnection();
     return true;
 }
 

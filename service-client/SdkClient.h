@@ -48,6 +48,8 @@ public:
     bool HasMachineFlag() const;
 
     // Account and forwarding commands.
+    // The balance, or a local code as a double: -103, -113, -114, and -100 when no reply came
+    // or its Result is not a finite decimal number.
     double QueryBalance(SdkText serialId, SdkText pwd);
     int ChargeBalance(SdkText serialId, SdkText pwd, SdkText cardCode, SdkText cardPwd);
     int ModifyPassword(SdkText serialId, SdkText pwd, SdkText newPwd);

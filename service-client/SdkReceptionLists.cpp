@@ -6,6 +6,7 @@
 #include "service-client/SdkResultCodes.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -29,17 +30,24 @@ constexpr std::array<ListField, 5> ReceivedSmsFields{{{"Sender", "Sender"},
                                                       {"SMSContent", "Content"},
                                                       {"SMSTime", "Time"}}};
 
-// Values are XML character data for the program's parser: a received "<" or "&" must not
-// spoil the rest of the batch.
+// Values are character data for the program's list reader: "<" and "&" must not spoil the
+// rest of the batch, and every control byte (ESC, CR ...) goes as a character reference,
+// which the reader takes back, so that each text arrives as the service sent it. In GBK a
+// byte below 0x20 is always a character of its own, never part of a double-byte one.
 void AppendEscaped(std::string &list, std::string_view value)
 {
     for (char c : value) {
-        switch (c) {
-        case '&': list.append("&amp;"); break;
-        case '<': list.append("&lt;"); break;
-        case '>': list.append("&gt;"); break;
-        default: list.push_back(c);
-        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '&')
+            list.append("&amp;");
+        else if (c == '<')
+            list.append("&lt;");
+        else if (c == '>')
+            list.append("&gt;");
+        else if (byte < 0x20)
+            list.append("&#" + std::to_string(byte) + ";");
+        else
+            list.push_back(c);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -65,16 +66,23 @@ int ReadInteger(std::string_view text)
     return static_cast<int>(value);
 }
 
-double ReadDouble(std::string_view text)
+std::optional<double> ReadDecimal(std::string_view text)
 {
-    // from_chars ignores the process locale, which a Qt host program sets from the environment.
     size_t at = 0;
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
-    if (at < text.size() && text[at] == '+' && (at + 1 >= text.size() || text[at + 1] != '-'))
+    // from_chars takes no '+'; it reads "nan" and "inf", which are no balance.
+    if (at < text.size() && text[at] == '+' && at + 1 < text.size() && text[at + 1] != '-')
         ++at;
+    const size_t digits = at < text.size() && text[at] == '-' ? at + 1 : at;
+    const auto isDigit = [&](size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    if (!isDigit(digits) && !(digits < text.size() && text[digits] == '.' && isDigit(digits + 1)))
+        return std::nullopt;
+    // from_chars ignores the process locale, which a Qt host program sets from the environment.
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     (void)end;
-    return error == std::errc() ? value : 0.0;
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the service's tagged replies.
 
+#include <optional>
 #include <string_view>
 
 // The text between the first "<name>" and the first "</name>"; empty when either tag is
@@ -12,5 +13,7 @@ bool HasClosingTag(std::string_view text, std::string_view name);
 
 // Leading white space, an optional sign and digits; anything else reads as 0.
 int ReadInteger(std::string_view text);
-// A floating-point number after leading white space; a text that is not a number reads as 0.0.
-double ReadDouble(std::string_view text);
+// A finite decimal number after leading white space: an optional sign, digits with an optional
+// fraction, an optional exponent (what follows it is ignored). Nothing for any other text:
+// "nan", "inf", hexadecimal, a value beyond the range of double.
+std::optional<double> ReadDecimal(std::string_view text);

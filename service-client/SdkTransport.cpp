@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,6 +45,42 @@ std::string JoinTrimmedLines(std::string_view body)
         start = end + 1;
     }
     return joined;
+}
+
+// The request body as libcurl reads it. When a reused connection closes before the reply
+// begins, libcurl rewinds the body and posts it again on a new connection; but the service may
+// have taken the first one (an SMS sent twice, a card credited twice). So a rewind is refused
+// unless the server has answered (a redirect or an authentication round asks for the body again).
+struct BodySource
+{
+    std::string_view Body;
+    size_t Offset = 0;
+    bool Answered = false;
+};
+
+size_t ReadBody(char *buffer, size_t size, size_t count, void *source)
+{
+    auto *body = static_cast<BodySource *>(source);
+    const size_t length = std::min(size * count, body->Body.size() - body->Offset);
+    std::memcpy(buffer, body->Body.data() + body->Offset, length);
+    body->Offset += length;
+    return length;
+}
+
+int RewindBody(void *source, curl_off_t offset, int origin)
+{
+    auto *body = static_cast<BodySource *>(source);
+    if (!body->Answered || origin != SEEK_SET || offset < 0 || static_cast<size_t>(offset) > body->Body.size())
+        return CURL_SEEKFUNC_FAIL;
+    body->Offset = static_cast<size_t>(offset);
+    body->Answered = false;
+    return CURL_SEEKFUNC_OK;
+}
+
+size_t NoteReplyHeader(char *, size_t size, size_t count, void *source)
+{
+    static_cast<BodySource *>(source)->Answered = true;
+    return size * count;
 }
 
 struct HeaderList
@@ -88,6 +127,15 @@ bool CHttpTransport::HasSession() const
     return Handle != nullptr;
 }
 
+void CHttpTransport::CloseConnection()
+{
+    if (!Handle)
+        return;
+    // The connection cache belongs to the handle: a new handle starts without it.
+    curl_easy_cleanup(Handle->Easy);
+    Handle->Easy = curl_easy_init();
+}
+
 void CHttpTransport::Close()
 {
     if (Handle) {
@@ -102,6 +150,8 @@ std::optional<std::string> CHttpTransport::Post(const HttpRequestOptions &option
 {
     if (!Handle && !OpenSession(std::string()))
         return std::nullopt;
+    if (!Handle->Easy && !(Handle->Easy = curl_easy_init()))
+        return std::nullopt;
     CURL *easy = Handle->Easy;
     // Options are set afresh for every request; the connection cache of the handle stays.
     curl_easy_reset(easy);
@@ -114,12 +164,18 @@ std::optional<std::string> CHttpTransport::Post(const HttpRequestOptions &option
 
     const std::string url = "http://" + options.Host + ":" + std::to_string(options.Port) + "/sdk.cgi";
     std::string reply;
+    BodySource source{body};
     bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_USERAGENT, AgentName) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_READFUNCTION, ReadBody) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_READDATA, &source) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, RewindBody) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_SEEKDATA, &source) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, NoteReplyHeader) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_HEADERDATA, &source) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.List) == CURLE_OK
         // Send and receive time-outs: a transfer that moves nothing for 120 s fails.
         && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK

@@ -31,11 +31,14 @@ public:
     // empty means direct access. Replaces any open session.
     bool OpenSession(const std::string &proxyName);
     bool HasSession() const;
+    // Closes the kept-alive connection; the session and its proxy stay.
+    void CloseConnection();
     // Closes the kept-alive connection and the session.
     void Close();
 
     // The reply's lines trimmed, the empty ones dropped, the rest joined; absent when the
-    // exchange failed or the status is outside 200 to 299.
+    // exchange failed or the status is outside 200 to 299. The body goes out at most once:
+    // a connection that dies after it was sent gives absent, never a second post.
     std::optional<std::string> Post(const HttpRequestOptions &options, std::string_view body);
 
 private:

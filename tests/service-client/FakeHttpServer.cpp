@@ -179,7 +179,11 @@ void CFakeHttpServer::Serve(int socket, int connectionId)
         request.Body = body;
         request.ConnectionId = connectionId;
         const HttpResponse response = Answer(request);
-        if (!SendAll(socket, ResponseText(response)))
+        if (response.Hangup == HttpHangup::Reset) {
+            const linger abort{1, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        if (response.Hangup != HttpHangup::None || !SendAll(socket, ResponseText(response)))
             break;
     }
     std::lock_guard guard(Mutex);

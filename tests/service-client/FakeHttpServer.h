@@ -24,11 +24,16 @@ struct HttpRequest
     std::string Header(const std::string &lowerName) const;
 };
 
+// How the server ends an exchange without a reply: after reading the request it closes the
+// connection (FIN) or resets it (RST).
+enum class HttpHangup { None, Close, Reset };
+
 struct HttpResponse
 {
     int Status = 200;
     std::string Body;
     std::vector<std::string> ExtraHeaders; // "Name: value"
+    HttpHangup Hangup = HttpHangup::None;
 };
 
 class CFakeHttpServer

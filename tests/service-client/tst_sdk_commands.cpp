@@ -28,9 +28,15 @@ TEST_F(SdkClientTest, BalanceQueryBodyAndValue)
     EXPECT_EQ(LastBody(), Head("0x02"));
 }
 
-TEST_F(SdkClientTest, BalanceQueryWithoutReplyIsZero)
+TEST_F(SdkClientTest, BalanceQueryWithoutABalanceIsNoReply)
 {
-    Service.Script(HttpResponse{500, "<Result>99</Result>", {}});
+    // An empty account is 0.0; a failed exchange or a Result that is no number must not look like one.
+    for (const HttpResponse &reply : {HttpResponse{500, "<Result>99</Result>", {}}, HttpResponse{200, "<Result>nan</Result>", {}},
+                                      HttpResponse{200, "<Result>inf</Result>", {}}, HttpResponse{200, "<Result></Result>", {}}}) {
+        Service.Script(reply);
+        EXPECT_DOUBLE_EQ(Client.QueryBalance("SN1", "pw"), double(SdkResult::NoReply)) << reply.Body;
+    }
+    Service.Script("<Result>0</Result>");
     EXPECT_DOUBLE_EQ(Client.QueryBalance("SN1", "pw"), 0.0);
 }
 

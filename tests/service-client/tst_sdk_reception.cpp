@@ -63,6 +63,14 @@ TEST_F(ReceptionTest, ValuesAreEscapedAsCharacterData)
                     "<Content>a&lt;b &amp; c&gt;d</Content><Time></Time></loop></loops>");
 }
 
+TEST_F(ReceptionTest, ControlCharactersGoAsCharacterReferences)
+{
+    const auto list = Received("<Count>1</Count><loop><Sender>1</Sender><SMSContent>\x1b[1m\x01" "a\tb\rc\x7f</SMSContent></loop>");
+    EXPECT_NE(list->find("<Content>&#27;[1m&#1;a&#9;b&#13;c\x7f</Content>"), std::string::npos) << *list;
+    const auto reports = Reports("<Count>1</Count><loop><Desc>ok\x1b</Desc></loop>");
+    EXPECT_NE(reports->find("<Desc>ok&#27;</Desc>"), std::string::npos) << *reports;
+}
+
 TEST_F(ReceptionTest, MissingFieldIsTakenFromALaterItemOrLeftEmpty)
 {
     const auto list = Received("<Count>2</Count><loop><Sender>1</Sender></loop>"

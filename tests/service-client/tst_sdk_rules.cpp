@@ -1,4 +1,4 @@
-// Rules that need no service: number lists, reply fields, SeqNum, base64, error texts, GBK,
+// Rules that need no service: number lists, reply fields and numbers, SeqNum, base64, error texts, GBK,
 // the machine flag.
 #include "SdkTestSupport.h"
 
@@ -6,6 +6,7 @@
 #include "service-client/SandrelGbk.h"
 #include "service-client/SdkBase64.h"
 #include "service-client/SdkErrorText.h"
+#include "service-client/SdkReply.h"
 
 #include <sys/statvfs.h>
 
@@ -111,6 +112,40 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"ClosingTagOnly", "0</Result>", "", ""},
         ResultCase{"LongPriceCutTo9", "<Result>0</Result><Reserve>0.123456789012</Reserve>", "0", "0.1234567"},
         ResultCase{"FirstResultWins", "<Result>5</Result><Result>6</Result>", "5", ""}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+struct DecimalCase
+{
+    const char *Name;
+    std::string Text;
+    std::optional<double> Value;
+};
+
+void PrintTo(const DecimalCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
+class ReadDecimalTest : public ::testing::TestWithParam<DecimalCase>
+{
+};
+
+TEST_P(ReadDecimalTest, OnlyFiniteDecimalNumbers)
+{
+    EXPECT_EQ(ReadDecimal(GetParam().Text), GetParam().Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadDecimalTest,
+    ::testing::Values(DecimalCase{"Fraction", "12.5", 12.5}, DecimalCase{"LeadingBlanks", " \t7", 7.0},
+                      DecimalCase{"Plus", "+3.25", 3.25}, DecimalCase{"Minus", "-100", -100.0},
+                      DecimalCase{"LeadingPoint", ".5", 0.5}, DecimalCase{"Exponent", "1e3", 1000.0},
+                      DecimalCase{"TrailingText", "8.5yuan", 8.5}, DecimalCase{"Empty", "", std::nullopt},
+                      DecimalCase{"Word", "abc", std::nullopt}, DecimalCase{"Nan", "nan", std::nullopt},
+                      DecimalCase{"NanUpper", "NAN", std::nullopt}, DecimalCase{"Inf", "inf", std::nullopt},
+                      DecimalCase{"MinusInfinity", "-Infinity", std::nullopt},
+                      DecimalCase{"PlusNan", "+nan", std::nullopt}, DecimalCase{"Hex", "0x1p3", 0.0},
+                      DecimalCase{"BeyondDouble", "1e999", std::nullopt}, DecimalCase{"SignsOnly", "+-1", std::nullopt}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(GetResultField, WithoutPriceBuffer)

@@ -1,4 +1,5 @@
-// The HTTP exchange: headers of each mode, one kept-alive connection, redirects, the proxy.
+// The HTTP exchange: headers of each mode, one kept-alive connection, at most one post of a
+// request, redirects, the proxy.
 #include "SdkTestSupport.h"
 
 #include "service-client/SdkResultCodes.h"
@@ -83,6 +84,59 @@ TEST_F(SdkClientTest, SetIpMovesToTheNewServer)
     EXPECT_EQ(Service.RequestCount(), 0u);
 }
 
+TEST_F(SdkClientTest, SetIpClosesTheKeptAliveConnection)
+{
+    Client.CancelMOTransfer("SN1", "pw");
+    ASSERT_TRUE(Client.SetIP("127.0.0.1", Service.Port()));
+    Client.CancelMOTransfer("SN1", "pw");
+    Client.CancelMOTransfer("SN1", "pw");
+    const auto requests = Service.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].ConnectionId, 1);
+    EXPECT_EQ(requests[1].ConnectionId, 2);
+    EXPECT_EQ(requests[2].ConnectionId, 2);
+}
+
+// The service takes a request on a reused connection, then hangs up before the first byte of
+// its reply. The service may have acted on it, so the call ends with no reply: the request is
+// never posted again on a new connection.
+class HangupTest : public SdkClientTest, public ::testing::WithParamInterface<HttpHangup>
+{
+protected:
+    // One ordinary call opens the kept-alive connection; the next request on it is hung up on.
+    void HangUpOnTheNextRequest()
+    {
+        Service.Script("<Result>0</Result>");
+        ASSERT_EQ(Client.CancelMOTransfer("SN1", "pw"), 0);
+        Service.Script(HttpResponse{200, "<Result>0</Result>", {}, GetParam()});
+        Service.ClearRequests();
+    }
+};
+
+TEST_P(HangupTest, ChargedRequestGoesOutOnce)
+{
+    HangUpOnTheNextRequest();
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, Price, ClientSeq), SdkResult::NoReply);
+    EXPECT_EQ(Service.RequestCount(), 1u);
+    EXPECT_EQ(ClientSeq, 7u);
+
+    HangUpOnTheNextRequest();
+    EXPECT_EQ(Client.ChargeBalance("SN1", "pw", "card", "secret"), SdkResult::NoReply);
+    EXPECT_EQ(Service.RequestCount(), 1u);
+
+    HangUpOnTheNextRequest();
+    EXPECT_DOUBLE_EQ(Client.QueryBalance("SN1", "pw"), double(SdkResult::NoReply));
+    EXPECT_EQ(Service.RequestCount(), 1u);
+
+    // The next call goes out on a new connection.
+    Service.ClearRequests();
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, Price, ClientSeq), 0);
+    EXPECT_EQ(Service.RequestCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hangups, HangupTest, ::testing::Values(HttpHangup::Close, HttpHangup::Reset),
+                         [](const auto &info) { return info.param == HttpHangup::Close ? "Fin" : "Rst"; });
+
 TEST_F(SdkClientTest, ThreadsShareOneClientWithoutInterleaving)
 {
     // Every request of every thread gets its own counter value and its own reply.
@@ -112,7 +166,7 @@ TEST_F(SdkClientTest, ThreadsShareOneClientWithoutInterleaving)
 TEST_F(SdkClientTest, PortalPageIsNotABalanceNorASuccess)
 {
     Service.SetDefault(HttpResponse{200, "<html><body>Please log in</body></html>", {}});
-    EXPECT_DOUBLE_EQ(Client.QueryBalance("SN1", "pw"), 0.0);
+    EXPECT_DOUBLE_EQ(Client.QueryBalance("SN1", "pw"), double(SdkResult::NoReply));
     EXPECT_EQ(Client.ChargeBalance("SN1", "pw", "c", "p"), SdkResult::NoReply);
     EXPECT_EQ(Client.GetServiceCode("SN1", "pw", "1"), std::nullopt);
 }
