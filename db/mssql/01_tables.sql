@@ -131,7 +131,7 @@ CREATE TABLE dbo.StatusReport (
   ErrorCode int NULL,
   ErrDesc nvarchar(50) NULL,
   AddiCode varchar(16) NULL,
-  ClientSeq int NULL,
+  ClientSeq bigint NULL,
   [Time] datetime NULL,
   OpId int NULL DEFAULT (0),
   UserId varchar(20) NULL

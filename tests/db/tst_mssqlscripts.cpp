@@ -1,12 +1,15 @@
 // The SQL Server scripts cannot run here; check that they create what the embedded database has,
-// with the same columns in the same order, and carry no built-in password.
+// with the same columns in the same order and of matching types, and carry no built-in password.
 
 #include "db/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -22,8 +25,14 @@ QString ReadScripts(const QString &folder)
     return text;
 }
 
-// Column names of "CREATE TABLE [dbo.]table (" ... ")" written one column per line.
-QStringList ColumnsOf(const QString &scripts, const QString &table)
+struct Column
+{
+    QString name;
+    QString type; // lower case, as declared: "varchar(30)", "bigint" ...
+};
+
+// The columns of "CREATE TABLE [dbo.]table (" ... ")" written one column per line.
+QList<Column> ColumnsOf(const QString &scripts, const QString &table)
 {
     const QRegularExpression start(
         QStringLiteral("^CREATE TABLE (dbo\\.)?%1 \\($").arg(QRegularExpression::escape(table)),
@@ -31,7 +40,7 @@ QStringList ColumnsOf(const QString &scripts, const QString &table)
     const QRegularExpressionMatch match = start.match(scripts);
     if (!match.hasMatch())
         return {};
-    QStringList columns;
+    QList<Column> columns;
     const QStringList lines = scripts.mid(match.capturedEnd()).split(u'\n');
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
@@ -42,9 +51,32 @@ QStringList ColumnsOf(const QString &scripts, const QString &table)
         QString name = line.section(u' ', 0, 0);
         if (name.startsWith(u'['))
             name = name.mid(1, name.indexOf(u']') - 1);
-        columns.append(name);
+        QString type = line.section(u' ', 1, 1).toLower();
+        if (type.endsWith(u','))
+            type.chop(1);
+        columns.append({name, type});
     }
     return columns;
+}
+
+QStringList NamesOf(const QList<Column> &columns)
+{
+    QStringList names;
+    for (const Column &column : columns)
+        names << column.name;
+    return names;
+}
+
+// Whether a SQL Server type holds what the SQLite declaration says. SQLite's INTEGER holds any
+// integer up to 64 bits; a width declared on one side is declared on the other.
+bool TypesMatch(const QString &sqlite, const QString &mssql)
+{
+    static const QMultiHash<QString, QString> equivalents{
+        {QStringLiteral("integer"), QStringLiteral("int")},         {QStringLiteral("integer"), QStringLiteral("smallint")},
+        {QStringLiteral("integer"), QStringLiteral("tinyint")},     {QStringLiteral("integer"), QStringLiteral("bigint")},
+        {QStringLiteral("boolean"), QStringLiteral("bit")},         {QStringLiteral("ntext"), QStringLiteral("nvarchar(max)")},
+        {QStringLiteral("blob"), QStringLiteral("varbinary(max)")}, {QStringLiteral("numeric(19,4)"), QStringLiteral("money")}};
+    return sqlite == mssql || equivalents.contains(sqlite, mssql);
 }
 
 } // namespace
@@ -57,6 +89,10 @@ private slots:
     void initTestCase();
     void tablesHaveSameColumns_data();
     void tablesHaveSameColumns();
+    void columnTypesMatch_data();
+    void columnTypesMatch();
+    void clientSeqColumnsHoldUnsigned32Bits_data();
+    void clientSeqColumnsHoldUnsigned32Bits();
     void viewsAndFunctionCreated_data();
     void viewsAndFunctionCreated();
     void installedRowsPresent_data();
@@ -86,9 +122,45 @@ void TestMssqlScripts::tablesHaveSameColumns_data()
 void TestMssqlScripts::tablesHaveSameColumns()
 {
     QFETCH(QString, table);
-    const QStringList mssql = ColumnsOf(m_mssql, table);
+    const QStringList mssql = NamesOf(ColumnsOf(m_mssql, table));
     QVERIFY2(!mssql.isEmpty(), "no CREATE TABLE in db/mssql");
-    QCOMPARE(mssql, ColumnsOf(m_sqlite, table));
+    QCOMPARE(mssql, NamesOf(ColumnsOf(m_sqlite, table)));
+}
+
+void TestMssqlScripts::columnTypesMatch_data()
+{
+    tablesHaveSameColumns_data();
+}
+
+void TestMssqlScripts::columnTypesMatch()
+{
+    QFETCH(QString, table);
+    const QList<Column> mssql = ColumnsOf(m_mssql, table);
+    const QList<Column> sqlite = ColumnsOf(m_sqlite, table);
+    QCOMPARE(mssql.size(), sqlite.size());
+    for (qsizetype i = 0; i < mssql.size(); ++i)
+        QVERIFY2(TypesMatch(sqlite.at(i).type, mssql.at(i).type),
+                 qPrintable(QStringLiteral("%1: %2 in db/sqlite, %3 in db/mssql")
+                                .arg(mssql.at(i).name, sqlite.at(i).type, mssql.at(i).type)));
+}
+
+void TestMssqlScripts::clientSeqColumnsHoldUnsigned32Bits_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const auto &[folder, scripts] : {std::pair{"sqlite", m_sqlite}, std::pair{"mssql", m_mssql}}) {
+        for (const QString &table : Schema::TableNames())
+            for (const Column &column : ColumnsOf(scripts, table))
+                if (column.name.compare(QLatin1String("ClientSeq"), Qt::CaseInsensitive) == 0)
+                    QTest::addRow("%s %s", folder, qPrintable(table)) << column.type;
+    }
+}
+
+// A ClientSeq reaches 2^31 from the 22nd of every month on: one number is a bigint (a list of
+// them is text).
+void TestMssqlScripts::clientSeqColumnsHoldUnsigned32Bits()
+{
+    QFETCH(QString, type);
+    QVERIFY2(type == QLatin1String("bigint") || type.startsWith(QLatin1String("varchar(")), qPrintable(type));
 }
 
 void TestMssqlScripts::viewsAndFunctionCreated_data()
