@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace {
 
 QString ColumnName(BalanceColumn column)
@@ -25,7 +27,8 @@ std::optional<double> ReadBalanceText(const QString &text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    // The C locale reads "nan" and "inf" too; neither is an amount of money.
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 double PriceOf(const QString &priceText)

@@ -14,9 +14,9 @@ enum class BalanceColumn { Service, Interactive };
 // Yuan per message when the service names no price (the vendor library never does).
 inline constexpr double DefaultMessagePrice = 0.1;
 
-// The price text read as a decimal number; DefaultMessagePrice when it is not one.
+// The price text read as a finite decimal number; DefaultMessagePrice when it is not one.
 double PriceOf(const QString &priceText);
-// A balance text read as a decimal number; nothing when it is not one.
+// A balance text read as a finite decimal number; nothing when it is not one.
 std::optional<double> ReadBalanceText(const QString &text);
 // The service library gives its own failure codes (-117 to -100) in place of a balance.
 bool IsServiceBalanceFailure(double result);

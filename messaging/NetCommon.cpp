@@ -13,6 +13,7 @@
 #include "messaging/VendorSms.h"
 #include "platform/com/ResultText.h"
 #include "platform/com/RunningObjects.h"
+#include "service-client/SdkResultCodes.h"
 
 #include <QMutexLocker>
 #include <QNetworkDatagram>
@@ -65,6 +66,28 @@ QString BindFailureText(const QUdpSocket &socket)
     default:
         return socket.errorString();
     }
+}
+
+// The program's words for the gateway's own codes and for no reply; empty for the others.
+QString OwnResultText(int code)
+{
+    switch (code) {
+    case NoAccountSet:
+        return QStringLiteral("尚未设置短信帐号。请在系统设置中填写帐号和密码后再试。");
+    case NoServerSet:
+        return QStringLiteral("尚未设置短信服务器地址。请在系统设置中填写服务器地址和端口后再试。");
+    case SdkResult::NoReply:
+        return QStringLiteral("服务器没有响应。请检查系统设置中的服务器地址和网络连接后再试。");
+    default:
+        return {};
+    }
+}
+
+// The service may have carried out a request whose reply was lost: sending it again could
+// send and charge it twice.
+bool MayRetryServiceSend(int result)
+{
+    return result != SdkResult::NoReply;
 }
 
 // The proxy's user and password go out as one blank when empty.
@@ -162,12 +185,22 @@ void TNetCommon::ReadCtiDatagrams()
     }
 }
 
+int TNetCommon::CallRefusal(const QString &accountId, bool throughService) const
+{
+    if (accountId.isEmpty())
+        return NoAccountSet;
+    if (throughService && !serverSet_)
+        return NoServerSet;
+    return 0;
+}
+
 int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
-                                const std::function<int(Com::BStr &price)> &attempt, bool pauses)
+                                const std::function<int(Com::BStr &price)> &attempt, bool pauses, bool service)
 {
     Com::BStr price;
     const int result = RunWithRetries(RetryCount, [&] { return attempt(price); },
-                                      pauses ? Pause : std::function<void(int)>());
+                                      pauses ? Pause : std::function<void(int)>(),
+                                      service ? MayRetryServiceSend : std::function<bool(int)>());
     if (result == 0)
         LowerStoredBalance(*Common, account, static_cast<double>(count) * PriceOf(FromBStr(price)));
     return result;
@@ -175,6 +208,8 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
 
 int TNetCommon::SendThroughService(std::uint32_t &clientSeq, qsizetype count, const ServiceSend &call, bool pauses)
 {
+    if (const int refusal = CallRefusal(Common->ServiceAccountId, true))
+        return refusal;
     return SendWithRetries(
         BalanceColumn::Service, count,
         [&](Com::BStr &price) {
@@ -184,7 +219,7 @@ int TNetCommon::SendThroughService(std::uint32_t &clientSeq, qsizetype count, co
             clientSeq = static_cast<std::uint32_t>(seq);
             return static_cast<int>(result);
         },
-        pauses);
+        pauses, true);
 }
 
 int TNetCommon::SendVendorAttempt(const QString &accountId, const QStringList &numbers, const QString &content,
@@ -219,8 +254,10 @@ int TNetCommon::SendSmsTo(const QString &number, const QString &content, std::ui
 
 int TNetCommon::SendVendorSms(QStringList &numbers, const QString &content, const QString &scheduleTime)
 {
-    KeepSendableNumbers(numbers, SmsBatchCap);
     const QString accountId = Common->InteractiveAccountId;
+    if (const int refusal = CallRefusal(accountId, false))
+        return refusal;
+    KeepSendableNumbers(numbers, SmsBatchCap);
     return SendWithRetries(BalanceColumn::Interactive, numbers.size(), [&](Com::BStr &) {
         return SendVendorAttempt(accountId, numbers, content, scheduleTime);
     });
@@ -289,6 +326,10 @@ int TNetCommon::SendVoiceBatch(const QStringList &numbers, const QString &conten
 
 double TNetCommon::RefreshBalance(const QString &accountId, const QString &password)
 {
+    if (const int refusal = CallRefusal(accountId, !IsVendorAccount(accountId))) {
+        balanceFailureCode_ = refusal;
+        return -1;
+    }
     std::optional<double> balance;
     int failure = 0;
     if (IsVendorAccount(accountId)) {
@@ -328,6 +369,8 @@ double TNetCommon::DeductBalance(int count, const QString &priceText)
 
 int TNetCommon::RechargeAccount(const QString &cardNumber, const QString &cardPassword)
 {
+    if (const int refusal = CallRefusal(Common->ServiceAccountId, true))
+        return refusal;
     IMobileSDK::LONG result = 0;
     Locked([&] {
         return sdk_->ChargeBalance(ServiceAccountId(), ServiceAccountPassword(), ToBStr(cardNumber),
@@ -338,6 +381,8 @@ int TNetCommon::RechargeAccount(const QString &cardNumber, const QString &cardPa
 
 int TNetCommon::SetMOTransfer(const QString &numbers, bool on)
 {
+    if (const int refusal = CallRefusal(Common->ServiceAccountId, true))
+        return refusal;
     IMobileSDK::LONG result = 0;
     Locked([&] {
         if (on)
@@ -349,6 +394,8 @@ int TNetCommon::SetMOTransfer(const QString &numbers, bool on)
 
 QString TNetCommon::ServiceCodeFor(const QString &businessType)
 {
+    if (CallRefusal(Common->ServiceAccountId, true) != 0)
+        return {};
     Com::BStr code;
     Locked([&] { return sdk_->GetServiceCode(ServiceAccountId(), ServiceAccountPassword(), ToBStr(businessType), &code); });
     return FromBStr(code);
@@ -356,6 +403,9 @@ QString TNetCommon::ServiceCodeFor(const QString &businessType)
 
 QString TNetCommon::ErrorText(int code)
 {
+    const QString ownText = OwnResultText(code);
+    if (!ownText.isEmpty())
+        return ownText;
     const QString vendorText = VendorFailureText(code);
     if (!vendorText.isEmpty())
         return vendorText;
@@ -368,6 +418,7 @@ int TNetCommon::SetServer(const QString &address, int port)
 {
     IMobileSDK::LONG result = 0;
     Locked([&] { return sdk_->SetIP(ToBStr(address), port, &result); });
+    serverSet_ = result == 0;
     return result;
 }
 

@@ -28,6 +28,17 @@ class CtiClient;
 class ReceptionRuns;
 class TProgressForm;
 
+// Results the gateway gives of its own, before any request goes out; ErrorText has their texts.
+// They lie apart from the service's codes (0 and up), Sandrel's local codes (-100 to -117;
+// -100: the server did not answer) and the vendor channel's (-201 to -203).
+enum NetCommonResult {
+    // The account the call needs is empty: the user's service account (the second account for
+    // interactive SMS, the given account for a balance query).
+    NoAccountSet = -301,
+    // No service server has been accepted by SetServer: a service call would go nowhere.
+    NoServerSet = -302,
+};
+
 class TNetCommon : public QObject
 {
     Q_OBJECT
@@ -56,6 +67,9 @@ public:
 
     // Sends: 0 when the service (or vendor library) accepted, else the last attempt's code.
     // The lists are filtered in place: the caller sees the numbers that were sent and charged.
+    // A service send that got no reply (-100) may have been carried out and charged: it is not
+    // sent again here, the caller asks the user. NoAccountSet and NoServerSet come before any
+    // attempt.
     int SendSmsBatch(QStringList &numbers, const QString &content, std::uint32_t &clientSeq,
                      const QString &scheduleTime, bool sameBlock);
     int SendSmsTo(const QString &number, const QString &content, std::uint32_t &clientSeq,
@@ -73,8 +87,8 @@ public:
                        const QString &soundPath, std::uint32_t &clientSeq);
 
     // Queries the account's balance and stores it in the user's account row (Balance2 for the
-    // second account, else Balance). -1 when the query failed; nothing is stored then, and
-    // BalanceFailureCode() tells why.
+    // second account, else Balance). -1 when the query failed (no reply included); nothing is
+    // stored then, and BalanceFailureCode() tells why.
     double RefreshBalance(const QString &accountId, const QString &password);
     // The code of the last failed RefreshBalance (for ErrorText); 0 after a success.
     int BalanceFailureCode() const { return balanceFailureCode_; }
@@ -88,9 +102,13 @@ public:
     // on: forward received SMS to the numbers (as typed); off: cancel forwarding.
     int SetMOTransfer(const QString &numbers, bool on);
     QString ServiceCodeFor(const QString &businessType);
-    // The user's text for a result code of any send, balance or vendor call.
+    // The user's text for a result code of any send, balance or vendor call, and for the
+    // gateway's own codes; never empty.
     QString ErrorText(int code);
+    // Hands the service's server to Sandrel; until one is accepted, service calls give
+    // NoServerSet.
     int SetServer(const QString &address, int port);
+    bool ServerSet() const { return serverSet_; }
     // An empty user or password is sent as one blank.
     int ApplyProxy(const QString &host, int port, const QString &user, const QString &password);
 
@@ -148,18 +166,22 @@ private:
     void DataModuleDestroy();
 
     // Runs the retry rule over attempt (which receives the price slot) and, when the send was
-    // accepted, lowers the account's stored balance for count numbers.
+    // accepted, lowers the account's stored balance for count numbers. A service send is not
+    // attempted again after no reply.
     int SendWithRetries(BalanceColumn account, qsizetype count, const std::function<int(Com::BStr &price)> &attempt,
-                        bool pauses = true);
+                        bool pauses = true, bool service = false);
     // One service send under the retry rule: call receives the price, sequence and result slots;
     // the sequence it gets is written back into clientSeq after every attempt.
     using ServiceSend = std::function<void(Com::BStr &price, std::int32_t *clientSeq, std::int32_t *result)>;
     int SendThroughService(std::uint32_t &clientSeq, qsizetype count, const ServiceSend &call, bool pauses = true);
     int SendVendorAttempt(const QString &accountId, const QStringList &numbers, const QString &content,
                           const QString &scheduleTime);
+    // NoAccountSet or NoServerSet when a call with the account could reach no one; else 0.
+    int CallRefusal(const QString &accountId, bool throughService) const;
 
     Com::Ptr<IMobileSDK> sdk_;
     int balanceFailureCode_ = 0;
+    bool serverSet_ = false;
     QString startupError_;
 
 public:

@@ -17,6 +17,8 @@ using ListCall = IMobileSDK::HRESULT (IMobileSDK::*)(IMobileSDK::BSTR, IMobileSD
 // (nothing more) and 1 (more waiting: the next run fetches it) both deliver the list.
 FetchOutcome FetchServiceList(const ReceptionAccounts &accounts, ListCall call)
 {
+    if (!accounts.serverSet)
+        return {FetchOutcome::Refused, NoServerSet, {}, {}};
     QMutexLocker locker(&TNetCommon::LibraryLock());
     Com::Ptr<IMobileSDK> sdk;
     const Com::HRESULT bound = Com::ConnectOrCreate(Sandrel::CLSID_MobileSDK, IMobileSDK::Iid, sdk.ReceiveVoid());

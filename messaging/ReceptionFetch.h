@@ -10,6 +10,8 @@ struct ReceptionAccounts
     QString serviceId;
     QString servicePassword;
     QString interactiveId;
+    // Whether the gateway has a service server; without one the service is not asked.
+    bool serverSet = false;
 };
 
 struct FetchOutcome

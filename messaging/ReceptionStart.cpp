@@ -14,9 +14,9 @@ namespace {
 
 constexpr int ReceiveStatusPanel = 1;
 
-ReceptionAccounts AccountsOf(const TCommon &common)
+ReceptionAccounts AccountsOf(const TCommon &common, const TNetCommon &net)
 {
-    return {common.ServiceAccountId, common.ServiceAccountPassword, common.InteractiveAccountId};
+    return {common.ServiceAccountId, common.ServiceAccountPassword, common.InteractiveAccountId, net.ServerSet()};
 }
 
 // What the user sees of a fetch that did not deliver: the status text always, the box unless
@@ -69,7 +69,7 @@ void StartSmsReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
     net.SmsReceiveRunning = true;
     const bool timerWasOn = net.Timer1.isActive();
     net.Timer1.stop();
-    const ReceptionAccounts accounts = AccountsOf(*Common);
+    const ReceptionAccounts accounts = AccountsOf(*Common, net);
     const bool vendor = !accounts.interactiveId.isEmpty();
     Common->SetStatusText(QStringLiteral("正在接收短信..."), ReceiveStatusPanel);
     runs.Start([accounts] { return FetchReceivedSms(accounts); },
@@ -93,7 +93,7 @@ void StartReportReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
     net.ReportReceiveRunning = true;
     const bool timerWasOn = net.RecStatusRptTimer.isActive();
     net.RecStatusRptTimer.stop();
-    const ReceptionAccounts accounts = AccountsOf(*Common);
+    const ReceptionAccounts accounts = AccountsOf(*Common, net);
     Common->SetStatusText(QStringLiteral("正在接收状态报告"), ReceiveStatusPanel);
     runs.Start([accounts] { return FetchStatusReports(accounts); },
                [&net, silent, timerWasOn](const FetchOutcome &outcome) {

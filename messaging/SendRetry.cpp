@@ -1,6 +1,7 @@
 #include "messaging/SendRetry.h"
 
-int RunWithRetries(int retryCount, const std::function<int()> &attempt, const std::function<void(int)> &pause)
+int RunWithRetries(int retryCount, const std::function<int()> &attempt, const std::function<void(int)> &pause,
+                   const std::function<bool(int result)> &mayRetry)
 {
     int left = retryCount;
     int result = 0;
@@ -9,6 +10,6 @@ int RunWithRetries(int retryCount, const std::function<int()> &attempt, const st
         --left;
         if (pause)
             pause(SendAttemptPause);
-    } while (left >= 0 && result != 0);
+    } while (left >= 0 && result != 0 && (!mayRetry || mayRetry(result)));
     return result;
 }

@@ -8,4 +8,7 @@
 inline constexpr int SendAttemptPause = 1000; // milliseconds
 
 // The last attempt's result. An empty pause makes the attempts follow each other at once.
-int RunWithRetries(int retryCount, const std::function<int()> &attempt, const std::function<void(int)> &pause);
+// A result for which mayRetry answers false ends the attempts at once (an empty mayRetry
+// retries every failure).
+int RunWithRetries(int retryCount, const std::function<int()> &attempt, const std::function<void(int)> &pause,
+                   const std::function<bool(int result)> &mayRetry = {});

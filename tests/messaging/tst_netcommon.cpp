@@ -56,6 +56,9 @@ private slots:
     void proxyBlanks_data();
     void proxyBlanks();
     void singleCalls();
+    void nothingGoesOutWithoutAccountOrServer_data();
+    void nothingGoesOutWithoutAccountOrServer();
+    void vendorChannelNeedsNoServer();
     void errorTexts();
     void settingsReadAtStart();
     void settingsDefaults();
@@ -91,6 +94,8 @@ void TestNetCommon::MakeGateway()
     gateway_.reset();
     gateway_ = std::make_unique<TNetCommon>();
     QCOMPARE(NetCommon, gateway_.get());
+    QCOMPARE(gateway_->SetServer(QStringLiteral("127.0.0.1"), 80), 0);
+    sdk_->calls.clear();
     gateway_->Pause = [this](int milliseconds) {
         pauses_ << milliseconds;
         const bool free = TNetCommon::LibraryLock().tryLock();
@@ -117,9 +122,12 @@ void TestNetCommon::retryRule_data()
     QTest::addColumn<int>("attempts");
     QTest::addColumn<int>("expected");
     QTest::newRow("no retries, accepted") << 0 << QList<int>{0} << 1 << 0;
-    QTest::newRow("no retries, refused") << 0 << QList<int>{-100} << 1 << -100;
-    QTest::newRow("three retries, always refused") << 3 << QList<int>{-100, 5, -100, 17, 0} << 4 << 17;
-    QTest::newRow("accepted on the second attempt") << 3 << QList<int>{-100, 0} << 2 << 0;
+    QTest::newRow("no retries, refused") << 0 << QList<int>{21} << 1 << 21;
+    QTest::newRow("three retries, always refused") << 3 << QList<int>{21, 5, -107, 17, 0} << 4 << 17;
+    QTest::newRow("accepted on the second attempt") << 3 << QList<int>{21, 0} << 2 << 0;
+    // The service may have sent and charged a request whose reply was lost: the user decides.
+    QTest::newRow("no reply is not sent again") << 3 << QList<int>{-100, 0} << 1 << -100;
+    QTest::newRow("no reply after a refusal") << 3 << QList<int>{21, -100, 0} << 2 << -100;
 }
 
 void TestNetCommon::retryRule()
@@ -192,6 +200,8 @@ void TestNetCommon::priceText_data()
     QTest::newRow("0.05") << "0.05" << 0.05;
     QTest::newRow("empty") << "" << 0.1;
     QTest::newRow("not a number") << "abc" << 0.1;
+    QTest::newRow("nan") << "nan" << 0.1;
+    QTest::newRow("inf") << "inf" << 0.1;
 }
 
 void TestNetCommon::priceText()
@@ -283,10 +293,10 @@ void TestNetCommon::voiceFileSendsWithoutPauses()
     QFETCH(QString, method);
     QFETCH(int, pauses);
     gateway_->RetryCount = 3;
-    sdk_->defaultResult = -100;
+    sdk_->defaultResult = 21;
     std::uint32_t clientSeq = 0;
     const QStringList numbers{QStringLiteral("02088880000"), QStringLiteral("13800000001")};
-    QCOMPARE(gateway_->SendVoiceBatch(numbers, QStringLiteral("你好"), QString(), soundPath, clientSeq), -100);
+    QCOMPARE(gateway_->SendVoiceBatch(numbers, QStringLiteral("你好"), QString(), soundPath, clientSeq), 21);
     QCOMPARE(sdk_->Methods(), QStringList(4, method));
     QCOMPARE(pauses_.size(), pauses);
     const QStringList arguments = sdk_->calls.first().arguments;
@@ -330,12 +340,18 @@ void TestNetCommon::refreshBalance_data()
     QTest::newRow("service") << "SN100" << QByteArray() << QByteArray() << 33.5 << 33.5 << 0 << 33.5 << 50.0;
     QTest::newRow("service failure code") << "SN100" << QByteArray() << QByteArray() << -103.0 << -1.0 << -103 << 100.0
                                           << 50.0;
+    QTest::newRow("service no reply") << "SN100" << QByteArray() << QByteArray() << -100.0 << -1.0 << -100 << 100.0
+                                      << 50.0;
     QTest::newRow("vendor second account") << "0SDK200" << QByteArray() << QByteArray("12.5") << 0.0 << 12.5 << 0
                                            << 100.0 << 12.5;
     QTest::newRow("vendor failure") << "0SDK200" << QByteArray("0") << QByteArray("9") << 0.0 << -1.0 << -1 << 100.0
                                     << 50.0;
     QTest::newRow("vendor text not a number") << "0SDK200" << QByteArray() << QByteArray("abc") << 0.0 << -1.0
                                               << int(VendorBalanceUnreadable) << 100.0 << 50.0;
+    QTest::newRow("vendor text nan") << "0SDK200" << QByteArray() << QByteArray("nan") << 0.0 << -1.0
+                                     << int(VendorBalanceUnreadable) << 100.0 << 50.0;
+    QTest::newRow("vendor text inf") << "0SDK200" << QByteArray() << QByteArray("-inf") << 0.0 << -1.0
+                                     << int(VendorBalanceUnreadable) << 100.0 << 50.0;
 }
 
 void TestNetCommon::refreshBalance()
@@ -401,22 +417,103 @@ void TestNetCommon::singleCalls()
     QCOMPARE(gateway_->RechargeAccount(QStringLiteral("card"), QStringLiteral("cpw")), 9);
     QCOMPARE(gateway_->SetMOTransfer(QStringLiteral("13800000001 13800000002"), true), 9);
     QCOMPARE(gateway_->SetMOTransfer(QStringLiteral("13800000001"), false), 9);
-    QCOMPARE(gateway_->SetServer(QStringLiteral("10.0.0.1"), 8080), 9);
     QCOMPARE(gateway_->ServiceCodeFor(QStringLiteral("01")), QStringLiteral("106501"));
+    QCOMPARE(gateway_->SetServer(QStringLiteral("10.0.0.1"), 8080), 9);
     // Single calls are not retried and do not pause.
-    QCOMPARE(sdk_->Methods(), (QStringList{"ChargeBalance", "MOTransfer", "CancelMOTransfer", "SetIP", "GetServiceCode"}));
+    QCOMPARE(sdk_->Methods(), (QStringList{"ChargeBalance", "MOTransfer", "CancelMOTransfer", "GetServiceCode", "SetIP"}));
     QCOMPARE(sdk_->calls.at(0).arguments, (QStringList{"SN100", "pw100", "card", "cpw"}));
     QCOMPARE(sdk_->calls.at(1).arguments, (QStringList{"SN100", "pw100", "13800000001 13800000002"}));
     QCOMPARE(sdk_->calls.at(2).arguments, (QStringList{"SN100", "pw100"}));
-    QCOMPARE(sdk_->calls.at(3).arguments, (QStringList{"10.0.0.1", "8080"}));
-    QCOMPARE(sdk_->calls.at(4).arguments, (QStringList{"SN100", "pw100", "01"}));
+    QCOMPARE(sdk_->calls.at(3).arguments, (QStringList{"SN100", "pw100", "01"}));
+    QCOMPARE(sdk_->calls.at(4).arguments, (QStringList{"10.0.0.1", "8080"}));
+    // A server the library refused is no server.
+    QVERIFY(!gateway_->ServerSet());
     QVERIFY(pauses_.isEmpty());
     QCOMPARE(gateway_->MessagePrice(QStringLiteral("any")), 0.1);
     QCOMPARE(world_->Stored("Balance"), 100.0);
 }
 
+void TestNetCommon::nothingGoesOutWithoutAccountOrServer_data()
+{
+    QTest::addColumn<bool>("accountMissing");
+    QTest::addColumn<QString>("operation");
+    for (const bool accountMissing : {true, false})
+        for (const char *operation : {"sms", "push", "mms", "fax", "voice", "balance", "recharge", "forwarding", "service code"})
+            QTest::addRow("%s, %s", accountMissing ? "no account" : "no server", operation)
+                << accountMissing << QString::fromLatin1(operation);
+}
+
+void TestNetCommon::nothingGoesOutWithoutAccountOrServer()
+{
+    QFETCH(bool, accountMissing);
+    QFETCH(QString, operation);
+    if (accountMissing) {
+        world_->common->ServiceAccountId.clear();
+    } else {
+        sdk_->results = {-101};
+        QCOMPARE(gateway_->SetServer(QString(), 0), -101);
+        QVERIFY(!gateway_->ServerSet());
+        sdk_->calls.clear();
+    }
+    const int expected = accountMissing ? int(NoAccountSet) : int(NoServerSet);
+    gateway_->RetryCount = 3;
+    QStringList numbers = MobileNumbers(2);
+    std::uint32_t clientSeq = 9;
+    int result = 0;
+    if (operation == QLatin1String("sms"))
+        result = gateway_->SendSmsBatch(numbers, QStringLiteral("x"), clientSeq, QString(), false);
+    else if (operation == QLatin1String("push"))
+        result = gateway_->SendPushBatch(numbers, QStringLiteral("x"), QString(), QStringLiteral("http://a.b"), clientSeq, false);
+    else if (operation == QLatin1String("mms"))
+        result = gateway_->SendMmsBatch(QStringLiteral("t"), numbers, QStringLiteral("/tmp/p.mms"), 1, false);
+    else if (operation == QLatin1String("fax"))
+        result = gateway_->SendFaxBatch(numbers, {}, {}, {}, {}, {}, QStringLiteral("/tmp/d.doc"), false, clientSeq);
+    else if (operation == QLatin1String("voice"))
+        result = gateway_->SendVoiceBatch(numbers, QStringLiteral("x"), QString(), QString(), clientSeq);
+    else if (operation == QLatin1String("balance")) {
+        QCOMPARE(gateway_->RefreshBalance(world_->common->ServiceAccountId, QStringLiteral("pw")), -1.0);
+        result = gateway_->BalanceFailureCode();
+    } else if (operation == QLatin1String("recharge"))
+        result = gateway_->RechargeAccount(QStringLiteral("card"), QStringLiteral("pw"));
+    else if (operation == QLatin1String("forwarding"))
+        result = gateway_->SetMOTransfer(QStringLiteral("13800000001"), true);
+    else {
+        QCOMPARE(gateway_->ServiceCodeFor(QStringLiteral("01")), QString());
+        result = expected;
+    }
+    QCOMPARE(result, expected);
+    QVERIFY(sdk_->calls.isEmpty());
+    QVERIFY(pauses_.isEmpty());
+    QCOMPARE(clientSeq, 9u);
+    QCOMPARE(world_->Stored("Balance"), 100.0);
+}
+
+void TestNetCommon::vendorChannelNeedsNoServer()
+{
+    sdk_->results = {-101};
+    QCOMPARE(gateway_->SetServer(QString(), 0), -101);
+    qputenv("FAKE_EUCP_BALANCE", "12.5");
+    QCOMPARE(gateway_->RefreshBalance(QStringLiteral("0SDK200"), QString()), 12.5);
+    QCOMPARE(gateway_->SendVendorSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), QString()), 0);
+    QCOMPARE(world_->VendorCalls(), (QStringList{QStringLiteral("GetBalance"), QStringLiteral("SendSMS")}));
+
+    // Without the second account the vendor channel has no one to send as.
+    world_->common->InteractiveAccountId.clear();
+    QCOMPARE(gateway_->SendVendorSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), QString()), int(NoAccountSet));
+    QCOMPARE(world_->VendorCalls().size(), 2);
+}
+
 void TestNetCommon::errorTexts()
 {
+    // The gateway's own codes and no reply in the program's words: what is wrong, what to do.
+    for (const int code : {int(NoAccountSet), int(NoServerSet), -100})
+        QVERIFY2(gateway_->ErrorText(code).contains(QStringLiteral("系统设置")), qPrintable(gateway_->ErrorText(code)));
+    QVERIFY(gateway_->ErrorText(NoAccountSet).contains(QStringLiteral("帐号")));
+    QVERIFY(gateway_->ErrorText(NoServerSet).contains(QStringLiteral("服务器地址")));
+    QVERIFY(gateway_->ErrorText(-100).contains(QStringLiteral("服务器没有响应")));
+    QVERIFY(gateway_->ErrorText(-100).contains(QStringLiteral("网络")));
+    QVERIFY(sdk_->calls.isEmpty());
+
     QCOMPARE(gateway_->ErrorText(VendorLibraryNotLoaded), VendorFailureText(VendorLibraryNotLoaded));
     QVERIFY(sdk_->calls.isEmpty());
     QCOMPARE(gateway_->ErrorText(-103), QStringLiteral("错误-103"));
@@ -454,7 +551,7 @@ void TestNetCommon::settingsReadAtStart()
     QCOMPARE(module.NoticeUrl, QStringLiteral("http://n.example/software/imnotify/client-improduct.html"));
 
     // The retry count read at start governs the sends.
-    sdk_->defaultResult = -100;
+    sdk_->defaultResult = 21;
     std::uint32_t clientSeq = 0;
     module.SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false);
     QCOMPARE(sdk_->calls.size(), 2);

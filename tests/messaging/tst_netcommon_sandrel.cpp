@@ -22,6 +22,7 @@ private slots:
 
     void acceptedSmsReachesTheServiceAndCharges();
     void refusedSendIsRetriedAndFree();
+    void lostReplyIsNeitherRetriedNorPostedAgain();
     void balanceAndErrorText();
     void receptionThreadsUseTheirOwnInstance();
 
@@ -84,11 +85,33 @@ void TestNetCommonSandrel::acceptedSmsReachesTheServiceAndCharges()
 void TestNetCommonSandrel::refusedSendIsRetriedAndFree()
 {
     gateway_->RetryCount = 1;
-    service_->SetDefault(HttpResponse{500, "", {}});
+    service_->SetDefault(HttpResponse{200, "<Result>21</Result>", {}});
     std::uint32_t clientSeq = 0;
-    QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), -100);
+    QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), 21);
+    QCOMPARE(service_->RequestCount(), size_t(2));
     QCOMPARE(pauses_, 2);
     QCOMPARE(world_->Stored("Balance"), 100.0);
+}
+
+void TestNetCommonSandrel::lostReplyIsNeitherRetriedNorPostedAgain()
+{
+    gateway_->RetryCount = 3;
+    std::uint32_t clientSeq = 0;
+    QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), 0);
+    // The service takes the next request on the kept-alive connection and hangs up.
+    for (const HttpHangup hangup : {HttpHangup::Close, HttpHangup::Reset}) {
+        service_->Script(HttpResponse{200, "<Result>0</Result>", {}, hangup});
+        service_->ClearRequests();
+        QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false),
+                 -100);
+        QCOMPARE(service_->RequestCount(), size_t(1));
+        QVERIFY(gateway_->ErrorText(-100).contains(QStringLiteral("服务器没有响应")));
+        // Opens the kept-alive connection again.
+        QCOMPARE(gateway_->SetMOTransfer(QString(), false), 0);
+    }
+    // Charged for the one accepted send only.
+    QVERIFY(qFuzzyCompare(world_->Stored("Balance"), 100 - 0.1));
+    QCOMPARE(pauses_, 3);
 }
 
 void TestNetCommonSandrel::balanceAndErrorText()
@@ -97,7 +120,17 @@ void TestNetCommonSandrel::balanceAndErrorText()
     QCOMPARE(gateway_->RefreshBalance(QStringLiteral("SN100"), QStringLiteral("pw100")), 12.5);
     QVERIFY(LastBody().find("CommandId=0x02") != std::string::npos);
     QCOMPARE(world_->Stored("Balance"), 12.5);
-    QVERIFY(!gateway_->ErrorText(-100).isEmpty());
+
+    // No reply, or a Result that is no number, is no balance: the stored one stays.
+    for (const HttpResponse &reply : {HttpResponse{500, "", {}}, HttpResponse{200, "<Result>nan</Result>", {}}}) {
+        service_->Script(reply);
+        QCOMPARE(gateway_->RefreshBalance(QStringLiteral("SN100"), QStringLiteral("pw100")), -1.0);
+        QCOMPARE(gateway_->BalanceFailureCode(), -100);
+        QCOMPARE(world_->Stored("Balance"), 12.5);
+    }
+    // Every code has a text.
+    for (int code = -400; code <= 500; ++code)
+        QVERIFY2(!gateway_->ErrorText(code).isEmpty(), qPrintable(QString::number(code)));
 }
 
 void TestNetCommonSandrel::receptionThreadsUseTheirOwnInstance()
@@ -111,7 +144,8 @@ void TestNetCommonSandrel::receptionThreadsUseTheirOwnInstance()
         "insert into SendLogNumbers (短信编号, 手机号码, ClientSeq, UserId) values (8, '13800000001', '|3000000000|', 'bob')"));
 
     service_->Script("<Result>0</Result><Count>1</Count><loop><Sender>13900000000</Sender>"
-                     "<SMSContent>hello</SMSContent><SMSTime>20110305142208</SMSTime></loop><HaveNext>0</HaveNext>");
+                     "<SMSContent>a<b> & \x1b[1mhello\x01</SMSContent><SMSTime>20110305142208</SMSTime></loop>"
+                     "<HaveNext>0</HaveNext>");
     gateway_->StartSmsReceive(true);
     QVERIFY(QTest::qWaitFor([this] { return !gateway_->SmsReceiveRunning; }, 10000));
     QVERIFY(LastBody().find("CommandId=0x103") != std::string::npos);
@@ -128,7 +162,7 @@ void TestNetCommonSandrel::receptionThreadsUseTheirOwnInstance()
     QSqlQuery sms = world_->common->ExecSql(QStringLiteral("select 手机号码, 短信内容, 发送时间 from smsreceive"));
     QVERIFY(sms.next());
     QCOMPARE(sms.value(0).toString() + sms.value(1).toString() + sms.value(2).toString(),
-             QStringLiteral("13900000000hello2011-03-05 14:22:08"));
+             QStringLiteral("13900000000a<b> & \x1b[1mhello\x01" "2011-03-05 14:22:08"));
     QSqlQuery report = world_->common->ExecSql(QStringLiteral("select OpId, ClientSeq from StatusReport"));
     QVERIFY(report.next());
     QCOMPARE(report.value(0).toLongLong(), 8LL);
