@@ -2,8 +2,10 @@
 
 #include "core/Common.h"
 #include "messaging/ReceiveSound.h"
+#include "messaging/ReceptionList.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 
 namespace {
@@ -21,4 +23,15 @@ ReceptionHooks &Reception()
 {
     static ReceptionHooks hooks{ShowReceptionBox, &TCommon::ShowTimedNotice, &PlayReceiveSoundFile};
     return hooks;
+}
+
+void TellUnstoredItems(const QString &what, const UnstoredItems &unstored)
+{
+    const QString title = QStringLiteral("有%1条%2未能保存").arg(unstored.count).arg(what);
+    const QString where = QDir::toNativeSeparators(ReceptionLogPath());
+    const QString text = unstored.logged
+        ? QStringLiteral("%1原文已记入%2").arg(what, where)
+        : QStringLiteral("%1原文未能记入%2，请检查数据文件夹是否可以写入").arg(what, where);
+    Common->SetStatusText(title, 1);
+    Reception().Notice(title, text, 10);
 }

@@ -18,3 +18,8 @@ struct ReceptionHooks
 
 // The hooks in force; set to the program's own at first use.
 ReceptionHooks &Reception();
+
+struct UnstoredItems;
+// Tells the user, by a notice and the status text, that items of a fetched list (what: "短信",
+// "状态报告") were not stored, and where their texts are kept.
+void TellUnstoredItems(const QString &what, const UnstoredItems &unstored);

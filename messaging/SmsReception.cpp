@@ -7,9 +7,6 @@
 #include "core/Utils.h"
 #include "messaging/NetCommon.h"
 #include "messaging/ReceptionHooks.h"
-#include "messaging/ReceptionList.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -46,7 +43,7 @@ QString StoredTime(const QString &digits)
     return CommonFormats::DateTimeText(time.isValid() ? time : QDateTime::currentDateTime());
 }
 
-void StoreOne(TCommon &common, const ReceptionItem &item, SmsStoreResult &result)
+void StoreOne(TCommon &common, const ReceptionItem &item, QList<ReceivedSms> &stored)
 {
     const QString sender = ItemField(item, QStringLiteral("Sender"));
     const QString content = ItemField(item, QStringLiteral("Content"));
@@ -55,7 +52,7 @@ void StoreOne(TCommon &common, const ReceptionItem &item, SmsStoreResult &result
                                   "values (?, ?, ?, ?, ?, ?, ?)"),
                    {contact.name, contact.company, sender, content, StoredTime(ItemField(item, QStringLiteral("Time"))),
                     UnreadState, common.CurrentUserId});
-    result.stored << ReceivedSms{sender, content, contact.found ? contact.name : sender};
+    stored << ReceivedSms{sender, content, contact.found ? contact.name : sender};
 }
 
 void SendAutoReply(TNetCommon &net, const QList<ReceivedSms> &received)
@@ -78,23 +75,27 @@ void AnnounceNothing(bool silent)
         Reception().Notice(QString(), QStringLiteral("无新短消息"), 5);
 }
 
+// Refreshes the inbox and its captions, plays the sound, shows the notice and status text.
+void AnnounceStored(TNetCommon &net, const QList<ReceivedSms> &stored)
+{
+    if (Common->SMSReceiveQue.IsOpen())
+        Common->ReopenDataSet(Common->SMSReceiveQue);
+    Common->UpdateSmsInboxCaption();
+    if (net.PlayReceiveSound)
+        Reception().PlaySound(DataFolder::ResourcePath(QStringLiteral("sound/MsgReceive.wav")));
+    const int count = static_cast<int>(stored.size());
+    Reception().Notice(ReceivedSmsNoticeTitle(count), ReceivedSmsNoticeText(stored), 10);
+    Common->SetStatusText(QStringLiteral("短信接收完毕(共有") + QString::number(count) + QStringLiteral("条新短信)"),
+                          ReceiveStatusPanel);
+}
+
 } // namespace
 
 SmsStoreResult StoreReceivedSms(TCommon &common, const QString &list)
 {
     SmsStoreResult result;
-    const QStringList items = ReceptionListItems(list);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        try {
-            const std::optional<ReceptionItem> item = ParseReceptionItem(items.at(i));
-            if (!item)
-                throw std::runtime_error("unreadable item");
-            StoreOne(common, *item, result);
-        } catch (const std::exception &error) {
-            ++result.failed;
-            qWarning() << "received SMS" << i + 1 << "not stored:" << error.what();
-        }
-    }
+    result.unstored = StoreReceptionItems(list, QStringLiteral("短信"),
+                                          [&](const ReceptionItem &item) { StoreOne(common, item, result.stored); });
     return result;
 }
 
@@ -124,23 +125,14 @@ QStringList AutoReplyNumbers(const QList<ReceivedSms> &received)
 
 void ProcessReceivedSms(TNetCommon &net, const QString &list, bool silent)
 {
-    if (list.isEmpty()) {
-        AnnounceNothing(silent);
-        return;
-    }
     const SmsStoreResult result = StoreReceivedSms(*Common, list);
-    if (result.stored.isEmpty()) {
+    if (!result.stored.isEmpty())
+        AnnounceStored(net, result.stored);
+    else if (result.unstored.count == 0)
         AnnounceNothing(silent);
-        return;
-    }
-    if (Common->SMSReceiveQue.IsOpen())
-        Common->ReopenDataSet(Common->SMSReceiveQue);
-    Common->UpdateSmsInboxCaption();
-    if (net.PlayReceiveSound)
-        Reception().PlaySound(DataFolder::ResourcePath(QStringLiteral("sound/MsgReceive.wav")));
-    const int count = static_cast<int>(result.stored.size());
-    Reception().Notice(ReceivedSmsNoticeTitle(count), ReceivedSmsNoticeText(result.stored), 10);
-    Common->SetStatusText(QStringLiteral("短信接收完毕(共有") + QString::number(count) + QStringLiteral("条新短信)"),
-                          ReceiveStatusPanel);
-    SendAutoReply(net, result.stored);
+    // Last, so that the status text tells it.
+    if (result.unstored.count > 0)
+        TellUnstoredItems(QStringLiteral("短信"), result.unstored);
+    if (!result.stored.isEmpty())
+        SendAutoReply(net, result.stored);
 }

@@ -3,6 +3,8 @@
 // a row of smsreceive named from the user's own or shared contacts; the inbox is refreshed, the
 // user is told, and every sender can get one automatic reply.
 
+#include "messaging/ReceptionList.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,9 @@ struct ReceivedSms
 struct SmsStoreResult
 {
     QList<ReceivedSms> stored;
-    // Items that could not be read or stored; the others are stored all the same.
-    int failed = 0;
+    // Items that could not be read or stored, kept in the reception log; the others are
+    // stored all the same.
+    UnstoredItems unstored;
 };
 
 // Stores every readable item of the list, one by one.

@@ -4,9 +4,6 @@
 #include "core/CommonFormats.h"
 #include "messaging/ClientSeqText.h"
 #include "messaging/ReceptionHooks.h"
-#include "messaging/ReceptionList.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -56,19 +53,16 @@ void StoreOne(TCommon &common, const StatusReportEntry &report)
 
 } // namespace
 
-std::optional<StatusReportEntry> ReadStatusReport(const QString &itemText)
+StatusReportEntry StatusReportOf(const ReceptionItem &item)
 {
-    const std::optional<ReceptionItem> item = ParseReceptionItem(itemText);
-    if (!item)
-        return std::nullopt;
     StatusReportEntry report;
-    report.businessKind = NumberOr0(ItemField(*item, QStringLiteral("BSType")));
-    report.sender = ItemField(*item, QStringLiteral("Sender"));
-    report.errorCode = NumberOr0(ItemField(*item, QStringLiteral("ErrorCode")));
-    report.description = ItemField(*item, QStringLiteral("Desc"));
-    report.addiCode = ItemField(*item, QStringLiteral("AddiCode"));
-    report.clientSeq = ParseClientSeq(ItemField(*item, QStringLiteral("ClientSeq")));
-    report.time = ReceptionTime(ItemField(*item, QStringLiteral("Time")));
+    report.businessKind = NumberOr0(ItemField(item, QStringLiteral("BSType")));
+    report.sender = ItemField(item, QStringLiteral("Sender"));
+    report.errorCode = NumberOr0(ItemField(item, QStringLiteral("ErrorCode")));
+    report.description = ItemField(item, QStringLiteral("Desc"));
+    report.addiCode = ItemField(item, QStringLiteral("AddiCode"));
+    report.clientSeq = ParseClientSeq(ItemField(item, QStringLiteral("ClientSeq")));
+    report.time = ReceptionTime(ItemField(item, QStringLiteral("Time")));
     return report;
 }
 
@@ -90,19 +84,10 @@ qint64 FindSentLogEntry(TCommon &common, const StatusReportEntry &report)
 ReportStoreResult StoreStatusReports(TCommon &common, const QString &list)
 {
     ReportStoreResult result;
-    const QStringList items = ReceptionListItems(list);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        try {
-            const std::optional<StatusReportEntry> report = ReadStatusReport(items.at(i));
-            if (!report)
-                throw std::runtime_error("unreadable report");
-            StoreOne(common, *report);
-            ++result.stored;
-        } catch (const std::exception &error) {
-            ++result.failed;
-            qWarning() << "status report" << i + 1 << "not stored:" << error.what();
-        }
-    }
+    result.unstored = StoreReceptionItems(list, QStringLiteral("状态报告"), [&](const ReceptionItem &item) {
+        StoreOne(common, StatusReportOf(item));
+        ++result.stored;
+    });
     return result;
 }
 
@@ -113,14 +98,15 @@ void SetStatusReportQuery(SqlDataSet *query)
 
 void ProcessStatusReports(TNetCommon &, const QString &list, bool silent)
 {
-    const ReportStoreResult result = list.isEmpty() ? ReportStoreResult{} : StoreStatusReports(*Common, list);
-    if (result.stored == 0) {
-        if (!silent)
-            Reception().Notice(QString(), QStringLiteral("无新状态报告"), 5);
-        return;
+    const ReportStoreResult result = StoreStatusReports(*Common, list);
+    if (result.stored > 0) {
+        if (statusReportQuery && statusReportQuery->IsOpen())
+            Common->ReopenDataSet(*statusReportQuery);
+        Reception().Notice(QStringLiteral("收到") + QString::number(result.stored) + QStringLiteral("条状态报告"),
+                           QString(), 10);
+    } else if (result.unstored.count == 0 && !silent) {
+        Reception().Notice(QString(), QStringLiteral("无新状态报告"), 5);
     }
-    if (statusReportQuery && statusReportQuery->IsOpen())
-        Common->ReopenDataSet(*statusReportQuery);
-    Reception().Notice(QStringLiteral("收到") + QString::number(result.stored) + QStringLiteral("条状态报告"),
-                       QString(), 10);
+    if (result.unstored.count > 0)
+        TellUnstoredItems(QStringLiteral("状态报告"), result.unstored);
 }

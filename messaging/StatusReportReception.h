@@ -3,6 +3,8 @@
 // StatusReport linked to the sent-log entry of its send, found by the client sequence number and
 // the recipient's number (a number repeats every month and on every PC), the newest send first.
 
+#include "messaging/ReceptionList.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -24,8 +26,8 @@ struct StatusReportEntry
     QDateTime time;       // invalid when the text is not 14 digits
 };
 
-// The report's fields; nothing when the item is not readable.
-std::optional<StatusReportEntry> ReadStatusReport(const QString &itemText);
+// The report's fields.
+StatusReportEntry StatusReportOf(const ReceptionItem &item);
 // The id of the sent-log entry the report belongs to (smssendlog.编号, VoiceSendLog.ID or
 // FaxSendLog.ID); 0 when none is found or the kind has no log.
 qint64 FindSentLogEntry(TCommon &common, const StatusReportEntry &report);
@@ -33,7 +35,8 @@ qint64 FindSentLogEntry(TCommon &common, const StatusReportEntry &report);
 struct ReportStoreResult
 {
     int stored = 0;
-    int failed = 0;
+    // Reports that could not be read or stored, kept in the reception log.
+    UnstoredItems unstored;
 };
 ReportStoreResult StoreStatusReports(TCommon &common, const QString &list);
 

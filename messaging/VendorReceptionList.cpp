@@ -2,22 +2,6 @@
 
 namespace {
 
-// XML 1.0 allows tab, line feed, carriage return and everything from U+0020 but the
-// non-characters U+FFFE and U+FFFF (surrogate pairs are fine; lone halves are not).
-bool IsXmlChar(QChar ch, QChar next, QChar previous)
-{
-    const char16_t u = ch.unicode();
-    if (u == 0x9 || u == 0xA || u == 0xD)
-        return true;
-    if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
-        return false;
-    if (ch.isHighSurrogate())
-        return next.isLowSurrogate();
-    if (ch.isLowSurrogate())
-        return previous.isHighSurrogate();
-    return true;
-}
-
 QString Element(const char *name, const QString &text)
 {
     const QString tag = QString::fromLatin1(name);
@@ -33,18 +17,19 @@ QString EscapeXmlText(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
-        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
-        const QChar previous = i > 0 ? text.at(i - 1) : QChar();
+        const char16_t u = ch.unicode();
         if (ch == QLatin1Char('&'))
             out += QStringLiteral("&amp;");
         else if (ch == QLatin1Char('<'))
             out += QStringLiteral("&lt;");
         else if (ch == QLatin1Char('>'))
             out += QStringLiteral("&gt;");
-        else if (ch == QLatin1Char('\r'))
-            out += QStringLiteral("&#13;");
-        else if (!IsXmlChar(ch, next, previous))
-            out += QChar(QChar::ReplacementCharacter);
+        else if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
+            out += QStringLiteral("&#%1;").arg(int(u));
+        else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            out += text.mid(i++, 2);
+        else if (ch.isSurrogate())
+            out += QChar(QChar::ReplacementCharacter); // half a pair is no character
         else
             out += ch;
     }

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// The text as XML character data: "&", "<" and ">" as entity references, carriage returns as
-// "&#13;" (a parser would fold CR LF into LF), and characters XML 1.0 cannot carry as U+FFFD,
-// so that one odd SMS cannot make the whole list unreadable.
+// The text as character data of a reception list: "&", "<" and ">" as entity references, and
+// control characters (CR, ESC ...) and U+FFFE, U+FFFF as numeric character references, which
+// the list reader takes back (ReceptionList.h), so that every character of an SMS arrives.
+// Half a surrogate pair, which is no character, becomes U+FFFD.
 QString EscapeXmlText(const QString &text);
 // One "<loop>" item for a received SMS.
 QString VendorSmsItem(const QString &sender, const QString &content, const QString &time);

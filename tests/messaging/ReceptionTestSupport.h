@@ -7,11 +7,14 @@
 
 #include "messaging/NetCommon.h"
 #include "messaging/ReceptionHooks.h"
+#include "messaging/ReceptionList.h"
 #include "platform/com/RunningObjects.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 // A reception list of the items.
 inline QString ReceptionListOf(const QStringList &items)
@@ -55,6 +58,11 @@ public:
             gateway = std::make_unique<TNetCommon>();
             gateway->Pause = [](int) {};
             gateway->PlayReceiveSound = false;
+            // The server is set as the main window sets it, without taking a scripted result.
+            const QList<int> scripted = std::exchange(sdk.results, {});
+            gateway->SetServer(QStringLiteral("127.0.0.1"), 80);
+            sdk.results = scripted;
+            sdk.calls.clear();
         }
         return *gateway;
     }
@@ -70,6 +78,13 @@ public:
     {
         Gateway().StartReportReceive(silent);
         return QTest::qWaitFor([this] { return !gateway->ReportReceiveRunning; }, 10000);
+    }
+
+    // What the reception log holds; empty when there is none.
+    static QString ReceptionLogText()
+    {
+        QFile log(ReceptionLogPath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
     int Count(const QString &sql)

@@ -33,7 +33,9 @@ private slots:
     void threeItemsNamedFromOwnAndSharedContacts();
     void oneSmsNotice();
     void unreadableItemKeepsTheOthers();
+    void controlCharactersArrive();
     void countZeroIsNoNewSms();
+    void withoutServerTheServiceIsNotAsked();
     void refusalIsReportedUnlessSilent_data();
     void refusalIsReportedUnlessSilent();
     void vendorFailureCountsZeroAsMinusOne();
@@ -148,13 +150,32 @@ void TestSmsReception::oneSmsNotice()
 
 void TestSmsReception::unreadableItemKeepsTheOthers()
 {
-    const QString list = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("a")),
-                               QStringLiteral("<loop><Sender>13800000002</Sender><Content>bad & broken</Content></loop>"),
-                               Item(QStringLiteral("13800000003"), QStringLiteral("c"))});
-    const SmsStoreResult result = StoreReceivedSms(world_->Common(), list);
-    QCOMPARE(result.stored.size(), 2);
-    QCOMPARE(result.failed, 1);
+    const QString broken = QStringLiteral("<loop><Sender>13800000002</Sender><Content>a < b</Content></loop>");
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("a")), broken,
+                                                Item(QStringLiteral("13800000003"), QStringLiteral("c"))});
+    world_->sdk.receivedCount = 3;
+    QVERIFY(world_->ReceiveSms(true));
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 2);
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive where 手机号码='13800000003'")), 1);
+    // The service has handed it over: its text is kept and the user told where.
+    QVERIFY(world_->ReceptionLogText().contains(broken));
+    QCOMPARE(world_->notices.size(), 2);
+    QCOMPARE(world_->notices.first().title, QStringLiteral("收到2条新短信"));
+    QCOMPARE(world_->notices.last().title, QStringLiteral("有1条短信未能保存"));
+    QVERIFY(world_->notices.last().text.contains(QStringLiteral("reception.log")));
+    QCOMPARE(world_->statusTexts.last(), QStringLiteral("有1条短信未能保存"));
+}
+
+void TestSmsReception::controlCharactersArrive()
+{
+    const QString content = QStringLiteral("\x1b[1m粗体\x1b[0m & <b>\r\n\x07");
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), content)});
+    world_->sdk.receivedCount = 1;
+    QVERIFY(world_->ReceiveSms(true));
+    QSqlQuery row = world_->Common().ExecSql(QStringLiteral("select 短信内容 from smsreceive"));
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toString(), content);
+    QVERIFY(world_->ReceptionLogText().isEmpty());
 }
 
 void TestSmsReception::countZeroIsNoNewSms()
@@ -165,6 +186,18 @@ void TestSmsReception::countZeroIsNoNewSms()
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 0);
     QCOMPARE(world_->notices.size(), 1);
     QCOMPARE(world_->notices.first().text, QStringLiteral("无新短消息"));
+}
+
+void TestSmsReception::withoutServerTheServiceIsNotAsked()
+{
+    TNetCommon &gateway = world_->Gateway();
+    world_->sdk.results = {-101};
+    QCOMPARE(gateway.SetServer(QString(), 0), -101);
+    world_->sdk.calls.clear();
+    QVERIFY(world_->ReceiveSms(false));
+    QVERIFY(world_->sdk.calls.isEmpty());
+    QCOMPARE(world_->boxes, QStringList{QStringLiteral("短信接收失败。原因:") + gateway.ErrorText(NoServerSet)});
+    QCOMPARE(world_->statusTexts.last(), QStringLiteral("短信接收失败"));
 }
 
 void TestSmsReception::refusalIsReportedUnlessSilent_data()

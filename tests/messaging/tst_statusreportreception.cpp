@@ -133,12 +133,16 @@ void TestStatusReportReception::matching()
 
 void TestStatusReportReception::unreadableReportKeepsTheOthers()
 {
-    const QString list = ReceptionListOf({Report(1, QStringLiteral("1"), QStringLiteral("1")),
-                               QStringLiteral("<loop><BSType>1</BSType><Desc>a < b</Desc></loop>"),
-                               Report(1, QStringLiteral("3"), QStringLiteral("3"))});
-    const ReportStoreResult result = StoreStatusReports(world_->Common(), list);
-    QCOMPARE(result.stored, 2);
-    QCOMPARE(result.failed, 1);
+    const QString broken = QStringLiteral("<loop><BSType>1</BSType><Desc>a < b</Desc></loop>");
+    world_->sdk.reportList = ReceptionListOf({Report(1, QStringLiteral("1"), QStringLiteral("1")), broken,
+                                              Report(1, QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("\x1b"))});
+    world_->sdk.reportCount = 3;
+    QVERIFY(world_->ReceiveReports(true));
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from StatusReport")), 2);
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from StatusReport where ErrDesc=char(27)")), 1);
+    QVERIFY(world_->ReceptionLogText().contains(broken));
+    QCOMPARE(world_->notices.size(), 2);
+    QCOMPARE(world_->notices.last().title, QStringLiteral("有1条状态报告未能保存"));
 }
 
 void TestStatusReportReception::emptyListNoticeOnlyWhenAsked_data()

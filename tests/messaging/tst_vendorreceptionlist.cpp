@@ -1,23 +1,20 @@
+#include "messaging/ReceptionList.h"
 #include "messaging/VendorReceptionList.h"
 
-#include <QXmlStreamReader>
 #include <QtTest>
 
 class TestVendorReceptionList : public QObject
 {
     Q_OBJECT
 
-    // The Content texts of a reception list, as a reader of the list sees them.
+    // The Content texts of a reception list, as the program's reader sees them.
     static QStringList ParsedContents(const QString &list)
     {
         QStringList contents;
-        QXmlStreamReader reader(list);
-        while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Content"))
-                contents << reader.readElementText();
+        for (const QString &text : ReceptionListItems(list)) {
+            const std::optional<ReceptionItem> item = ParseReceptionItem(text);
+            contents << (item ? ItemField(*item, QStringLiteral("Content")) : QStringLiteral("unreadable: ") + text);
         }
-        if (reader.hasError())
-            contents << QStringLiteral("parse error: ") + reader.errorString();
         return contents;
     }
 
@@ -32,9 +29,11 @@ private slots:
         QTest::newRow("greater than") << QStringLiteral("a>b") << QStringLiteral("a&gt;b");
         QTest::newRow("entity looking text") << QStringLiteral("&lt;") << QStringLiteral("&amp;lt;");
         QTest::newRow("closing tag") << QStringLiteral("</Content>") << QStringLiteral("&lt;/Content&gt;");
-        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << QStringLiteral("a&#13;\nb");
-        QTest::newRow("tab kept") << QStringLiteral("a\tb") << QStringLiteral("a\tb");
-        QTest::newRow("control char") << QStringLiteral("a\x01" "b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << QStringLiteral("a&#13;&#10;b");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a&#9;b");
+        QTest::newRow("control char") << QStringLiteral("a\x01" "b") << QStringLiteral("a&#1;b");
+        QTest::newRow("escape") << QStringLiteral("\x1b[1m") << QStringLiteral("&#27;[1m");
+        QTest::newRow("non-characters") << QStringLiteral("\uFFFE\uFFFF") << QStringLiteral("&#65534;&#65535;");
         QTest::newRow("surrogate pair kept") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QLatin1Char('x') << QStringLiteral("\uFFFDx");
         QTest::newRow("empty") << QString() << QString();
@@ -60,6 +59,7 @@ private slots:
         QTest::newRow("line breaks") << QStringLiteral("第一行\r\n第二行\n第三行\r");
         QTest::newRow("entity text") << QStringLiteral("&amp; &#60;");
         QTest::newRow("cdata end") << QStringLiteral("]]>");
+        QTest::newRow("control characters") << QStringLiteral("\x1b[31m红\x1b[0m\x07\x00");
     }
     void contentSurvivesTheParse()
     {
