@@ -203,7 +203,7 @@ void TContactGroupTree::ToolButton3Click()
 int TContactGroupTree::AddContactGroup()
 {
     QString name;
-    int parentId = AllContactsGroupId;
+    int parentId = CurrentId();
     QString fields;
     if (!RunGroupDialog(QString(), nullptr, false, name, parentId, fields))
         return 0;
@@ -271,7 +271,8 @@ bool TContactGroupTree::RunGroupDialog(const QString &fields, const ContactGroup
     if (parents)
         dialog.SetParentGroups(*parents);
     dialog.Edit1->setText(name);
-    dialog.SelectParent(parentId);
+    // A new group's parent starts on one the dialog accepts.
+    dialog.SelectParent(parents ? parentId : DefaultNewGroupParent(dialog.ParentGroups(), parentId, Common->CurrentUserId));
     dialog.dxDBLookupTreeView1->setEnabled(!parentFixed);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -8,12 +8,12 @@
 #include "core/CommonFormats.h"
 #include "core/DigitKeyEventFilter.h"
 #include "core/Gbk.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,8 +66,26 @@ const QString MobileHint = QStringLiteral("(↑移动电话字段里可填入手
 const QString PhoneHint =
     QStringLiteral("(↑电话号码和传真号码必需包含区号，区号和号码之间不能包含'-'，分机号用'-'连接)");
 
+const char *const StoredLengthProperty = "storedLength";
+const QString InvalidDateMessage = QStringLiteral("日期不正确，请按“年-月-日”输入，如 2001-05-06");
+
 // User-defined text columns are created as nvarchar(50).
 constexpr int CustomTextColumnWidth = 50;
+
+// Refuses an edit that would make the text longer than its column holds (in GBK bytes).
+class ColumnWidthValidator : public QValidator
+{
+public:
+    ColumnWidthValidator(const QString &column, QObject *parent) : QValidator(parent), column_(column) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return ExcessCharacters(column_, input) > 0 ? Invalid : Acceptable;
+    }
+
+private:
+    QString column_;
+};
 
 // Fields whose controls the group layout never hides.
 bool IsLaidOutField(const QString &column)
@@ -192,7 +211,7 @@ void TLinkManForm::BuildMainPage(QWidget *page)
             break;
         }
         case Kind::Date:
-            control = NewOptionalDateEdit(page, QStringLiteral("yyyy-MM-dd"));
+            control = NewOptionalDateEdit(page);
             break;
         default:
             control = new QLineEdit(page);
@@ -375,21 +394,23 @@ void TLinkManForm::LimitToColumn(const QString &column, QWidget *control)
     if (auto *combo = qobject_cast<QComboBox *>(control))
         edit = combo->lineEdit();
     if (edit) {
-        if (!width.countsBytes)
+        // The box takes no character past the column's width, so what it shows is stored.
+        if (width.countsBytes)
+            edit->setValidator(new ColumnWidthValidator(column, edit));
+        else
             edit->setMaxLength(width.width);
-        connect(edit, &QLineEdit::textChanged, edit, [edit, column](const QString &text) {
-            const QString fitted = FitToColumn(column, text);
-            if (fitted != text)
-                edit->setText(fitted);
-        });
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
         connect(memo, &QPlainTextEdit::textChanged, memo, [memo, column] {
+            // A stored text longer than the column keeps its length; it only may not grow.
             const QString text = memo->toPlainText();
-            const QString fitted = FitToColumn(column, text);
-            if (fitted != text) {
-                memo->setPlainText(fitted);
-                memo->moveCursor(QTextCursor::End);
-            }
+            const int limit = qMax(memo->property(StoredLengthProperty).toInt(), int(FitToColumn(column, text).size()));
+            const int excess = int(text.size()) - limit;
+            if (excess <= 0)
+                return;
+            // What was just typed or pasted past the width is taken out again.
+            QTextCursor cursor = memo->textCursor();
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, qMin(excess, cursor.position()));
+            cursor.removeSelectedText();
         });
     }
 }
@@ -423,6 +444,14 @@ void TLinkManForm::LoadValues()
             value = CommonFormats::DateTimeText(CommonFormats::ParseDateTime(value.toString()).isValid()
                                                     ? CommonFormats::ParseDateTime(value.toString())
                                                     : value.toDateTime());
+        // A stored text longer than its column (written by another program) is shown whole.
+        QLineEdit *edit = qobject_cast<QLineEdit *>(it.value());
+        if (auto *combo = qobject_cast<QComboBox *>(it.value()))
+            edit = combo->lineEdit();
+        if (edit && edit->maxLength() < value.toString().size())
+            edit->setMaxLength(int(value.toString().size()));
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(it.value()))
+            memo->setProperty(StoredLengthProperty, int(value.toString().size()));
         SetControlValue(it.value(), value);
     }
     ShowNumberClass();
@@ -447,12 +476,9 @@ void TLinkManForm::SaveValues()
         const QString &column = it.key();
         if (!working_.HasColumn(column) || column == QStringLiteral("客户记录日期"))
             continue;
-        QVariant value = ControlValue(it.value());
-        if (value.metaType().id() == QMetaType::QString) {
-            if (value.toString().isEmpty() && working_.Value(column).isNull())
-                continue;
-            value = FitToColumn(column, value.toString());
-        }
+        const QVariant value = ControlValue(it.value());
+        if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && working_.Value(column).isNull())
+            continue;
         working_.SetValue(column, value);
     }
 }
@@ -467,7 +493,11 @@ void TLinkManForm::KeepCustomValues()
 
 void TLinkManForm::dxDBLookupTreeView1CloseUp()
 {
-    ApplyFieldLayout();
+    try {
+        ApplyFieldLayout();
+    } catch (const SqlError &error) {
+        Inform(ListMessage::LoadFailed + error.Text());
+    }
 }
 
 void TLinkManForm::ApplyFieldLayout()
@@ -537,7 +567,7 @@ void TLinkManForm::RebuildCustomFields(const QStringList &fieldList)
             break;
         }
         case CustomFieldKind::DateTime:
-            control = NewOptionalDateEdit(customContent_, QStringLiteral("yyyy-MM-dd"));
+            control = NewOptionalDateEdit(customContent_);
             break;
         case CustomFieldKind::Bool:
             control = new QCheckBox(placement.column, customContent_);
@@ -584,6 +614,15 @@ void TLinkManForm::Button1Click()
         ShowCheckFailure(check);
         return;
     }
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        auto *date = qobject_cast<OptionalDateEdit *>(it.value());
+        if (date && date->HasInvalidText()) {
+            Inform(InvalidDateMessage);
+            page1_->setCurrentWidget(customContent_->isAncestorOf(date) ? customScroll_ : page1_->widget(0));
+            date->setFocus();
+            return;
+        }
+    }
     SaveValues();
     const ContactGroupRow group = groupBox_->CurrentGroup();
     if (group.id != 0) {
@@ -628,12 +667,18 @@ void TLinkManForm::Page1Change(int index)
     const int id = working_.Id();
     if (id == 0)
         return;
-    QSqlQuery query = common_.ExecSql(
-        QStringLiteral("select amount_s, Inte_s, TranInte_s, BalInte_s from OrderSum_V where LinkManId =?"), {id});
-    if (!query.next())
-        return;
-    for (int i = 0; i < points_.size(); ++i)
-        points_[i]->setText(query.value(i).toString());
+    try {
+        QSqlQuery query = common_.ExecSql(
+            QStringLiteral("select amount_s, Inte_s, TranInte_s, BalInte_s from OrderSum_V where LinkManId =?"), {id});
+        if (!query.next())
+            return;
+        for (int i = 0; i < points_.size(); ++i)
+            points_[i]->setText(query.value(i).toString());
+    } catch (const SqlError &error) {
+        // Read again at the next visit.
+        pointsRead_ = false;
+        Inform(ListMessage::LoadFailed + error.Text());
+    }
 }
 
 void TLinkManForm::SwitchPage(int step)
