@@ -275,6 +275,7 @@ void TestContactCommands::storedAttachmentsReachTheListRow()
     QVERIFY(panel);
     const int first = RowOf(form, QStringLiteral("张三"));
     const int other = RowOf(form, QStringLiteral("李四"));
+    panel->Page1()->setCurrentIndex(int(HistoryTab::Attachments));
     form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(first, 1));
     QCOMPARE(panel->Contact()->id, IdOf(fixture, QStringLiteral("张三")));
 

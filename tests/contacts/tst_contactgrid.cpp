@@ -85,8 +85,9 @@ void TestContactGrid::savedLayoutSurvivesRestart_data()
     QTest::newRow("user-defined column added since") << QStringLiteral("this") << -1 << true;
     QTest::newRow("user-defined column dropped since") << QStringLiteral("this") << 1 << true;
     QTest::newRow("earlier program") << QStringLiteral("earlier") << 0 << true;
-    QTest::newRow("earlier program, fewer columns") << QStringLiteral("earlier") << -3 << false;
-    QTest::newRow("earlier program, more columns") << QStringLiteral("earlier") << 3 << false;
+    // The earlier grid's columns kept their numbers; user-defined ones came and went at the end.
+    QTest::newRow("earlier program, fewer columns") << QStringLiteral("earlier") << -3 << true;
+    QTest::newRow("earlier program, more columns") << QStringLiteral("earlier") << 3 << true;
     QTest::newRow("damaged") << QStringLiteral("damaged") << 0 << false;
     QTest::newRow("foreign") << QStringLiteral("foreign") << 0 << false;
 }

@@ -36,6 +36,17 @@ void Type(TLinkManForm &form, const QString &column, const QString &text)
     edit->setText(text);
 }
 
+// Key presses carrying the characters, as a keyboard or an input method delivers them.
+void TypeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 // Not hidden by the layout (widgets on a page behind others count as shown).
 bool Shown(QWidget *widget)
 {
@@ -317,7 +328,7 @@ void TestLinkManForm::boxesTakeNoMoreThanTheColumn()
     if (column == QStringLiteral("备注"))
         form.Page1()->setCurrentIndex(2);
     control->setFocus();
-    QTest::keyClicks(control, typed);
+    TypeKeys(control, typed);
     const QString shown = ControlValue(control).toString();
     QCOMPARE(shown, kept);
     if (column != QStringLiteral("姓名"))
