@@ -1,5 +1,6 @@
 #include "contacts/AddrBookForm.h"
 
+#include "contacts/ContactMessages.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/ContactGridLayout.h"
 #include "contacts/FrozenColumns.h"
@@ -45,7 +46,6 @@ constexpr int DetailPanelHeight = 230;
 // The tick and name columns stay in view.
 constexpr int FrozenColumnCount = 2;
 const QString SmsLogNote = QStringLiteral("普通短信");
-const QString SaveFailed = QStringLiteral("保存失败，原因：");
 
 SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record)
 {
@@ -811,5 +811,5 @@ void TAddrBookForm::InformQueryFailed(const QString &error)
 
 void TAddrBookForm::InformSaveFailed(const QString &error)
 {
-    Inform(SaveFailed + error);
+    Inform(ContactMessage::SaveFailed + error);
 }

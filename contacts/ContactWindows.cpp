@@ -57,11 +57,7 @@ int EditContact(QWidget *owner, int contactId)
 {
     LinkManRecord record = LinkManRecord::ForContact(*Common, contactId);
     TLinkManForm editor(owner, *Common, record);
-    if (editor.exec() != QDialog::Accepted)
-        return ModalCancel;
-    if (AddrBookForm)
-        AddrBookForm->ContactSaved(contactId);
-    return ModalOk;
+    return editor.exec() == QDialog::Accepted ? ModalOk : ModalCancel;
 }
 
 void RegisterContactWindows()

@@ -1,9 +1,11 @@
 #include "contacts/GroupTree.h"
 
+#include "contacts/ContactMessages.h"
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactGroupEdit.h"
 #include "contacts/GroupTreeItems.h"
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 
 #include <QAction>
@@ -65,7 +67,7 @@ void TContactGroupTree::Load()
     try {
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ListMessage::LoadFailed + error.Text());
     }
     Reload(groups_.FindOwnedBy(Common->CurrentUserId));
 }
@@ -158,7 +160,7 @@ void TContactGroupTree::ToolButton2Click()
         DeleteContactGroups(*Common, ids);
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
     }
     Reload(groups_.RootId());
 }
@@ -189,7 +191,7 @@ void TContactGroupTree::ToolButton3Click()
         UpdateContactGroup(*Common, id, name, parentId, fields, parentId != row.parentId ? &owner : nullptr);
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
         return;
     }
     {
@@ -205,15 +207,15 @@ int TContactGroupTree::AddContactGroup()
     QString name;
     int parentId = CurrentId();
     QString fields;
-    if (!RunGroupDialog(QString(), nullptr, false, name, parentId, fields))
-        return 0;
     int id = 0;
     try {
+        if (!RunGroupDialog(QString(), nullptr, false, name, parentId, fields))
+            return 0;
         const QString owner = NewGroupOwner(*Common, parentId, Common->CurrentUserId);
         id = InsertContactGroup(*Common, name, parentId, owner, fields);
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
         return id;
     }
     Reload(groups_.RootId());

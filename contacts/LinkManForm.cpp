@@ -1,6 +1,8 @@
 #include "contacts/LinkManForm.h"
 
 #include "core/WindowOpeners.h"
+#include "contacts/ContactMessages.h"
+#include "contacts/AddrBookForm.h"
 #include "contacts/LinkManFieldBinding.h"
 #include "contacts/LinkManGroupBox.h"
 #include "core/ShellOpen.h"
@@ -637,10 +639,13 @@ void TLinkManForm::Button1Click()
         working_.Store(common_);
     } catch (const SqlError &error) {
         // The dialog stays open with what was typed, for another try.
-        Inform(QStringLiteral("保存失败，原因：") + error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
         return;
     }
     record_ = working_;
+    // The contact list shows the stored row, whichever window opened the editor.
+    if (AddrBookForm)
+        AddrBookForm->ContactSaved(working_.Id());
     accept();
 }
 
@@ -778,11 +783,11 @@ bool TLinkManForm::OpenSender(const QString &window, const QString &argument, co
             common_.ClearEmailSendQueue();
         else
             common_.ClearSendQueue();
+        return WindowOpeners::Open(this, window, {{argument, value}});
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ListMessage::LoadFailed + error.Text());
         return false;
     }
-    return WindowOpeners::Open(this, window, {{argument, value}});
 }
 
 void TLinkManForm::Button4Click()

@@ -4,6 +4,7 @@
 // errors in the handlers shown at the window while the program carries on.
 
 #include "ContactListFixture.h"
+#include "ContactWindowTesting.h"
 #include "MessageBoxRecorder.h"
 
 #include "contacts/AddrBookForm.h"
@@ -19,18 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 
 namespace {
-
-int RowOf(TAddrBookForm &form, const QString &name)
-{
-    for (int row = 0; row < form.ADOQuery1->RecordCount(); ++row) {
-        if (form.ADOQuery1->Value(row, QStringLiteral("姓名")).toString() == name)
-            return row;
-    }
-    return -1;
-}
 
 int IdOf(ContactListFixture &fixture, const QString &name)
 {
@@ -49,23 +40,6 @@ void Tick(TAddrBookForm &form, const char *name)
     const int row = RowOf(form, QString::fromUtf8(name));
     QVERIFY(row >= 0);
     QVERIFY(form.State().ToggleSelection(row));
-}
-
-// Acts once on the window of that class when it has become the modal one (the windows load
-// their lists, and so run timers, before they show).
-template <class Window>
-void WhenModal(std::function<void(Window *)> action)
-{
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        action(window);
-    });
-    poll->start(10);
 }
 
 // The editor that the code under test opens: a text typed, then "确定(&O)".
@@ -127,6 +101,18 @@ bool StartsWithAPrefix(const QString &text)
 
 } // namespace
 
+// The list window linked to the group tree, as the main window hosts them.
+struct LinkedList
+{
+    LinkedList()
+    {
+        tree.Load();
+        LinkGroupTree(tree, form);
+    }
+    TContactGroupTree tree;
+    TAddrBookForm form;
+};
+
 class TestContactCommands : public QObject
 {
     Q_OBJECT
@@ -151,11 +137,9 @@ void TestContactCommands::addContactPutsItInTheGroupAndShowsIt()
 {
     ContactListFixture fixture;
     MessageBoxRecorder boxes;
-    TContactGroupTree tree;
-    tree.Load();
-    TAddrBookForm form;
-    LinkGroupTree(tree, form);
-    QVERIFY(tree.SelectGroup(11));
+    LinkedList list;
+    TAddrBookForm &form = list.form;
+    QVERIFY(list.tree.SelectGroup(11));
     QCOMPARE(form.ADOQuery1->RecordCount(), 3);
     QCOMPARE(form.Button1->text(), QStringLiteral("增加联系人(&A)"));
 
@@ -296,10 +280,9 @@ void TestContactCommands::databaseErrorsAreShownAndTheListGoesOn()
 {
     ContactListFixture fixture;
     MessageBoxRecorder boxes;
-    TContactGroupTree tree;
-    tree.Load();
-    TAddrBookForm form;
-    LinkGroupTree(tree, form);
+    LinkedList list;
+    TAddrBookForm &form = list.form;
+    TContactGroupTree &tree = list.tree;
     QVERIFY(tree.SelectGroup(1));
     const int row = RowOf(form, QStringLiteral("张三"));
     form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(row, 1));

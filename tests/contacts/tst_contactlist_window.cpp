@@ -3,6 +3,7 @@
 // the picker's filter.
 
 #include "ContactListFixture.h"
+#include "ContactWindowTesting.h"
 
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
@@ -20,34 +21,19 @@
 
 namespace {
 
-int RowOf(TAddrBookForm &form, const QString &name)
-{
-    for (int row = 0; row < form.ADOQuery1->RecordCount(); ++row) {
-        if (form.ADOQuery1->Value(row, QStringLiteral("姓名")).toString() == name)
-            return row;
-    }
-    return -1;
-}
-
 int LogRows(ContactListFixture &fixture, const QString &condition)
 {
     QSqlQuery query = fixture.Common().ExecSql(QStringLiteral("select count(*) from UserAddrBookOpLog where ") + condition);
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-// Answers the next modal box, once it shows (loading processes events before it does).
+// Answers the next modal box, once it shows.
 void OnNextBox(QString *text)
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    WhenModal<QMessageBox>([text](QMessageBox *box) {
         *text = box->text();
         box->accept();
-        poll->deleteLater();
     });
-    poll->start(20);
 }
 
 } // namespace

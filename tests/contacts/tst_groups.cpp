@@ -8,12 +8,12 @@
 #include "contacts/ContactGroups.h"
 #include "contacts/GroupTree.h"
 
+#include "ContactWindowTesting.h"
 #include "MessageBoxRecorder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -349,20 +349,13 @@ void TestGroups::newGroupDialogStartsOnAnAcceptedParent()
     QVERIFY(tree.SelectGroup(selected));
     // The user only names the group and confirms.
     int chosen = -1;
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
-        auto *dialog = qobject_cast<TGroupEdit *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    WhenModal<TGroupEdit>([&chosen](TGroupEdit *dialog) {
         chosen = dialog->ParentId();
         dialog->Edit1->setText(QStringLiteral("新组"));
         dialog->Button1Click();
         if (dialog->isVisible())
             dialog->reject();
     });
-    poll->start(10);
     const int id = tree.AddContactGroup();
     QCOMPARE(chosen, parent);
     QVERIFY(boxes.texts.isEmpty());
