@@ -5,6 +5,7 @@
 #include "contacts/ContactGridLayout.h"
 #include "contacts/FrozenColumns.h"
 #include "contacts/GroupTreeView.h"
+#include "contacts/LinkManFieldBinding.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
 #include "core/Common.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QSqlField>
 #include <QTableView>
 #include <QTimer>
@@ -60,6 +62,27 @@ SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record
     return SearchFieldKind::Text;
 }
 
+// Cells take no more than their column holds, as the editor's boxes do.
+class ColumnWidthDelegate : public QStyledItemDelegate
+{
+public:
+    ColumnWidthDelegate(const ContactListModel &contacts, QObject *parent)
+        : QStyledItemDelegate(parent), contacts_(contacts)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && index.column() < contacts_.Fields().size())
+            LimitToColumnWidth(edit, contacts_.Fields()[index.column()].name);
+        return editor;
+    }
+
+private:
+    const ContactListModel &contacts_;
+};
+
 bool ContactEditorOpen()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -84,6 +107,8 @@ TAddrBookForm::TAddrBookForm(QWidget *owner, bool pickerMode)
     ADOQuery1 = &contacts_;
     if (!pickerMode_)
         AddrBookForm = this;
+    else
+        resize(960, 600);
     BuildControls();
     FormCreate();
 }
@@ -235,6 +260,7 @@ void TAddrBookForm::SetUpGrid()
     FrozenCols = new FrozenColumns(*DBGridEh1, FrozenColumnCount);
     QTableView *frozen = FrozenCols->View();
     for (QTableView *view : {DBGridEh1, frozen}) {
+        view->setItemDelegate(new ColumnWidthDelegate(contacts_, view));
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         connect(view, &QTableView::clicked, this, &TAddrBookForm::DBGridEh1CellClick);
@@ -492,16 +518,18 @@ void TAddrBookForm::RunContactEditor(LinkManRecord &record, int rowBefore)
     TLinkManForm editor(this, *Common, record);
     if (editor.exec() != QDialog::Accepted)
         return;
-    if (!contacts_.IsOpen()) {
+    if (contacts_.IsOpen()) {
+        try {
+            contacts_.Refresh();
+        } catch (const SqlError &error) {
+            Label2->setText(QStringLiteral("0条"));
+            InformQueryFailed(error.Text());
+            return;
+        }
+    } else {
         LoadContacts();
-        return;
-    }
-    try {
-        contacts_.Refresh();
-    } catch (const SqlError &error) {
-        Label2->setText(QStringLiteral("0条"));
-        InformQueryFailed(error.Text());
-        return;
+        if (!contacts_.IsOpen())
+            return;
     }
     const int row = contacts_.RowOfKey(record.Id());
     ShowRow(row >= 0 ? row : rowBefore);

@@ -1,5 +1,6 @@
 #include "contacts/LinkManFieldBinding.h"
 
+#include "contacts/LinkManRules.h"
 #include "core/CommonFormats.h"
 
 #include <QCalendarWidget>
@@ -22,6 +23,21 @@ QDateTime DateTimeOf(const QVariant &value)
         return CommonFormats::ParseDateTime(value.toString());
     return value.toDateTime();
 }
+
+// Refuses an edit that would make the text longer than its column holds.
+class ColumnWidthValidator : public QValidator
+{
+public:
+    ColumnWidthValidator(const QString &column, QObject *parent) : QValidator(parent), column_(column) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return ExcessCharacters(column_, input) > 0 ? Invalid : Acceptable;
+    }
+
+private:
+    QString column_;
+};
 
 QDate DateOfText(const QString &text)
 {
@@ -93,6 +109,17 @@ void OptionalDateEdit::TakeCalendarDate(const QDate &date)
     SetDate(date);
     popup_->hide();
     edit_->setFocus();
+}
+
+void LimitToColumnWidth(QLineEdit *edit, const QString &column)
+{
+    const ColumnWidth width = LinkManColumnWidth(column);
+    if (width.width <= 0)
+        return;
+    if (width.countsBytes)
+        edit->setValidator(new ColumnWidthValidator(column, edit));
+    else
+        edit->setMaxLength(width.width);
 }
 
 OptionalDateEdit *NewOptionalDateEdit(QWidget *parent)

@@ -41,6 +41,10 @@ private:
     QCalendarWidget *calendar_ = nullptr;
 };
 
+// The box takes no character past the column's width (characters or GBK bytes), so what it
+// shows is what is stored.
+void LimitToColumnWidth(QLineEdit *edit, const QString &column);
+
 void SetControlValue(QWidget *control, const QVariant &value);
 // The control's value; null for an empty date, text for the text controls.
 QVariant ControlValue(const QWidget *control);

@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,20 +73,6 @@ const QString InvalidDateMessage = QStringLiteral("日期不正确，请按“�
 // User-defined text columns are created as nvarchar(50).
 constexpr int CustomTextColumnWidth = 50;
 
-// Refuses an edit that would make the text longer than its column holds (in GBK bytes).
-class ColumnWidthValidator : public QValidator
-{
-public:
-    ColumnWidthValidator(const QString &column, QObject *parent) : QValidator(parent), column_(column) {}
-
-    State validate(QString &input, int &) const override
-    {
-        return ExcessCharacters(column_, input) > 0 ? Invalid : Acceptable;
-    }
-
-private:
-    QString column_;
-};
 
 // Fields whose controls the group layout never hides.
 bool IsLaidOutField(const QString &column)
@@ -396,11 +381,7 @@ void TLinkManForm::LimitToColumn(const QString &column, QWidget *control)
     if (auto *combo = qobject_cast<QComboBox *>(control))
         edit = combo->lineEdit();
     if (edit) {
-        // The box takes no character past the column's width, so what it shows is stored.
-        if (width.countsBytes)
-            edit->setValidator(new ColumnWidthValidator(column, edit));
-        else
-            edit->setMaxLength(width.width);
+        LimitToColumnWidth(edit, column);
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
         connect(memo, &QPlainTextEdit::textChanged, memo, [memo, column] {
             // A stored text longer than the column keeps its length; it only may not grow.

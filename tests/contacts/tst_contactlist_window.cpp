@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QValidator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -49,6 +51,7 @@ private slots:
     void nameQueryAndFailedSearch();
     void pickerHandsOutItsFilter();
     void pickerGroupDropDownFiltersThePicker();
+    void cellEditorsTakeNoMoreThanTheColumn();
 };
 
 void TestContactListWindow::inlineEditsAreLoggedButMarksAreNot()
@@ -188,6 +191,27 @@ void TestContactListWindow::pickerGroupDropDownFiltersThePicker()
     dropDown->close();
     QVERIFY(picker.PickerGroupIds().isEmpty());
     QCOMPARE(picker.ADOQuery1->RecordCount(), 7);
+}
+
+void TestContactListWindow::cellEditorsTakeNoMoreThanTheColumn()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    form.LoadContacts();
+    const auto editorOf = [&form](const char *column) {
+        return qobject_cast<QLineEdit *>(form.DBGridEh1->itemDelegate()->createEditor(
+            form.DBGridEh1->viewport(), QStyleOptionViewItem(),
+            form.ADOQuery1->index(0, form.ADOQuery1->FieldIndex(QString::fromUtf8(column)))));
+    };
+    std::unique_ptr<QLineEdit> name(editorOf("姓名"));
+    QVERIFY(name);
+    QCOMPARE(name->maxLength(), 25);
+    std::unique_ptr<QLineEdit> card(editorOf("会员卡号"));
+    QString forty(20, QChar(0x5361));
+    int position = 0;
+    QCOMPARE(card->validator()->validate(forty, position), QValidator::Acceptable);
+    QString more = forty + QLatin1Char('1');
+    QCOMPARE(card->validator()->validate(more, position), QValidator::Invalid);
 }
 
 QTEST_MAIN(TestContactListWindow)
