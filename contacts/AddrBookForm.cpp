@@ -349,7 +349,9 @@ void TAddrBookForm::RestoreLayout()
         ApplyGridLayout(*DBGridEh1, fields, *layout);
     // Sort markers are not restored.
     DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    ApplyGroupColumns(groupFields_);
+    // A group chosen before the fields were known limits the columns now.
+    if (!groupFields_.isEmpty())
+        ApplyGroupColumns(groupFields_);
     FrozenCols->Update();
 }
 
