@@ -448,7 +448,9 @@ void TAddrBookForm::DBGridEh1CellClick(const QModelIndex &index)
 {
     contacts_.SetCurrentRow(index.row());
     const bool firstColumn = DBGridEh1->horizontalHeader()->visualIndex(index.column()) == 0;
-    if (firstColumn && DBGridEh1->hasFocus() && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
+    // The click itself gives the grid the focus, also in a window that was not active yet.
+    DBGridEh1->setFocus();
+    if (firstColumn && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
         state_.ToggleSelection(index.row());
 }
 
