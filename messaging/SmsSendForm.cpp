@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/DigitKeyEventFilter.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
@@ -710,7 +711,7 @@ void TSMSSendForm::Button8Click()
             Inform(WindowOpeners::NotInstalledText());
         }
     } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+        Inform(ListMessage::LoadFailed + error.Text());
     }
 }
 
