@@ -1,7 +1,11 @@
 #include "contacts/AddrBookForm.h"
 
+#include "contacts/ContactMessages.h"
 #include "contacts/ContactDetailPanel.h"
+#include "contacts/ContactGridLayout.h"
+#include "contacts/FrozenColumns.h"
 #include "contacts/GroupTreeView.h"
+#include "contacts/LinkManFieldBinding.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
 #include "core/Common.h"
@@ -24,8 +28,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QSqlField>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,33 +45,9 @@ const QString GridSection = QStringLiteral("DbGrid");
 const QString GridKey = QStringLiteral("AddrBookForm.DBGridEh1");
 constexpr int DetailPanelHeight = 230;
 
-// The grid's design: columns in their order with their widths (0: the grid's default).
-struct GridColumn
-{
-    const char *name;
-    int width;
-};
-const GridColumn GridColumns[] = {
-    {"选择", 32},         {"姓名", 74},         {"性别", 0},          {"单位", 140},         {"移动电话1", 85},
-    {"移动电话2", 78},    {"固定电话1", 94},    {"固定电话2", 94},    {"传真", 108},         {"部门", 59},
-    {"职务", 0},          {"会员卡项", 100},    {"会员卡号", 110},    {"会员折扣", 80},      {"机会主题", 120},
-    {"机会负责人", 100},  {"机会等级", 90},     {"阶段状态", 90},     {"机会描述", 150},     {"发展策略目的", 120},
-    {"实施策略手段", 120}, {"策略实施描述", 150}, {"QQ", 120},          {"MSN", 120},          {"电子邮件地址", 125},
-    {"地址", 130},        {"邮编", 0},          {"网址", 130},        {"生日", 87},          {"号码类型", 70},
-    {"证件类型", 0},      {"证件号码", 0},      {"备注", 219},        {"生日提醒", 53},      {"分组名称", 100},
-    {"客户记录日期", 0},
-};
-constexpr int CustomColumnWidth = 100;
-constexpr int DefaultColumnWidth = 64;
-
-bool IsDesignColumn(const QString &name)
-{
-    for (const GridColumn &column : GridColumns) {
-        if (name == QString::fromUtf8(column.name))
-            return true;
-    }
-    return false;
-}
+// The tick and name columns stay in view.
+constexpr int FrozenColumnCount = 2;
+const QString SmsLogNote = QStringLiteral("普通短信");
 
 SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record)
 {
@@ -79,6 +61,27 @@ SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record
         return SearchFieldKind::Integer;
     return SearchFieldKind::Text;
 }
+
+// Cells take no more than their column holds, as the editor's boxes do.
+class ColumnWidthDelegate : public QStyledItemDelegate
+{
+public:
+    ColumnWidthDelegate(const ContactListModel &contacts, QObject *parent)
+        : QStyledItemDelegate(parent), contacts_(contacts)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && index.column() < contacts_.Fields().size())
+            LimitToColumnWidth(edit, contacts_.Fields()[index.column()].name);
+        return editor;
+    }
+
+private:
+    const ContactListModel &contacts_;
+};
 
 bool ContactEditorOpen()
 {
@@ -104,6 +107,8 @@ TAddrBookForm::TAddrBookForm(QWidget *owner, bool pickerMode)
     ADOQuery1 = &contacts_;
     if (!pickerMode_)
         AddrBookForm = this;
+    else
+        resize(960, 600);
     BuildControls();
     FormCreate();
 }
@@ -160,8 +165,10 @@ void TAddrBookForm::BuildControls()
 
     ToolBar = new QToolBar(this);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Button1 = ToolBar->addAction(QStringLiteral("增加联系人(&A)"), this, &TAddrBookForm::Button1Click);
     ToolBar->addAction(QStringLiteral(" 查询 "), this, &TAddrBookForm::Button3Click);
     ToolBar->addAction(QStringLiteral(" 刷新 "), this, &TAddrBookForm::Button6Click);
+    Button5 = ToolBar->addAction(QStringLiteral("发送短信"), this, &TAddrBookForm::Button5Click);
     layout->addWidget(ToolBar);
 
     BuildQuickQueryBar();
@@ -188,9 +195,6 @@ void TAddrBookForm::BuildControls()
     marks->addAction(QStringLiteral("全选"), this, &TAddrBookForm::N11Click);
     marks->addAction(QStringLiteral("全不选"), this, &TAddrBookForm::N12Click);
     marks->addAction(QStringLiteral("反选"), this, &TAddrBookForm::N13Click);
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu2->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
 }
 
 void TAddrBookForm::BuildQuickQueryBar()
@@ -238,46 +242,75 @@ void TAddrBookForm::BuildQuickQueryBar()
 
 void TAddrBookForm::SetUpGrid()
 {
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&contacts_);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    DBGridEh1->setSortingEnabled(true);
-    DBGridEh1->horizontalHeader()->setSortIndicatorShown(false);
-    DBGridEh1->horizontalHeader()->setSectionsMovable(true);
+    // Sorting is the title click's own (DBGridEh1TitleClick): the view's built-in sorting would
+    // also run for every change of the marker, a restored one included.
+    DBGridEh1->setSortingEnabled(false);
+    QHeaderView *header = DBGridEh1->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSectionsMovable(true);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
-    DBGridEh1->horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
     DBGridEh1->verticalHeader()->setVisible(false);
-    DBGridEh1->installEventFilter(this);
-    DBGridEh1->viewport()->installEventFilter(this);
-    connect(DBGridEh1, &QTableView::clicked, this, &TAddrBookForm::DBGridEh1CellClick);
-    connect(DBGridEh1, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { ShowContactEditor(index.row()); });
-    // Only stored columns sort; the looked-up ones show no marker.
-    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const bool stored = column < contacts_.Fields().size() && contacts_.Fields()[column].kind == ContactField::Data;
-        DBGridEh1->horizontalHeader()->setSortIndicatorShown(stored);
-    });
+    FrozenCols = new FrozenColumns(*DBGridEh1, FrozenColumnCount);
+    QTableView *frozen = FrozenCols->View();
+    for (QTableView *view : {DBGridEh1, frozen}) {
+        view->setItemDelegate(new ColumnWidthDelegate(contacts_, view));
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        connect(view, &QTableView::clicked, this, &TAddrBookForm::DBGridEh1CellClick);
+        connect(view, &QTableView::doubleClicked, this,
+                [this](const QModelIndex &index) { ShowContactEditor(index.row()); });
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint &at) { PopupMenu2->popup(view->viewport()->mapToGlobal(at)); });
+    }
+    // The frozen view takes no focus: a click in it goes to the grid, which keeps the keys.
+    connect(frozen, &QTableView::pressed, DBGridEh1, [this] { DBGridEh1->setFocus(); });
+    connect(header, &QHeaderView::sectionClicked, this, &TAddrBookForm::DBGridEh1TitleClick);
+    connect(FrozenCols, &FrozenColumns::SectionClicked, this, &TAddrBookForm::DBGridEh1TitleClick);
     contacts_.BeforePost = [this](int row, const QString &field, const QVariant &, const QVariant &after) {
         LogInlineEdit(row, field, after);
     };
-    contacts_.EditError = [this](const QString &error) { Inform(error); };
+    contacts_.EditError = [this](const QString &error) { InformSaveFailed(error); };
+    contacts_.LoadError = [this](const QString &error) {
+        Label2->setText(QStringLiteral("0条"));
+        InformQueryFailed(error);
+    };
+    connect(&contacts_, &QAbstractItemModel::modelAboutToBeReset, this, &TAddrBookForm::FieldsAboutToChange);
     connect(&contacts_, &QAbstractItemModel::modelReset, this, [this] {
         Label2->setText(QString::number(contacts_.RecordCount()) + QStringLiteral("条"));
-        if (!layoutApplied_ && contacts_.columnCount() > 0) {
-            RestoreLayout();
-            ApplyGroupColumns(groupFields_);
-        }
+        FieldsChanged();
     });
     state_.SelectedCountChanged = [this](int count) { Label5->setText(QString::number(count)); };
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { contacts_.SetCurrentRow(current.row()); });
     connect(&contacts_, &ContactListModel::CurrentRowChanged, this, &TAddrBookForm::ShowDetail);
+    connect(detailPanel_, &TContactDetailPanel::AttachmentsSaved, this,
+            [this](int contactId, const QString &) { ContactSaved(contactId); });
+}
+
+void TAddrBookForm::ReadFields()
+{
+    try {
+        contacts_.ReadFields(*Common);
+    } catch (const SqlError &error) {
+        InformQueryFailed(error.Text());
+    }
 }
 
 void TAddrBookForm::FormCreate()
 {
     contacts_.Close();
+    ReadFields();
+    RestoreLayout();
+    Button1->setVisible(true);
+    Button5->setVisible(!pickerMode_ && Common->CanSms);
     Button9->setVisible(pickerMode_);
     Edit1->setVisible(pickerMode_);
     SpeedButton3->setVisible(pickerMode_);
@@ -306,40 +339,57 @@ void TAddrBookForm::FormDestroy()
 
 void TAddrBookForm::RestoreLayout()
 {
-    QHeaderView *header = DBGridEh1->horizontalHeader();
-    // The design widths were set for a 6-pixel digit; wider fonts get wider columns.
-    const double scale = qMax(1.0, DBGridEh1->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) / 60.0);
-    header->setDefaultSectionSize(int(DefaultColumnWidth * scale));
-    for (int i = 0; i < contacts_.Fields().size(); ++i) {
-        const ContactField &field = contacts_.Fields()[i];
-        DBGridEh1->setColumnHidden(i, field.hidden);
-        if (!IsDesignColumn(field.name))
-            DBGridEh1->setColumnWidth(i, int(CustomColumnWidth * scale));
-    }
-    int visual = 0;
-    for (const GridColumn &column : GridColumns) {
-        const int logical = contacts_.FieldIndex(QString::fromUtf8(column.name));
-        if (logical < 0)
-            continue;
-        header->moveSection(header->visualIndex(logical), visual++);
-        if (column.width > 0)
-            DBGridEh1->setColumnWidth(logical, int(column.width * scale));
-    }
-    // The saved layout wins over the design; it keeps order, widths and visibility.
-    const QString saved = TIniFile(DataFolder::FilePath(SaveFile)).ReadString(GridSection, GridKey, QString());
-    if (!saved.isEmpty())
-        header->restoreState(QByteArray::fromBase64(saved.toLatin1()));
-    header->setSortIndicatorShown(false);
+    const QList<ContactField> &fields = contacts_.Fields();
+    if (layoutApplied_ || fields.isEmpty())
+        return;
     layoutApplied_ = true;
+    ApplyDesignLayout(*DBGridEh1, fields);
+    const QString saved = TIniFile(DataFolder::FilePath(SaveFile)).ReadString(GridSection, GridKey, QString());
+    if (const std::optional<GridLayoutState> layout = ReadSavedGridLayout(saved, fields))
+        ApplyGridLayout(*DBGridEh1, fields, *layout);
+    // Sort markers are not restored.
+    DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // A group chosen before the fields were known limits the columns now.
+    if (!groupFields_.isEmpty())
+        ApplyGroupColumns(groupFields_);
+    FrozenCols->Update();
+}
+
+void TAddrBookForm::FieldsAboutToChange()
+{
+    fieldNamesBefore_.clear();
+    for (const ContactField &field : contacts_.Fields())
+        fieldNamesBefore_ << field.name;
+    layoutBefore_.reset();
+    if (layoutApplied_ && !contacts_.Fields().isEmpty())
+        layoutBefore_ = CaptureGridLayout(*DBGridEh1, contacts_.Fields());
+}
+
+void TAddrBookForm::FieldsChanged()
+{
+    QStringList names;
+    for (const ContactField &field : contacts_.Fields())
+        names << field.name;
+    if (names == fieldNamesBefore_)
+        return;
+    if (!layoutApplied_) {
+        RestoreLayout();
+        return;
+    }
+    // A column came or went: the grid's columns are laid out again by name.
+    ApplyDesignLayout(*DBGridEh1, contacts_.Fields());
+    if (layoutBefore_)
+        ApplyGridLayout(*DBGridEh1, contacts_.Fields(), *layoutBefore_);
+    ApplyGroupColumns(groupFields_);
+    FrozenCols->Update();
 }
 
 void TAddrBookForm::SaveLayout()
 {
     try {
-        if (layoutApplied_) {
+        if (layoutApplied_ && !contacts_.Fields().isEmpty()) {
             TIniFile(DataFolder::FilePath(SaveFile))
-                .WriteString(GridSection, GridKey,
-                             QString::fromLatin1(DBGridEh1->horizontalHeader()->saveState().toBase64()));
+                .WriteString(GridSection, GridKey, WriteGridLayout(CaptureGridLayout(*DBGridEh1, contacts_.Fields())));
         }
         if (!pickerMode_ && Splitter2->sizes().size() == 2) {
             TIniFileRM(DataFolder::FilePath(SaveFile))
@@ -359,20 +409,23 @@ void TAddrBookForm::LoadContacts()
     session_.SetStatusText(QString());
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
-        Inform(ListMessage::LoadFailed + error);
         Label2->setText(QStringLiteral("0条"));
+        InformQueryFailed(error);
         return;
     }
     ShowRow(0);
 }
 
-void TAddrBookForm::ClearSelection()
+bool TAddrBookForm::ClearSelection()
 {
     try {
         state_.ClearSelection();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        // Clearing the marks is the first step of loading a view.
+        InformQueryFailed(error.Text());
+        return false;
     }
+    return true;
 }
 
 void TAddrBookForm::ToggleSelection()
@@ -382,37 +435,72 @@ void TAddrBookForm::ToggleSelection()
         state_.ToggleSelection(row);
 }
 
+void TAddrBookForm::ContactSaved(int contactId)
+{
+    try {
+        contacts_.RefreshContact(contactId);
+    } catch (const SqlError &error) {
+        InformQueryFailed(error.Text());
+    }
+}
+
 void TAddrBookForm::DBGridEh1CellClick(const QModelIndex &index)
 {
     contacts_.SetCurrentRow(index.row());
     const bool firstColumn = DBGridEh1->horizontalHeader()->visualIndex(index.column()) == 0;
-    if (firstColumn && DBGridEh1->hasFocus() && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
+    // The click itself gives the grid the focus, also in a window that was not active yet.
+    DBGridEh1->setFocus();
+    if (firstColumn && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
         state_.ToggleSelection(index.row());
+}
+
+void TAddrBookForm::DBGridEh1TitleClick(int column)
+{
+    QHeaderView *header = DBGridEh1->horizontalHeader();
+    const QList<ContactField> &fields = contacts_.Fields();
+    if (column < 0 || column >= fields.size() || fields[column].kind != ContactField::Data) {
+        // The looked-up columns do not sort and show no marker.
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    // The header turned its marker already when the click was its own.
+    if (header->sortIndicatorSection() != column)
+        header->setSortIndicator(column, Qt::AscendingOrder);
+    else if (sender() != header)
+        header->setSortIndicator(column, header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                            : Qt::AscendingOrder);
+    const int row = DBGridEh1->currentIndex().row();
+    contacts_.sort(column, header->sortIndicatorOrder());
+    ShowRow(row);
 }
 
 void TAddrBookForm::ShowDetail(int row)
 {
     if (pickerMode_)
         return;
-    if (!contacts_.IsOpen()) {
-        detailPanel_->ContactsClosed();
-        return;
+    try {
+        if (!contacts_.IsOpen()) {
+            detailPanel_->ContactsClosed();
+            return;
+        }
+        const QSqlRecord record = contacts_.Record(row);
+        if (record.isEmpty()) {
+            detailPanel_->SetContact(std::nullopt);
+            return;
+        }
+        HistoryContact contact;
+        contact.id = record.value(QStringLiteral("编号")).toInt();
+        contact.mobile1 = record.value(QStringLiteral("移动电话1")).toString();
+        contact.mobile2 = record.value(QStringLiteral("移动电话2")).toString();
+        contact.phone1 = record.value(QStringLiteral("固定电话1")).toString();
+        contact.phone2 = record.value(QStringLiteral("固定电话2")).toString();
+        contact.fax = record.value(QStringLiteral("传真")).toString();
+        contact.email = record.value(QStringLiteral("电子邮件地址")).toString();
+        contact.attachments = record.value(QStringLiteral("附件")).toString();
+        detailPanel_->SetContact(contact);
+    } catch (const SqlError &error) {
+        InformQueryFailed(error.Text());
     }
-    const QSqlRecord record = contacts_.Record(row);
-    if (record.isEmpty()) {
-        detailPanel_->SetContact(std::nullopt);
-        return;
-    }
-    HistoryContact contact;
-    contact.id = record.value(QStringLiteral("编号")).toInt();
-    contact.mobile1 = record.value(QStringLiteral("移动电话1")).toString();
-    contact.mobile2 = record.value(QStringLiteral("移动电话2")).toString();
-    contact.phone1 = record.value(QStringLiteral("固定电话1")).toString();
-    contact.phone2 = record.value(QStringLiteral("固定电话2")).toString();
-    contact.fax = record.value(QStringLiteral("传真")).toString();
-    contact.email = record.value(QStringLiteral("电子邮件地址")).toString();
-    contact.attachments = record.value(QStringLiteral("附件")).toString();
-    detailPanel_->SetContact(contact);
 }
 
 void TAddrBookForm::ShowContactEditor(int row)
@@ -423,13 +511,63 @@ void TAddrBookForm::ShowContactEditor(int row)
     }
     try {
         LinkManRecord record = LinkManRecord::ForContact(*Common, contacts_.KeyAt(row));
-        TLinkManForm editor(this, *Common, record);
-        if (editor.exec() == QDialog::Accepted) {
-            contacts_.Refresh();
-            ShowRow(row);
-        }
+        RunContactEditor(record, row);
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        InformQueryFailed(error.Text());
+    }
+}
+
+void TAddrBookForm::RunContactEditor(LinkManRecord &record, int rowBefore)
+{
+    TLinkManForm editor(this, *Common, record);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    if (contacts_.IsOpen()) {
+        try {
+            contacts_.Refresh();
+        } catch (const SqlError &error) {
+            Label2->setText(QStringLiteral("0条"));
+            InformQueryFailed(error.Text());
+            return;
+        }
+    } else {
+        LoadContacts();
+        if (!contacts_.IsOpen())
+            return;
+    }
+    const int row = contacts_.RowOfKey(record.Id());
+    ShowRow(row >= 0 ? row : rowBefore);
+    // The detail panel shows what was stored.
+    ShowDetail(contacts_.CurrentRow());
+}
+
+void TAddrBookForm::Button1Click()
+{
+    try {
+        LinkManRecord record = LinkManRecord::NewContact(*Common);
+        record.SetValue(QStringLiteral("选择"), 0);
+        const int groupId = pickerMode_ && AddrBookForm ? AddrBookForm->groupId_ : groupId_;
+        if (groupId > 0)
+            record.SetValue(QStringLiteral("分组编号"), groupId);
+        RunContactEditor(record, DBGridEh1->currentIndex().row());
+    } catch (const SqlError &error) {
+        InformQueryFailed(error.Text());
+    }
+}
+
+void TAddrBookForm::Button5Click()
+{
+    if (state_.SelectedCount() == 0) {
+        Inform(QStringLiteral("请先勾选要发送的联系人"));
+        return;
+    }
+    state_.PickerFilter = state_.BuildContactFilter();
+    if (pickerMode_)
+        return;
+    try {
+        Common->OpenSmsSendForm(0, 1, state_.PickerFilter, QString(), SmsLogNote);
+    } catch (const SqlError &error) {
+        InformQueryFailed(error.Text());
     }
 }
 
@@ -445,8 +583,7 @@ void TAddrBookForm::LogInlineEdit(int row, const QString &field, const QVariant 
 void TAddrBookForm::RunQuickQuery(const QString &condition)
 {
     state_.ExtraCondition = condition;
-    ClearSelection();
-    LoadContacts();
+    ClearAndLoad();
     Label6->setVisible(!state_.ExtraCondition.isEmpty());
 }
 
@@ -477,25 +614,29 @@ void TAddrBookForm::NewSpeedButton11Click()
 
 void TAddrBookForm::Button3Click()
 {
-    TSearchForm form(this, session_);
-    const QSqlRecord stored = Common->ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
-    if (!contacts_.IsOpen() && contacts_.Fields().isEmpty())
+    try {
+        const QList<ContactField> &fields = contacts_.Fields();
+        if (fields.isEmpty())
+            return;
+        TSearchForm form(this, session_);
+        const QSqlRecord stored = Common->ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
+        for (int i = 1; i < fields.size(); ++i) {
+            if (fields[i].hidden || fields[i].kind != ContactField::Data)
+                continue;
+            const SearchFieldKind kind = SearchKindOf(fields[i], stored);
+            form.AddField(MakeSearchField(fields[i].label, fields[i].name, kind,
+                                          kind == SearchFieldKind::DateTime ? SearchDateTag::DateAndTime : 0));
+        }
+        form.SelectField(QStringLiteral("单位"));
+        if (form.exec() != QDialog::Accepted)
+            return;
+        state_.ExtraCondition = form.Condition();
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败 原因：") + error.Text());
         return;
-    const QList<ContactField> &fields = contacts_.Fields();
-    for (int i = 1; i < fields.size(); ++i) {
-        if (fields[i].hidden || fields[i].kind != ContactField::Data)
-            continue;
-        form.AddField(MakeSearchField(fields[i].label, fields[i].name, SearchKindOf(fields[i], stored),
-                                      SearchKindOf(fields[i], stored) == SearchFieldKind::DateTime
-                                          ? SearchDateTag::DateAndTime
-                                          : 0));
     }
-    form.SelectField(QStringLiteral("单位"));
-    if (form.exec() != QDialog::Accepted)
+    if (!ClearAndLoad())
         return;
-    state_.ExtraCondition = form.Condition();
-    ClearSelection();
-    LoadContacts();
     if (contacts_.IsOpen() && contacts_.RecordCount() == 0)
         Inform(ListMessage::NothingFound);
     Label6->setVisible(!state_.ExtraCondition.isEmpty());
@@ -505,8 +646,19 @@ void TAddrBookForm::Button6Click()
 {
     Label6->hide();
     state_.ExtraCondition.clear();
-    ClearSelection();
+    ClearAndLoad();
+}
+
+bool TAddrBookForm::ClearAndLoad()
+{
+    if (!ClearSelection()) {
+        // The marks of the new view could not be cleared: it is not shown half-ready.
+        contacts_.Close();
+        Label2->setText(QStringLiteral("0条"));
+        return false;
+    }
     LoadContacts();
+    return true;
 }
 
 void TAddrBookForm::ChangeMarks(MarkChange change)
@@ -517,7 +669,7 @@ void TAddrBookForm::ChangeMarks(MarkChange change)
     try {
         state_.ChangeMarks(change);
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        InformSaveFailed(error.Text());
         return;
     }
     ShowRow(row);
@@ -566,8 +718,9 @@ void TAddrBookForm::SpeedButton3Click()
 void TAddrBookForm::Edit1Change()
 {
     state_.GroupCondition = ContactGroupCondition(state_.PickerGroupIds);
-    ClearSelection();
-    LoadContacts();
+    state_.ExtraCondition.clear();
+    ClearAndLoad();
+    Label6->hide();
 }
 
 int TAddrBookForm::ShowModal()
@@ -586,10 +739,9 @@ void TAddrBookForm::GroupTreeChange(const ContactGroupSelection &selection, bool
 {
     state_.GroupCondition = ContactGroupCondition(selection.ids);
     state_.ExtraCondition.clear();
-    if (load) {
-        ClearSelection();
-        LoadContacts();
-    }
+    groupId_ = selection.id;
+    if (load)
+        ClearAndLoad();
     Label3->setText(QStringLiteral("分组:") + selection.caption);
     Label6->hide();
     ApplyGroupColumns(selection.fields);
@@ -604,6 +756,7 @@ void TAddrBookForm::ApplyGroupColumns(const QString &groupFields)
         DBGridEh1->setColumnHidden(i, !GroupShowsColumn(groupFields, fields[i].label));
     }
     groupFields_ = groupFields;
+    FrozenCols->Update();
 }
 
 bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)
@@ -612,7 +765,10 @@ bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)
         SpeedButton3Click();
         return true;
     }
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+    const bool grid = watched == DBGridEh1 || (FrozenCols && watched == FrozenCols->View());
+    const bool gridViewport =
+        watched == DBGridEh1->viewport() || (FrozenCols && watched == FrozenCols->View()->viewport());
+    if (grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Space) {
             ToggleSelection();
@@ -623,7 +779,7 @@ bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == DBGridEh1->viewport()) {
+    if (gridViewport) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: bubbleArmed_ = true; break;
         case QEvent::MouseButtonRelease:
@@ -660,6 +816,14 @@ void TAddrBookForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void TAddrBookForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The first showing loads the list, once the group tree has set the group.
+    if (!pickerMode_ && !contacts_.IsOpen())
+        QTimer::singleShot(0, this, &TAddrBookForm::FormActivate);
+}
+
 void TAddrBookForm::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -670,4 +834,14 @@ void TAddrBookForm::changeEvent(QEvent *event)
 void TAddrBookForm::Inform(const QString &text)
 {
     ShowMessage(this, text);
+}
+
+void TAddrBookForm::InformQueryFailed(const QString &error)
+{
+    Inform(ListMessage::LoadFailed + error);
+}
+
+void TAddrBookForm::InformSaveFailed(const QString &error)
+{
+    Inform(ContactMessage::SaveFailed + error);
 }

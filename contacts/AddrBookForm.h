@@ -7,11 +7,17 @@
 #include "contacts/ContactGroups.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactListState.h"
+#include "contacts/GridLayoutText.h"
+
+#include <optional>
 
 #include <QWidget>
 
+class FrozenColumns;
 class ListSession;
+class QAction;
 class QDateEdit;
+class LinkManRecord;
 class TContactDetailPanel;
 class QEventLoop;
 class QFrame;
@@ -45,10 +51,13 @@ public:
 
     QString BuildContactFilter() const { return state_.BuildContactFilter(); }
     void LoadContacts();
-    // Unmarks the contacts of the current filter; a database error is shown.
-    void ClearSelection();
+    // Unmarks the contacts of the current filter; a database error is shown and gives false.
+    bool ClearSelection();
     void UpdateSelectedCount(int n, QChar operation) { state_.UpdateSelectedCount(n, operation); }
     void ToggleSelection();
+    // The contact was stored by another window (the editor, the detail panel): its row is read
+    // anew when the list shows it.
+    void ContactSaved(int contactId);
 
     // Shows the picker modally; 1 after "确定(&O)", 2 otherwise.
     int ShowModal();
@@ -58,6 +67,10 @@ public:
     void FormActivate();
     void FormDestroy();
     void DBGridEh1CellClick(const QModelIndex &index);
+    // A click on a column title: sorts by a stored column, the other way when it sorted already.
+    void DBGridEh1TitleClick(int column);
+    void Button1Click();
+    void Button5Click();
     void NewSpeedButton8Click();
     void NewSpeedButton12Click();
     void NewSpeedButton9Click();
@@ -75,6 +88,8 @@ public:
     // Widgets other windows use.
     ContactListModel *ADOQuery1 = nullptr;
     QTableView *DBGridEh1 = nullptr;
+    // The grid's tick and name columns, kept in view while the others scroll.
+    FrozenColumns *FrozenCols = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label2 = nullptr;
@@ -84,6 +99,8 @@ public:
     QToolButton *SpeedButton3 = nullptr;
     QPushButton *Button9 = nullptr;
     QToolBar *ToolBar = nullptr;
+    QAction *Button1 = nullptr; // 增加联系人(&A)
+    QAction *Button5 = nullptr; // 发送短信
     QFrame *Panel17 = nullptr;
     QPushButton *NewSpeedButton8 = nullptr;
     QPushButton *NewSpeedButton12 = nullptr;
@@ -109,6 +126,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -116,22 +134,39 @@ private:
     void BuildQuickQueryBar();
     void SetUpGrid();
     void RunQuickQuery(const QString &condition);
+    // ClearSelection, then LoadContacts; false (and the list closed) when the marks stayed.
+    bool ClearAndLoad();
     void ChangeMarks(MarkChange change);
     void ShowRow(int row);
     // Show or edit: the contact editor on the row, the list refreshed after a save.
     void ShowContactEditor(int row);
+    // The editor on the record; after a save the list is read again and shows the contact.
+    void RunContactEditor(LinkManRecord &record, int rowBefore);
+    // The fields of the dataset, so that a closed list shows its column titles.
+    void ReadFields();
     // The detail panel follows the current row.
     void ShowDetail(int row);
     void LogInlineEdit(int row, const QString &field, const QVariant &after);
+    // The saved layout over the design, once per window; a later change of the fields keeps the
+    // layout the grid had.
     void RestoreLayout();
     void SaveLayout();
+    void FieldsAboutToChange();
+    void FieldsChanged();
     void Inform(const QString &text);
+    void InformQueryFailed(const QString &error);
+    void InformSaveFailed(const QString &error);
 
     ListSession &session_;
     ContactListModel contacts_;
     ContactListState state_;
     bool pickerMode_ = false;
     bool layoutApplied_ = false;
+    // The layout and field names the grid had before the dataset's fields were read again.
+    QStringList fieldNamesBefore_;
+    std::optional<GridLayoutState> layoutBefore_;
+    // The group selected in the main window's tree; new contacts are put in it.
+    int groupId_ = 0;
     int modalResult_ = 0;
     QEventLoop *modalLoop_ = nullptr;
     bool bubbleArmed_ = false;

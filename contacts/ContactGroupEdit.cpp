@@ -1,6 +1,7 @@
 #include "contacts/ContactGroupEdit.h"
 
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/Utils.h"
 
@@ -80,7 +81,7 @@ void TGroupEdit::FormCreate(const QStringList &fieldLabels)
             SetParentGroups(LoadContactGroups(
                 *Common, ContactGroupParentSql(Common->Dialect(), Common->IsAdmin, Common->CurrentUserId)));
         } catch (const SqlError &error) {
-            ShowMessage(this, error.Text());
+            ShowMessage(this, ListMessage::LoadFailed + error.Text());
         }
     }
     const QStringList ticked = FromCommaText(FieldList);

@@ -25,6 +25,7 @@ public:
 
     // Replaces the parent list (the default lists what the user may choose as parent).
     void SetParentGroups(const ContactGroupList &groups);
+    const ContactGroupList &ParentGroups() const { return groups_; }
     // Makes the group the chosen parent.
     void SelectParent(int id);
     // The chosen parent's key; 0 for none.

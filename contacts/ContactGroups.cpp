@@ -264,6 +264,20 @@ int InsertContactGroup(TCommon &common, const QString &name, int parentId, const
     return newest.next() ? newest.value(0).toInt() : 0;
 }
 
+int DefaultNewGroupParent(const ContactGroupList &offered, int selectedId, const QString &userId)
+{
+    if (selectedId != AllContactsGroupId && offered.Find(selectedId))
+        return selectedId;
+    const int own = offered.FindOwnedBy(userId);
+    if (own != 0 && own != AllContactsGroupId)
+        return own;
+    for (const ContactGroupRow &row : offered.Rows()) {
+        if (row.id != AllContactsGroupId)
+            return row.id;
+    }
+    return 0;
+}
+
 QString GroupEditRefusal(const QString &name, bool parentPickerEnabled, int parentId, int tickedFields)
 {
     if (name.isEmpty())

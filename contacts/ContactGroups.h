@@ -82,6 +82,10 @@ void UpdateContactGroup(TCommon &common, int id, const QString &name, int parent
                         const QString *newOwner);
 // Owner of a new group: the user under "全部联系人", else the parent group's owner.
 QString NewGroupOwner(TCommon &common, int parentId, const QString &userId);
+// The parent a new group's dialog starts with, among the offered parents: the group selected in
+// the tree, else the user's first own group, else the first group; never "全部联系人", which the
+// dialog refuses. 0 when nothing else is offered.
+int DefaultNewGroupParent(const ContactGroupList &offered, int selectedId, const QString &userId);
 // The new group's key.
 int InsertContactGroup(TCommon &common, const QString &name, int parentId, const QString &owner,
                        const QString &fields);

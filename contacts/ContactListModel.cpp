@@ -57,6 +57,14 @@ void ContactListModel::Open(TCommon &common, const QString &filter)
     Reread(true, 0);
 }
 
+void ContactListModel::ReadFields(TCommon &common)
+{
+    QList<ContactField> fields = ReadContactFields(common);
+    beginResetModel();
+    fields_ = std::move(fields);
+    endResetModel();
+}
+
 void ContactListModel::Close()
 {
     if (!IsOpen())
@@ -194,6 +202,24 @@ int ContactListModel::KeyAt(int row) const
     return row >= 0 && row < keys_.size() ? keys_[row] : 0;
 }
 
+int ContactListModel::RowOfKey(int key) const
+{
+    return int(keys_.indexOf(key));
+}
+
+void ContactListModel::RefreshContact(int key)
+{
+    const int row = RowOfKey(key);
+    if (!IsOpen() || row < 0)
+        return;
+    const auto page = pages_.find(row / PageSize);
+    if (page == pages_.end())
+        return; // read when a view asks for it
+    QSqlQuery query = common_->ExecSql(QStringLiteral("select * from addrbook where 编号=?"), {key});
+    (*page)[row % PageSize] = query.next() ? query.record() : QSqlRecord();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void ContactListModel::SetCurrentRow(int row)
 {
     if (row == currentRow_)
@@ -310,8 +336,8 @@ void ContactListModel::sort(int column, Qt::SortOrder order)
     try {
         Refresh();
     } catch (const SqlError &error) {
-        if (EditError)
-            EditError(error.Text());
+        if (LoadError)
+            LoadError(error.Text());
     }
 }
 

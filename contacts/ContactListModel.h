@@ -40,6 +40,8 @@ public:
     // Reads the keys of "select * from addrbook" + filter (+ the grid's sort order), the fields and
     // the look-up caches. Throws SqlError; the model is then closed.
     void Open(TCommon &common, const QString &filter);
+    // Reads the fields alone, so a closed dataset shows its columns. Throws SqlError.
+    void ReadFields(TCommon &common);
     void Close();
     bool IsOpen() const { return common_ != nullptr; }
     // The same filter and order again, the row pages read anew. Throws SqlError.
@@ -54,6 +56,10 @@ public:
     // The stored columns of the row.
     QSqlRecord Record(int row) const;
     int KeyAt(int row) const;
+    // Row of the contact in the view; -1 when it is not there.
+    int RowOfKey(int key) const;
+    // Reads the contact's row anew after another window stored it. Throws SqlError.
+    void RefreshContact(int key);
     // Pages read since the last open (for measuring and tests).
     int PagesRead() const { return pagesRead_; }
 
@@ -70,6 +76,8 @@ public:
     std::function<void(int row, const QString &field, const QVariant &before, const QVariant &after)> BeforePost;
     // The database refused an edit.
     std::function<void(const QString &error)> EditError;
+    // A sort could not read the view again; the dataset is closed.
+    std::function<void(const QString &error)> LoadError;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -1,9 +1,11 @@
 #include "contacts/GroupTree.h"
 
+#include "contacts/ContactMessages.h"
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactGroupEdit.h"
 #include "contacts/GroupTreeItems.h"
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 
 #include <QAction>
@@ -65,7 +67,7 @@ void TContactGroupTree::Load()
     try {
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ListMessage::LoadFailed + error.Text());
     }
     Reload(groups_.FindOwnedBy(Common->CurrentUserId));
 }
@@ -158,7 +160,7 @@ void TContactGroupTree::ToolButton2Click()
         DeleteContactGroups(*Common, ids);
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
     }
     Reload(groups_.RootId());
 }
@@ -189,7 +191,7 @@ void TContactGroupTree::ToolButton3Click()
         UpdateContactGroup(*Common, id, name, parentId, fields, parentId != row.parentId ? &owner : nullptr);
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
         return;
     }
     {
@@ -203,17 +205,17 @@ void TContactGroupTree::ToolButton3Click()
 int TContactGroupTree::AddContactGroup()
 {
     QString name;
-    int parentId = AllContactsGroupId;
+    int parentId = CurrentId();
     QString fields;
-    if (!RunGroupDialog(QString(), nullptr, false, name, parentId, fields))
-        return 0;
     int id = 0;
     try {
+        if (!RunGroupDialog(QString(), nullptr, false, name, parentId, fields))
+            return 0;
         const QString owner = NewGroupOwner(*Common, parentId, Common->CurrentUserId);
         id = InsertContactGroup(*Common, name, parentId, owner, fields);
         ReadGroups();
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
         return id;
     }
     Reload(groups_.RootId());
@@ -271,7 +273,8 @@ bool TContactGroupTree::RunGroupDialog(const QString &fields, const ContactGroup
     if (parents)
         dialog.SetParentGroups(*parents);
     dialog.Edit1->setText(name);
-    dialog.SelectParent(parentId);
+    // A new group's parent starts on one the dialog accepts.
+    dialog.SelectParent(parents ? parentId : DefaultNewGroupParent(dialog.ParentGroups(), parentId, Common->CurrentUserId));
     dialog.dxDBLookupTreeView1->setEnabled(!parentFixed);
     if (dialog.exec() != QDialog::Accepted)
         return false;

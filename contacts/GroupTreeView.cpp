@@ -3,6 +3,7 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTreeItems.h"
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 
 #include <QEvent>
@@ -34,7 +35,7 @@ void TGroupTreeView::FormCreate()
         groups_ = LoadContactGroups(*Common, ContactGroupDropDownSql(Common->Dialect(), Common->IsAdmin,
                                                                      Common->AddrBookUsers));
     } catch (const SqlError &error) {
-        ShowMessage(this, error.Text());
+        ShowMessage(this, ListMessage::LoadFailed + error.Text());
     }
     FillGroupTree(*dxDBTreeView1, groups_);
     dxDBTreeView1->expandAll();

@@ -1,6 +1,8 @@
 #include "contacts/LinkManForm.h"
 
 #include "core/WindowOpeners.h"
+#include "contacts/ContactMessages.h"
+#include "contacts/AddrBookForm.h"
 #include "contacts/LinkManFieldBinding.h"
 #include "contacts/LinkManGroupBox.h"
 #include "core/ShellOpen.h"
@@ -8,12 +10,12 @@
 #include "core/CommonFormats.h"
 #include "core/DigitKeyEventFilter.h"
 #include "core/Gbk.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,8 +67,12 @@ const QString MobileHint = QStringLiteral("(↑移动电话字段里可填入手
 const QString PhoneHint =
     QStringLiteral("(↑电话号码和传真号码必需包含区号，区号和号码之间不能包含'-'，分机号用'-'连接)");
 
+const char *const StoredLengthProperty = "storedLength";
+const QString InvalidDateMessage = QStringLiteral("日期不正确，请按“年-月-日”输入，如 2001-05-06");
+
 // User-defined text columns are created as nvarchar(50).
 constexpr int CustomTextColumnWidth = 50;
+
 
 // Fields whose controls the group layout never hides.
 bool IsLaidOutField(const QString &column)
@@ -192,7 +198,7 @@ void TLinkManForm::BuildMainPage(QWidget *page)
             break;
         }
         case Kind::Date:
-            control = NewOptionalDateEdit(page, QStringLiteral("yyyy-MM-dd"));
+            control = NewOptionalDateEdit(page);
             break;
         default:
             control = new QLineEdit(page);
@@ -375,21 +381,19 @@ void TLinkManForm::LimitToColumn(const QString &column, QWidget *control)
     if (auto *combo = qobject_cast<QComboBox *>(control))
         edit = combo->lineEdit();
     if (edit) {
-        if (!width.countsBytes)
-            edit->setMaxLength(width.width);
-        connect(edit, &QLineEdit::textChanged, edit, [edit, column](const QString &text) {
-            const QString fitted = FitToColumn(column, text);
-            if (fitted != text)
-                edit->setText(fitted);
-        });
+        LimitToColumnWidth(edit, column);
     } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
         connect(memo, &QPlainTextEdit::textChanged, memo, [memo, column] {
+            // A stored text longer than the column keeps its length; it only may not grow.
             const QString text = memo->toPlainText();
-            const QString fitted = FitToColumn(column, text);
-            if (fitted != text) {
-                memo->setPlainText(fitted);
-                memo->moveCursor(QTextCursor::End);
-            }
+            const int limit = qMax(memo->property(StoredLengthProperty).toInt(), int(FitToColumn(column, text).size()));
+            const int excess = int(text.size()) - limit;
+            if (excess <= 0)
+                return;
+            // What was just typed or pasted past the width is taken out again.
+            QTextCursor cursor = memo->textCursor();
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, qMin(excess, cursor.position()));
+            cursor.removeSelectedText();
         });
     }
 }
@@ -423,6 +427,14 @@ void TLinkManForm::LoadValues()
             value = CommonFormats::DateTimeText(CommonFormats::ParseDateTime(value.toString()).isValid()
                                                     ? CommonFormats::ParseDateTime(value.toString())
                                                     : value.toDateTime());
+        // A stored text longer than its column (written by another program) is shown whole.
+        QLineEdit *edit = qobject_cast<QLineEdit *>(it.value());
+        if (auto *combo = qobject_cast<QComboBox *>(it.value()))
+            edit = combo->lineEdit();
+        if (edit && edit->maxLength() < value.toString().size())
+            edit->setMaxLength(int(value.toString().size()));
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(it.value()))
+            memo->setProperty(StoredLengthProperty, int(value.toString().size()));
         SetControlValue(it.value(), value);
     }
     ShowNumberClass();
@@ -447,12 +459,9 @@ void TLinkManForm::SaveValues()
         const QString &column = it.key();
         if (!working_.HasColumn(column) || column == QStringLiteral("客户记录日期"))
             continue;
-        QVariant value = ControlValue(it.value());
-        if (value.metaType().id() == QMetaType::QString) {
-            if (value.toString().isEmpty() && working_.Value(column).isNull())
-                continue;
-            value = FitToColumn(column, value.toString());
-        }
+        const QVariant value = ControlValue(it.value());
+        if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && working_.Value(column).isNull())
+            continue;
         working_.SetValue(column, value);
     }
 }
@@ -467,7 +476,11 @@ void TLinkManForm::KeepCustomValues()
 
 void TLinkManForm::dxDBLookupTreeView1CloseUp()
 {
-    ApplyFieldLayout();
+    try {
+        ApplyFieldLayout();
+    } catch (const SqlError &error) {
+        Inform(ListMessage::LoadFailed + error.Text());
+    }
 }
 
 void TLinkManForm::ApplyFieldLayout()
@@ -537,7 +550,7 @@ void TLinkManForm::RebuildCustomFields(const QStringList &fieldList)
             break;
         }
         case CustomFieldKind::DateTime:
-            control = NewOptionalDateEdit(customContent_, QStringLiteral("yyyy-MM-dd"));
+            control = NewOptionalDateEdit(customContent_);
             break;
         case CustomFieldKind::Bool:
             control = new QCheckBox(placement.column, customContent_);
@@ -584,6 +597,15 @@ void TLinkManForm::Button1Click()
         ShowCheckFailure(check);
         return;
     }
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+        auto *date = qobject_cast<OptionalDateEdit *>(it.value());
+        if (date && date->HasInvalidText()) {
+            Inform(InvalidDateMessage);
+            page1_->setCurrentWidget(customContent_->isAncestorOf(date) ? customScroll_ : page1_->widget(0));
+            date->setFocus();
+            return;
+        }
+    }
     SaveValues();
     const ContactGroupRow group = groupBox_->CurrentGroup();
     if (group.id != 0) {
@@ -598,10 +620,13 @@ void TLinkManForm::Button1Click()
         working_.Store(common_);
     } catch (const SqlError &error) {
         // The dialog stays open with what was typed, for another try.
-        Inform(QStringLiteral("保存失败，原因：") + error.Text());
+        Inform(ContactMessage::SaveFailed + error.Text());
         return;
     }
     record_ = working_;
+    // The contact list shows the stored row, whichever window opened the editor.
+    if (AddrBookForm)
+        AddrBookForm->ContactSaved(working_.Id());
     accept();
 }
 
@@ -628,12 +653,18 @@ void TLinkManForm::Page1Change(int index)
     const int id = working_.Id();
     if (id == 0)
         return;
-    QSqlQuery query = common_.ExecSql(
-        QStringLiteral("select amount_s, Inte_s, TranInte_s, BalInte_s from OrderSum_V where LinkManId =?"), {id});
-    if (!query.next())
-        return;
-    for (int i = 0; i < points_.size(); ++i)
-        points_[i]->setText(query.value(i).toString());
+    try {
+        QSqlQuery query = common_.ExecSql(
+            QStringLiteral("select amount_s, Inte_s, TranInte_s, BalInte_s from OrderSum_V where LinkManId =?"), {id});
+        if (!query.next())
+            return;
+        for (int i = 0; i < points_.size(); ++i)
+            points_[i]->setText(query.value(i).toString());
+    } catch (const SqlError &error) {
+        // Read again at the next visit.
+        pointsRead_ = false;
+        Inform(ListMessage::LoadFailed + error.Text());
+    }
 }
 
 void TLinkManForm::SwitchPage(int step)
@@ -733,11 +764,11 @@ bool TLinkManForm::OpenSender(const QString &window, const QString &argument, co
             common_.ClearEmailSendQueue();
         else
             common_.ClearSendQueue();
+        return WindowOpeners::Open(this, window, {{argument, value}});
     } catch (const SqlError &error) {
-        Inform(error.Text());
+        Inform(ListMessage::LoadFailed + error.Text());
         return false;
     }
-    return WindowOpeners::Open(this, window, {{argument, value}});
 }
 
 void TLinkManForm::Button4Click()

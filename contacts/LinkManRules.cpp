@@ -146,6 +146,11 @@ QString FitToColumn(const QString &column, const QString &text)
     return text.left(width.width);
 }
 
+int ExcessCharacters(const QString &column, const QString &text)
+{
+    return int(text.size() - FitToColumn(column, text).size());
+}
+
 QString CompanySearchAddress(const QString &company)
 {
     return SearchPage + QString::fromLatin1(QUrl::toPercentEncoding(company));

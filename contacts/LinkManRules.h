@@ -60,6 +60,9 @@ struct ColumnWidth
 ColumnWidth LinkManColumnWidth(const QString &column);
 // The text cut to the column's width.
 QString FitToColumn(const QString &column, const QString &text);
+// Characters of the text past the column's width (0 when it fits); for a column counted in
+// bytes, how many characters at the end would have to go.
+int ExcessCharacters(const QString &column, const QString &text);
 
 // "https://...?hl=zh-CN&btnI=q&q=" + the company, percent-encoded.
 QString CompanySearchAddress(const QString &company);

@@ -66,6 +66,10 @@ struct WindowFactories
     std::function<void(const QString &path, const QString &label)> PlayVoiceFile;
     // The contact editor on the dataset (positioned on the contact); its modal result.
     std::function<int(SqlDataSet &contact)> ShowContact;
+    // The contact list as a modal picker owned by the window. After OK, take gets the picker's
+    // filter (the ticked contacts inside it are the picked ones); whatever the result, the marks
+    // of the shared contact list are cleared afterwards. True after OK.
+    std::function<bool(QWidget *owner, const std::function<void(const QString &filter)> &take)> PickContacts;
     std::function<void()> ShowMailSettings;
     std::function<void()> ShowCustomFields;
     // The editors and senders opened by name (WindowOpeners::Names).

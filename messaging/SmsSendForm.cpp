@@ -3,11 +3,13 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/DigitKeyEventFilter.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
 #include "core/TopFrame.h"
+#include "core/WindowOpeners.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SignForm.h"
 #include "messaging/SmsGateway.h"
@@ -696,11 +698,21 @@ void TSMSSendForm::SpeedButton4Click()
 
 void TSMSSendForm::Button8Click()
 {
-    if (!hooks_.pickContacts)
-        return;
-    const std::optional<QString> filter = hooks_.pickContacts();
-    if (filter)
-        common_.FillSmsSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(*filter));
+    const auto take = [this](const QString &filter) {
+        common_.FillSmsSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter));
+    };
+    try {
+        if (hooks_.pickContacts) {
+            if (const std::optional<QString> filter = hooks_.pickContacts())
+                take(*filter);
+        } else if (WindowOpeners::Factories().PickContacts) {
+            WindowOpeners::Factories().PickContacts(this, take);
+        } else {
+            Inform(WindowOpeners::NotInstalledText());
+        }
+    } catch (const SqlError &error) {
+        Inform(ListMessage::LoadFailed + error.Text());
+    }
 }
 
 void TSMSSendForm::Button6Click()

@@ -1,6 +1,7 @@
 #include "shell/InstalledWindows.h"
 
 #include "contacts/AddrBookForm.h"
+#include "contacts/ContactWindows.h"
 #include "contacts/GroupTree.h"
 #include "core/Common.h"
 #include "core/WindowOpeners.h"
@@ -48,6 +49,7 @@ void RegisterSmsWindows()
 void RegisterInstalledWindows()
 {
     RegisterContactList();
+    RegisterContactWindows();
     RegisterSmsWindows();
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();

@@ -3,6 +3,7 @@
 // the picker's filter.
 
 #include "ContactListFixture.h"
+#include "ContactWindowTesting.h"
 
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
@@ -12,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QValidator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -20,34 +23,19 @@
 
 namespace {
 
-int RowOf(TAddrBookForm &form, const QString &name)
-{
-    for (int row = 0; row < form.ADOQuery1->RecordCount(); ++row) {
-        if (form.ADOQuery1->Value(row, QStringLiteral("姓名")).toString() == name)
-            return row;
-    }
-    return -1;
-}
-
 int LogRows(ContactListFixture &fixture, const QString &condition)
 {
     QSqlQuery query = fixture.Common().ExecSql(QStringLiteral("select count(*) from UserAddrBookOpLog where ") + condition);
     return query.next() ? query.value(0).toInt() : -1;
 }
 
-// Answers the next modal box, once it shows (loading processes events before it does).
+// Answers the next modal box, once it shows.
 void OnNextBox(QString *text)
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    WhenModal<QMessageBox>([text](QMessageBox *box) {
         *text = box->text();
         box->accept();
-        poll->deleteLater();
     });
-    poll->start(20);
 }
 
 } // namespace
@@ -63,6 +51,7 @@ private slots:
     void nameQueryAndFailedSearch();
     void pickerHandsOutItsFilter();
     void pickerGroupDropDownFiltersThePicker();
+    void cellEditorsTakeNoMoreThanTheColumn();
 };
 
 void TestContactListWindow::inlineEditsAreLoggedButMarksAreNot()
@@ -202,6 +191,27 @@ void TestContactListWindow::pickerGroupDropDownFiltersThePicker()
     dropDown->close();
     QVERIFY(picker.PickerGroupIds().isEmpty());
     QCOMPARE(picker.ADOQuery1->RecordCount(), 7);
+}
+
+void TestContactListWindow::cellEditorsTakeNoMoreThanTheColumn()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    form.LoadContacts();
+    const auto editorOf = [&form](const char *column) {
+        return qobject_cast<QLineEdit *>(form.DBGridEh1->itemDelegate()->createEditor(
+            form.DBGridEh1->viewport(), QStyleOptionViewItem(),
+            form.ADOQuery1->index(0, form.ADOQuery1->FieldIndex(QString::fromUtf8(column)))));
+    };
+    std::unique_ptr<QLineEdit> name(editorOf("姓名"));
+    QVERIFY(name);
+    QCOMPARE(name->maxLength(), 25);
+    std::unique_ptr<QLineEdit> card(editorOf("会员卡号"));
+    QString forty(20, QChar(0x5361));
+    int position = 0;
+    QCOMPARE(card->validator()->validate(forty, position), QValidator::Acceptable);
+    QString more = forty + QLatin1Char('1');
+    QCOMPARE(card->validator()->validate(more, position), QValidator::Invalid);
 }
 
 QTEST_MAIN(TestContactListWindow)

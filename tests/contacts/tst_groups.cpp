@@ -8,6 +8,10 @@
 #include "contacts/ContactGroups.h"
 #include "contacts/GroupTree.h"
 
+#include "ContactWindowTesting.h"
+#include "MessageBoxRecorder.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -88,6 +92,8 @@ private slots:
     void dialogChecks();
     void dialogFieldList();
     void treeCommands();
+    void newGroupDialogStartsOnAnAcceptedParent_data();
+    void newGroupDialogStartsOnAnAcceptedParent();
 };
 
 void TestGroups::collectChildIds()
@@ -316,6 +322,45 @@ void TestGroups::treeCommands()
     tree.Edit1->setText(QStringLiteral("无人"));
     tree.Edit1KeyPress();
     QCOMPARE(tree.messages.last(), QStringLiteral("找不到“无人”的用户分组"));
+}
+
+void TestGroups::newGroupDialogStartsOnAnAcceptedParent_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("parent");
+    QTest::newRow("bob, root selected") << "bob" << 1 << 10;
+    QTest::newRow("bob, his subgroup selected") << "bob" << 11 << 11;
+    QTest::newRow("bob, shared group selected") << "bob" << 2 << 10;
+    QTest::newRow("admin, root selected") << "admin" << 1 << 3;
+    QTest::newRow("admin, shared group selected") << "admin" << 2 << 2;
+}
+
+void TestGroups::newGroupDialogStartsOnAnAcceptedParent()
+{
+    QFETCH(QString, user);
+    QFETCH(int, selected);
+    QFETCH(int, parent);
+    ContactListFixture fixture;
+    fixture.LogIn(user);
+    MessageBoxRecorder boxes;
+    TContactGroupTree tree;
+    tree.Load();
+    QVERIFY(tree.SelectGroup(selected));
+    // The user only names the group and confirms.
+    int chosen = -1;
+    WhenModal<TGroupEdit>([&chosen](TGroupEdit *dialog) {
+        chosen = dialog->ParentId();
+        dialog->Edit1->setText(QStringLiteral("新组"));
+        dialog->Button1Click();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    const int id = tree.AddContactGroup();
+    QCOMPARE(chosen, parent);
+    QVERIFY(boxes.texts.isEmpty());
+    QVERIFY(id > 0);
+    QCOMPARE(tree.Groups().Find(id)->parentId, parent);
 }
 
 QTEST_MAIN(TestGroups)

@@ -5,12 +5,14 @@
 #include "LinkManTestDatabase.h"
 
 #include "core/WindowOpeners.h"
+#include "contacts/LinkManFieldBinding.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManGroupBox.h"
 #include "core/SqlDialect.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QCalendarWidget>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -32,6 +34,17 @@ void Type(TLinkManForm &form, const QString &column, const QString &text)
     auto *edit = qobject_cast<QLineEdit *>(form.FieldControl(column));
     QVERIFY2(edit, qPrintable(column));
     edit->setText(text);
+}
+
+// Key presses carrying the characters, as a keyboard or an input method delivers them.
+void TypeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Not hidden by the layout (widgets on a page behind others count as shown).
@@ -60,6 +73,12 @@ private slots:
     void cancelChangesNothing();
     void pagesSwitchRoundTheEnds();
     void sendShortcuts();
+    void boxesTakeNoMoreThanTheColumn_data();
+    void boxesTakeNoMoreThanTheColumn();
+    void longerStoredTextIsShownAndKeptWhole();
+    void typedBirthdayIsKept();
+    void emptyDateOpensTheCalendarAtToday();
+    void unreadablePointsAreShownAndTheDialogGoesOn();
 
 private:
     std::unique_ptr<LinkManTestDatabase> db_;
@@ -208,7 +227,7 @@ void TestLinkManForm::userDefinedPage()
     QWidget *date = form.FieldControl(QStringLiteral("回访日"));
     QWidget *check = form.FieldControl(QStringLiteral("老客户"));
     QVERIFY(qobject_cast<QLineEdit *>(text));
-    QVERIFY(qobject_cast<QDateEdit *>(date));
+    QVERIFY(qobject_cast<OptionalDateEdit *>(date));
     QVERIFY(qobject_cast<QCheckBox *>(check));
     QCOMPARE(form.FieldLabel(QStringLiteral("等级"))->geometry().top(), 10);
     QCOMPARE(text->geometry().top(), 26);
@@ -221,7 +240,7 @@ void TestLinkManForm::userDefinedPage()
     QCOMPARE(text->x(), 8);
 
     qobject_cast<QLineEdit *>(text)->setText(QStringLiteral("金牌"));
-    qobject_cast<QDateEdit *>(date)->setDate(QDate(2026, 3, 4));
+    qobject_cast<OptionalDateEdit *>(date)->SetDate(QDate(2026, 3, 4));
     qobject_cast<QCheckBox *>(check)->setChecked(true);
     form.Button1Click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -281,6 +300,124 @@ void TestLinkManForm::sendShortcuts()
     QCOMPARE(received.value(QStringLiteral("Numbers")).toString(), QStringLiteral("13800138000"));
     QCOMPARE(db_->Scalar(QStringLiteral("select count(*) from sendqueue")).toInt(), 0);
     QVERIFY(record.IsNew());
+}
+
+void TestLinkManForm::boxesTakeNoMoreThanTheColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("name") << "姓名" << QString(40, QChar(0x5F20)) << QString(25, QChar(0x5F20));
+    QTest::newRow("company") << "单位" << QString(70, QLatin1Char('a')) << QString(30, QLatin1Char('a'));
+    // 会员卡号 holds 40 bytes: twenty Chinese characters.
+    QTest::newRow("bytes") << "会员卡号" << QString(30, QChar(0x5361)) << QString(20, QChar(0x5361));
+    QTest::newRow("memo") << "备注" << QString(300, QLatin1Char('x')) << QString(255, QLatin1Char('x'));
+}
+
+void TestLinkManForm::boxesTakeNoMoreThanTheColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    LinkManRecord record = LinkManRecord::NewContact(db_->Common());
+    record.SetValue(QStringLiteral("分组编号"), 2);
+    TestForm form(nullptr, db_->Common(), record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget *control = form.FieldControl(column);
+    if (column == QStringLiteral("备注"))
+        form.Page1()->setCurrentIndex(2);
+    control->setFocus();
+    TypeKeys(control, typed);
+    const QString shown = ControlValue(control).toString();
+    QCOMPARE(shown, kept);
+    if (column != QStringLiteral("姓名"))
+        Type(form, QStringLiteral("姓名"), QStringLiteral("某人"));
+    form.Button1Click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(db_->Scalar(QStringLiteral("select [%1] from addrbook where 编号=%2").arg(column).arg(record.Id())).toString(),
+             shown);
+}
+
+void TestLinkManForm::longerStoredTextIsShownAndKeptWhole()
+{
+    const QString name(40, QChar(0x674E));
+    const QString note(300, QLatin1Char('n'));
+    db_->Common().ExecSql(QStringLiteral("insert into addrbook (编号, 姓名, 备注, 分组编号, UserId) values (7, ?, ?, 2, '')"),
+                          {name, note});
+    LinkManRecord record = LinkManRecord::ForContact(db_->Common(), 7);
+    TestForm form(nullptr, db_->Common(), record);
+    QCOMPARE(ControlValue(form.FieldControl(QStringLiteral("姓名"))).toString(), name);
+    QCOMPARE(ControlValue(form.FieldControl(QStringLiteral("备注"))).toString(), note);
+    form.Button1Click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(db_->Scalar(QStringLiteral("select 姓名 from addrbook where 编号=7")).toString(), name);
+    QCOMPARE(db_->Scalar(QStringLiteral("select 备注 from addrbook where 编号=7")).toString(), note);
+}
+
+void TestLinkManForm::typedBirthdayIsKept()
+{
+    LinkManRecord record = LinkManRecord::NewContact(db_->Common());
+    record.SetValue(QStringLiteral("分组编号"), 2);
+    TestForm form(nullptr, db_->Common(), record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Type(form, QStringLiteral("姓名"), QStringLiteral("王五"));
+    auto *birthday = qobject_cast<OptionalDateEdit *>(form.FieldControl(QStringLiteral("生日")));
+    QVERIFY(birthday);
+    birthday->LineEdit()->setFocus();
+    QTest::keyClicks(birthday->LineEdit(), QStringLiteral("1990-5-6"));
+    QTest::keyClick(birthday->LineEdit(), Qt::Key_Tab);
+    QCOMPARE(birthday->LineEdit()->text(), QStringLiteral("1990-05-06"));
+
+    // Text that is no date is not stored as nothing: the dialog asks for a date.
+    birthday->LineEdit()->setText(QStringLiteral("1990-13-45"));
+    form.Button1Click();
+    QCOMPARE(form.messages.size(), 1);
+    QVERIFY(form.isVisible());
+    QVERIFY(record.IsNew());
+
+    birthday->LineEdit()->setText(QStringLiteral("1990-05-06"));
+    form.Button1Click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(db_->Scalar(QStringLiteral("select 生日 from addrbook where 编号=%1").arg(record.Id()))
+                .toString()
+                .startsWith(QStringLiteral("1990-05-06")));
+}
+
+void TestLinkManForm::emptyDateOpensTheCalendarAtToday()
+{
+    db_->Run("insert into addrbook (编号, 姓名, 分组编号, UserId, 生日) values (9, '孙八', 2, '', '1985-07-01 00:00:00')");
+    LinkManRecord record = LinkManRecord::ForContact(db_->Common(), 9);
+    TestForm form(nullptr, db_->Common(), record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *birthday = qobject_cast<OptionalDateEdit *>(form.FieldControl(QStringLiteral("生日")));
+    QCOMPARE(birthday->Date(), QDate(1985, 7, 1));
+    birthday->ShowCalendar();
+    QCOMPARE(birthday->Calendar()->selectedDate(), QDate(1985, 7, 1));
+    birthday->Calendar()->parentWidget()->hide();
+
+    birthday->SetDate(QDate());
+    birthday->ShowCalendar();
+    QCOMPARE(birthday->Calendar()->yearShown(), QDate::currentDate().year());
+    QCOMPARE(birthday->Calendar()->monthShown(), QDate::currentDate().month());
+    QVERIFY(!birthday->Date().isValid()); // opening it chose nothing
+    emit birthday->Calendar()->clicked(QDate(2001, 2, 3));
+    QCOMPARE(birthday->Date(), QDate(2001, 2, 3));
+}
+
+void TestLinkManForm::unreadablePointsAreShownAndTheDialogGoesOn()
+{
+    db_->Run("insert into addrbook (编号, 姓名, 分组编号, UserId) values (4, '周九', 2, '')");
+    LinkManRecord record = LinkManRecord::ForContact(db_->Common(), 4);
+    TestForm form(nullptr, db_->Common(), record);
+    db_->Run("drop view OrderSum_V");
+    form.Page1()->setCurrentIndex(1);
+    QCOMPARE(form.messages.size(), 1);
+    QVERIFY(form.messages.first().startsWith(QStringLiteral("查询失败\r\n原因：")));
+    form.Button1Click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestLinkManForm)

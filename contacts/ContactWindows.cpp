@@ -1,0 +1,78 @@
+#include "contacts/ContactWindows.h"
+
+#include "contacts/AddrBookForm.h"
+#include "contacts/LinkManForm.h"
+#include "contacts/LinkManRecord.h"
+#include "core/Common.h"
+#include "core/CommonDataSet.h"
+#include "core/ListQuery.h"
+#include "core/MainWindowRef.h"
+#include "core/MessageBoxes.h"
+#include "core/WindowOpeners.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int ModalOk = 1;
+constexpr int ModalCancel = 2;
+
+// Dialogs opened from a modal window belong to it, else to the main window.
+QWidget *DialogOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return MainWindowRef::Get();
+}
+
+// The shared list after a pick: no marks in its view, its rows read again when it is open.
+void ClearSharedList()
+{
+    if (!AddrBookForm)
+        return;
+    const bool wasOpen = AddrBookForm->ADOQuery1->IsOpen();
+    if (AddrBookForm->ClearSelection() && wasOpen)
+        AddrBookForm->LoadContacts();
+}
+
+} // namespace
+
+bool PickContacts(QWidget *owner, const std::function<void(const QString &filter)> &take)
+{
+    bool picked = false;
+    try {
+        TAddrBookForm picker(owner, true);
+        picked = picker.ShowModal() == ModalOk;
+        if (picked)
+            take(picker.PickerFilter());
+    } catch (...) {
+        ClearSharedList();
+        throw;
+    }
+    ClearSharedList();
+    return picked;
+}
+
+int EditContact(QWidget *owner, int contactId)
+{
+    LinkManRecord record = LinkManRecord::ForContact(*Common, contactId);
+    TLinkManForm editor(owner, *Common, record);
+    return editor.exec() == QDialog::Accepted ? ModalOk : ModalCancel;
+}
+
+void RegisterContactWindows()
+{
+    WindowFactories &windows = WindowOpeners::Factories();
+    windows.ShowContact = [](SqlDataSet &contact) {
+        QWidget *owner = DialogOwner();
+        try {
+            return EditContact(owner, contact.Value(QStringLiteral("编号")).toInt());
+        } catch (const SqlError &error) {
+            ShowMessage(owner, ListMessage::LoadFailed + error.Text());
+            return ModalCancel;
+        }
+    };
+    windows.PickContacts = [](QWidget *owner, const std::function<void(const QString &filter)> &take) {
+        return PickContacts(owner ? owner : DialogOwner(), take);
+    };
+}

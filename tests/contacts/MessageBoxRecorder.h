@@ -1,0 +1,36 @@
+#pragma once
+// Answers every message box the code under test shows and keeps its text, so that a window's
+// handlers can run one after another without a box left waiting.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        poll_.start(10);
+    }
+
+    QStringList texts;
+
+    // Texts shown since the last call.
+    QStringList Take()
+    {
+        QStringList taken;
+        taken.swap(texts);
+        return taken;
+    }
+
+private:
+    QTimer poll_;
+};
