@@ -334,8 +334,9 @@ void TMainForm::AddQuickDialCommands()
     auto *button = new QAction(QStringLiteral("快速拨号"), ToolBar1);
     button->setObjectName(QStringLiteral("dxBarLargeButton11"));
     connect(button, &QAction::triggered, this, &TMainForm::dxNavBar1Item16Click);
+    // Right after the call log's button, else first.
     const QList<QAction *> buttons = ToolBar1->actions();
-    QAction *before = nullptr;
+    QAction *before = buttons.value(0);
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         if (buttons.at(i)->objectName() == QLatin1String("dxBarLargeButton12"))
             before = buttons.value(i + 1);

@@ -8,7 +8,6 @@
 
 class PelmarkApplication : public QApplication
 {
-    Q_OBJECT
 public:
     PelmarkApplication(int &argc, char **argv);
 

@@ -31,16 +31,11 @@ const char *const StartupOptions::PasswordVariable = "PELMARK_LOGIN_PASSWORD";
 
 namespace {
 
-void ShowStartupError(const QString &text)
-{
-    ShowError(nullptr, text);
-}
-
 TCommon::Hooks CommonHooks()
 {
     TCommon::Hooks hooks;
     hooks.AskAdminPassword = [] { return AskAdminPassword(nullptr); };
-    hooks.ShowError = ShowStartupError;
+    hooks.ShowError = [](const QString &text) { ShowError(nullptr, text); };
     hooks.ShowMessage = [](const QString &caption, const QString &text) {
         QMessageBox::information(MainWindowRef::Get(), caption.isEmpty() ? ApplicationTitle() : caption, text);
     };
@@ -98,7 +93,7 @@ void RunLoggedIn(const StartupOptions &options)
     login.reset();
     auto netCommon = std::make_unique<TNetCommon>();
     if (!netCommon->StartupError().isEmpty())
-        ShowStartupError(netCommon->StartupError());
+        ShowError(nullptr, netCommon->StartupError());
     auto ctiLink = std::make_unique<CtiLink>(*common, *netCommon);
     // The main window offers what is registered when it is created.
     RegisterInstalledWindows();
@@ -165,11 +160,11 @@ int RunPelmark(const StartupOptions &options)
     try {
         RunLoggedIn(options);
     } catch (const SqlError &error) {
-        ShowStartupError(error.Text());
+        ShowError(nullptr, error.Text());
     } catch (const std::exception &error) {
-        ShowStartupError(QString::fromUtf8(error.what()));
+        ShowError(nullptr, QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowStartupError(QString());
+        ShowError(nullptr, QString());
     }
     return 0;
 }

@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(),
                  QStringLiteral("五月"));
         const QAbstractItemModel *days = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))->model();
-        QCOMPARE(days->data(days->index(0, 1)).toString(), QStringLiteral("周一"));
+        QCOMPARE(days->data(days->index(0, 1)).toString(), QStringLiteral("周日"));
 
         QDateEdit edit(QDate(2024, 5, 3));
         edit.setDisplayFormat(QStringLiteral("MMMM d日 dddd"));

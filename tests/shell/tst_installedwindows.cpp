@@ -92,6 +92,7 @@ private slots:
         LogIn(QStringLiteral("admin"), false);
         form->CreateFirstWindow(FeatureWindow::ContactList);
         TContactGroupTree *tree = HostContactGroupTree(*form, *AddrBookForm);
+        AddrBookForm->LoadContacts();
         bool offered = false;
         OnModal([&offered](QWidget *modal) {
             auto *search = qobject_cast<TSearchForm *>(modal);

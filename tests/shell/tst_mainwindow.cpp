@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolBox>
 
 namespace {
