@@ -1,8 +1,7 @@
 // Pelmark: the telephone and customer-communication manager.
 
+#include "shell/PelmarkApplication.h"
 #include "shell/Startup.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +9,6 @@ int main(int argc, char *argv[])
     // XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    return RunPelmark(StartupOptions::FromArguments(QApplication::arguments()));
+    PelmarkApplication application(argc, argv);
+    return RunPelmark(StartupOptions::FromArguments(PelmarkApplication::arguments()));
 }

@@ -12,6 +12,11 @@ void ShowMessage(QWidget *parent, const QString &text)
     QMessageBox::information(parent, ApplicationTitle(), text);
 }
 
+void ShowError(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, ApplicationTitle(), text);
+}
+
 bool AskToConfirm(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==

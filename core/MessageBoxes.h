@@ -9,5 +9,7 @@ class QWidget;
 QString ApplicationTitle();
 // An information box with an OK button.
 void ShowMessage(QWidget *parent, const QString &text);
+// The standard error box: the error's text under the application title.
+void ShowError(QWidget *parent, const QString &text);
 // A Yes/No question captioned "确认" (delete commands); true for Yes.
 bool AskToConfirm(QWidget *parent, const QString &question);

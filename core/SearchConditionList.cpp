@@ -58,16 +58,18 @@ void SearchConditionList::DeleteRow(int index)
 
 SearchQueryOutcome SearchConditionList::Query(const SearchInput &input, bool multiConditions, bool fromQueryButton)
 {
+    const bool grouped = input.groupChosen;
     if (!multiConditions && fromQueryButton && input.keyword.isEmpty() && input.name.isEmpty()
-        && input.mobile.isEmpty())
+        && input.mobile.isEmpty() && !grouped)
         return {false, SearchMessage::NoKeyword, QString()};
     AddContactEditRows(input);
-    if (rows_.isEmpty() && (multiConditions || !input.keyword.isEmpty())) {
+    // A chosen group is a query of its own: the editors' condition is then taken only when typed.
+    if (rows_.isEmpty() && (!input.keyword.isEmpty() || (multiConditions && !grouped))) {
         const QString refused = AddCondition(input);
         if (!refused.isEmpty())
             return {false, refused, QString()};
     }
-    if (rows_.isEmpty() && multiConditions)
+    if (rows_.isEmpty() && multiConditions && !grouped)
         return {false, SearchMessage::EmptyListQuery, QString()};
     const SearchBuildResult built = builder_.Build(rows_);
     if (!built.error.isEmpty())
@@ -77,5 +79,6 @@ SearchQueryOutcome SearchConditionList::Query(const SearchInput &input, bool mul
 
 bool SearchConditionList::QueryEnabled(const SearchInput &input, bool hasRows)
 {
-    return hasRows || !input.keyword.isEmpty() || !input.name.isEmpty() || !input.mobile.isEmpty();
+    return hasRows || !input.keyword.isEmpty() || !input.name.isEmpty() || !input.mobile.isEmpty()
+        || input.groupChosen;
 }

@@ -13,6 +13,7 @@ struct SearchInput
     bool orRelation = false; // "或关系" chosen
     QString name;            // contact list only: "姓名" edit
     QString mobile;          // contact list only: "移动电话" edit
+    bool groupChosen = false; // a group chosen in "查询分组": a query on its own
 };
 
 struct SearchQueryOutcome

@@ -8,15 +8,20 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -25,6 +30,10 @@ constexpr int ClosedHeight = 243;
 constexpr int OpenHeight = 514;
 const QString NoScheme = QStringLiteral("(无)");
 const QString ContactListName = QStringLiteral("AddrBookForm");
+constexpr int PanelHeight = 89;
+constexpr int TallPanelHeight = 129;
+constexpr int GroupPickerWidth = 300;
+constexpr int GroupPickerRows = 15;
 
 QString PickerFormat(int tag)
 {
@@ -58,6 +67,9 @@ void TSearchForm::BuildControls()
     grey.setColor(QPalette::Window, QColor(225, 225, 225));
     Panel1->setPalette(grey);
     auto *fieldGrid = new QGridLayout(Panel1);
+    // Four rows fit the taller panel.
+    fieldGrid->setContentsMargins(8, 4, 8, 4);
+    fieldGrid->setVerticalSpacing(4);
     CBE_Field = new QComboBox(Panel1);
     CBE_Field->setMaxVisibleItems(20);
     CB_Cond = new QComboBox(Panel1);
@@ -82,6 +94,7 @@ void TSearchForm::BuildControls()
     fieldGrid->addLayout(keywordBox, 1, 1, 1, 3);
     Panel2 = new QFrame(Panel1);
     auto *contactBox = new QHBoxLayout(Panel2);
+    contactBox->setContentsMargins(0, 0, 0, 0);
     Edit1 = new QLineEdit(Panel2);
     Edit2 = new QLineEdit(Panel2);
     contactBox->addWidget(new QLabel(QStringLiteral("姓名："), Panel2));
@@ -90,6 +103,8 @@ void TSearchForm::BuildControls()
     contactBox->addWidget(Edit2);
     Panel2->hide();
     fieldGrid->addWidget(Panel2, 2, 0, 1, 4);
+    groupRow_ = BuildGroupPicker(Panel1);
+    fieldGrid->addWidget(groupRow_, 3, 0, 1, 4);
     layout->addWidget(Panel1);
 
     auto *schemeRow = new QHBoxLayout;
@@ -176,12 +191,89 @@ void TSearchForm::BuildControls()
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TSearchForm::ComboBox2Change);
 }
 
+QWidget *TSearchForm::BuildGroupPicker(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    Label33 = new QLabel(QStringLiteral("查询分组"), row);
+    dxLookupTreeView1 = new QToolButton(row);
+    dxLookupTreeView1->setObjectName(QStringLiteral("dxLookupTreeView1"));
+    dxLookupTreeView1->setPopupMode(QToolButton::InstantPopup);
+    dxLookupTreeView1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *dropDown = new QMenu(dxLookupTreeView1);
+    groupTree_ = new QTreeWidget(dropDown);
+    groupTree_->setHeaderHidden(true);
+    groupTree_->setFixedSize(GroupPickerWidth, GroupPickerRows * (groupTree_->fontMetrics().height() + 4));
+    auto *tree = new QWidgetAction(dropDown);
+    tree->setDefaultWidget(groupTree_);
+    dropDown->addAction(tree);
+    dxLookupTreeView1->setMenu(dropDown);
+    // Parents are groups too: any node may be chosen.
+    const auto choose = [this, dropDown](QTreeWidgetItem *item) {
+        dxLookupTreeView1Change(item->data(0, Qt::UserRole).toInt());
+        dropDown->close();
+    };
+    connect(groupTree_, &QTreeWidget::itemClicked, this, choose);
+    connect(groupTree_, &QTreeWidget::itemActivated, this, choose);
+    box->addWidget(Label33);
+    box->addWidget(dxLookupTreeView1, 1);
+    return row;
+}
+
+void TSearchForm::LoadGroups()
+{
+    const SearchGroupSource *source = SearchGroups::For(formName_);
+    groupRow_->setVisible(source != nullptr);
+    if (!source)
+        return;
+    groups_ = *source;
+    groupTree_->clear();
+    auto *none = new QTreeWidgetItem(groupTree_, {NoScheme});
+    none->setData(0, Qt::UserRole, 0);
+    QList<SearchGroupNode> nodes;
+    QHash<int, QTreeWidgetItem *> items;
+    for (const SearchGroupNode &node : groups_->nodes()) {
+        if (node.id == 0 || items.contains(node.id))
+            continue;
+        auto *item = new QTreeWidgetItem({node.caption});
+        item->setData(0, Qt::UserRole, node.id);
+        items.insert(node.id, item);
+        nodes << node;
+    }
+    for (const SearchGroupNode &node : std::as_const(nodes)) {
+        QTreeWidgetItem *parent = node.parentId != node.id ? items.value(node.parentId) : nullptr;
+        if (parent)
+            parent->addChild(items.value(node.id));
+        else
+            groupTree_->addTopLevelItem(items.value(node.id));
+    }
+    groupTree_->expandAll();
+    dxLookupTreeView1Change(0);
+}
+
+void TSearchForm::dxLookupTreeView1Change(int groupId)
+{
+    groupId_ = 0;
+    dxLookupTreeView1->setText(NoScheme);
+    for (QTreeWidgetItemIterator it(groupTree_); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == groupId) {
+            groupId_ = groupId;
+            dxLookupTreeView1->setText((*it)->text(0));
+            groupTree_->setCurrentItem(*it);
+            break;
+        }
+    }
+    UpdateButtons();
+}
+
 void TSearchForm::FormCreate()
 {
     LoadSchemes();
+    LoadGroups();
     const bool contactList = formName_ == ContactListName;
     Panel2->setVisible(contactList);
-    Panel1->setFixedHeight(contactList ? 129 : 89);
+    Panel1->setFixedHeight(contactList || HasGroupPicker() ? TallPanelHeight : PanelHeight);
     multiPart_->hide();
     setFixedWidth(FormWidth);
     resize(FormWidth, ClosedHeight);
@@ -314,9 +406,13 @@ QString TSearchForm::Keyword() const
 
 SearchInput TSearchForm::Input() const
 {
-    return {CBE_Field->currentText(), CB_Cond->currentText(), Keyword(), orRelation_->isChecked(),
+    return {CBE_Field->currentText(),
+            CB_Cond->currentText(),
+            Keyword(),
+            orRelation_->isChecked(),
             Panel2->isVisibleTo(this) ? Edit1->text() : QString(),
-            Panel2->isVisibleTo(this) ? Edit2->text() : QString()};
+            Panel2->isVisibleTo(this) ? Edit2->text() : QString(),
+            groups_ && groupId_ != 0};
 }
 
 void TSearchForm::ShowMessage(const QString &text)
@@ -360,7 +456,15 @@ void TSearchForm::BB_DeleteClick()
 void TSearchForm::BB_QueryClick()
 {
     if (FinishQuery(true))
-        accept();
+        Accept();
+}
+
+void TSearchForm::Accept()
+{
+    // The query runs in the chosen group: it becomes the window's group first.
+    if (groups_ && groupId_ != 0)
+        groups_->choose(groupId_);
+    accept();
 }
 
 bool TSearchForm::FinishQuery(bool fromQueryButton)
@@ -453,7 +557,7 @@ void TSearchForm::Button3Click()
         QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), error);
         return;
     }
-    accept();
+    Accept();
 }
 
 void TSearchForm::ComboBox2Change()

@@ -1,12 +1,17 @@
 #pragma once
 // The multi-condition query form of the list windows (caption "查询"). The caller adds the
 // searchable fields, may mark date tags and preselect a field, shows it modally and on OK reads
-// Condition(). Saved schemes are kept per owner window (its object name) and user.
+// Condition(). Saved schemes are kept per owner window (its object name) and user. A window
+// whose groups are registered (SearchGroups) gets the group picker "查询分组": a query with a
+// group chosen makes it the window's group before the form closes.
 
 #include "core/ListSession.h"
+#include "core/SearchConditionGroups.h"
 #include "core/SearchConditionList.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -16,7 +21,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TSearchForm : public QDialog
 {
@@ -31,6 +38,9 @@ public:
     QStringList FieldNames() const;
     QString Condition() const { return condition_; }
     const QList<SearchRow> &Rows() const { return conditions_.Rows(); }
+    bool HasGroupPicker() const { return groups_.has_value(); }
+    // The group chosen in "查询分组"; 0 for none.
+    int ChosenGroupId() const { return groupId_; }
 
     // Handlers, named as the form's commands.
     void FormCreate();
@@ -46,6 +56,8 @@ public:
     void Button3Click();
     void Button4Click();
     void ComboBox2Change();
+    // A group chosen in the picker's tree (0: none).
+    void dxLookupTreeView1Change(int groupId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +66,8 @@ private:
     enum class KeywordEditor { Text, Picker, YesNo };
 
     void BuildControls();
+    QWidget *BuildGroupPicker(QWidget *parent);
+    void LoadGroups();
     void FieldOrOperatorChanged(bool fieldChanged);
     const SearchField *SelectedField() const;
     QString Keyword() const;
@@ -65,6 +79,7 @@ private:
     void LoadSchemes();
     bool ViewScheme();
     bool FinishQuery(bool fromQueryButton);
+    void Accept();
 
     ListSession &session_;
     QString formName_;
@@ -72,6 +87,8 @@ private:
     QList<QueryScheme> schemes_;
     QString condition_;
     KeywordEditor keywordEditor_ = KeywordEditor::Text;
+    std::optional<SearchGroupSource> groups_;
+    int groupId_ = 0;
 
     QFrame *Panel1 = nullptr;
     QComboBox *CBE_Field = nullptr;
@@ -82,6 +99,10 @@ private:
     QFrame *Panel2 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;
+    QWidget *groupRow_ = nullptr;
+    QLabel *Label33 = nullptr;
+    QToolButton *dxLookupTreeView1 = nullptr;
+    QTreeWidget *groupTree_ = nullptr;
     QPushButton *SpeedButton1 = nullptr;
     QLabel *Label5 = nullptr;
     QComboBox *ComboBox2 = nullptr;

@@ -4,6 +4,7 @@
 #include "contacts/ContactWindows.h"
 #include "contacts/GroupTree.h"
 #include "core/Common.h"
+#include "core/SearchConditionGroups.h"
 #include "core/WindowOpeners.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
@@ -70,6 +71,19 @@ TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list
     QObject::connect(tree, &TContactGroupTree::ShowListRequested, &mainForm,
                      [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::ContactList); });
     PendingSms::AddContactGroup() = [tree] { return tree->AddContactGroup(); };
-    QObject::connect(tree, &QObject::destroyed, [] { PendingSms::AddContactGroup() = nullptr; });
+    // The contact list's query form offers the groups the tree shows; a query in a group selects
+    // it in the tree, which filters the list.
+    const QString listName = list.objectName();
+    SearchGroups::Register(listName, {[tree] {
+                                          QList<SearchGroupNode> nodes;
+                                          for (const ContactGroupRow &row : tree->Groups().Rows())
+                                              nodes << SearchGroupNode{row.id, row.parentId, row.caption};
+                                          return nodes;
+                                      },
+                                      [tree](int groupId) { tree->SelectGroup(groupId); }});
+    QObject::connect(tree, &QObject::destroyed, [listName] {
+        PendingSms::AddContactGroup() = nullptr;
+        SearchGroups::Unregister(listName);
+    });
     return tree;
 }

@@ -11,6 +11,6 @@ class TMainForm;
 void RegisterInstalledWindows();
 
 // Puts the contact group tree into the "客户资料" group of the navigation bar, links it with
-// the contact list and makes it the new-group dialog of the pending-SMS box. Returns the tree,
-// owned by the navigation bar.
+// the contact list, makes it the new-group dialog of the pending-SMS box and the group picker of
+// the list's query form. Returns the tree, owned by the navigation bar.
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list);

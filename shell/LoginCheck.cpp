@@ -84,9 +84,21 @@ LoginResult CheckLogin(const ConnectionSettings &settings, const QString &userId
         result.outcome = LoginOutcome::NoServer;
         return result;
     }
-    std::unique_ptr<DatabaseConnection> connection = DatabaseConnection::Open(settings, askPassword, &result.reason);
+    QString newPassword;
+    DatabaseConnection::AskPassword askNewPassword;
+    if (askPassword) {
+        askNewPassword = [&askPassword, &newPassword] {
+            newPassword = askPassword();
+            return newPassword;
+        };
+    }
+    std::unique_ptr<DatabaseConnection> connection =
+        DatabaseConnection::Open(settings, askNewPassword, &result.reason);
+    // The new database has its administrator only.
+    const bool created = connection && !newPassword.isEmpty();
+    result.userId = created && userId.compare(NewDatabaseUser, Qt::CaseInsensitive) != 0 ? NewDatabaseUser : userId;
     QSqlQuery query;
-    if (!connection || !QueryUser(*connection, userId, &query, &result.reason)) {
+    if (!connection || !QueryUser(*connection, result.userId, &query, &result.reason)) {
         result.outcome = LoginOutcome::ConnectionFailed;
         return result;
     }
@@ -95,7 +107,7 @@ LoginResult CheckLogin(const ConnectionSettings &settings, const QString &userId
         return result;
     }
     // Letter for letter: a digest stored in upper case never matches.
-    if (query.value(QStringLiteral("password")).toString() != Md5Hex(password))
+    if (query.value(QStringLiteral("password")).toString() != Md5Hex(created ? newPassword : password))
         result.outcome = LoginOutcome::WrongPassword;
     return result;
 }
@@ -124,13 +136,21 @@ QStringList DatabaseNames(const ConnectionSettings &settings, QString *error)
     return names;
 }
 
+bool IsNewEmbeddedDatabase(const ConnectionSettings &settings)
+{
+    if (!settings.IsHostSet() || !settings.IsEmbedded())
+        return false;
+    const QFileInfo file(settings.EmbeddedFile());
+    return !file.exists() || file.size() == 0;
+}
+
 bool TestConnection(const ConnectionSettings &settings, QString *error)
 {
     if (!settings.IsHostSet()) {
         *error = QStringLiteral("数据库服务器未设置");
         return false;
     }
-    if (settings.IsEmbedded() && !QFileInfo::exists(settings.EmbeddedFile())) {
+    if (IsNewEmbeddedDatabase(settings)) {
         *error = QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(settings.EmbeddedFile())
                  + QStringLiteral("（首次登录时自动创建）");
         return false;

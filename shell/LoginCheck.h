@@ -21,9 +21,15 @@ struct LoginValues
 
 enum class LoginOutcome { Accepted, EmptyUser, NoServer, ConnectionFailed, UnknownUser, WrongPassword };
 
+// The one user of a new embedded database.
+inline const QString NewDatabaseUser = QStringLiteral("admin");
+
 struct LoginResult
 {
     LoginOutcome outcome = LoginOutcome::Accepted;
+    // The user id that passed the check: as typed, or the administrator of a database that this
+    // login created.
+    QString userId;
     // The database layer's reason of a failed connection.
     QString reason;
 
@@ -31,7 +37,9 @@ struct LoginResult
     QString Message() const;
 };
 
-// Connects with the settings and compares the user's stored digest with Md5Hex(password).
+// Connects with the settings and compares the user's stored digest with Md5Hex(password). When
+// the connection creates a new embedded database and askPassword gives its administrator's
+// password, that password logs the administrator in: typing it twice was the check.
 LoginResult CheckLogin(const ConnectionSettings &settings, const QString &userId, const QString &password,
                        const DatabaseConnection::AskPassword &askPassword);
 
@@ -39,6 +47,9 @@ LoginResult CheckLogin(const ConnectionSettings &settings, const QString &userId
 // for an embedded host, else the SQL Server databases with dbid > 4. Empty list and the reason
 // on failure.
 QStringList DatabaseNames(const ConnectionSettings &settings, QString *error);
+
+// The settings name an embedded database file that the first login will create.
+bool IsNewEmbeddedDatabase(const ConnectionSettings &settings);
 
 // Opens the database the settings name and runs the user query once. An embedded file that
 // does not exist yet fails here: the test creates nothing.

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,13 +67,14 @@ void TLoginForm::BuildControls()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     // The product's name over the boxes, as the splash shows it.
-    auto *banner = new QLabel(ApplicationTitle(), this);
-    banner->setObjectName(QStringLiteral("Banner"));
-    banner->setFixedHeight(44);
-    banner->setIndent(16);
-    banner->setStyleSheet(QStringLiteral("QLabel#Banner { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                         "stop:0 #1d5fa8, stop:1 #0b2f5c); color: white; font-size: 15px; }"));
-    outer->addWidget(banner);
+    banner_ = new QLabel(ApplicationTitle(), this);
+    banner_->setObjectName(QStringLiteral("Banner"));
+    banner_->setTextFormat(Qt::RichText);
+    banner_->setFixedHeight(44);
+    banner_->setIndent(16);
+    banner_->setStyleSheet(QStringLiteral("QLabel#Banner { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                          "stop:0 #1d5fa8, stop:1 #0b2f5c); color: white; font-size: 15px; }"));
+    outer->addWidget(banner_);
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(16, 10, 16, 8);
     layout->setSpacing(6);
@@ -132,6 +134,7 @@ void TLoginForm::BuildControls()
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(2); });
     connect(SpeedButton1, &QToolButton::clicked, this, &TLoginForm::SpeedButton1Click);
     connect(Button1, &QPushButton::clicked, this, &TLoginForm::Button1Click);
+    connect(Edit3, &QLineEdit::textChanged, this, &TLoginForm::ShowNewDatabaseHint);
     // An embedded database chosen from the list becomes the server address.
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
         if (TypedSettings().IsEmbedded())
@@ -159,6 +162,7 @@ void TLoginForm::FormCreate()
     ComboBox1->setEditText(values.connection.databaseName);
     if (!values.connection.IsHostSet())
         OpenServerPanel();
+    ShowNewDatabaseHint();
     (Edit1->text().isEmpty() ? Edit1 : Edit2)->setFocus();
 }
 
@@ -195,6 +199,36 @@ ConnectionSettings TLoginForm::TypedSettings() const
     settings.password = Edit5->text();
     settings.databaseName = ComboBox1->currentText();
     return settings;
+}
+
+QString TLoginForm::NewDatabaseHint()
+{
+    return QStringLiteral("新数据库的用户名为 ") + NewDatabaseUser + QStringLiteral("，登录时设置其密码");
+}
+
+void TLoginForm::ShowNewDatabaseHint()
+{
+    const bool isNew = IsNewEmbeddedDatabase(TypedSettings());
+    banner_->setText(isNew ? ApplicationTitle() + QStringLiteral("<br><span style=\"font-size: 12px\">")
+                                 + NewDatabaseHint() + QStringLiteral("</span>")
+                           : ApplicationTitle());
+    banner_->setToolTip(isNew ? NewDatabaseHint() : QString());
+}
+
+bool TLoginForm::IsNewDatabaseHintShown() const
+{
+    return banner_->text().contains(NewDatabaseHint());
+}
+
+void TLoginForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is easily pressed by mistake: it asks before it ends the program.
+    if (event->matches(QKeySequence::Cancel)) {
+        if (AskToConfirm(this, QStringLiteral("确定要退出") + ApplicationTitle() + QStringLiteral("吗？")))
+            done(2);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TLoginForm::Message(const QString &text)
@@ -234,7 +268,9 @@ void TLoginForm::BitBtn1Click()
         Edit2->setFocus();
         return;
     case LoginOutcome::Accepted:
-        AcceptedUserId = Edit1->text();
+        // The administrator of a database this login created, when another name was typed.
+        Edit1->setText(result.userId);
+        AcceptedUserId = result.userId;
         done(1);
         return;
     }

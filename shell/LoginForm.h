@@ -40,6 +40,9 @@ public:
     QString AcceptedUserId;
 
     bool IsServerPanelOpen() const;
+    // The banner tells that a new database's user is admin while the address names a database
+    // that the login will create.
+    bool IsNewDatabaseHintShown() const;
 
 public slots:
     void FormCreate();
@@ -48,7 +51,12 @@ public slots:
     void ComboBox1DropDown();
     void Button1Click();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    static QString NewDatabaseHint();
+    void ShowNewDatabaseHint();
     void BuildControls();
     void PlaceOnScreen();
     void OpenServerPanel();
@@ -57,4 +65,5 @@ private:
 
     DatabaseConnection::AskPassword askPassword_;
     QWidget *serverPanel_ = nullptr;
+    QLabel *banner_ = nullptr;
 };

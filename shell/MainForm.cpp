@@ -6,7 +6,9 @@
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
+#include "core/ShellOpen.h"
 #include "core/WindowOpeners.h"
+#include "contacts/ContactFilter.h"
 #include "messaging/NetCommon.h"
 #include "messaging/NetCommonSettings.h"
 #include "messaging/ReceptionStart.h"
@@ -20,6 +22,7 @@
 #include "telephony/CtiClient.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -66,6 +69,14 @@ constexpr int CtiKeepAliveMilliseconds = 180000;
 FeatureWindow InboxWindow(InboxKind kind)
 {
     return kind == InboxKind::Sms ? FeatureWindow::SmsInbox : FeatureWindow::MailInbox;
+}
+
+// The setting's message; until the settings dialog is installed it says where the setting will be.
+QString SettingMessage(const QString &text, const QString &place)
+{
+    if (ShellDialogs::IsRegistered(ShellDialog::Settings))
+        return text;
+    return text + QStringLiteral("\r\n\r\n设置位置：系统设置 → ") + place + QStringLiteral("（系统设置窗口尚未安装）");
 }
 
 QIcon ApplicationIcon()
@@ -219,7 +230,9 @@ void TMainForm::HandServiceSettings()
     if (proxy.used)
         NetCommon->ApplyProxy(proxy.host, proxy.port, proxy.user, proxy.password);
     if (server.host.isEmpty()) {
-        AskWithButtons(QStringLiteral("提示"), QStringLiteral("请先设置服务器地址"), QStringLiteral("确定(&O)"));
+        AskWithButtons(QStringLiteral("提示"),
+                       SettingMessage(QStringLiteral("请先设置服务器地址"), QStringLiteral("网络 → 服务器地址列表")),
+                       QStringLiteral("确定(&O)"));
         N35Click();
     }
 }
@@ -255,6 +268,7 @@ void TMainForm::BuildCommands()
     AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
 
     AddFeatureCommands();
+    AddQuickDialCommands();
     AddSmsCommands();
     if (ShellDialogs::IsRegistered(ShellDialog::Settings)) {
         QAction *settings = ToolBar1->addAction(QStringLiteral("系统设置"), this, &TMainForm::N35Click);
@@ -278,11 +292,8 @@ void TMainForm::BuildCommands()
     QMenu *help = Menu(QStringLiteral("帮助(&H)"));
     AddMenuItem(help, QStringLiteral("查看软件通知(&N)"), QStringLiteral("dxBarButton15"),
                 &TMainForm::dxBarButton15Click);
-    if (!RechargeCardPage.isEmpty()) {
-        help->addSeparator();
-        AddMenuItem(help, QStringLiteral("怎样购买充值卡(&C)"), QStringLiteral("N62"),
-                    &TMainForm::N62Click);
-    }
+    help->addSeparator();
+    AddMenuItem(help, QStringLiteral("怎样购买充值卡(&C)"), QStringLiteral("N62"), &TMainForm::N62Click);
     for (QMenu *menu : std::as_const(menus_)) {
         if (!menu->actions().isEmpty())
             menuBar()->addMenu(menu);
@@ -310,6 +321,29 @@ void TMainForm::AddFeatureCommands()
         if (window == FeatureWindow::TodayMemos)
             dxNavBar1->SetGroupAction(QString::fromUtf8(place.navigationGroup), open);
     }
+}
+
+// The dial window's commands: after the call log in the menu, the tool bar and the navigation
+// group, once telephony has registered the window.
+void TMainForm::AddQuickDialCommands()
+{
+    if (!WindowOpeners::Factories().QuickDial)
+        return;
+    AddMenuItem(Menu(QStringLiteral("电话管理(&P)")), QStringLiteral("快速拨号"), QStringLiteral("dxBarButton23"),
+                &TMainForm::dxNavBar1Item16Click);
+    auto *button = new QAction(QStringLiteral("快速拨号"), ToolBar1);
+    button->setObjectName(QStringLiteral("dxBarLargeButton11"));
+    connect(button, &QAction::triggered, this, &TMainForm::dxNavBar1Item16Click);
+    // Right after the call log's button, else first.
+    const QList<QAction *> buttons = ToolBar1->actions();
+    QAction *before = buttons.value(0);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        if (buttons.at(i)->objectName() == QLatin1String("dxBarLargeButton12"))
+            before = buttons.value(i + 1);
+    }
+    ToolBar1->insertAction(before, button);
+    dxNavBar1->AddEntry(QStringLiteral("电话管理"), QStringLiteral("快速拨号"), QStringLiteral("dxNavBar1Item16"),
+                        [this] { dxNavBar1Item16Click(); });
 }
 
 // The SMS menu around its windows: the phrase library above them, the sending and receiving
@@ -477,12 +511,18 @@ void TMainForm::closeEvent(QCloseEvent *event)
     FormClose();
     event->accept();
     QMainWindow::closeEvent(event);
+    // Only this close ends the run: the application does not quit with its last visible window.
+    QCoreApplication::quit();
 }
 
 void TMainForm::FormClose()
 {
+    if (closed_)
+        return;
+    closed_ = true;
     try {
-        Common->ExecSql(QStringLiteral("Update addrbook Set 选择 = 0 where userid=?"), {Common->CurrentUserId});
+        // Only the marked rows are written.
+        Common->ExecSql(ClearSelectionSql(QStringLiteral(" where userid=?")), {Common->CurrentUserId});
     } catch (const SqlError &error) {
         ShowMessage(this, error.Text());
     }
@@ -544,10 +584,25 @@ void TMainForm::dxBarButton14Click()
 
 void TMainForm::N62Click()
 {
-    // Only web pages: the address comes from a file beside the program, never an executable.
-    const QUrl page(RechargeCardPage);
-    if (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(page);
+    if (RechargeCardPage.isEmpty()) {
+        ShowMessage(this, QStringLiteral("充值卡购买页面的地址未设置：") + BrandingLibrary::FileName
+                              + QStringLiteral("文件未载入，或其中没有该地址。"));
+        return;
+    }
+    // Only documents and web pages: the address comes from a file beside the program.
+    const ShellOpenCheck check = CheckShellOpen(RechargeCardPage);
+    if (!check.refusal.isEmpty()) {
+        ShowMessage(this, QStringLiteral("无法打开充值卡购买页面。") + check.refusal);
+        return;
+    }
+    if (!QDesktopServices::openUrl(check.url))
+        ShowMessage(this, QStringLiteral("无法启动浏览器打开充值卡购买页面，请在浏览器中打开：\r\n")
+                              + check.url.toString());
+}
+
+void TMainForm::dxNavBar1Item16Click()
+{
+    Common->QuickDial(QString(), false);
 }
 
 void TMainForm::N30Click()
@@ -579,7 +634,8 @@ void TMainForm::dxBarButton15Click()
 {
     const TIniFileRM saveDat(DataFolder::FilePath(QStringLiteral("save.dat")));
     if (ReadNetCommonSettings(saveDat).noticeUrl.isEmpty()) {
-        ShowMessage(this, QStringLiteral("在线通知的URL地址还未设置,请先设置"));
+        ShowMessage(this, SettingMessage(QStringLiteral("在线通知的URL地址还未设置,请先设置"),
+                                         QStringLiteral("网络 → 在线通知URL地址")));
         N35Click();
         return;
     }

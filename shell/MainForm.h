@@ -55,6 +55,8 @@ public:
     QWidget *OpenFeatureWindow(FeatureWindow window);
     // Creates a window of the start-up order as an MDI child and shows it.
     QWidget *CreateFirstWindow(FeatureWindow window);
+    // The closing steps have run; they run once.
+    bool IsClosed() const { return closed_; }
 
 public slots:
     void FormCreate();
@@ -68,6 +70,7 @@ public slots:
     void dxBarButton42Click();  // 余额查询 of the interactive account
     void dxBarButton14Click();  // 服务号查询
     void N62Click();            // 怎样购买充值卡
+    void dxNavBar1Item16Click(); // 快速拨号
     void N30Click();            // 短语库
     void N31Click();            // 发送短信
     void N40Click();            // 接收短信
@@ -87,6 +90,7 @@ private:
     QMenu *Menu(const QString &caption);
     QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
     void AddFeatureCommands();
+    void AddQuickDialCommands();
     void AddSmsCommands();
     void ApplyRights();
     void StartCtiLink();
@@ -101,6 +105,7 @@ private:
     QList<QLabel *> panels_;
     QImage backgroundLogo_;
     QList<QMenu *> menus_;
+    bool closed_ = false;
 };
 
 // The one instance; null before its creation and after its destruction.

@@ -31,4 +31,9 @@ bool Show(ShellDialog dialog, QWidget *owner)
     return true;
 }
 
+void Clear()
+{
+    Registrations().clear();
+}
+
 } // namespace ShellDialogs

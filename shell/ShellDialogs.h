@@ -14,5 +14,7 @@ void Register(ShellDialog dialog, std::function<void(QWidget *owner)> show);
 bool IsRegistered(ShellDialog dialog);
 // Shows the dialog modally; false when it is not registered.
 bool Show(ShellDialog dialog, QWidget *owner);
+// Forgets every registration (tests).
+void Clear();
 
 } // namespace ShellDialogs

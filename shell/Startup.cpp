@@ -31,17 +31,11 @@ const char *const StartupOptions::PasswordVariable = "PELMARK_LOGIN_PASSWORD";
 
 namespace {
 
-// The application's standard error box: the error's message under the application title.
-void ShowError(const QString &text)
-{
-    QMessageBox::critical(nullptr, ApplicationTitle(), text);
-}
-
 TCommon::Hooks CommonHooks()
 {
     TCommon::Hooks hooks;
     hooks.AskAdminPassword = [] { return AskAdminPassword(nullptr); };
-    hooks.ShowError = ShowError;
+    hooks.ShowError = [](const QString &text) { ShowError(nullptr, text); };
     hooks.ShowMessage = [](const QString &caption, const QString &text) {
         QMessageBox::information(MainWindowRef::Get(), caption.isEmpty() ? ApplicationTitle() : caption, text);
     };
@@ -99,7 +93,7 @@ void RunLoggedIn(const StartupOptions &options)
     login.reset();
     auto netCommon = std::make_unique<TNetCommon>();
     if (!netCommon->StartupError().isEmpty())
-        ShowError(netCommon->StartupError());
+        ShowError(nullptr, netCommon->StartupError());
     auto ctiLink = std::make_unique<CtiLink>(*common, *netCommon);
     // The main window offers what is registered when it is created.
     RegisterInstalledWindows();
@@ -111,7 +105,11 @@ void RunLoggedIn(const StartupOptions &options)
         HostContactGroupTree(*mainForm, *AddrBookForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
-    QApplication::exec();
+    // The main window's close ends the loop; it may already have been closed during start-up.
+    if (!mainForm->IsClosed())
+        QApplication::exec();
+    // The closing steps run even when something else ended the loop.
+    mainForm->close();
     // The feature windows are MDI children and go with the main window.
     mainForm.reset();
     ctiLink.reset();
@@ -149,8 +147,6 @@ QString AlreadyRunningText()
 
 int RunPelmark(const StartupOptions &options)
 {
-    QApplication::setApplicationName(QStringLiteral("Pelmark"));
-    LoadQtChineseTexts();
     QTimer unattended;
     if (options.closeAfterMilliseconds > 0) {
         QObject::connect(&unattended, &QTimer::timeout, [&unattended] { CloseUnattended(unattended); });
@@ -164,11 +160,11 @@ int RunPelmark(const StartupOptions &options)
     try {
         RunLoggedIn(options);
     } catch (const SqlError &error) {
-        ShowError(error.Text());
+        ShowError(nullptr, error.Text());
     } catch (const std::exception &error) {
-        ShowError(QString::fromUtf8(error.what()));
+        ShowError(nullptr, QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowError(QString());
+        ShowError(nullptr, QString());
     }
     return 0;
 }

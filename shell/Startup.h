@@ -20,7 +20,7 @@ struct StartupOptions
     static StartupOptions FromArguments(const QStringList &arguments);
 };
 
-// Runs the program; returns the process's exit code.
+// Runs the program in a PelmarkApplication; returns the process's exit code.
 int RunPelmark(const StartupOptions &options);
 
 // Qt's own texts (the buttons of message boxes, the context menus of edit boxes) in Chinese,

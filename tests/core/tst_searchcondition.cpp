@@ -357,6 +357,30 @@ private slots:
         QVERIFY(!SearchConditionList::QueryEnabled({}, false));
     }
 
+    void queryInAChosenGroup_data()
+    {
+        QTest::addColumn<bool>("multiConditions");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("simple use, group alone") << false << QString() << QString();
+        QTest::newRow("multi-condition, group alone") << true << QString() << QString();
+        QTest::newRow("simple use, keyword") << false << QStringLiteral("a") << QStringLiteral("[CorpName] = 'a'");
+        QTest::newRow("multi-condition, keyword") << true << QStringLiteral("a") << QStringLiteral("[CorpName] = 'a'");
+    }
+    void queryInAChosenGroup()
+    {
+        QFETCH(bool, multiConditions);
+        QFETCH(QString, keyword);
+        QFETCH(QString, condition);
+        SearchConditionList list(Builder());
+        SearchInput input = Typed(QStringLiteral("单位"), Equal, keyword);
+        input.groupChosen = true;
+        QVERIFY(SearchConditionList::QueryEnabled(input, false));
+        const SearchQueryOutcome outcome = list.Query(input, multiConditions, true);
+        QVERIFY2(outcome.close, qPrintable(outcome.message));
+        QCOMPARE(outcome.condition, condition);
+    }
+
 private:
     static QString Greater() { return QStringLiteral("大于(>)"); }
     static QString Less() { return QStringLiteral("小于(<)"); }

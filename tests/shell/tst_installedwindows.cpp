@@ -2,10 +2,12 @@
 // with the group tree in the navigation bar, the SMS commands in their menu for the rights of
 // the user, and each feature window opened once however often its command runs.
 
+#include "../core/ModalTestHelper.h"
 #include "MainWindowFixture.h"
 
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
+#include "core/SearchForm.h"
 #include "messaging/PendingSms.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
@@ -15,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QToolBar>
 
 namespace {
@@ -76,6 +79,43 @@ private slots:
         QCOMPARE(form->OpenFeatureWindow(FeatureWindow::ContactList), first);
         QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("客户资料"));
         QCOMPARE(form->SelectedContactGroupId, tree->SelectedContactGroupId == -1 ? 0 : tree->SelectedContactGroupId);
+    }
+
+    void contactSearchRunsInTheChosenGroup()
+    {
+        data->CreateDatabase(
+            {"insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (10, '客户', 1, 'admin', '')",
+             "insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (11, '老客户', 10, 'admin', '')",
+             "insert into addrbook (姓名, userid, 分组编号) values ('乙', 'admin', 10)",
+             "insert into addrbook (姓名, userid, 分组编号) values ('丙', 'admin', 11)",
+             "insert into addrbook (姓名, userid, 分组编号) values ('丁', 'admin', 3)"});
+        LogIn(QStringLiteral("admin"), false);
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        TContactGroupTree *tree = HostContactGroupTree(*form, *AddrBookForm);
+        AddrBookForm->LoadContacts();
+        bool offered = false;
+        OnModal([&offered](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            offered = search->HasGroupPicker();
+            search->dxLookupTreeView1Change(10);
+            search->BB_QueryClick();
+        });
+        AddrBookForm->Button3Click();
+        QVERIFY(offered);
+        QCOMPARE(tree->SelectedContactGroupId, 10);
+        const QAbstractItemModel *contacts = AddrBookForm->DBGridEh1->model();
+        int nameColumn = -1;
+        for (int column = 0; column < contacts->columnCount(); ++column) {
+            if (contacts->headerData(column, Qt::Horizontal).toString() == QStringLiteral("姓名"))
+                nameColumn = column;
+        }
+        QVERIFY(nameColumn >= 0);
+        QStringList names;
+        for (int row = 0; row < contacts->rowCount(); ++row)
+            names << contacts->index(row, nameColumn).data().toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{"丙", "乙"}));
     }
 
     void menusOfTheRights_data()

@@ -11,8 +11,39 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+// Answers every message box while it lives: keeps the text and presses the given button.
+class BoxAnswer
+{
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button = QMessageBox::Ok)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            if (QAbstractButton *answer = box->button(button))
+                answer->click();
+            else
+                box->close();
+        });
+        timer_.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
 
 class TestLogin : public QObject
 {
@@ -143,6 +174,67 @@ private slots:
         QCOMPARE(form.result(), 2);
         QVERIFY(!QFile::exists(data->Path(QStringLiteral("server.dat"))));
         QVERIFY(!QFile::exists(data->Path(QStringLiteral("other.db"))));
+    }
+
+    void newDatabaseLogsTheAdministratorIn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("accepted");
+        QTest::newRow("admin") << QStringLiteral("admin") << QStringLiteral("admin");
+        QTest::newRow("admin in capitals") << QStringLiteral("ADMIN") << QStringLiteral("ADMIN");
+        QTest::newRow("another name") << QStringLiteral("boss") << QStringLiteral("admin");
+    }
+    void newDatabaseLogsTheAdministratorIn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, accepted);
+        qunsetenv(DatabaseConnection::AdminPasswordVariable);
+        int asked = 0;
+        TLoginForm form([&asked] {
+            ++asked;
+            return QStringLiteral("New-pass1");
+        });
+        form.Edit3->setText(QStringLiteral("sqlite:new.db"));
+        QVERIFY(form.IsNewDatabaseHintShown());
+        form.Edit1->setText(typed);
+        form.Edit2->setText(QStringLiteral("typed before"));
+        BoxAnswer boxes;
+        form.BitBtn1Click();
+        // Typing the password twice was the check: no third time.
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(asked, 1);
+        QCOMPARE(form.result(), 1);
+        QCOMPARE(form.AcceptedUserId, accepted);
+        QCOMPARE(form.Edit1->text(), accepted);
+
+        ConnectionSettings created;
+        created.host = QStringLiteral("sqlite:new.db");
+        QCOMPARE(CheckLogin(created, "admin", "New-pass1", {}).outcome, LoginOutcome::Accepted);
+        TLoginForm next;
+        next.Edit3->setText(created.host);
+        QVERIFY(!next.IsNewDatabaseHintShown());
+    }
+
+    void escapeAsksBeforeEndingTheProgram()
+    {
+        TLoginForm form;
+        form.show();
+        {
+            BoxAnswer no(QMessageBox::No);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            QCOMPARE(no.texts.size(), 1);
+            QVERIFY(no.texts.first().startsWith(QStringLiteral("确定要退出")));
+        }
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), 0);
+        {
+            BoxAnswer yes(QMessageBox::Yes);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            QCOMPARE(yes.texts.size(), 1);
+        }
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), 2);
+        QVERIFY(!QFile::exists(data->Path(QStringLiteral("server.dat"))));
     }
 
     void embeddedDatabaseList()

@@ -5,16 +5,22 @@
 #include "../core/ModalTestHelper.h"
 #include "MainWindowFixture.h"
 
+#include "core/WindowOpeners.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
+#include "shell/ShellDialogs.h"
 
+#include <QDesktopServices>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolBox>
 
 namespace {
@@ -55,6 +61,39 @@ QAction *FindAction(QMainWindow &window, const QString &objectName)
     return window.findChild<QAction *>(objectName);
 }
 
+QStringList ObjectNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions) {
+        if (action->isVisible() && !action->isSeparator())
+            names << action->objectName();
+    }
+    return names;
+}
+
+// The text of the box the next modal loop shows (a message box or the program's own), which
+// it then closes.
+void CatchNextBox(QString *text)
+{
+    OnModal([text](QWidget *box) {
+        if (auto *message = qobject_cast<QMessageBox *>(box))
+            *text = message->text();
+        else if (auto *memo = box->findChild<QPlainTextEdit *>())
+            *text = memo->toPlainText();
+        box->close();
+    });
+}
+
+// Receives the pages the desktop is asked to open.
+class PageHandler : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl &url) { opened << url; }
+};
+
 // The caption shown for a navigation group and for its entry of the object name.
 QStringList NavigationCaptions(NavigationBar &bar, const QString &group, const QString &objectName)
 {
@@ -88,7 +127,12 @@ private slots:
         FeatureWindows::Register(FeatureWindow::CallLog, CallLogFrm);
         FeatureWindows::Register(FeatureWindow::TodayMemos, TodayCalendarForm);
     }
-    void cleanup() { Reset(); }
+    void cleanup()
+    {
+        Reset();
+        WindowOpeners::Factories().QuickDial = nullptr;
+        ShellDialogs::Clear();
+    }
 
     void featureWindowConvention()
     {
@@ -214,12 +258,88 @@ private slots:
     {
         TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("Server", "ServerDefault", -1);
         QString text;
-        OnModal([&text](QWidget *box) {
-            text = box->findChild<QPlainTextEdit *>()->toPlainText();
-            box->close();
-        });
+        CatchNextBox(&text);
         LogIn(QStringLiteral("admin"));
+        // Until the settings dialog is installed the message says where the setting will be.
+        QVERIFY2(text.startsWith(QStringLiteral("请先设置服务器地址")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("系统设置 → 网络 → 服务器地址列表")), qPrintable(text));
+        form.reset();
+
+        int shown = 0;
+        ShellDialogs::Register(ShellDialog::Settings, [&shown](QWidget *) { ++shown; });
+        CatchNextBox(&text);
+        form = std::make_unique<TMainForm>();
         QCOMPARE(text, QStringLiteral("请先设置服务器地址"));
+        QCOMPARE(shown, 1);
+    }
+
+    void noticeAddressNotSetSaysWhereItIsSet()
+    {
+        LogIn(QStringLiteral("admin"));
+        QString text;
+        CatchNextBox(&text);
+        form->dxBarButton15Click();
+        QVERIFY2(text.startsWith(QStringLiteral("在线通知的URL地址还未设置,请先设置")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("系统设置 → 网络 → 在线通知URL地址")), qPrintable(text));
+    }
+
+    void rechargeCardPageOpensOrSaysWhyNot()
+    {
+        LogIn(QStringLiteral("admin"));
+        QVERIFY(FindAction(*form, "N62")->isVisible());
+        PageHandler browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
+        form->N62Click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(form->RechargeCardPage)});
+
+        // No browser on this machine.
+        QString text;
+        CatchNextBox(&text);
+        form->N62Click();
+        QVERIFY2(text.startsWith(QStringLiteral("无法启动浏览器打开充值卡购买页面")), qPrintable(text));
+        QVERIFY(text.contains(form->RechargeCardPage));
+
+        form->RechargeCardPage.clear();
+        CatchNextBox(&text);
+        form->N62Click();
+        QVERIFY2(text.startsWith(QStringLiteral("充值卡购买页面的地址未设置")), qPrintable(text));
+    }
+
+    void quickDialForThePhoneRight()
+    {
+        QStringList dialled;
+        WindowOpeners::Factories().QuickDial = [&dialled](const QString &number, bool dialNow) {
+            dialled << number + (dialNow ? QStringLiteral(" now") : QStringLiteral(" shown"));
+        };
+        LogIn(QStringLiteral("admin"));
+        QMenu *phone = FindAction(*form, "dxBarSubItem3")->menu();
+        QCOMPARE(ObjectNames(phone->actions()), (QStringList{"CallLogItem", "dxBarButton23"}));
+        QCOMPARE(ObjectNames(form->ToolBar1->actions()).mid(0, 3),
+                 (QStringList{"dxBarLargeButton12", "dxBarLargeButton11", "TodayMemosButton"}));
+        FindAction(*form, "dxBarButton23")->trigger();
+        FindAction(*form, "dxBarLargeButton11")->trigger();
+        QCOMPARE(NavigationCaptions(*form->dxNavBar1, "电话管理", "dxNavBar1Item16"),
+                 (QStringList{"电话管理", "快速拨号"}));
+        QCOMPARE(dialled, (QStringList{" shown", " shown"}));
+
+        form.reset();
+        modules.Reset();
+        LogIn(QStringLiteral("amy"));
+        QVERIFY(!FindAction(*form, "dxBarButton23")->isVisible());
+        QVERIFY(!FindAction(*form, "dxBarLargeButton11")->isVisible());
+    }
+
+    void closingWritesOnlyTheMarkedRows()
+    {
+        data->CreateDatabase({"insert into addrbook (姓名, userid, 选择) values ('丙', 'amy', 0)",
+                              "create table written (id int)",
+                              "create trigger count_writes after update of 选择 on addrbook "
+                              "begin insert into written values (new.编号); end"});
+        LogIn(QStringLiteral("amy"));
+        form->close();
+        QCOMPARE(data->Value("select count(*) from written").toInt(), 1);
+        QCOMPARE(data->Value("select count(*) from addrbook where userid='amy' and 选择<>0").toInt(), 0);
     }
 
     void closingClearsTheUsersMarks()
