@@ -106,10 +106,18 @@ QVariant GridColumnsModel::data(const QModelIndex &index, int role) const
 
 QVariant GridColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // Rows are numbered as shown, also after a sort.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QSortFilterProxyModel::headerData(section, orientation, role);
     const GridColumn *column = ColumnFor(FieldOf(section));
     return column ? column->caption : QVariant();
+}
+
+int FittingWidth(const QTableView &grid, const QString &sample, int atLeast)
+{
+    return qMax(atLeast, grid.fontMetrics().horizontalAdvance(sample) + 16);
 }
 
 void ShowGridColumns(QTableView &grid, GridColumnsModel &model)

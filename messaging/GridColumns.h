@@ -56,6 +56,12 @@ private:
     QList<GridColumn> columns_;
 };
 
+// A width that shows the sample text whole in the grid's font, and at least atLeast pixels:
+// numbers and times are never cut.
+int FittingWidth(const QTableView &grid, const QString &sample, int atLeast);
+inline const QString PhoneNumberSample = QStringLiteral("13800000000");
+inline const QString DateTimeSample = QStringLiteral("2000-00-00 00:00:00");
+
 // Puts the model into the grid, sortable by its titles (the dataset's order until a title is
 // clicked), and lays the columns out in list order and width again after every reload.
 void ShowGridColumns(QTableView &grid, GridColumnsModel &model);

@@ -96,7 +96,8 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     numbersLayout->addWidget(Label7);
     DBGridEh2 = new QTableView(GroupBox2);
     numbers_ = new GridColumnsModel({{QStringLiteral("姓名"), QStringLiteral("姓名"), 71},
-                                     {QStringLiteral("手机号码"), QStringLiteral("手机号码"), 86},
+                                     {QStringLiteral("手机号码"), QStringLiteral("手机号码"),
+                                      FittingWidth(*DBGridEh2, PhoneNumberSample, 86)},
                                      {QStringLiteral("单位"), QStringLiteral("单位"), 116}},
                                     this);
     numbers_->setSourceModel(&common_.SendLogReceiver);
@@ -133,10 +134,8 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     }
 
     Grid()->setWordWrap(false);
-    // The send time on one line: wide enough for "yyyy-MM-dd HH:mm:ss" in the grid's font.
-    const int timeWidth = Grid()->fontMetrics().horizontalAdvance(QStringLiteral("2000-00-00 00:00:00")) + 16;
     QList<GridColumn> columns{{QStringLiteral("短信内容"), QStringLiteral("短信内容"), 284},
-                              {QStringLiteral("发送时间"), QStringLiteral("发送时间"), timeWidth},
+                              {QStringLiteral("发送时间"), QStringLiteral("发送时间"), FittingWidth(*Grid(), DateTimeSample, 120)},
                               {QStringLiteral("内容条数"), QStringLiteral("内容条数"), 65},
                               {QStringLiteral("说明"), QStringLiteral("说明"), 66}};
     if (Session().IsAdmin())

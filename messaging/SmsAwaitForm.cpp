@@ -129,7 +129,8 @@ void TSmsAwaitForm::FormCreate()
     ShowGridColumns(*DBGrid1, *drafts);
     FollowCurrentRecord(*DBGrid1, *drafts, Common->SmsAwait);
     auto *recipients = new GridColumnsModel({{QStringLiteral("姓名"), QStringLiteral("姓名"), 93},
-                                             {QStringLiteral("手机号码"), QStringLiteral("手机号码"), 73},
+                                             {QStringLiteral("手机号码"), QStringLiteral("手机号码"),
+                                              FittingWidth(*DBGrid2, PhoneNumberSample, 73)},
                                              {QStringLiteral("单位"), QStringLiteral("单位"), 144}},
                                             this);
     recipients->setSourceModel(&SmsAwaitRecList);

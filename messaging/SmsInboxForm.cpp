@@ -109,6 +109,7 @@ void TSmsRecBoxForm::BuildControls()
     SearchMark = new QLabel(QStringLiteral("查询结果"), this);
     SearchMark->hide();
     headerRow->addWidget(Label2);
+    headerRow->addSpacing(16);
     headerRow->addWidget(new QLabel(QStringLiteral("共选择："), this));
     headerRow->addWidget(Label5);
     headerRow->addWidget(new QLabel(QStringLiteral("条记录"), this));
@@ -224,9 +225,11 @@ void TSmsRecBoxForm::ShowColumns(const QList<UserEntry> &users)
     QList<GridColumn> columns{{QStringLiteral("选择"), QStringLiteral("选择"), 36, TickMark},
                               {QStringLiteral("姓名"), QStringLiteral("姓名"), 78},
                               {QStringLiteral("单位"), QStringLiteral("单位"), 115},
-                              {QStringLiteral("手机号码"), QStringLiteral("手机号码"), 78},
+                              {QStringLiteral("手机号码"), QStringLiteral("手机号码"),
+                               FittingWidth(*DBGridEh1, PhoneNumberSample, 78)},
                               {QStringLiteral("短信内容"), QStringLiteral("短信内容"), 281},
-                              {QStringLiteral("发送时间"), QStringLiteral("发送时间"), 120}};
+                              {QStringLiteral("发送时间"), QStringLiteral("发送时间"),
+                               FittingWidth(*DBGridEh1, DateTimeSample, 120)}};
     // Only the administrator sees whose message it is, by the owner's name.
     if (Common->IsAdmin) {
         QHash<QString, QString> names;
@@ -279,10 +282,13 @@ void TSmsRecBoxForm::ShowCurrentRecord()
     const SqlDataSet &query = Common->SMSReceiveQue;
     const bool has = query.IsOpen() && query.RecNo() > 0;
     auto text = [&](const char *field) { return has ? query.Value(QString::fromUtf8(field)).toString() : QString(); };
-    NameField->setText(text("姓名"));
-    NumberField->setText(text("手机号码"));
-    CompanyField->setText(text("单位"));
-    TimeField->setText(text("发送时间"));
+    // The narrow fields show the beginning of their text.
+    const std::pair<QLineEdit *, const char *> fields[] = {
+        {NameField, "姓名"}, {NumberField, "手机号码"}, {CompanyField, "单位"}, {TimeField, "发送时间"}};
+    for (const auto &[edit, field] : fields) {
+        edit->setText(text(field));
+        edit->setCursorPosition(0);
+    }
     ContentField->setPlainText(text("短信内容"));
 }
 

@@ -24,14 +24,14 @@ QPointer<TStatusReport> StatusReport;
 
 namespace {
 
-QList<GridColumn> Columns()
+QList<GridColumn> Columns(const QTableView &grid)
 {
-    return {{QStringLiteral("BSType"), QStringLiteral("业务类型"), 0,
+    return {{QStringLiteral("BSType"), QStringLiteral("业务类型"), 80,
              [](const QVariant &kind) -> QVariant { return StatusReportResend::BusinessName(kind.toInt()); }},
             {QStringLiteral("Sender"), QStringLiteral("发送者"), 155},
-            {QStringLiteral("ErrorCode"), QStringLiteral("错误编码")},
-            {QStringLiteral("ErrDesc"), QStringLiteral("错误描述")},
-            {QStringLiteral("Time"), QStringLiteral("报告时间")}};
+            {QStringLiteral("ErrorCode"), QStringLiteral("错误编码"), 80},
+            {QStringLiteral("ErrDesc"), QStringLiteral("错误描述"), 200},
+            {QStringLiteral("Time"), QStringLiteral("报告时间"), FittingWidth(grid, DateTimeSample, 120)}};
 }
 
 // A report without a readable sequence number finds no recipients: the queue is only emptied.
@@ -91,9 +91,10 @@ void TStatusReport::BuildControls()
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The columns fill the width: the last one takes what the others leave.
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGridEh1, 1);
-    auto *model = new GridColumnsModel(Columns(), this);
+    auto *model = new GridColumnsModel(Columns(*DBGridEh1), this);
     model->setSourceModel(&StatusReportQue);
     ShowGridColumns(*DBGridEh1, *model);
     FollowCurrentRecord(*DBGridEh1, *model, StatusReportQue);
