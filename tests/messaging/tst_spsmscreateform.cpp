@@ -1,5 +1,6 @@
 // The personalised SMS window: a sheet to a generated list, row deletion and a send run.
 
+#include "../core/GridExercise.h"
 #include "ExcelFixtures.h"
 #include "FakeSmsGateway.h"
 #include "NetCommonTestSupport.h"
@@ -89,6 +90,12 @@ void TestSpSmsCreateForm::sheetToListToSend()
     QCOMPARE(form.StringGrid1->rowCount(), 7);
     QCOMPARE(form.Label9->text(), QStringLiteral("共有7条信息"));
     QCOMPARE(form.StringGrid1->item(0, 1)->text(), QStringLiteral("客户3您好"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Space would type into the editable cells: clicks and title clicks only.
+    ExerciseGrid(*form.StringGrid1, {5, false});
+    QCOMPARE(form.StringGrid1->rowCount(), 7);
+    QCOMPARE(form.StringGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("短信内容"));
 
     form.SendMessages();
     QCOMPARE(gateway.numbers.size(), 7);
