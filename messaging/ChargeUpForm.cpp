@@ -19,7 +19,6 @@ TChargeUpForm::TChargeUpForm(QWidget *parent, RechargeService *service, const QS
         service_ = ownService_.get();
     }
     setWindowTitle(QStringLiteral("帐号充值"));
-    setFixedSize(229, 169);
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
     Edit2->setEchoMode(QLineEdit::Password);
@@ -29,8 +28,8 @@ TChargeUpForm::TChargeUpForm(QWidget *parent, RechargeService *service, const QS
     Button1 = new QPushButton(QStringLiteral("充 值"), this);
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("取 消"), this);
+    // The link has a line of its own: beside the buttons it does not fit the dialog's width.
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Label3);
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
@@ -39,7 +38,9 @@ TChargeUpForm::TChargeUpForm(QWidget *parent, RechargeService *service, const QS
     layout->addWidget(Edit1);
     layout->addWidget(new QLabel(QStringLiteral("密码："), this));
     layout->addWidget(Edit2);
+    layout->addWidget(Label3, 0, Qt::AlignLeft);
     layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(229, 169)));
     connect(Button1, &QPushButton::clicked, this, &TChargeUpForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }

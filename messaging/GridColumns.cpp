@@ -1,22 +1,179 @@
 #include "messaging/GridColumns.h"
 
+#include "core/CommonDataSet.h"
+#include "core/CommonFormats.h"
+
 #include <QHeaderView>
+#include <QPointer>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 
-void ShowGridColumns(QTableView &grid, const QSqlRecord &record, std::span<const GridColumn> columns)
+GridColumnsModel::GridColumnsModel(QList<GridColumn> columns, QObject *parent)
+    : QSortFilterProxyModel(parent), columns_(std::move(columns))
 {
-    for (int i = 0; i < record.count(); ++i)
-        grid.setColumnHidden(i, true);
-    int visual = 0;
-    for (const GridColumn &column : columns) {
-        const int index = record.indexOf(QString::fromUtf8(column.field));
-        if (index < 0)
-            continue;
-        grid.setColumnHidden(index, false);
-        grid.model()->setHeaderData(index, Qt::Horizontal, QString::fromUtf8(column.caption));
-        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(index), visual++);
-        if (column.width > 0)
-            grid.setColumnWidth(index, column.width);
-    }
+}
+
+void GridColumnsModel::SetColumns(QList<GridColumn> columns)
+{
+    columns_ = std::move(columns);
+    invalidateColumnsFilter();
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QString GridColumnsModel::SourceField(int sourceColumn) const
+{
+    if (const auto *query = qobject_cast<const QSqlQueryModel *>(sourceModel()))
+        return query->record().fieldName(sourceColumn);
+    return sourceModel() ? sourceModel()->headerData(sourceColumn, Qt::Horizontal).toString() : QString();
+}
+
+const GridColumn *GridColumnsModel::ColumnFor(const QString &field) const
+{
+    // The backends spell some names in other letter cases (UserId, userId).
+    for (const GridColumn &column : columns_)
+        if (!field.isEmpty() && column.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &column;
+    return nullptr;
+}
+
+bool GridColumnsModel::filterAcceptsColumn(int sourceColumn, const QModelIndex &) const
+{
+    return ColumnFor(SourceField(sourceColumn)) != nullptr;
+}
+
+int GridColumnsModel::SourceColumnOf(const QString &field) const
+{
+    if (!sourceModel())
+        return -1;
+    for (int column = 0; column < sourceModel()->columnCount(); ++column)
+        if (SourceField(column).compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+int GridColumnsModel::GridToSourceColumn(int column) const
+{
+    // The grid keeps the shown columns in the dataset's order.
+    int shown = -1;
+    for (int source = 0; sourceModel() && source < sourceModel()->columnCount(); ++source)
+        if (filterAcceptsColumn(source, QModelIndex()) && ++shown == column)
+            return source;
+    return -1;
+}
+
+int GridColumnsModel::ColumnOf(const QString &field) const
+{
+    for (int column = 0; column < columnCount(); ++column)
+        if (FieldOf(column).compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+QString GridColumnsModel::FieldOf(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return QString();
+    return SourceField(GridToSourceColumn(column));
+}
+
+int GridColumnsModel::SourceRow(const QModelIndex &index) const
+{
+    return index.isValid() ? mapToSource(index).row() : -1;
+}
+
+QModelIndex GridColumnsModel::IndexOfSourceRow(int sourceRow, int column) const
+{
+    if (!sourceModel() || sourceRow < 0 || sourceRow >= sourceModel()->rowCount())
+        return QModelIndex();
+    const QModelIndex row = mapFromSource(sourceModel()->index(sourceRow, 0));
+    return row.isValid() ? index(row.row(), column) : QModelIndex();
+}
+
+QVariant GridColumnsModel::data(const QModelIndex &index, int role) const
+{
+    const QVariant value = QSortFilterProxyModel::data(index, role);
+    if (role != Qt::DisplayRole || !index.isValid())
+        return value;
+    const GridColumn *column = ColumnFor(SourceField(mapToSource(index).column()));
+    if (column && column->text)
+        return column->text(value);
+    if (value.typeId() == QMetaType::QDateTime)
+        return CommonFormats::DateTimeText(value.toDateTime());
+    return value;
+}
+
+QVariant GridColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // Rows are numbered as shown, also after a sort.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    const GridColumn *column = ColumnFor(FieldOf(section));
+    return column ? column->caption : QVariant();
+}
+
+int FittingWidth(const QTableView &grid, const QString &sample, int atLeast)
+{
+    return qMax(atLeast, grid.fontMetrics().horizontalAdvance(sample) + 16);
+}
+
+void ShowGridColumns(QTableView &grid, GridColumnsModel &model)
+{
+    // No sort until the user clicks a title: the dataset's own order stands.
+    grid.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid.setModel(&model);
+    grid.setSortingEnabled(true);
+    const QPointer<QTableView> view(&grid);
+    const QPointer<GridColumnsModel> columns(&model);
+    auto layOut = [view, columns] {
+        if (!view || !columns)
+            return;
+        QHeaderView *header = view->horizontalHeader();
+        int visual = 0;
+        for (const GridColumn &column : columns->Columns()) {
+            const int logical = columns->ColumnOf(column.field);
+            if (logical < 0)
+                continue;
+            header->moveSection(header->visualIndex(logical), visual++);
+            if (column.width > 0)
+                view->setColumnWidth(logical, column.width);
+        }
+    };
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, layOut);
+    QObject::connect(&model, &QAbstractItemModel::columnsInserted, &grid, layOut);
+    QObject::connect(&model, &QAbstractItemModel::columnsRemoved, &grid, layOut);
+    layOut();
+}
+
+void FollowCurrentRecord(QTableView &grid, GridColumnsModel &model, SqlDataSet &dataSet)
+{
+    const QPointer<QTableView> view(&grid);
+    const QPointer<GridColumnsModel> columns(&model);
+    const QPointer<SqlDataSet> records(&dataSet);
+    auto toGrid = [view, columns, records] {
+        if (!view || !columns || !records)
+            return;
+        const int recNo = records->RecNo();
+        const QModelIndex current = view->currentIndex();
+        if (recNo <= 0 || (current.isValid() && columns->SourceRow(current) == recNo - 1))
+            return;
+        const int column = current.isValid() ? current.column() : view->horizontalHeader()->logicalIndex(0);
+        const QModelIndex target = columns->IndexOfSourceRow(recNo - 1, qMax(0, column));
+        if (target.isValid())
+            view->setCurrentIndex(target);
+    };
+    QObject::connect(&dataSet, &SqlDataSet::CurrentRecordChanged, &grid, toGrid);
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, toGrid);
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
+                     [columns, records](const QModelIndex &current) {
+                         if (!columns || !records)
+                             return;
+                         const int row = columns->SourceRow(current);
+                         if (row >= 0 && row + 1 != records->RecNo())
+                             records->SetRecNo(row + 1);
+                     });
+    toGrid();
 }

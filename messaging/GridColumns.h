@@ -1,17 +1,71 @@
 #pragma once
-// The columns a messaging grid shows of its dataset: only the listed fields, in list order,
-// with their captions and widths.
+// The grids of the messaging windows: a dataset shown with only the listed fields, in list
+// order, under their captions and with stored values turned into what the user reads (ticks,
+// names, dates); a click on a title sorts. Keys and bookkeeping fields are never columns of the
+// grid, so no reload, sort or new query can bring them back.
 
-#include <span>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QVariant>
 
-class QSqlRecord;
+#include <functional>
+
 class QTableView;
+class SqlDataSet;
 
 struct GridColumn
 {
-    const char *field;
-    const char *caption;
+    QString field;
+    QString caption;
     int width = 0; // 0: the grid's own
+    // The shown text of a stored value; unset: the value itself, dates in the program's format.
+    std::function<QVariant(const QVariant &value)> text = {};
 };
 
-void ShowGridColumns(QTableView &grid, const QSqlRecord &record, std::span<const GridColumn> columns);
+class GridColumnsModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit GridColumnsModel(QList<GridColumn> columns = {}, QObject *parent = nullptr);
+
+    void SetColumns(QList<GridColumn> columns);
+    const QList<GridColumn> &Columns() const { return columns_; }
+    // The grid column of a field; -1 when it is not shown.
+    int ColumnOf(const QString &field) const;
+    // The field of a grid column; empty for none.
+    QString FieldOf(int column) const;
+    // The column of a field in the dataset, shown or not; -1 when the dataset has none.
+    int SourceColumnOf(const QString &field) const;
+    // The dataset row of a grid index; -1 for an invalid index.
+    int SourceRow(const QModelIndex &index) const;
+    // The grid index of a dataset row.
+    QModelIndex IndexOfSourceRow(int sourceRow, int column) const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex &sourceParent) const override;
+
+private:
+    QString SourceField(int sourceColumn) const;
+    int GridToSourceColumn(int column) const;
+    const GridColumn *ColumnFor(const QString &field) const;
+
+    QList<GridColumn> columns_;
+};
+
+// A width that shows the sample text whole in the grid's font, and at least atLeast pixels:
+// numbers and times are never cut.
+int FittingWidth(const QTableView &grid, const QString &sample, int atLeast);
+inline const QString PhoneNumberSample = QStringLiteral("13800000000");
+inline const QString DateTimeSample = QStringLiteral("2000-00-00 00:00:00");
+
+// Puts the model into the grid, sortable by its titles (the dataset's order until a title is
+// clicked), and lays the columns out in list order and width again after every reload.
+void ShowGridColumns(QTableView &grid, GridColumnsModel &model);
+
+// Keeps the grid's current row on the dataset's current record, across reloads and sorts, and
+// moves the record with the grid. Call after ShowGridColumns.
+void FollowCurrentRecord(QTableView &grid, GridColumnsModel &model, SqlDataSet &dataSet);

@@ -44,6 +44,8 @@ void SmsComposerWindow::Prepare(const SmsSendSetup &setup)
     const bool greeting = setup.mode == 1;
     if (setup.mode == 2)
         PressPushButton(form_);
+    if (setup.mode == 2)
+        form_.Edit2->setText(setup.wapUrl);
     form_.RichEdit1->setPlainText(setup.content);
     form_.LogNote = setup.mode == 2 ? QStringLiteral("WAPPUSH") : setup.logNote;
     form_.CloseWhenSent = greeting;
@@ -74,6 +76,16 @@ void SmsComposerWindow::PrepareDraft(const PendingSms::SavedSms &saved, const QS
     form_.UpdateSelectedCount(form_.CountRecipients());
 }
 
+void SmsComposerWindow::PrepareReply(const QStringList &numbers, const QString &logNote)
+{
+    const int added = numbers.isEmpty() ? 0 : form_.AddNumbersToQueue(ToCommaText(numbers), false, true);
+    if (added > 0) {
+        form_.CountRecipients();
+        form_.UpdateSelectedCount(added);
+    }
+    form_.LogNote = logNote;
+}
+
 void RegisterMessagingWindows()
 {
     WindowFactories &windows = WindowOpeners::Factories();
@@ -94,6 +106,11 @@ void RegisterMessagingWindows()
     PendingSms::ReopenInComposer() = [](const PendingSms::SavedSms &saved, const QStringList &numbers) {
         SmsComposerWindow window(MainWindowRef::Get());
         window.PrepareDraft(saved, numbers);
+        return window.ShowModal();
+    };
+    SmsInbox::ReplyInComposer() = [](const QStringList &numbers, const QString &logNote) {
+        SmsComposerWindow window(MainWindowRef::Get());
+        window.PrepareReply(numbers, logNote);
         return window.ShowModal();
     };
 }

@@ -13,6 +13,35 @@
 namespace {
 
 constexpr int ReceiveStatusPanel = 1;
+// The service library's codes for a call it could not make (its own texts come from the gateway).
+constexpr int NoReplyCode = -100;
+constexpr int SettingRejectedCode = -101;
+constexpr int NoAccountCode = -103;
+constexpr int NoPasswordCode = -113;
+
+// What the user can do about a refused fetch; empty when nothing he sets would help.
+QString AdviceFor(int code)
+{
+    switch (code) {
+    case NoAccountCode:
+    case NoPasswordCode:
+        return QStringLiteral("请先在“系统设置”中设置短信帐号和密码，然后再试");
+    case NoReplyCode:
+    case SettingRejectedCode:
+        return QStringLiteral("请检查网络连接和“系统设置”中的服务器地址，然后再试");
+    default:
+        return QString();
+    }
+}
+
+// "...失败。原因:" with the gateway's text for the code and, where it helps, what to do.
+void ShowRefusal(TNetCommon &net, const QString &what, int code)
+{
+    QString text = what + QStringLiteral("失败。原因:") + net.ErrorText(code);
+    if (const QString advice = AdviceFor(code); !advice.isEmpty())
+        text += QStringLiteral("\r\n") + advice;
+    Reception().MessageBox(QStringLiteral("错误"), text, false);
+}
 
 ReceptionAccounts AccountsOf(const TCommon &common, const TNetCommon &net)
 {
@@ -29,8 +58,7 @@ void ReportFailure(TNetCommon &net, const FetchOutcome &outcome, bool silent, co
     if (silent)
         return;
     if (outcome.kind == FetchOutcome::Refused)
-        Reception().MessageBox(QStringLiteral("错误"), what + QStringLiteral("失败。原因:") + net.ErrorText(outcome.code),
-                               false);
+        ShowRefusal(net, what, outcome.code);
     else
         Reception().MessageBox(QStringLiteral("错误"), what + QStringLiteral("失败。\r\n原因：") + outcome.error, true);
 }
@@ -46,13 +74,18 @@ void Silently(const char *what, Work work)
     }
 }
 
-// A command of the user: told when a run is active, else an interactive run.
-void StartOnDemand(bool TNetCommon::*running, void (TNetCommon::*start)(bool), const QString &busyText)
+// A command of the user: told when a run is active or no account is set, else an interactive run.
+void StartOnDemand(bool TNetCommon::*running, void (TNetCommon::*start)(bool), const QString &busyText,
+                   const QString &what, bool accountSet)
 {
     if (!NetCommon)
         return;
     if (NetCommon->*running) {
         Reception().MessageBox(ApplicationTitle(), busyText, false);
+        return;
+    }
+    if (!accountSet) {
+        ShowRefusal(*NetCommon, what, NoAccountCode);
         return;
     }
     (NetCommon->*start)(false);
@@ -111,10 +144,14 @@ void StartReportReception(TNetCommon &net, ReceptionRuns &runs, bool silent)
 
 void ReceiveSmsCommand()
 {
-    StartOnDemand(&TNetCommon::SmsReceiveRunning, &TNetCommon::StartSmsReceive, QStringLiteral("短信正在接收"));
+    const bool accountSet = Common && !(Common->ServiceAccountId.isEmpty() && Common->InteractiveAccountId.isEmpty());
+    StartOnDemand(&TNetCommon::SmsReceiveRunning, &TNetCommon::StartSmsReceive, QStringLiteral("短信正在接收"),
+                  QStringLiteral("短信接收"), accountSet);
 }
 
 void ReceiveReportsCommand()
 {
-    StartOnDemand(&TNetCommon::ReportReceiveRunning, &TNetCommon::StartReportReceive, QStringLiteral("状态报告正在接收"));
+    const bool accountSet = Common && !Common->ServiceAccountId.isEmpty();
+    StartOnDemand(&TNetCommon::ReportReceiveRunning, &TNetCommon::StartReportReceive, QStringLiteral("状态报告正在接收"),
+                  QStringLiteral("状态报告接收"), accountSet);
 }

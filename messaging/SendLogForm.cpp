@@ -6,6 +6,8 @@
 #include "core/TopFrame.h"
 #include "core/XlsxExport.h"
 #include "messaging/DialogButtonRow.h"
+#include "messaging/GridColumns.h"
+#include "messaging/HandlerErrors.h"
 #include "messaging/SendLogQueries.h"
 #include "messaging/SmsWindowSettings.h"
 
@@ -34,7 +36,6 @@ ListWindowSettings TSendLogForm::LogSettings(QWidget *self)
                                          "userInfo.UserId=smssendlog.UserId) as UserName from smssendlog");
     settings.defaultOrder = QStringLiteral("order by 编号 DESC");
     settings.keyColumn = QStringLiteral("编号");
-    settings.ownerColumn = QStringLiteral("UserName");
     settings.deleteTables = {{QStringLiteral("SendLogNumbers"), QStringLiteral("短信编号")},
                              {QStringLiteral("smssendlog"), QStringLiteral("编号")}};
     settings.reloadAfterFailedSearch = true;
@@ -45,9 +46,10 @@ ListWindowSettings TSendLogForm::LogSettings(QWidget *self)
         MakeSearchField(QStringLiteral("内容条数"), QStringLiteral("内容条数"), SearchFieldKind::Integer),
         MakeSearchField(QStringLiteral("接收号码个数"), QStringLiteral("接收号码个数"), SearchFieldKind::Integer),
         MakeSearchField(QStringLiteral("说明"), QStringLiteral("说明"), SearchFieldKind::Text)};
-    settings.exporter = [self](const QAbstractItemModel &model, const QString &path) {
+    // The grid as the user sees it: its columns, captions and order.
+    settings.exporter = [self](const QAbstractItemModel &, const QString &path) {
         auto *form = static_cast<TSendLogForm *>(self);
-        return XlsxExport::Write(model, path, form->VisibleColumns(form->Grid()));
+        return XlsxExport::Write(*form->Grid()->model(), path, form->VisibleColumns(form->Grid()));
     };
     settings.exportTitle = QStringLiteral("短信发送记录导出");
     return settings;
@@ -93,7 +95,13 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     Label7 = new QLabel(CountLabelText(0), GroupBox2);
     numbersLayout->addWidget(Label7);
     DBGridEh2 = new QTableView(GroupBox2);
-    DBGridEh2->setModel(&common_.SendLogReceiver);
+    numbers_ = new GridColumnsModel({{QStringLiteral("姓名"), QStringLiteral("姓名"), 71},
+                                     {QStringLiteral("手机号码"), QStringLiteral("手机号码"),
+                                      FittingWidth(*DBGridEh2, PhoneNumberSample, 86)},
+                                     {QStringLiteral("单位"), QStringLiteral("单位"), 116}},
+                                    this);
+    numbers_->setSourceModel(&common_.SendLogReceiver);
+    ShowGridColumns(*DBGridEh2, *numbers_);
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh2->verticalHeader()->hide();
@@ -126,7 +134,19 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     }
 
     Grid()->setWordWrap(false);
+    QList<GridColumn> columns{{QStringLiteral("短信内容"), QStringLiteral("短信内容"), 284},
+                              {QStringLiteral("发送时间"), QStringLiteral("发送时间"), FittingWidth(*Grid(), DateTimeSample, 120)},
+                              {QStringLiteral("内容条数"), QStringLiteral("内容条数"), 65},
+                              {QStringLiteral("说明"), QStringLiteral("说明"), 66}};
+    if (Session().IsAdmin())
+        columns.append({QStringLiteral("UserName"), QStringLiteral("所属用户"), 80});
+    messages_ = new GridColumnsModel(columns, this);
+    messages_->setSourceModel(Model());
+    ShowGridColumns(*Grid(), *messages_);
     connect(Model(), &QAbstractItemModel::modelReset, this, &TSendLogForm::ListReset);
+    // The log's own delete: the current message with its recipients.
+    disconnect(DeleteAction(), &QAction::triggered, nullptr, nullptr);
+    connect(DeleteAction(), &QAction::triggered, this, &TSendLogForm::DeleteClick);
     connect(Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TSendLogForm::LoadNumbers);
     FormCreate();
     ExportNumbersAction->setVisible(Session().IsAdmin());
@@ -139,48 +159,57 @@ TSendLogForm::~TSendLogForm()
 
 void TSendLogForm::ListReset()
 {
-    const QSqlRecord record = Model()->record();
-    for (const QString &hidden : {QStringLiteral("编号"), QStringLiteral("UserId")})
-        Grid()->setColumnHidden(record.indexOf(hidden), true);
-    // The send time on one line: wide enough for "yyyy-MM-dd HH:mm:ss" in the grid's font.
-    const int timeWidth = Grid()->fontMetrics().horizontalAdvance(QStringLiteral("2000-00-00 00:00:00")) + 16;
-    const QList<QPair<QString, int>> widths{{QStringLiteral("短信内容"), 284}, {QStringLiteral("发送时间"), timeWidth},
-                                           {QStringLiteral("内容条数"), 65},  {QStringLiteral("说明"), 66},
-                                           {QStringLiteral("UserName"), 80}};
-    for (const auto &[name, width] : widths)
-        Grid()->setColumnWidth(record.indexOf(name), width);
-    Model()->setHeaderData(record.indexOf(QStringLiteral("UserName")), Qt::Horizontal, QStringLiteral("所属用户"));
     UpdateTotals();
-    if (Model()->rowCount() > 0)
-        Grid()->setCurrentIndex(Model()->index(0, record.indexOf(QStringLiteral("短信内容"))));
+    if (messages_->rowCount() > 0)
+        Grid()->setCurrentIndex(messages_->index(0, qMax(0, messages_->ColumnOf(QStringLiteral("短信内容")))));
     LoadNumbers();
 }
 
 qint64 TSendLogForm::CurrentMessageId() const
 {
-    const QModelIndex current = Grid()->currentIndex();
-    if (!current.isValid())
-        return 0;
-    return Model()->record(current.row()).value(QStringLiteral("编号")).toLongLong();
+    const int row = messages_->SourceRow(Grid()->currentIndex());
+    return row < 0 ? 0 : Model()->record(row).value(QStringLiteral("编号")).toLongLong();
 }
 
 void TSendLogForm::LoadNumbers()
 {
     SqlDataSet &numbers = common_.SendLogReceiver;
+    numbers.Close();
     numbers.SetSql(SendLogQueries::NumbersSql(CurrentMessageId()));
-    numbers.Open();
-    const QSqlRecord record = numbers.record();
-    for (const QString &hidden :
-         {QStringLiteral("编号"), QStringLiteral("短信编号"), QStringLiteral("ClientSeq"), QStringLiteral("UserId")})
-        DBGridEh2->setColumnHidden(record.indexOf(hidden), true);
-    DBGridEh2->setColumnWidth(record.indexOf(QStringLiteral("姓名")), 71);
-    DBGridEh2->setColumnWidth(record.indexOf(QStringLiteral("手机号码")), 86);
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [&numbers] { numbers.Open(); });
     Label7->setText(CountLabelText(numbers.RecordCount()));
 }
 
 void TSendLogForm::UpdateTotals()
 {
-    Label2->setText(SendLogQueries::TotalLabel(SendLogQueries::Total(common_, Filters().search, Filters().user)));
+    qint64 total = 0;
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [this, &total] {
+        total = SendLogQueries::Total(common_, Filters().search, Filters().user);
+    });
+    Label2->setText(SendLogQueries::TotalLabel(total));
+}
+
+void TSendLogForm::DeleteClick()
+{
+    const qint64 id = CurrentMessageId();
+    if (id == 0) {
+        Inform(QStringLiteral("无记录可删除"));
+        return;
+    }
+    if (!Confirm(QStringLiteral("是否确定要该条删除记录？")))
+        return;
+    const int row = Grid()->currentIndex().row();
+    if (!HandlerError::Run(Tell(), HandlerError::DeleteFailed, [this, id] { SendLogQueries::DeleteMessage(common_, id); }))
+        return;
+    LoadRecords();
+    // The cursor moves on to the next message, or the new last one.
+    if (messages_->rowCount() > 0)
+        Grid()->setCurrentIndex(messages_->index(qMin(row, messages_->rowCount() - 1), Grid()->currentIndex().column()));
+}
+
+std::function<void(const QString &)> TSendLogForm::Tell()
+{
+    return [this](const QString &text) { Inform(text); };
 }
 
 void TSendLogForm::RecipientSearchClick()
@@ -221,21 +250,19 @@ void TSendLogForm::ExportNumbersClick()
         return;
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
-    const QString error = XlsxExport::Write(common_.SendLogReceiver, path, VisibleColumns(DBGridEh2));
+    const QString error = XlsxExport::Write(*numbers_, path, VisibleColumns(DBGridEh2));
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);
 }
 
 QString TSendLogForm::PickedText() const
 {
     if (PickedKind == 1) {
-        const QModelIndex current = Grid()->currentIndex();
-        return current.isValid() ? Model()->record(current.row()).value(QStringLiteral("短信内容")).toString()
-                                 : QString();
+        const int row = messages_->SourceRow(Grid()->currentIndex());
+        return row < 0 ? QString() : Model()->record(row).value(QStringLiteral("短信内容")).toString();
     }
     if (PickedKind == 2) {
-        const QModelIndex current = DBGridEh2->currentIndex();
-        return current.isValid() ? common_.SendLogReceiver.record(current.row()).value(QStringLiteral("手机号码")).toString()
-                                 : QString();
+        const int row = numbers_->SourceRow(DBGridEh2->currentIndex());
+        return row < 0 ? QString() : common_.SendLogReceiver.record(row).value(QStringLiteral("手机号码")).toString();
     }
     return QString();
 }

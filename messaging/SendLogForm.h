@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class GridColumnsModel;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -34,6 +37,8 @@ public:
 
     void LoadNumbers();
     void UpdateTotals();
+    // 删除(&D): the current message and its recipients.
+    void DeleteClick();
     void RecipientSearchClick();
     void ExportNumbersClick();
     // The text the picker hands back for PickedKind; empty when nothing was picked.
@@ -47,9 +52,13 @@ private:
     void ListReset();
     qint64 CurrentMessageId() const;
     QList<int> VisibleColumns(const QTableView *grid) const;
+    // Inform as a function, for the error guard.
+    std::function<void(const QString &)> Tell();
 
     TCommon &common_;
     QString settingsFile_;
+    GridColumnsModel *messages_ = nullptr;
+    GridColumnsModel *numbers_ = nullptr;
 };
 
 // Runs the log as a modal picker; kind is set to 1 (a message text) or 2 (a number) when

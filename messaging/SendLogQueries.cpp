@@ -41,8 +41,10 @@ QString TotalLabel(qint64 total)
 
 void DeleteMessage(TCommon &common, qint64 messageId)
 {
+    SqlTransaction transaction(common);
     common.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=") + SqlLiteral::Number(messageId));
     common.ExecSql(QStringLiteral("delete from smssendlog where 编号=") + SqlLiteral::Number(messageId));
+    transaction.Commit();
 }
 
 } // namespace SendLogQueries

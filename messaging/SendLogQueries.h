@@ -15,5 +15,6 @@ QString RecipientSearch(const QString &condition);
 // Recipients times segments, summed over the listed messages; a null sum reads 0.
 qint64 Total(TCommon &common, const QString &searchCondition, const QString &userCondition);
 QString TotalLabel(qint64 total);
+// The message and its recipients, both or neither.
 void DeleteMessage(TCommon &common, qint64 messageId);
 } // namespace SendLogQueries

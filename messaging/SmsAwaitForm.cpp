@@ -6,6 +6,8 @@
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
 #include "core/WindowOpeners.h"
+#include "messaging/GridColumns.h"
+#include "messaging/HandlerErrors.h"
 #include "messaging/PendingSms.h"
 #include "messaging/UserMessage.h"
 
@@ -79,6 +81,7 @@ TSmsAwaitForm::TSmsAwaitForm(QWidget *parent) : QWidget(parent)
     GroupBox2 = new QGroupBox(QStringLiteral("手机号列表"), this);
     GroupBox2->setMinimumWidth(60);
     DBGrid2 = new QTableView(GroupBox2);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(GroupBox2))->addWidget(DBGrid2);
 
@@ -104,8 +107,10 @@ TSmsAwaitForm::~TSmsAwaitForm()
     TIniFileRM ini(SaveDatPath());
     ini.WriteInteger(SplitSection, SplitKey, GroupBox2->width());
     SmsAwaitRecList.Close();
-    if (Common)
+    if (Common) {
+        Common->SmsAwait.disconnect(this);
         Common->SmsAwait.Close();
+    }
 }
 
 void TSmsAwaitForm::FormCreate()
@@ -119,13 +124,20 @@ void TSmsAwaitForm::FormCreate()
     if (!Common)
         return;
     SmsAwaitRecList.SetConnectionName(Common->ConnectionName());
-    DBGrid1->setModel(&Common->SmsAwait);
-    DBGrid2->setModel(&SmsAwaitRecList);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                Common->SmsAwait.SetRecNo(current.row() + 1);
-                ReloadRecipients();
-            });
+    auto *drafts = new GridColumnsModel({{QStringLiteral("短信内容"), QStringLiteral("短信内容"), 200}}, this);
+    drafts->setSourceModel(&Common->SmsAwait);
+    ShowGridColumns(*DBGrid1, *drafts);
+    FollowCurrentRecord(*DBGrid1, *drafts, Common->SmsAwait);
+    auto *recipients = new GridColumnsModel({{QStringLiteral("姓名"), QStringLiteral("姓名"), 93},
+                                             {QStringLiteral("手机号码"), QStringLiteral("手机号码"),
+                                              FittingWidth(*DBGrid2, PhoneNumberSample, 73)},
+                                             {QStringLiteral("单位"), QStringLiteral("单位"), 144}},
+                                            this);
+    recipients->setSourceModel(&SmsAwaitRecList);
+    ShowGridColumns(*DBGrid2, *recipients);
+    // The composer saves into the same list: every change or move shows the current draft's
+    // recipients and the counts.
+    connect(&Common->SmsAwait, &SqlDataSet::CurrentRecordChanged, this, &TSmsAwaitForm::ReloadRecipients);
     ReloadList(0);
 }
 
@@ -133,17 +145,14 @@ void TSmsAwaitForm::ReloadList(int keepDraftId)
 {
     SqlDataSet &list = Common->SmsAwait;
     list.Close();
-    list.Open();
-    for (int column = 0; column < list.columnCount(); ++column)
-        DBGrid1->setColumnHidden(column, list.headerData(column, Qt::Horizontal).toString() != QStringLiteral("短信内容"));
-    int row = 1;
-    for (int r = 1; keepDraftId && r <= list.RecordCount(); ++r)
-        if (list.SetRecNo(r) && list.Value(QStringLiteral("编号")).toInt() == keepDraftId)
-            row = r;
-    list.SetRecNo(row);
-    if (list.RecordCount() > 0)
-        DBGrid1->selectRow(row - 1);
-    ReloadRecipients();
+    if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&list] { list.Open(); }))
+        return;
+    for (int row = 1; keepDraftId && row <= list.RecordCount(); ++row) {
+        if (list.record(row - 1).value(QStringLiteral("编号")).toInt() == keepDraftId) {
+            list.SetRecNo(row);
+            break;
+        }
+    }
 }
 
 int TSmsAwaitForm::CurrentDraftId() const
@@ -158,11 +167,7 @@ void TSmsAwaitForm::ReloadRecipients()
     SmsAwaitRecList.Close();
     SmsAwaitRecList.SetSql(QStringLiteral("select * from smsoutboxnumbers where 编号=")
                            + QString::number(CurrentDraftId()));
-    SmsAwaitRecList.Open();
-    const QStringList shown{QStringLiteral("姓名"), QStringLiteral("手机号码"), QStringLiteral("单位")};
-    for (int column = 0; column < SmsAwaitRecList.columnCount(); ++column)
-        DBGrid2->setColumnHidden(column,
-                                 !shown.contains(SmsAwaitRecList.headerData(column, Qt::Horizontal).toString()));
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [this] { SmsAwaitRecList.Open(); });
     RefreshCounters();
 }
 
@@ -175,6 +180,11 @@ void TSmsAwaitForm::RefreshCounters()
 void TSmsAwaitForm::Tell(const QString &text)
 {
     TellUser(this, ShowMessage, text);
+}
+
+std::function<void(const QString &)> TSmsAwaitForm::Tell()
+{
+    return [this](const QString &text) { Tell(text); };
 }
 
 void TSmsAwaitForm::Button1Click()
@@ -190,9 +200,17 @@ void TSmsAwaitForm::Button1Click()
         return;
     }
     const PendingSms::SavedSms saved = PendingSms::FromRecord(Common->SmsAwait.CurrentRecord());
-    const QStringList numbers = PendingSms::RecipientNumbers(*Common, draftId);
-    Common->ClearSendQueue();
-    if (opener(saved, numbers))
+    QStringList numbers;
+    if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&numbers, draftId] {
+            numbers = PendingSms::RecipientNumbers(*Common, draftId);
+            Common->ClearSendQueue();
+        }))
+        return;
+    bool allSent = false;
+    if (!HandlerError::Run(Tell(), HandlerError::QueryFailed,
+                           [&] { allSent = opener(saved, numbers); }))
+        return;
+    if (allSent)
         DeleteDraft(draftId);
     else
         ReloadList(draftId);
@@ -214,11 +232,8 @@ void TSmsAwaitForm::Button4Click()
 void TSmsAwaitForm::DeleteDraft(int draftId)
 {
     SmsAwaitRecList.Close();
-    try {
-        PendingSms::DeleteDraft(*Common, draftId);
-    } catch (const SqlError &error) {
+    if (!HandlerError::Run(Tell(), HandlerError::DeleteFailed, [draftId] { PendingSms::DeleteDraft(*Common, draftId); })) {
         ReloadRecipients();
-        Tell(error.Text());
         return;
     }
     ReloadList(0);
@@ -235,9 +250,6 @@ void TSmsAwaitForm::dxBarButton1Click()
     const int groupId = addGroup();
     if (groupId <= 0 || draftId == 0)
         return;
-    try {
-        PendingSms::CopyRecipientsToGroup(*Common, draftId, groupId);
-    } catch (const SqlError &error) {
-        Tell(error.Text());
-    }
+    HandlerError::Run(Tell(), HandlerError::SaveFailed,
+                      [draftId, groupId] { PendingSms::CopyRecipientsToGroup(*Common, draftId, groupId); });
 }

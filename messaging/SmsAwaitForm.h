@@ -50,6 +50,8 @@ private:
     void RefreshCounters();
     void ReloadList(int keepDraftId);
     void Tell(const QString &text);
+    // Tell as a function, for the error guard.
+    std::function<void(const QString &)> Tell();
 };
 
 // The one box; null while none exists.

@@ -3,7 +3,6 @@
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/Gbk.h"
-#include "core/RecipientQueue.h"
 #include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
 #include "core/Utils.h"
@@ -144,18 +143,10 @@ QStringList ReplyNumbers(TCommon &common, const QString &whereClause)
     return numbers;
 }
 
-void QueueReplyNumbers(TCommon &common, const QStringList &numbers)
+ReplyOpener &ReplyInComposer()
 {
-    for (const QString &number : numbers) {
-        QSqlQuery sender = common.ExecSql(
-            common.Dialect().SelectTop(1, QStringLiteral("姓名, 单位 from smsreceive where 手机号码=? and UserId=? "
-                                                         "order by 编号 desc")),
-            {number, common.CurrentUserId});
-        const bool named = sender.next();
-        common.ExecSql(QStringLiteral("insert into sendqueue (姓名, 手机号码, 单位, 编号, userid) values (?, ?, ?, 0, ?)"),
-                       {named ? sender.value(0).toString() : QString(), number,
-                        named ? sender.value(1).toString() : QString(), common.CurrentUserId});
-    }
+    static ReplyOpener opener;
+    return opener;
 }
 
 QString CsvFileName(const QString &fileName)

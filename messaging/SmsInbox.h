@@ -33,9 +33,13 @@ int AdjustCounter(int counter, int n, char op);
 
 // The senders of the ticked rows, each once, in result order.
 QStringList ReplyNumbers(TCommon &common, const QString &whereClause);
-// Puts the numbers into the user's SMS recipient queue (after it was emptied), named like the
-// newest message of each number.
-void QueueReplyNumbers(TCommon &common, const QStringList &numbers);
+
+// The SMS composer opened for a reply, over the user's emptied queue: the numbers go through its
+// AddNumbersToQueue with its progress window (known contacts into the queue, the others into
+// its typed numbers), and its log note is set; true when it closed with OK. Registered with the
+// composer; unset, the box says that the function is not installed.
+using ReplyOpener = std::function<bool(const QStringList &numbers, const QString &logNote)>;
+ReplyOpener &ReplyInComposer();
 
 // The file name the export writes: the name itself when it ends in ".csv" (any case), else
 // the name + ".CSV".

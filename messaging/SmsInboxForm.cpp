@@ -5,8 +5,9 @@
 #include "core/ProgressForm.h"
 #include "core/SearchForm.h"
 #include "core/TopFrame.h"
-#include "messaging/ComposerLaunch.h"
+#include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
+#include "messaging/HandlerErrors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,50 +35,47 @@ namespace {
 constexpr int UnreadState = 1;
 constexpr int ReadState = 2;
 
-const GridColumn Columns[] = {{"选择", "选择", 36},         {"姓名", "姓名", 78},         {"单位", "单位", 115},
-                          {"手机号码", "手机号码", 78}, {"短信内容", "短信内容", 281}, {"发送时间", "发送时间", 120},
-                          {"UserId", "所属用户", 80}};
+QVariant TickMark(const QVariant &ticked)
+{
+    return ticked.toBool() ? QStringLiteral("√") : QString();
+}
 
 } // namespace
 
-// SMSReceiveQue as the grid shows it: ticks as marks, unread rows red and bold, the owner's
-// user name in place of his id.
-class SmsInboxModel : public QIdentityProxyModel
+// SMSReceiveQue as the grid shows it: ticks as marks on grey, unread rows red and bold, the
+// owner's user name in place of his id.
+class SmsInboxModel : public GridColumnsModel
 {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QHash<QString, QString> userNames;
-
-    int FieldIndex(const QString &name) const { return Common->SMSReceiveQue.record().indexOf(name); }
+    using GridColumnsModel::GridColumnsModel;
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
-        const QString field = Common->SMSReceiveQue.record().fieldName(index.column());
-        const bool unread = QIdentityProxyModel::data(index.siblingAtColumn(FieldIndex(QStringLiteral("状态"))),
-                                                      Qt::DisplayRole).toInt() == UnreadState;
         switch (role) {
-        case Qt::DisplayRole:
-            if (field == QLatin1String("选择"))
-                return value.toBool() ? QStringLiteral("√") : QString();
-            if (field.compare(QLatin1String("UserId"), Qt::CaseInsensitive) == 0)
-                return userNames.value(value.toString(), value.toString());
-            return value;
         case Qt::ForegroundRole:
-            return unread ? QVariant(QColor(Qt::red)) : QVariant();
+            return Unread(index) ? QVariant(QColor(Qt::red)) : QVariant();
         case Qt::FontRole:
-            if (unread) {
+            if (Unread(index)) {
                 QFont font;
                 font.setBold(true);
                 return font;
             }
             return {};
         case Qt::BackgroundRole:
-            return field == QLatin1String("选择") ? QVariant(QColor(223, 223, 223)) : QVariant();
+            return index.isValid() && mapToSource(index).column() == SourceColumnOf(QStringLiteral("选择"))
+                       ? QVariant(QColor(223, 223, 223))
+                       : QVariant();
         default:
-            return QIdentityProxyModel::data(index, role);
+            return GridColumnsModel::data(index, role);
         }
+    }
+
+private:
+    bool Unread(const QModelIndex &index) const
+    {
+        const int state = SourceColumnOf(QStringLiteral("状态"));
+        return index.isValid() && state >= 0
+               && sourceModel()->index(SourceRow(index), state).data().toInt() == UnreadState;
     }
 };
 
@@ -111,6 +109,7 @@ void TSmsRecBoxForm::BuildControls()
     SearchMark = new QLabel(QStringLiteral("查询结果"), this);
     SearchMark->hide();
     headerRow->addWidget(Label2);
+    headerRow->addSpacing(16);
     headerRow->addWidget(new QLabel(QStringLiteral("共选择："), this));
     headerRow->addWidget(Label5);
     headerRow->addWidget(new QLabel(QStringLiteral("条记录"), this));
@@ -137,10 +136,10 @@ void TSmsRecBoxForm::BuildControls()
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSortingEnabled(false);
-    model_ = new SmsInboxModel(this);
+    model_ = new SmsInboxModel({}, this);
     model_->setSourceModel(&Common->SMSReceiveQue);
-    DBGridEh1->setModel(model_);
+    ShowGridColumns(*DBGridEh1, *model_);
+    FollowCurrentRecord(*DBGridEh1, *model_, Common->SMSReceiveQue);
     body->addWidget(DBGridEh1, 1);
 
     auto *side = new QWidget(this);
@@ -184,18 +183,17 @@ void TSmsRecBoxForm::BuildControls()
     });
 
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        const int ticks = model_->FieldIndex(QStringLiteral("选择"));
-        if (index.column() == ticks && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
+        if (index.column() == model_->ColumnOf(QStringLiteral("选择"))
+            && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
             ToggleSelection();
     });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TSmsRecBoxForm::GridDblClick);
     auto *space = new QShortcut(QKeySequence(Qt::Key_Space), DBGridEh1);
     space->setContext(Qt::WidgetShortcut);
     connect(space, &QShortcut::activated, this, &TSmsRecBoxForm::ToggleSelection);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [](const QModelIndex &current) { Common->SMSReceiveQue.SetRecNo(current.row() + 1); });
-    connect(&Common->SMSReceiveQue, &SqlDataSet::CurrentRecordChanged, this, &TSmsRecBoxForm::ShowCurrentRecord);
-    connect(&Common->SMSReceiveQue, &QAbstractItemModel::modelReset, this, &TSmsRecBoxForm::AfterReload);
+    // The dataset's current record changes after every (re)load has fetched its rows, also when
+    // reception reloads it.
+    connect(&Common->SMSReceiveQue, &SqlDataSet::CurrentRecordChanged, this, &TSmsRecBoxForm::AfterReload);
     connect(UserChoice, &QComboBox::activated, this, &TSmsRecBoxForm::UserChoiceChange);
 }
 
@@ -203,9 +201,9 @@ void TSmsRecBoxForm::FormCreate()
 {
     SearchCondition.clear();
     UserCondition = SmsInbox::UserCondition(Common->CurrentUserId);
-    const QList<UserEntry> users = Common->UserEntries();
-    for (const UserEntry &user : users)
-        model_->userNames.insert(user.userId, user.userName);
+    QList<UserEntry> users;
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [&users] { users = Common->UserEntries(); });
+    ShowColumns(users);
     if (Common->IsAdmin) {
         UserChoice->addItem(QStringLiteral("所有用户"));
         for (const UserEntry &user : users)
@@ -220,6 +218,28 @@ void TSmsRecBoxForm::FormCreate()
     }
     ClearSelection();
     LoadRecords();
+}
+
+void TSmsRecBoxForm::ShowColumns(const QList<UserEntry> &users)
+{
+    QList<GridColumn> columns{{QStringLiteral("选择"), QStringLiteral("选择"), 36, TickMark},
+                              {QStringLiteral("姓名"), QStringLiteral("姓名"), 78},
+                              {QStringLiteral("单位"), QStringLiteral("单位"), 115},
+                              {QStringLiteral("手机号码"), QStringLiteral("手机号码"),
+                               FittingWidth(*DBGridEh1, PhoneNumberSample, 78)},
+                              {QStringLiteral("短信内容"), QStringLiteral("短信内容"), 281},
+                              {QStringLiteral("发送时间"), QStringLiteral("发送时间"),
+                               FittingWidth(*DBGridEh1, DateTimeSample, 120)}};
+    // Only the administrator sees whose message it is, by the owner's name.
+    if (Common->IsAdmin) {
+        QHash<QString, QString> names;
+        for (const UserEntry &user : users)
+            names.insert(user.userId.toLower(), user.userName);
+        columns.append({QStringLiteral("UserId"), QStringLiteral("所属用户"), 80, [names](const QVariant &userId) {
+                            return QVariant(names.value(userId.toString().toLower(), userId.toString()));
+                        }});
+    }
+    model_->SetColumns(columns);
 }
 
 QString TSmsRecBoxForm::BuildWhereClause() const
@@ -238,10 +258,10 @@ void TSmsRecBoxForm::LoadRecords()
         query.Open();
         Common->SetStatusText(QString(), 0);
         QApplication::restoreOverrideCursor();
-    } catch (const std::exception &error) {
+    } catch (const SqlError &error) {
         Common->SetStatusText(QString(), 0);
         QApplication::restoreOverrideCursor();
-        Inform(QStringLiteral("查询失败\r\n原因：") + QString::fromUtf8(error.what()));
+        Inform(HandlerError::QueryFailed + error.Text());
         if (!SearchCondition.isEmpty()) {
             SearchCondition.clear();
             LoadRecords();
@@ -251,20 +271,10 @@ void TSmsRecBoxForm::LoadRecords()
 
 void TSmsRecBoxForm::AfterReload()
 {
-    ArrangeColumns();
     const SqlDataSet &query = Common->SMSReceiveQue;
     if (query.IsOpen())
         Label2->setText(QStringLiteral("共") + QString::number(query.RecordCount()) + QStringLiteral("条"));
-    if (query.RecNo() > 0)
-        DBGridEh1->setCurrentIndex(model_->index(query.RecNo() - 1, 0));
     ShowCurrentRecord();
-}
-
-void TSmsRecBoxForm::ArrangeColumns()
-{
-    const QSqlRecord record = Common->SMSReceiveQue.record();
-    ShowGridColumns(*DBGridEh1, record, Columns);
-    DBGridEh1->setColumnHidden(record.indexOf(QStringLiteral("UserId")), !Common->IsAdmin);
 }
 
 void TSmsRecBoxForm::ShowCurrentRecord()
@@ -272,17 +282,22 @@ void TSmsRecBoxForm::ShowCurrentRecord()
     const SqlDataSet &query = Common->SMSReceiveQue;
     const bool has = query.IsOpen() && query.RecNo() > 0;
     auto text = [&](const char *field) { return has ? query.Value(QString::fromUtf8(field)).toString() : QString(); };
-    NameField->setText(text("姓名"));
-    NumberField->setText(text("手机号码"));
-    CompanyField->setText(text("单位"));
-    TimeField->setText(text("发送时间"));
+    // The narrow fields show the beginning of their text.
+    const std::pair<QLineEdit *, const char *> fields[] = {
+        {NameField, "姓名"}, {NumberField, "手机号码"}, {CompanyField, "单位"}, {TimeField, "发送时间"}};
+    for (const auto &[edit, field] : fields) {
+        edit->setText(text(field));
+        edit->setCursorPosition(0);
+    }
     ContentField->setPlainText(text("短信内容"));
 }
 
 void TSmsRecBoxForm::ClearSelection()
 {
-    Common->ExecSql(QStringLiteral("Update SmsReceive Set 选择 = 0 ") + BuildWhereClause());
-    UpdateSelectedCount(0, '!');
+    if (HandlerError::Run(Tell(), HandlerError::SaveFailed, [this] {
+            Common->ExecSql(QStringLiteral("Update SmsReceive Set 选择 = 0 ") + BuildWhereClause());
+        }))
+        UpdateSelectedCount(0, '!');
 }
 
 void TSmsRecBoxForm::UpdateSelectedCount(int n, char op)
@@ -295,11 +310,12 @@ void TSmsRecBoxForm::ReopenKeepingRow()
 {
     SqlDataSet &query = Common->SMSReceiveQue;
     const int row = query.RecNo();
-    query.Close();
-    query.Open();
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [&query] {
+        query.Close();
+        query.Open();
+    });
     if (row > 0 && query.RecordCount() > 0)
         query.SetRecNo(std::min(row, query.RecordCount()));
-    AfterReload();
 }
 
 void TSmsRecBoxForm::ToggleSelection()
@@ -308,15 +324,21 @@ void TSmsRecBoxForm::ToggleSelection()
     if (!query.IsOpen() || query.RecordCount() == 0 || query.RecNo() <= 0)
         return;
     const bool ticked = !query.Value(QStringLiteral("选择")).toBool();
-    Common->ExecSql(QStringLiteral("update smsreceive set 选择=? where 编号=?"),
-                    {ticked ? 1 : 0, query.Value(QStringLiteral("编号"))});
+    const QVariant id = query.Value(QStringLiteral("编号"));
+    if (!HandlerError::Run(Tell(), HandlerError::SaveFailed, [ticked, &id] {
+            Common->ExecSql(QStringLiteral("update smsreceive set 选择=? where 编号=?"), {ticked ? 1 : 0, id});
+        }))
+        return;
     UpdateSelectedCount(1, ticked ? '+' : '-');
     ReopenKeepingRow();
 }
 
 void TSmsRecBoxForm::MassTick(SmsInbox::TickChange change)
 {
-    Common->ExecSql(SmsInbox::MassTickSql(Common->Dialect(), change, BuildWhereClause()));
+    if (!HandlerError::Run(Tell(), HandlerError::SaveFailed, [this, change] {
+            Common->ExecSql(SmsInbox::MassTickSql(Common->Dialect(), change, BuildWhereClause()));
+        }))
+        return;
     ReopenKeepingRow();
     UpdateSelectedCount(SmsInbox::CounterAfter(change, Common->SMSReceiveQue.RecordCount(), selectedCount_), '!');
 }
@@ -329,16 +351,25 @@ void TSmsRecBoxForm::RangeTick(SmsInbox::TickChange change)
         return;
     const int ticks = query.record().indexOf(QStringLiteral("选择"));
     const int ids = query.record().indexOf(QStringLiteral("编号"));
-    for (const QModelIndex &row : rows) {
-        const bool was = query.data(query.index(row.row(), ticks)).toBool();
-        const bool now = change == SmsInbox::TickChange::All    ? true
-                         : change == SmsInbox::TickChange::None ? false
-                                                                : !was;
-        if (now != was)
-            UpdateSelectedCount(1, now ? '+' : '-');
-        Common->ExecSql(QStringLiteral("update smsreceive set 选择=? where 编号=?"),
-                        {now ? 1 : 0, query.data(query.index(row.row(), ids))});
-    }
+    int counter = selectedCount_;
+    // The range is ticked as a whole or not at all.
+    const bool saved = HandlerError::Run(Tell(), HandlerError::SaveFailed, [&] {
+        SqlTransaction transaction(*Common);
+        for (const QModelIndex &row : rows) {
+            const int source = model_->SourceRow(row);
+            const bool was = query.data(query.index(source, ticks)).toBool();
+            const bool now = change == SmsInbox::TickChange::All    ? true
+                             : change == SmsInbox::TickChange::None ? false
+                                                                    : !was;
+            if (now != was)
+                counter += now ? 1 : -1;
+            Common->ExecSql(QStringLiteral("update smsreceive set 选择=? where 编号=?"),
+                            {now ? 1 : 0, query.data(query.index(source, ids))});
+        }
+        transaction.Commit();
+    });
+    if (saved)
+        UpdateSelectedCount(counter, '!');
     ReopenKeepingRow();
 }
 
@@ -348,10 +379,13 @@ void TSmsRecBoxForm::ReadClick()
         Inform(QStringLiteral("请先勾选要转成“已阅读”的对象"));
         return;
     }
-    Common->ExecSql(QStringLiteral("Update smsreceive set 状态=2") + SmsInbox::TickedCondition(BuildWhereClause()));
+    if (!HandlerError::Run(Tell(), HandlerError::SaveFailed, [this] {
+            Common->ExecSql(QStringLiteral("Update smsreceive set 状态=2") + SmsInbox::TickedCondition(BuildWhereClause()));
+        }))
+        return;
     ReopenKeepingRow();
     DBGridEh1->clearSelection();
-    Common->UpdateSmsInboxCaption();
+    UpdateInboxCaption();
 }
 
 void TSmsRecBoxForm::DeleteClick()
@@ -362,11 +396,19 @@ void TSmsRecBoxForm::DeleteClick()
     }
     if (!Confirm(QStringLiteral("是否确定要删除已经勾选的短信")))
         return;
-    Common->ExecSql(QStringLiteral("delete from smsreceive") + SmsInbox::TickedCondition(BuildWhereClause()));
+    if (!HandlerError::Run(Tell(), HandlerError::DeleteFailed, [this] {
+            Common->ExecSql(QStringLiteral("delete from smsreceive") + SmsInbox::TickedCondition(BuildWhereClause()));
+        }))
+        return;
     ReopenKeepingRow();
     DBGridEh1->clearSelection();
     UpdateSelectedCount(0, '!');
-    Common->UpdateSmsInboxCaption();
+    UpdateInboxCaption();
+}
+
+void TSmsRecBoxForm::UpdateInboxCaption()
+{
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [] { Common->UpdateSmsInboxCaption(); });
 }
 
 void TSmsRecBoxForm::ReplyClick()
@@ -375,9 +417,19 @@ void TSmsRecBoxForm::ReplyClick()
         Inform(QStringLiteral("请先勾选要回复的对象"));
         return;
     }
-    Common->ClearSendQueue();
-    SmsInbox::QueueReplyNumbers(*Common, SmsInbox::ReplyNumbers(*Common, BuildWhereClause()));
-    RunSmsComposer(SmsSendSetup{0, QString(), QStringLiteral("回复短信"), QString()});
+    const SmsInbox::ReplyOpener &opener = SmsInbox::ReplyInComposer();
+    if (!opener) {
+        Inform(WindowOpeners::NotInstalledText());
+        return;
+    }
+    QStringList numbers;
+    if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [this, &numbers] {
+            numbers = SmsInbox::ReplyNumbers(*Common, BuildWhereClause());
+            Common->ClearSendQueue();
+        }))
+        return;
+    HandlerError::Run(Tell(), HandlerError::QueryFailed,
+                      [&opener, &numbers] { opener(numbers, QStringLiteral("回复短信")); });
 }
 
 void TSmsRecBoxForm::ForwardClick()
@@ -387,8 +439,10 @@ void TSmsRecBoxForm::ForwardClick()
         Inform(QStringLiteral("找不到可以转发的短信"));
         return;
     }
-    Common->OpenSmsSendForm(0, 0, QString(), query.Value(QStringLiteral("短信内容")).toString(),
-                            QStringLiteral("转发短信"));
+    const QString content = query.Value(QStringLiteral("短信内容")).toString();
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [&content] {
+        Common->OpenSmsSendForm(0, 0, QString(), content, QStringLiteral("转发短信"));
+    });
 }
 
 void TSmsRecBoxForm::ExportClick()
@@ -471,7 +525,6 @@ void TSmsRecBoxForm::UserChoiceChange(int index)
     UserCondition = index <= 0 ? QString() : SmsInbox::UserCondition(UserChoice->itemData(index).toString());
     ClearSelection();
     LoadRecords();
-    ArrangeColumns();
 }
 
 void TSmsRecBoxForm::GridDblClick()
@@ -479,9 +532,17 @@ void TSmsRecBoxForm::GridDblClick()
     SqlDataSet &query = Common->SMSReceiveQue;
     if (query.RecNo() <= 0 || query.Value(QStringLiteral("状态")).toInt() != UnreadState)
         return;
-    Common->ExecSql(QStringLiteral("update smsreceive set 状态=? where 编号=?"),
-                    {ReadState, query.Value(QStringLiteral("编号"))});
+    const QVariant id = query.Value(QStringLiteral("编号"));
+    if (!HandlerError::Run(Tell(), HandlerError::SaveFailed, [&id] {
+            Common->ExecSql(QStringLiteral("update smsreceive set 状态=? where 编号=?"), {ReadState, id});
+        }))
+        return;
     ReopenKeepingRow();
+}
+
+std::function<void(const QString &)> TSmsRecBoxForm::Tell()
+{
+    return [this](const QString &text) { Inform(text); };
 }
 
 void TSmsRecBoxForm::Inform(const QString &text)

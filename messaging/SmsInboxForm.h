@@ -4,10 +4,13 @@
 // deletes, marks as read or exports the ticked ones; forwards the current one; searches; and the
 // administrator chooses whose inbox he sees. The rules live in SmsInbox.h.
 
+#include "core/UserEntry.h"
 #include "messaging/SmsInbox.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -84,11 +87,14 @@ protected:
 
 private:
     void BuildControls();
-    void ArrangeColumns();
+    // The grid's columns; the owner column for the administrator only.
+    void ShowColumns(const QList<UserEntry> &users);
     void ShowCurrentRecord();
     void AfterReload();
     void ReopenKeepingRow();
-    QString CurrentUserIdOfEntry(int index) const;
+    void UpdateInboxCaption();
+    // Inform as a function, for the error guard.
+    std::function<void(const QString &)> Tell();
 
     SmsInboxModel *model_ = nullptr;
     int selectedCount_ = 0;

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
+#include "messaging/HandlerErrors.h"
 #include "messaging/NetCommonSmsGateway.h"
 #include "messaging/SpSmsSendLoop.h"
 #include "messaging/UserMessage.h"
@@ -152,25 +153,36 @@ void TSpSMSCreate::LoadGroups()
     groups_.clear();
     if (!Common || !Common->IsConnected())
         return;
+    const QStringList visibleUsers =
+        Common->AddrBookUsers.isEmpty() ? QStringList{SqlLiteral::Text(Common->CurrentUserId)} : Common->AddrBookUsers;
+    const QString sql = SpSms::GroupPickerSql(Common->Dialect(), Common->IsAdmin, visibleUsers);
+    QList<std::pair<SpSms::GroupNode, QString>> rows;
+    if (!HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::QueryFailed, [&sql, &rows] {
+            QSqlQuery query = Common->ExecSql(sql);
+            while (query.next())
+                rows.append({{query.value(QStringLiteral("编号")).toInt(), query.value(QStringLiteral("父级分组编号")).toInt()},
+                             query.value(QStringLiteral("分组名称")).toString()});
+        }))
+        return;
     QHash<int, QTreeWidgetItem *> items;
-    QList<std::pair<int, QTreeWidgetItem *>> pending;
-    QSqlQuery rows = Common->ExecSql(QStringLiteral("select 编号,分组名称,父级分组编号 from addrbookgroup order by 编号"));
-    while (rows.next()) {
-        const SpSms::GroupNode node{rows.value(0).toInt(), rows.value(2).toInt()};
+    for (const auto &[node, caption] : rows) {
         groups_ << node;
-        auto *item = new QTreeWidgetItem(QStringList{rows.value(1).toString()});
+        auto *item = new QTreeWidgetItem(QStringList{caption});
         item->setData(0, Qt::UserRole, node.id);
         items.insert(node.id, item);
-        pending.append({node.parentId, item});
     }
-    for (const auto &[parentId, item] : pending) {
-        QTreeWidgetItem *parentItem = items.value(parentId);
+    for (const SpSms::GroupNode &node : std::as_const(groups_)) {
+        QTreeWidgetItem *item = items.value(node.id);
+        QTreeWidgetItem *parentItem = items.value(node.parentId);
         if (parentItem && parentItem != item)
             parentItem->addChild(item);
         else
             dxLookupTreeView1->addTopLevelItem(item);
     }
     dxLookupTreeView1->expandAll();
+    // Until the user picks one, the first group of the list is the current one.
+    if (!groups_.isEmpty())
+        dxLookupTreeView1->setCurrentItem(items.value(groups_.first().id));
 }
 
 void TSpSMSCreate::PrepareForContacts(const QString &contactWhere)
@@ -265,7 +277,9 @@ void TSpSMSCreate::SetSource(const QString &kind)
         ComboBox1Change();
     } else if (kind == QStringLiteral("地址簿")) {
         if (Common && Common->IsConnected())
-            labels_ = SpSms::ContactLabels(Common->ExecSql(QStringLiteral("select * from addrbook where 1=2")).record());
+            HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::QueryFailed, [this] {
+                labels_ = SpSms::ContactLabels(Common->ExecSql(QStringLiteral("select * from addrbook where 1=2")).record());
+            });
         ComboBox2->addItems(Labels());
     } else if (kind == QLatin1String("Order") || kind == QLatin1String("Work")) {
         labels_ = kind == QLatin1String("Order") ? SpSms::OrderLabels() : SpSms::WorkLabels();
@@ -385,7 +399,7 @@ void TSpSMSCreate::Button2Click()
             GenerateFromQuery(SpSms::WorkRowsSql(RecordIdList, OwnerUserId), labels_);
         }
     } catch (const SqlError &error) {
-        Tell(error.Text());
+        Tell(HandlerError::QueryFailed + error.Text());
         return;
     }
     Notebook1->setCurrentIndex(1);
@@ -456,7 +470,7 @@ void TSpSMSCreate::Button4Click()
     try {
         SendMessages();
     } catch (const SqlError &error) {
-        Tell(error.Text());
+        Tell(HandlerError::SaveFailed + error.Text());
     }
     sending_ = false;
     Button3->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "core/CommonFormats.h"
 #include "core/NumberCheck.h"
+#include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
 #include "core/Stringex.h"
 
@@ -135,6 +136,21 @@ QString PreferredNumberLabel(const QStringList &labels, const QString &current)
         if (labels.contains(QString::fromUtf8(name)))
             return QString::fromUtf8(name);
     return current;
+}
+
+QString GroupPickerSql(const SqlDialect &dialect, bool isAdmin, const QStringList &visibleUsers)
+{
+    const QString order = QStringLiteral(" order by [父级分组编号],[编号]");
+    if (!isAdmin)
+        return QStringLiteral("select * from addrbookgroup where userid in (") + visibleUsers.join(QLatin1Char(','))
+               + QStringLiteral(") or userid='' or userid is null or 父级分组编号=0") + order;
+    const QString caption = QStringLiteral("case when b.userid is null then a.分组名称 else ")
+                            + dialect.Concat({QStringLiteral("a.分组名称"), QStringLiteral("' ['"), QStringLiteral("b.UserName"),
+                                              QStringLiteral("']'")})
+                            + QStringLiteral(" end");
+    return QStringLiteral("select a.userid,a.编号,") + dialect.SelectAlias(QStringLiteral("分组名称"), caption)
+           + QStringLiteral(",a.父级分组编号 from addrbookgroup a left join userInfo b on a.userid=b.userid")
+           + QStringLiteral(" order by a.[父级分组编号],a.[编号]");
 }
 
 QString GroupIdList(const QList<GroupNode> &groups, int selectedId)

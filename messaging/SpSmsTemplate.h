@@ -10,6 +10,7 @@
 #include <functional>
 
 class QSqlRecord;
+class SqlDialect;
 
 namespace SpSms {
 
@@ -47,6 +48,10 @@ struct GroupNode
     int id = 0;
     int parentId = 0;
 };
+// The groups of the picker, ordered by parent and number, with 编号, 分组名称 and 父级分组编号:
+// every group with its owner's name for the administrator; for anyone else his own, the
+// shared ones, those of his visible users (quoted) and the top groups.
+QString GroupPickerSql(const SqlDialect &dialect, bool isAdmin, const QStringList &visibleUsers);
 // The selected group and every group below it, as a comma list; empty for group 0.
 QString GroupIdList(const QList<GroupNode> &groups, int selectedId);
 

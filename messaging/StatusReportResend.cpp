@@ -13,15 +13,18 @@ namespace {
 
 const QString WapMarker = QStringLiteral("(WAP网址:");
 
-// The user's own logged recipients of one send into his emptied queue, under his id.
+// The user's own logged recipients of one send into his emptied queue, under his id; the queue
+// stays as it was when they cannot be read.
 void QueueLoggedRecipients(TCommon &common, const QString &table, const QString &numberColumn,
                            const QString &seqCondition, const QVariant &seq)
 {
+    SqlTransaction transaction(common);
     common.ClearSendQueue();
     common.ExecSql(QStringLiteral("Insert into sendqueue (姓名,手机号码,单位,编号,userid) select %1.姓名,%1.%2,%1.单位,0,? "
                                   "from %1 where %3 and UserId=?")
                        .arg(table, numberColumn, seqCondition),
                    {common.CurrentUserId, seq, common.CurrentUserId});
+    transaction.Commit();
 }
 
 } // namespace

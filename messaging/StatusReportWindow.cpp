@@ -6,6 +6,7 @@
 #include "messaging/ClientSeqText.h"
 #include "messaging/ComposerLaunch.h"
 #include "messaging/GridColumns.h"
+#include "messaging/HandlerErrors.h"
 #include "messaging/ReceptionStart.h"
 #include "messaging/StatusReportReception.h"
 #include "messaging/StatusReportResend.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -24,23 +24,15 @@ QPointer<TStatusReport> StatusReport;
 
 namespace {
 
-const GridColumn Columns[] = {{"BSType", "业务类型"}, {"Sender", "发送者", 155}, {"ErrorCode", "错误编码"},
-                              {"ErrDesc", "错误描述"}, {"Time", "报告时间"}};
-
-// The business kind by its name.
-class StatusReportModel : public QIdentityProxyModel
+QList<GridColumn> Columns(const QTableView &grid)
 {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    int kindColumn = -1;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.column() == kindColumn)
-            return StatusReportResend::BusinessName(QIdentityProxyModel::data(index, role).toInt());
-        return QIdentityProxyModel::data(index, role);
-    }
-};
+    return {{QStringLiteral("BSType"), QStringLiteral("业务类型"), 80,
+             [](const QVariant &kind) -> QVariant { return StatusReportResend::BusinessName(kind.toInt()); }},
+            {QStringLiteral("Sender"), QStringLiteral("发送者"), 155},
+            {QStringLiteral("ErrorCode"), QStringLiteral("错误编码"), 80},
+            {QStringLiteral("ErrDesc"), QStringLiteral("错误描述"), 200},
+            {QStringLiteral("Time"), QStringLiteral("报告时间"), FittingWidth(grid, DateTimeSample, 120)}};
+}
 
 // A report without a readable sequence number finds no recipients: the queue is only emptied.
 void QueueRecipients(std::optional<std::uint32_t> clientSeq, void (*queue)(TCommon &, std::uint32_t))
@@ -99,37 +91,26 @@ void TStatusReport::BuildControls()
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    auto *model = new StatusReportModel(this);
-    model->setSourceModel(&StatusReportQue);
-    DBGridEh1->setModel(model);
+    // The columns fill the width: the last one takes what the others leave.
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGridEh1, 1);
+    auto *model = new GridColumnsModel(Columns(*DBGridEh1), this);
+    model->setSourceModel(&StatusReportQue);
+    ShowGridColumns(*DBGridEh1, *model);
+    FollowCurrentRecord(*DBGridEh1, *model, StatusReportQue);
 
     connect(Button1, &QPushButton::clicked, this, &TStatusReport::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TStatusReport::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TStatusReport::ResendReport);
     connect(ComboBox1, &QComboBox::activated, this, &TStatusReport::ComboBox1Change);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { StatusReportQue.SetRecNo(current.row() + 1); });
-    connect(&StatusReportQue, &QAbstractItemModel::modelReset, this, [this, model] {
-        model->kindColumn = StatusReportQue.record().indexOf(QStringLiteral("BSType"));
-        ArrangeColumns();
-        if (StatusReportQue.RecNo() > 0)
-            DBGridEh1->setCurrentIndex(model->index(StatusReportQue.RecNo() - 1, 0));
-    });
-}
-
-void TStatusReport::ArrangeColumns()
-{
-    ShowGridColumns(*DBGridEh1, StatusReportQue.record(), Columns);
 }
 
 void TStatusReport::FilterByBusiness(int kind)
 {
+    ComboBox1->setCurrentIndex(kind >= 0 && kind < ComboBox1->count() ? kind : 0);
     StatusReportQue.Close();
     StatusReportQue.SetSql(StatusReportResend::FilterSql(kind, Common->CurrentUserId));
-    StatusReportQue.Open();
-    ComboBox1->setCurrentIndex(kind >= 0 && kind < ComboBox1->count() ? kind : 0);
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [this] { StatusReportQue.Open(); });
 }
 
 void TStatusReport::ComboBox1Change(int index)
@@ -150,9 +131,12 @@ void TStatusReport::Button2Click()
     }
     if (!Confirm(QStringLiteral("是否确定要该条删除记录？")))
         return;
-    Common->ExecSql(QStringLiteral("delete from StatusReport where ID=? and UserId=?"),
-                    {StatusReportQue.Value(QStringLiteral("ID")), Common->CurrentUserId});
-    Common->ReopenDataSet(StatusReportQue);
+    const QVariant id = StatusReportQue.Value(QStringLiteral("ID"));
+    if (!HandlerError::Run(Tell(), HandlerError::DeleteFailed, [&id] {
+            Common->ExecSql(QStringLiteral("delete from StatusReport where ID=? and UserId=?"), {id, Common->CurrentUserId});
+        }))
+        return;
+    HandlerError::Run(Tell(), HandlerError::QueryFailed, [this] { Common->ReopenDataSet(StatusReportQue); });
 }
 
 void TStatusReport::ResendReport()
@@ -166,18 +150,34 @@ void TStatusReport::ResendReport()
     const std::optional<std::uint32_t> clientSeq =
         ParseClientSeq(StatusReportQue.Value(QStringLiteral("ClientSeq")).toString());
     if (kind == 1 || kind == 2) {
-        QueueRecipients(clientSeq, &StatusReportResend::QueueSmsRecipients);
-        RunSmsComposer(StatusReportResend::SmsSetupFromLog(*Common, opId));
+        SmsSendSetup setup;
+        if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&] {
+                QueueRecipients(clientSeq, &StatusReportResend::QueueSmsRecipients);
+                setup = StatusReportResend::SmsSetupFromLog(*Common, opId);
+            }))
+            return;
+        HandlerError::Run(Tell(), HandlerError::QueryFailed, [&setup] { RunSmsComposer(setup); });
     } else if (kind == 4) {
-        QueueRecipients(clientSeq, &StatusReportResend::QueueFaxRecipients);
-        const StatusReportResend::FaxResendContent fax = StatusReportResend::FaxContentFromLog(*Common, opId);
+        StatusReportResend::FaxResendContent fax;
+        if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&] {
+                QueueRecipients(clientSeq, &StatusReportResend::QueueFaxRecipients);
+                fax = StatusReportResend::FaxContentFromLog(*Common, opId);
+            }))
+            return;
         for (const QString &path : fax.missing)
             Inform(QLatin1Char('\'') + path + QStringLiteral("'文件不存在，无法加载该文件"));
-        RunFaxComposer([&fax](SendWindow &window) {
-            if (auto *target = dynamic_cast<FaxResendTarget *>(&window))
-                target->FillFromLog(fax);
+        HandlerError::Run(Tell(), HandlerError::QueryFailed, [&fax] {
+            RunFaxComposer([&fax](SendWindow &window) {
+                if (auto *target = dynamic_cast<FaxResendTarget *>(&window))
+                    target->FillFromLog(fax);
+            });
         });
     }
+}
+
+std::function<void(const QString &)> TStatusReport::Tell()
+{
+    return [this](const QString &text) { Inform(text); };
 }
 
 void TStatusReport::Inform(const QString &text)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QPushButton;
 class QTableView;
@@ -42,7 +44,8 @@ protected:
 
 private:
     void BuildControls();
-    void ArrangeColumns();
+    // Inform as a function, for the error guard.
+    std::function<void(const QString &)> Tell();
 };
 
 // The one instance; null when the window is closed.

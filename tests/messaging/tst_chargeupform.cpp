@@ -3,6 +3,7 @@
 #include "messaging/ChargeUpForm.h"
 #include "messaging/RechargeService.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -37,6 +38,7 @@ private slots:
     void emptyInputsAskFirst();
     void balanceText_data();
     void balanceText();
+    void everyControlShowsWhole();
 };
 
 void TestChargeUpForm::trimsOnlyTrailingBlanksOfThePassword()
@@ -117,6 +119,23 @@ void TestChargeUpForm::balanceText()
     QFETCH(double, balance);
     QFETCH(QString, shown);
     QCOMPARE(Recharge::SuccessText(balance), QStringLiteral("充值成功\r\n目前帐户余额有：") + shown + QStringLiteral("元"));
+}
+
+void TestChargeUpForm::everyControlShowsWhole()
+{
+    FakeRecharge service;
+    TChargeUpForm form(nullptr, &service);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.width() >= 229 && form.height() >= 169);
+    const QList<QWidget *> controls = form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *control : controls) {
+        QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
+        QVERIFY(control->width() >= control->minimumSizeHint().width());
+        for (const QWidget *other : controls)
+            QVERIFY(control == other || !control->geometry().intersects(other->geometry()));
+    }
+    QVERIFY(form.Label3->width() >= form.Label3->sizeHint().width());
 }
 
 QTEST_MAIN(TestChargeUpForm)

@@ -1,9 +1,11 @@
-// The registered messaging windows: TCommon's SMS opener and the pending box's reopen run the
-// real composer.
+// The registered messaging windows: TCommon's SMS opener, the pending box's reopen, the
+// received-SMS box's reply and the status-report window's resend run the real composer.
 
 #include "SmsTestDatabase.h"
 
 #include "messaging/MessagingWindows.h"
+#include "messaging/SmsInboxForm.h"
+#include "messaging/StatusReportWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTimer>
 
 namespace {
@@ -30,6 +33,18 @@ void OnComposer(std::function<void(TSMSSendForm *)> action)
     timer->start();
 }
 
+class QuietInbox : public TSmsRecBoxForm
+{
+protected:
+    void Inform(const QString &) override {}
+};
+
+class QuietStatusReport : public TStatusReport
+{
+protected:
+    void Inform(const QString &) override {}
+};
+
 } // namespace
 
 class TestMessagingWindows : public QObject
@@ -42,6 +57,8 @@ private slots:
     void smsOpenerShowsTheComposer();
     void draftReopensInTheComposer();
     void pickersAreRegistered();
+    void replyTakesNumbersAsTheComposerDoes();
+    void resentWapPushKeepsItsAddress();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -140,6 +157,54 @@ void TestMessagingWindows::pickersAreRegistered()
     });
     const QVariantMap arguments{{QStringLiteral("Numbers"), QStringLiteral("13600001111")}};
     QVERIFY(!WindowOpeners::Open(nullptr, WindowOpeners::Names::SendSms, arguments));
+    QVERIFY(seen);
+}
+
+void TestMessagingWindows::replyTakesNumbersAsTheComposerDoes()
+{
+    TCommon &common = db_->Common();
+    common.ExecSql(QStringLiteral("insert into addrbook (姓名,移动电话1,userId) values ('王小明','13911112222','bob')"));
+    common.ExecSql(QStringLiteral("insert into smsreceive (姓名, 手机号码, 短信内容, 选择, UserId) values "
+                                  "('王小明', '13911112222', '在吗', 1, 'bob'), ('', '13600001111', '你好', 1, 'bob')"));
+    common.ExecSql(QStringLiteral("insert into sendqueue (手机号码,userid) values ('13700000000','bob')"));
+    QuietInbox inbox;
+    inbox.MassTick(SmsInbox::TickChange::All);
+    bool seen = false;
+    OnComposer([&](TSMSSendForm *form) {
+        seen = true;
+        const auto close = qScopeGuard([form] { form->close(); });
+        QCOMPARE(form->LogNote, QStringLiteral("回复短信"));
+        // The contact's number enters the queue, the other one the typed numbers.
+        QCOMPARE(form->ADOQuery1.RecordCount(), 1);
+        QCOMPARE(form->ADOQuery1.record(0).value(QStringLiteral("姓名")).toString(), QStringLiteral("王小明"));
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+        QCOMPARE(form->Label9->text(), QStringLiteral("2条"));
+    });
+    inbox.ReplyClick();
+    QVERIFY(seen);
+}
+
+void TestMessagingWindows::resentWapPushKeepsItsAddress()
+{
+    TCommon &common = db_->Common();
+    common.ExecSql(QStringLiteral("insert into smssendlog (编号, 短信内容, 说明, UserId) values "
+                                  "(5, '看新品(WAP网址:http://w.example/a)', 'WapPush', 'bob')"));
+    common.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号, 手机号码, ClientSeq, UserId) values "
+                                  "(5, '13800000001', '|77|', 'bob')"));
+    common.ExecSql(QStringLiteral("insert into StatusReport (BSType, Sender, ClientSeq, OpId, UserId) values "
+                                  "(2, '13800000001', 77, 5, 'bob')"));
+    QuietStatusReport window;
+    window.FilterByBusiness(1);
+    bool seen = false;
+    OnComposer([&](TSMSSendForm *form) {
+        seen = true;
+        const auto close = qScopeGuard([form] { form->close(); });
+        QVERIFY(form->PushMode());
+        QCOMPARE(form->Edit2->text(), QStringLiteral("http://w.example/a"));
+        QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("看新品"));
+        QCOMPARE(form->ADOQuery1.RecordCount(), 1);
+    });
+    window.ResendReport();
     QVERIFY(seen);
 }
 

@@ -1,9 +1,12 @@
 // The pending SMS box on SQLite: counters, reopening in the composer, deleting, and copying the
 // recipients into a new group.
 
+#include "../core/GridExercise.h"
+#include "GridTestSupport.h"
 #include "NetCommonTestSupport.h"
 #include "messaging/PendingSms.h"
 #include "messaging/SmsAwaitForm.h"
+#include "messaging/SmsDraftStore.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +49,9 @@ private slots:
     void deleteRemovesTheRecipientsToo();
     void copyIntoNewGroup();
     void recipientBoxKeepsItsWidth();
+    void gridsShowCaptionsAfterAnotherDraft();
+    void failuresAreShown_data();
+    void failuresAreShown();
 
 private:
     std::unique_ptr<NetCommonWorld> world_;
@@ -168,6 +174,78 @@ void TestPendingSms::recipientBoxKeepsItsWidth()
     again.resize(900, 400);
     again.show();
     QCOMPARE(again.Splitter1->sizes().last(), 300);
+}
+
+void TestPendingSms::gridsShowCaptionsAfterAnotherDraft()
+{
+    TCommon &common = *world_->common;
+    AddDraft(common, QStringLiteral("第一条"), {QStringLiteral("13800000001")});
+    TSmsAwaitForm box;
+    box.resize(900, 400);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList draftCaptions{QStringLiteral("短信内容")};
+    const QStringList recipientCaptions{QStringLiteral("姓名"), QStringLiteral("手机号码"), QStringLiteral("单位")};
+    QCOMPARE(ShownCaptions(*box.DBGrid1), draftCaptions);
+    QCOMPARE(ShownCaptions(*box.DBGrid2), recipientCaptions);
+    QCOMPARE(ShownRow(*box.DBGrid2, 0),
+             (QStringList{QStringLiteral("名1"), QStringLiteral("13800000001"), QStringLiteral("单位")}));
+
+    // The composer saves another draft into the list the box shows, as "保存为待发短信" does.
+    common.ExecSql(QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values "
+                                  "(0,1,'乙','华信','13800000002','bob')"));
+    SmsDraft draft{QStringLiteral("第二条"), true, true, false, true, QStringLiteral("老王"), true,
+                   QStringLiteral("http://wap.example")};
+    SmsDraftStore::Save(common, QStringLiteral("bob"), -1, draft, {QStringLiteral("13800000003")});
+    common.ReopenDataSet(common.SmsAwait);
+    QCOMPARE(ShownCaptions(*box.DBGrid1), draftCaptions);
+    QCOMPARE(ShownCaptions(*box.DBGrid2), recipientCaptions);
+    QCOMPARE(box.Label2->text(), QStringLiteral("共2条"));
+    QCOMPARE(ShownRow(*box.DBGrid1, 0), QStringList{QStringLiteral("第二条")});
+    QCOMPARE(box.GroupBox2->title(), QStringLiteral("接收者列表(共2条)"));
+
+    ExerciseGrid(*box.DBGrid1, {5, true, [&common] { common.ReopenDataSet(common.SmsAwait); }});
+    ExerciseGrid(*box.DBGrid2);
+    QCOMPARE(ShownCaptions(*box.DBGrid1), draftCaptions);
+    QCOMPARE(ShownCaptions(*box.DBGrid2), recipientCaptions);
+    // The draft the commands act on is the one the grid shows as current.
+    box.DBGrid1->setCurrentIndex(box.DBGrid1->model()->index(1, 0));
+    QCOMPARE(box.GroupBox2->title(), QStringLiteral("接收者列表(共1条)"));
+    QCOMPARE(common.SmsAwait.Value(QStringLiteral("短信内容")).toString(), QStringLiteral("第一条"));
+}
+
+void TestPendingSms::failuresAreShown_data()
+{
+    QTest::addColumn<int>("handler");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("reopen") << 0 << "smsoutboxnumbers" << "查询失败\r\n原因：";
+    QTest::newRow("delete") << 1 << "smsoutboxnumbers" << "删除失败，原因：";
+    QTest::newRow("copy into a group") << 2 << "addrbook" << "保存失败，原因：";
+}
+
+void TestPendingSms::failuresAreShown()
+{
+    QFETCH(int, handler);
+    QFETCH(QString, table);
+    QFETCH(QString, prefix);
+    TCommon &common = *world_->common;
+    AddDraft(common, QStringLiteral("x"), {QStringLiteral("13800000001")});
+    PendingSms::ReopenInComposer() = [](const PendingSms::SavedSms &, const QStringList &) { return true; };
+    PendingSms::AddContactGroup() = [] { return 42; };
+    TSmsAwaitForm box;
+    QStringList messages;
+    box.ShowMessage = [&](const QString &text) { messages << text; };
+    box.Confirm = [](const QString &) { return true; };
+    common.ExecSql(QStringLiteral("drop table ") + table);
+    const std::function<void()> handlers[] = {[&] { box.Button1Click(); }, [&] { box.Button4Click(); },
+                                              [&] { box.dxBarButton1Click(); }};
+    handlers[handler]();
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(messages.first().startsWith(prefix), qPrintable(messages.first()));
+    QVERIFY(messages.first().contains(table, Qt::CaseInsensitive));
+    // Nothing half-done: the draft is still there.
+    QCOMPARE(Count(common, QStringLiteral("select count(*) from smsoutbox")), 1);
 }
 
 QTEST_MAIN(TestPendingSms)

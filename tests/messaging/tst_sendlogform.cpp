@@ -2,6 +2,8 @@
 // message, own rows for a non-administrator, the recipient search, delete and the picker. With
 // PELMARK_SCREENSHOT set to a file name the filled window is also saved as a picture.
 #include "../core/FakeListSession.h"
+#include "../core/GridExercise.h"
+#include "GridTestSupport.h"
 #include "SmsTestDatabase.h"
 
 #include "core/XlsxExport.h"
@@ -40,11 +42,16 @@ class QuietSendLogForm : public TSendLogForm
 public:
     using TSendLogForm::TSendLogForm;
     QStringList informed;
+    QStringList asked;
     bool confirm = true;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
-    bool Confirm(const QString &) override { return confirm; }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return confirm;
+    }
 };
 } // namespace
 
@@ -59,6 +66,11 @@ private slots:
     void deleteRemovesRecipients();
     void pickerTakesText();
     void exportWritesWorkbook();
+    void gridsShowCaptions_data();
+    void gridsShowCaptions();
+    void deleteUsesItsOwnTexts();
+    void deleteIsAllOrNothing();
+    void failuresAreShown();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -95,7 +107,7 @@ void TestSendLogForm::totalsAndRecipients()
     QCOMPARE(form.CountLabel()->text(), QStringLiteral("（共2条）"));
     // Newest first: the 1-segment message, with its two recipients.
     QCOMPARE(form.Label7->text(), QStringLiteral("（共2条）"));
-    form.Grid()->setCurrentIndex(form.Model()->index(1, 1));
+    form.Grid()->setCurrentIndex(form.Grid()->model()->index(1, 1));
     QCOMPARE(form.Label7->text(), QStringLiteral("（共1条）"));
     form.UserChoice()->setCurrentIndex(0);
     QCOMPARE(form.Label2->text(), QStringLiteral("共发送312条短信"));
@@ -136,7 +148,7 @@ void TestSendLogForm::pickerTakesText()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(form.PickedKind, 1);
     QCOMPARE(form.PickedText(), QStringLiteral("一条的通知"));
-    form.DBGridEh2->setCurrentIndex(form.DBGridEh2->model()->index(1, 3));
+    form.DBGridEh2->setCurrentIndex(form.DBGridEh2->model()->index(1, 1));
     emit form.DBGridEh2->doubleClicked(form.DBGridEh2->currentIndex());
     QCOMPARE(form.PickedKind, 2);
     QCOMPARE(form.PickedText(), QStringLiteral("13600001111"));
@@ -151,6 +163,87 @@ void TestSendLogForm::exportWritesWorkbook()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(2), QByteArray("PK"));
     QVERIFY(!XlsxExport::Write(*form.Model(), db_->DataFolder() + QStringLiteral("/no/such/log.xlsx")).isEmpty());
+}
+
+void TestSendLogForm::gridsShowCaptions_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList own{QStringLiteral("短信内容"), QStringLiteral("发送时间"), QStringLiteral("内容条数"),
+                          QStringLiteral("说明")};
+    QTest::newRow("administrator") << "admin" << own + QStringList{QStringLiteral("所属用户")};
+    QTest::newRow("user") << "amy" << own;
+}
+
+void TestSendLogForm::gridsShowCaptions()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, captions);
+    db_->Common().CurrentUserId = user;
+    session_->userId = user;
+    QuietSendLogForm form(*session_, db_->Common(), 0, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
+    form.resize(1000, 420);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList recipients{QStringLiteral("姓名"), QStringLiteral("手机号码"), QStringLiteral("单位")};
+    auto check = [&] {
+        QCOMPARE(ShownCaptions(*form.Grid()), captions);
+        QCOMPARE(ShownCaptions(*form.DBGridEh2), recipients);
+    };
+    check();
+    const QStringList newest = ShownRow(*form.Grid(), 0);
+    QCOMPARE(newest.mid(0, 4), (QStringList{user == QLatin1String("admin") ? QStringLiteral("一条的通知") : QStringLiteral("别人的"),
+                                            user == QLatin1String("admin") ? QStringLiteral("2026-03-02 10:00:00")
+                                                                           : QStringLiteral("2026-03-03 10:00:00"),
+                                            QStringLiteral("1"), QStringLiteral("普通短信")}));
+    form.RefreshClick();
+    check();
+    ExerciseGrid(*form.Grid(), {5, true, [&form] { form.RefreshClick(); }});
+    ExerciseGrid(*form.DBGridEh2, {5, true, [&form] { form.LoadNumbers(); }});
+    check();
+    QVERIFY(form.informed.isEmpty());
+}
+
+void TestSendLogForm::deleteUsesItsOwnTexts()
+{
+    QuietSendLogForm form(*session_, db_->Common(), 0, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
+    form.confirm = false;
+    form.DeleteClick();
+    QCOMPARE(form.asked, QStringList{QStringLiteral("是否确定要该条删除记录？")});
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 3);
+    form.confirm = true;
+    form.DeleteAction()->trigger();
+    form.DeleteClick();
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog where UserId='admin'")), 0);
+    form.DeleteClick();
+    QCOMPARE(form.informed, QStringList{QStringLiteral("无记录可删除")});
+    QCOMPARE(form.Label2->text(), QStringLiteral("共发送0条短信"));
+}
+
+void TestSendLogForm::deleteIsAllOrNothing()
+{
+    db_->Common().ExecSql(QStringLiteral("create trigger keep_log before delete on smssendlog "
+                                         "begin select raise(abort, '记录已锁定'); end"));
+    QuietSendLogForm form(*session_, db_->Common(), 0, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
+    form.DeleteClick();
+    QCOMPARE(form.informed.size(), 1);
+    QVERIFY(form.informed.first().startsWith(QStringLiteral("删除失败，原因：记录已锁定")));
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 短信编号=2")), 2);
+    QCOMPARE(form.Model()->rowCount(), 2);
+}
+
+void TestSendLogForm::failuresAreShown()
+{
+    QuietSendLogForm form(*session_, db_->Common(), 0, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
+    db_->Common().ExecSql(QStringLiteral("drop table SendLogNumbers"));
+    form.RefreshClick();
+    QVERIFY(!form.informed.isEmpty());
+    for (const QString &text : std::as_const(form.informed))
+        QVERIFY2(text.startsWith(QStringLiteral("查询失败\r\n原因：")), qPrintable(text));
+    form.informed.clear();
+    form.DeleteClick();
+    QVERIFY(form.informed.first().startsWith(QStringLiteral("删除失败，原因：")));
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 3);
 }
 
 QTEST_MAIN(TestSendLogForm)

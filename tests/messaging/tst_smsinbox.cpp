@@ -149,14 +149,6 @@ void TestSmsInbox::replyNumbersOncePerSender()
     world_->common->ExecSql(QStringLiteral("update smsreceive set 手机号码='13700000000' where 编号=4"));
     const QStringList numbers = SmsInbox::ReplyNumbers(*world_->common, QString());
     QCOMPARE(numbers, (QStringList{QStringLiteral("13700000000"), QStringLiteral("13900000000")}));
-    world_->common->ClearSendQueue();
-    SmsInbox::QueueReplyNumbers(*world_->common, numbers);
-    QSqlQuery rows = world_->common->ExecSql(QStringLiteral("select 手机号码, 姓名, userid from sendqueue order by ID"));
-    QStringList queued;
-    while (rows.next())
-        queued << rows.value(0).toString() + QLatin1Char('/') + rows.value(1).toString() + QLatin1Char('/') +
-                      rows.value(2).toString();
-    QCOMPARE(queued, (QStringList{QStringLiteral("13700000000//bob"), QStringLiteral("13900000000/n3/bob")}));
 }
 
 void TestSmsInbox::csvFileName_data()

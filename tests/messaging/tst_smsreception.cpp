@@ -3,6 +3,8 @@
 
 #include "ReceptionTestSupport.h"
 
+#include "messaging/ReceptionStart.h"
+
 #include "core/IniFileRM.h"
 #include "messaging/ReceptionList.h"
 #include "messaging/SmsReception.h"
@@ -26,6 +28,7 @@ class TestSmsReception : public QObject
 private slots:
     void init();
     void cleanup();
+    void commandWithoutAccountSaysWhatToDo();
 
     void noAccountsDoNothing();
     void secondAccountAsksTheVendorOnly();
@@ -281,6 +284,17 @@ void TestSmsReception::receptionTime()
     QFETCH(QString, expected);
     const QDateTime time = ReceptionTime(digits);
     QCOMPARE(time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), expected);
+}
+
+void TestSmsReception::commandWithoutAccountSaysWhatToDo()
+{
+    world_->Common().ServiceAccountId.clear();
+    world_->Common().InteractiveAccountId.clear();
+    TNetCommon &gateway = world_->Gateway();
+    ReceiveSmsCommand();
+    QCOMPARE(world_->boxes, QStringList{QStringLiteral("短信接收失败。原因:") + gateway.ErrorText(-103)
+                                        + QStringLiteral("\r\n请先在“系统设置”中设置短信帐号和密码，然后再试")});
+    QVERIFY(!world_->sdk.Methods().contains(QStringLiteral("RecvMO")));
 }
 
 QTEST_MAIN(TestSmsReception)

@@ -1,5 +1,6 @@
 // The personalised SMS window: a sheet to a generated list, row deletion and a send run.
 
+#include "../core/GridExercise.h"
 #include "ExcelFixtures.h"
 #include "FakeSmsGateway.h"
 #include "NetCommonTestSupport.h"
@@ -13,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -29,6 +31,21 @@ public:
     QStringList numbers;
 };
 
+// The captions of the group picker, depth first, children indented by two blanks.
+QStringList GroupCaptions(const QTreeWidget &tree)
+{
+    QStringList captions;
+    std::function<void(const QTreeWidgetItem *, const QString &)> walk = [&](const QTreeWidgetItem *item,
+                                                                          const QString &indent) {
+        captions << indent + item->text(0);
+        for (int child = 0; child < item->childCount(); ++child)
+            walk(item->child(child), indent + QStringLiteral("  "));
+    };
+    for (int top = 0; top < tree.topLevelItemCount(); ++top)
+        walk(tree.topLevelItem(top), QString());
+    return captions;
+}
+
 } // namespace
 
 class TestSpSmsCreateForm : public QObject
@@ -38,6 +55,9 @@ private slots:
     void sheetToListToSend();
     void deleteRowMovesTheLastRowIntoPlace();
     void contactsSourceOffersContactLabels();
+    void groupPickerShowsWhatTheUserMaySee_data();
+    void groupPickerShowsWhatTheUserMaySee();
+    void databaseFailureIsShown();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -70,6 +90,12 @@ void TestSpSmsCreateForm::sheetToListToSend()
     QCOMPARE(form.StringGrid1->rowCount(), 7);
     QCOMPARE(form.Label9->text(), QStringLiteral("共有7条信息"));
     QCOMPARE(form.StringGrid1->item(0, 1)->text(), QStringLiteral("客户3您好"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Space would type into the editable cells: clicks and title clicks only.
+    ExerciseGrid(*form.StringGrid1, {5, false});
+    QCOMPARE(form.StringGrid1->rowCount(), 7);
+    QCOMPARE(form.StringGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("短信内容"));
 
     form.SendMessages();
     QCOMPARE(gateway.numbers.size(), 7);
@@ -116,6 +142,66 @@ void TestSpSmsCreateForm::contactsSourceOffersContactLabels()
     form.Button2Click();
     QCOMPARE(form.StringGrid1->rowCount(), 1);
     QCOMPARE(form.StringGrid1->item(0, 1)->text(), QStringLiteral("甲"));
+}
+
+void TestSpSmsCreateForm::groupPickerShowsWhatTheUserMaySee_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("ids");
+    // Installed: 全部联系人 (1), 公共地址簿 (2, shared), 个人地址簿 (3, admin's).
+    QTest::newRow("administrator") << "admin"
+                                   << QStringList{QStringLiteral("全部联系人"), QStringLiteral("  公共地址簿"),
+                                                  QStringLiteral("  个人地址簿 [管理员]"), QStringLiteral("  鲍勃的客户 [鲍勃]"),
+                                                  QStringLiteral("  艾米的客户 [艾米]"), QStringLiteral("  卡尔的客户 [卡尔]")}
+                                   << "1,2,3,4,5,6";
+    QTest::newRow("user who sees amy's contacts")
+        << "bob"
+        << QStringList{QStringLiteral("全部联系人"), QStringLiteral("  公共地址簿"), QStringLiteral("  鲍勃的客户"),
+                       QStringLiteral("  艾米的客户")}
+        << "1,2,4,5";
+}
+
+void TestSpSmsCreateForm::groupPickerShowsWhatTheUserMaySee()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, ids);
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    TCommon &common = *world.common;
+    common.ExecSql(QStringLiteral("insert into userInfo (UserId, UserName, AddrBookUserId) values "
+                                  "('bob', '鲍勃', 'amy'), ('amy', '艾米', ''), ('carl', '卡尔', '')"));
+    common.ExecSql(QStringLiteral("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid) values "
+                                  "(4, '鲍勃的客户', 1, 'bob'), (5, '艾米的客户', 1, 'amy'), (6, '卡尔的客户', 1, 'carl')"));
+    common.CurrentUserId = user;
+    common.IsAdmin = user == QLatin1String("admin");
+    common.LoadVisibleUsers();
+    AcceptingGateway gateway;
+    TSpSMSCreate form(nullptr, &gateway);
+    QCOMPARE(GroupCaptions(*form.dxLookupTreeView1), captions);
+    // The first group is the current one until the user picks another.
+    QCOMPARE(form.GroupIdList(), ids);
+}
+
+void TestSpSmsCreateForm::databaseFailureIsShown()
+{
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    AcceptingGateway gateway;
+    TSpSMSCreate form(nullptr, &gateway);
+    QStringList messages;
+    form.ShowMessage = [&](const QString &text) { messages << text; };
+    world.common->ExecSql(QStringLiteral("drop table addrbook"));
+    form.PageControl1->setCurrentIndex(1);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("查询失败\r\n原因：")), qPrintable(messages.first()));
+    form.RichEdit1->setPlainText(QStringLiteral("x"));
+    form.ComboBox2->addItem(QStringLiteral("手机"));
+    form.Button2Click();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.last().startsWith(QStringLiteral("查询失败\r\n原因：")));
+    QCOMPARE(form.Notebook1->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)

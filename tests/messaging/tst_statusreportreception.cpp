@@ -3,6 +3,8 @@
 
 #include "ReceptionTestSupport.h"
 
+#include "messaging/ReceptionStart.h"
+
 #include "messaging/StatusReportReception.h"
 #include "messaging/VendorReceptionList.h"
 
@@ -25,6 +27,7 @@ class TestStatusReportReception : public QObject
 private slots:
     void init();
     void cleanup();
+    void commandWithoutAccountSaysWhatToDo();
 
     void noServiceAccountDoesNothing();
     void storesEveryField();
@@ -186,6 +189,16 @@ void TestStatusReportReception::refusalIsReported()
     QVERIFY(world_->ReceiveReports(false));
     QCOMPARE(world_->boxes, QStringList{QStringLiteral("状态报告接收失败。原因:错误-7")});
     QCOMPARE(world_->statusTexts.last(), QStringLiteral("状态报告接收失败"));
+}
+
+void TestStatusReportReception::commandWithoutAccountSaysWhatToDo()
+{
+    world_->Common().ServiceAccountId.clear();
+    TNetCommon &gateway = world_->Gateway();
+    ReceiveReportsCommand();
+    QCOMPARE(world_->boxes, QStringList{QStringLiteral("状态报告接收失败。原因:") + gateway.ErrorText(-103)
+                                        + QStringLiteral("\r\n请先在“系统设置”中设置短信帐号和密码，然后再试")});
+    QVERIFY(!world_->sdk.Methods().contains(QStringLiteral("RecvStatusReport")));
 }
 
 QTEST_MAIN(TestStatusReportReception)
