@@ -16,8 +16,11 @@ QString CallerLookupSql(const QString &number, const QString &userId, bool isAdm
     } else {
         const QString q = SqlLiteral::Text(number);
         where = QStringLiteral("(移动电话1=%1 or 移动电话2=%1 or 固定电话1=%1 or 固定电话2=%1)").arg(q);
+        // Shared contacts (empty or null owner) are tested through coalesce, which no index
+        // answers: otherwise the owner test, which matches every shared contact, can be chosen
+        // to drive the look-up instead of the number indexes.
         if (scope == CallerScope::OwnOnly || !isAdmin)
-            where += QStringLiteral(" and (userId='' or userId=%1 or userId is null)").arg(SqlLiteral::Text(userId));
+            where += QStringLiteral(" and (coalesce(userId,'')='' or userId=%1)").arg(SqlLiteral::Text(userId));
     }
     return dialect.SelectTop(1, QStringLiteral("* from addrbook where ") + where);
 }
@@ -45,14 +48,11 @@ std::optional<CallerContact> LookupCaller(TCommon &common, const QString &number
     return contact;
 }
 
-HistoryContact HistoryOfCaller(const std::optional<CallerContact> &contact, const QString &number)
+std::optional<HistoryContact> HistoryOfCaller(const std::optional<CallerContact> &contact)
 {
-    if (contact)
-        return contact->history;
-    HistoryContact history;
-    history.mobile1 = number.trimmed();
-    history.fax = number.trimmed();
-    return history;
+    if (!contact)
+        return std::nullopt;
+    return contact->history;
 }
 
 QString NewContactNumberColumn(const QString &number)

@@ -28,14 +28,13 @@ struct CallerContact
     HistoryContact history;
 };
 
-// "select top 1 * from addrbook where (移动电话1='n' or ...) and (owner test)"; a blank number
-// matches nothing.
+// "select top 1 * from addrbook where (移动电话1='n' or ...) and (owner test)", answered from the
+// number indexes; a blank number matches nothing.
 QString CallerLookupSql(const QString &number, const QString &userId, bool isAdmin, CallerScope scope,
                         const SqlDialect &dialect);
 // Runs the lookup; nothing when no contact matched. Throws SqlError.
 std::optional<CallerContact> LookupCaller(TCommon &common, const QString &number, CallerScope scope);
-// The contact whose history the call windows show; without a contact, the number itself stands
-// for its calls, SMS and faxes.
-HistoryContact HistoryOfCaller(const std::optional<CallerContact> &contact, const QString &number);
+// The history columns of the matched contact; nothing when none matched.
+std::optional<HistoryContact> HistoryOfCaller(const std::optional<CallerContact> &contact);
 // The addrbook column a new contact's number goes into: mobiles begin with "1"; empty number: none.
 QString NewContactNumberColumn(const QString &number);
