@@ -1,6 +1,7 @@
 // Times the call windows' caller look-up on the contacts of a CSV file: 10,000 look-ups of known
-// and unknown numbers through LookupCaller, for the administrator and for a user, beside the same
-// numbers looked up on one indexed column by a prepared statement; then a few look-ups with only
+// and unknown numbers through one CallerLookup (as the dial window runs it at every key), for the
+// administrator and for a user, beside the same numbers looked up on one indexed column by a
+// prepared statement; the incoming-call window's single look-up; then a few look-ups with only
 // 移动电话1 indexed, as the schema had it before.
 //
 // Usage: caller_lookup_bench CONTACTS_UTF8.csv
@@ -90,10 +91,23 @@ int main(int argc, char *argv[])
     try {
         QSqlQuery counted = common.ExecSql(QStringLiteral("select count(*) from addrbook"));
         counted.next();
+        const qint64 contacts = counted.value(0).toLongLong();
+        counted.finish();
         const QStringList numbers = NumbersToLookUp(common, LookupCount);
         int found = 0;
-        const auto callerLookUp = [&common, &found](const QString &number) {
-            found += LookupCaller(common, number, CallerScope::AdminSeesAll).has_value();
+        CallerLookup adminLookup(common, CallerScope::AdminSeesAll);
+        CallerLookup userLookup(common, CallerScope::OwnOnly);
+        const auto lookUpWith = [&found](CallerLookup &lookup) {
+            return [&found, &lookup](const QString &number) { found += lookup.Find(number).has_value(); };
+        };
+        // A raw look-up of its own per number, as the incoming-call window's single one is.
+        const auto rawSingleLookUp = [&common](const QString &number) {
+            QSqlQuery query = common.ExecSql(QStringLiteral("select * from addrbook where 移动电话1=? limit 1"), {number});
+            if (query.next())
+                query.value(0);
+        };
+        const auto singleLookUp = [&common](const QString &number) {
+            LookupCaller(common, number, CallerScope::AdminSeesAll);
         };
 
         QSqlQuery raw(common.Database());
@@ -108,25 +122,31 @@ int main(int argc, char *argv[])
         common.CurrentUserId = QStringLiteral("admin");
         common.IsAdmin = true;
         const double rawMicros = Time(numbers, rawLookUp);
-        const double adminMicros = Time(numbers, callerLookUp);
+        const double adminMicros = Time(numbers, lookUpWith(adminLookup));
         const int foundByAdmin = found;
+        const double rawSingleMicros = Time(numbers, rawSingleLookUp);
+        const double singleMicros = Time(numbers, singleLookUp);
         common.CurrentUserId = QStringLiteral("bob");
         common.IsAdmin = false;
-        found = 0;
-        const double userMicros = Time(numbers, callerLookUp);
+        const double userMicros = Time(numbers, lookUpWith(userLookup));
+        raw.finish();
+        common.IsAdmin = true;
 
         for (const char *column : {"移动电话2", "固定电话1", "固定电话2"})
             common.ExecSql(QStringLiteral("drop index ix_addrbook_") + QString::fromUtf8(column));
-        const double unindexedMicros = Time(numbers.mid(0, UnindexedCount), callerLookUp);
+        const double unindexedMicros = Time(numbers.mid(0, UnindexedCount), singleLookUp);
 
-        std::printf("%lld contacts, %d look-ups (%d found)\n", counted.value(0).toLongLong(), LookupCount, foundByAdmin);
+        std::printf("%lld contacts, %d look-ups (%d found)\n", static_cast<long long>(contacts), LookupCount, foundByAdmin);
         std::printf("%-44s %10.1f us\n", "raw look-up on indexed 移动电话1", rawMicros);
         std::printf("%-44s %10.1f us  %.2fx raw\n", "caller look-up, administrator", adminMicros, adminMicros / rawMicros);
         std::printf("%-44s %10.1f us  %.2fx raw\n", "caller look-up, user (own and shared)", userMicros,
                     userMicros / rawMicros);
+        std::printf("%-44s %10.1f us\n", "raw look-up on 移动电话1, prepared each time", rawSingleMicros);
+        std::printf("%-44s %10.1f us  %.2fx the raw one prepared each time\n",
+                    "single look-up (incoming call), administrator", singleMicros, singleMicros / rawSingleMicros);
         std::printf("%-44s %10.1f us  %.0fx raw (%d look-ups)\n", "caller look-up, only 移动电话1 indexed",
                     unindexedMicros, unindexedMicros / rawMicros, UnindexedCount);
-        const double worst = qMax(adminMicros, userMicros) / rawMicros;
+        const double worst = qMax(qMax(adminMicros, userMicros) / rawMicros, singleMicros / rawSingleMicros);
         std::printf("caller look-up takes %.2fx a raw indexed look-up (target: within 2x): %s\n", worst,
                     worst <= 2.0 ? "met" : "missed");
     } catch (const SqlError &error) {

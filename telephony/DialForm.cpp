@@ -41,6 +41,7 @@ TDialFrm::TDialFrm(TCommon &common, CtiClient &client, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
     , common_(common)
     , client_(client)
+    , lookup_(common, CallerScope::OwnOnly)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("拨号"));
@@ -184,7 +185,7 @@ void TDialFrm::Edit1Change(const QString &text)
 void TDialFrm::LookupNumber(const QString &number)
 {
     contact_.reset();
-    Attempt(ListMessage::LoadFailed, [&] { contact_ = LookupCaller(common_, number, CallerScope::OwnOnly); });
+    Attempt(ListMessage::LoadFailed, [&] { contact_ = lookup_.Find(number); });
     dbEdit1_->setText(contact_ ? contact_->name : QString());
     dbEdit3_->setText(contact_ ? contact_->company : QString());
     detailsButton_->setEnabled(contact_.has_value());

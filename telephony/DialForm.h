@@ -78,6 +78,7 @@ private:
     TCommon &common_;
     CtiClient &client_;
     DialState state_;
+    CallerLookup lookup_;
     std::optional<CallerContact> contact_;
     bool noteEntered_ = false;
     QLineEdit *edit1_ = nullptr;

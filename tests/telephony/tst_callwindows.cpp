@@ -717,9 +717,11 @@ private slots:
     {
         QFETCH(bool, isAdmin);
         LinkManTestDatabase db;
+        QVariantList values(4, Number);
+        if (!isAdmin)
+            values << QStringLiteral("bob");
         QSqlQuery plan = db.Common().ExecSql(
-            QStringLiteral("explain query plan ")
-            + CallerLookupSql(Number, QStringLiteral("bob"), isAdmin, CallerScope::AdminSeesAll, db.Common().Dialect()));
+            QStringLiteral("explain query plan ") + CallerLookupSql(!isAdmin, db.Common().Dialect()), values);
         QStringList steps;
         while (plan.next())
             steps << plan.value(QStringLiteral("detail")).toString();
@@ -732,12 +734,11 @@ private slots:
     void lookupSql()
     {
         const SqlServerDialect dialect;
-        QCOMPARE(CallerLookupSql(QStringLiteral("0'1"), QStringLiteral("bob"), false, CallerScope::AdminSeesAll,
-                                 dialect),
-                 QStringLiteral("select top 1 * from addrbook where (移动电话1='0''1' or 移动电话2='0''1' or "
-                                "固定电话1='0''1' or 固定电话2='0''1') and (coalesce(userId,'')='' or userId='bob')"));
-        QCOMPARE(CallerLookupSql(QStringLiteral(" "), QStringLiteral("bob"), true, CallerScope::OwnOnly, dialect),
-                 QStringLiteral("select top 1 * from addrbook where 1=2"));
+        QCOMPARE(CallerLookupSql(true, dialect),
+                 QStringLiteral("select top 1 * from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?) "
+                                "and (coalesce(userId,'')='' or userId=?)"));
+        QCOMPARE(CallerLookupSql(false, dialect),
+                 QStringLiteral("select top 1 * from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)"));
     }
 
     void noteStatement()
