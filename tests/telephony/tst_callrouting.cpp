@@ -4,18 +4,15 @@
 // exactly one of its window and its notice, as the settings say; a click on the notice brings
 // that call's one window forward.
 
+#include "CallWindowsOnScreen.h"
 #include "tests/shell/RunModules.h"
 #include "tests/shell/ShellTestSupport.h"
 
-#include "core/NoticeForm.h"
 #include "core/WindowOpeners.h"
-#include "telephony/CallInInfoForm.h"
 #include "telephony/CallWindows.h"
-#include "telephony/DialForm.h"
 #include "tests/core/NoticeTestHelper.h"
 
 #include <QLabel>
-#include <QPointer>
 
 namespace {
 
@@ -25,9 +22,10 @@ const QString CallId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 QList<QWidget *> CallWindows()
 {
     QList<QWidget *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if ((qobject_cast<TCallInInfoFrm *>(widget) || qobject_cast<TDialFrm *>(widget)) && widget->isVisible())
-            windows << widget;
+    for (TCallInInfoFrm *window : OpenWindows<TCallInInfoFrm>())
+        windows << window;
+    for (TDialFrm *window : OpenWindows<TDialFrm>())
+        windows << window;
     return windows;
 }
 
@@ -47,13 +45,7 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TCallInInfoFrm *>(widget) || qobject_cast<TDialFrm *>(widget)
-                || qobject_cast<TMessageForm *>(widget))
-                windows << widget;
-        for (const QPointer<QWidget> &window : windows)
-            delete window.data();
+        CloseCallWindows();
         WindowOpeners::Factories().QuickDial = nullptr;
         modules.Reset();
         data.reset();

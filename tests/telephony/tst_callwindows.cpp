@@ -3,6 +3,7 @@
 // closing and hanging up write into the call row, the dial states and the dial prefix rules,
 // failures shown at the window, and the program brought up by a call.
 
+#include "CallWindowsOnScreen.h"
 #include "FakeCtiServer.h"
 
 #include "contacts/ContactDetailPanel.h"
@@ -46,8 +47,6 @@ namespace {
 const QString Number = QStringLiteral("057188886666");
 const QString CallId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 
-void CloseAll();
-
 struct CallFixture
 {
     LinkManTestDatabase db;
@@ -65,7 +64,7 @@ struct CallFixture
                    .arg(CallId, Number));
     }
     // The windows use the database: they go first.
-    ~CallFixture() { CloseAll(); }
+    ~CallFixture() { CloseCallWindows(); }
 
     void AddContact(const QString &name, const QVariant &owner)
     {
@@ -81,16 +80,6 @@ struct CallFixture
 
     void Notify(TCtiMessageType type, const QString &text) { server.Notify(type, text); }
 };
-
-template <typename Window>
-QList<Window *> OpenWindows()
-{
-    QList<Window *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
-}
 
 // A call window whose messages are kept instead of shown.
 template <typename Window>
@@ -121,7 +110,7 @@ struct DialFixture : CallFixture
 };
 
 // A call window with its history in sight: the incoming-call window of the call, or the dial
-// window with the number typed key by key and 相关记录 pressed. Freed by CloseAll.
+// window with the number typed key by key and 相关记录 pressed. Freed by CloseCallWindows.
 struct OpenedCallWindow
 {
     QWidget *window = nullptr;
@@ -177,18 +166,6 @@ private:
     QTimer poll_;
 };
 
-// Deleting a window also deletes the top-level widgets it owns, so each is guarded.
-void CloseAll()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<TCallInInfoFrm *>(widget) || qobject_cast<TDialFrm *>(widget)
-            || qobject_cast<TMessageForm *>(widget))
-            windows << widget;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
-}
-
 } // namespace
 
 class TestCallWindows : public QObject
@@ -198,7 +175,7 @@ class TestCallWindows : public QObject
 private slots:
     void cleanup()
     {
-        CloseAll();
+        CloseCallWindows();
         WindowOpeners::Factories().QuickDial = nullptr;
     }
 
