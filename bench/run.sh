@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the contact benchmark: COUNT contacts (default 100,000) inserted and read back
 # through TCommon, beside the sqlite3 shell importing the same contacts; then the contact list
-# window's first screen and a name search on them, beside sqlite3 running the same selects;
-# last Sandrel's SMS batches to a loopback fake service beside curl.
+# window's first screen and a name search on them, beside sqlite3 running the same selects; the
+# call windows' caller look-up beside a raw indexed look-up; last Sandrel's SMS batches to a
+# loopback fake service beside curl.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
@@ -15,4 +16,5 @@ python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
 python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
 "$build/bench/contacts_list_bench" "$work/contacts-utf8.csv"
+"$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"
 "$build/bench/sandrel_send"

@@ -6,6 +6,7 @@
 #include "contacts/LinkManRecord.h"
 #include "core/ShellOpen.h"
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
 
@@ -27,12 +28,15 @@
 
 namespace {
 
-const struct
+struct TabPage
 {
     HistoryTab tab;
     const char *caption;
     const char *title;
-} TabPages[] = {
+};
+
+// In the contact list's order.
+const TabPage TabPages[] = {
     {HistoryTab::Calls, " 电话来往记录 ", "该联系人电话呼叫记录列表："},
     {HistoryTab::Sms, " 短信发送记录 ", "该联系人短信发送记录列表："},
     {HistoryTab::Orders, "消费记录", "订单列表："},
@@ -43,6 +47,19 @@ const struct
     {HistoryTab::WorkOrders, "工单记录", "工单列表："},
     {HistoryTab::Attachments, " 相关附件 ", "点击鼠标右键增加附件"},
 };
+
+const TabPage &PageOf(HistoryTab tab)
+{
+    return TabPages[int(tab)];
+}
+
+QList<HistoryTab> AllTabs()
+{
+    QList<HistoryTab> tabs;
+    for (const TabPage &page : TabPages)
+        tabs.append(page.tab);
+    return tabs;
+}
 
 constexpr int PathRole = Qt::UserRole + 1;
 
@@ -55,7 +72,26 @@ bool EditorIsActive(const char *className)
 
 } // namespace
 
+const QString SaveFailedText = QStringLiteral("保存失败，原因：");
+
+bool RunShowingFailure(const QString &failurePrefix, const std::function<void(const QString &)> &inform,
+                       const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const SqlError &error) {
+        inform(failurePrefix + error.Text());
+        return false;
+    }
+}
+
 TContactDetailPanel::TContactDetailPanel(TCommon &common, QWidget *parent)
+    : TContactDetailPanel(common, AllTabs(), parent)
+{
+}
+
+TContactDetailPanel::TContactDetailPanel(TCommon &common, const QList<HistoryTab> &tabs, QWidget *parent)
     : QWidget(parent),
       OrderQue(common.ConnectionName()),
       RemindQue(common.ConnectionName()),
@@ -67,32 +103,46 @@ TContactDetailPanel::TContactDetailPanel(TCommon &common, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     page1_ = new QTabWidget(this);
     layout->addWidget(page1_);
-
-    using Command = QPair<QString, void (TContactDetailPanel::*)()>;
-    for (const auto &page : TabPages) {
-        QList<Command> commands;
-        if (page.tab == HistoryTab::Orders)
-            commands = {{QStringLiteral("增加订单"), &TContactDetailPanel::NewSpeedButton1Click},
-                        {QStringLiteral("修改订单"), &TContactDetailPanel::NewSpeedButton2Click},
-                        {QStringLiteral("删除订单"), &TContactDetailPanel::NewSpeedButton3Click}};
-        else if (page.tab == HistoryTab::WorkOrders)
-            commands = {{QStringLiteral("增加工单"), &TContactDetailPanel::NewSpeedButton4Click},
-                        {QStringLiteral("修改工单"), &TContactDetailPanel::NewSpeedButton5Click},
-                        {QStringLiteral("删除工单"), &TContactDetailPanel::NewSpeedButton6Click}};
-        else if (page.tab == HistoryTab::Memos)
-            commands = {{QStringLiteral("新建备忘"), &TContactDetailPanel::NewSpeedButton7Click}};
-        QWidget *tab = BuildListTab(page.tab, QString::fromUtf8(page.title));
-        auto *header = tab->findChild<QHBoxLayout *>();
-        for (const Command &command : commands) {
-            auto *button = new TNewSpeedButton(tab);
-            button->setText(command.first);
-            button->setFixedSize(80, 22);
-            connect(button, &QAbstractButton::clicked, this, command.second);
-            header->addWidget(button);
-        }
-        page1_->addTab(tab, QString::fromUtf8(page.caption));
-    }
+    for (HistoryTab tab : tabs)
+        AddTab(tab);
     connect(page1_, &QTabWidget::currentChanged, this, &TContactDetailPanel::Page1Change);
+}
+
+void TContactDetailPanel::AddTab(HistoryTab tab)
+{
+    using Command = QPair<QString, void (TContactDetailPanel::*)()>;
+    QList<Command> commands;
+    if (tab == HistoryTab::Orders)
+        commands = {{QStringLiteral("增加订单"), &TContactDetailPanel::NewSpeedButton1Click},
+                    {QStringLiteral("修改订单"), &TContactDetailPanel::NewSpeedButton2Click},
+                    {QStringLiteral("删除订单"), &TContactDetailPanel::NewSpeedButton3Click}};
+    else if (tab == HistoryTab::WorkOrders)
+        commands = {{QStringLiteral("增加工单"), &TContactDetailPanel::NewSpeedButton4Click},
+                    {QStringLiteral("修改工单"), &TContactDetailPanel::NewSpeedButton5Click},
+                    {QStringLiteral("删除工单"), &TContactDetailPanel::NewSpeedButton6Click}};
+    else if (tab == HistoryTab::Memos)
+        commands = {{QStringLiteral("新建备忘"), &TContactDetailPanel::NewSpeedButton7Click}};
+    const TabPage &page = PageOf(tab);
+    QWidget *widget = BuildListTab(tab, QString::fromUtf8(page.title));
+    auto *header = widget->findChild<QHBoxLayout *>();
+    for (const Command &command : commands) {
+        auto *button = new TNewSpeedButton(widget);
+        button->setText(command.first);
+        button->setFixedSize(80, 22);
+        connect(button, &QAbstractButton::clicked, this, command.second);
+        header->addWidget(button);
+    }
+    pages_[int(tab)] = widget;
+    page1_->addTab(widget, QString::fromUtf8(page.caption));
+}
+
+std::optional<HistoryTab> TContactDetailPanel::TabOf(const QWidget *page) const
+{
+    for (int i = 0; i < HistoryTabCount; ++i) {
+        if (page && pages_[i] == page)
+            return HistoryTab(i);
+    }
+    return std::nullopt;
 }
 
 QWidget *TContactDetailPanel::BuildListTab(HistoryTab tab, const QString &title)
@@ -191,6 +241,13 @@ void TContactDetailPanel::SetContact(const std::optional<HistoryContact> &contac
     Page1Change();
 }
 
+void TContactDetailPanel::SetCall(const HistoryCall &call, const std::optional<HistoryContact> &contact)
+{
+    call_ = call;
+    contact_ = contact;
+    Page1Change();
+}
+
 void TContactDetailPanel::ContactsClosed()
 {
     contact_.reset();
@@ -199,7 +256,13 @@ void TContactDetailPanel::ContactsClosed()
 
 void TContactDetailPanel::Page1Change()
 {
-    switch (HistoryTab(page1_->currentIndex())) {
+    if (const std::optional<HistoryTab> tab = TabOf(page1_->currentWidget()))
+        LoadTab(*tab);
+}
+
+void TContactDetailPanel::LoadTab(HistoryTab tab)
+{
+    switch (tab) {
     case HistoryTab::Calls: LoadCallHistory(); break;
     case HistoryTab::Sms: LoadSmsHistory(); break;
     case HistoryTab::Orders: LoadOrders(); break;
@@ -210,6 +273,11 @@ void TContactDetailPanel::Page1Change()
     case HistoryTab::WorkOrders: LoadWorkOrders(); break;
     case HistoryTab::Attachments: LoadAttachments(); break;
     }
+}
+
+bool TContactDetailPanel::Attempt(const QString &failurePrefix, const std::function<void()> &work)
+{
+    return RunShowingFailure(failurePrefix, [this](const QString &text) { Inform(text); }, work);
 }
 
 HistoryViewer TContactDetailPanel::Viewer() const
@@ -231,16 +299,16 @@ void TContactDetailPanel::LoadVoiceHistory() { LoadNumberMatched(HistoryTab::Voi
 void TContactDetailPanel::LoadNumberMatched(HistoryTab tab)
 {
     SqlDataSet &dataSet = *DataSet(tab);
-    const std::optional<QString> sql = contact_ ? NumberMatchSql(tab, *contact_, Viewer()) : std::nullopt;
-    if (!sql) {
-        dataSet.Close();
-        counts_[int(tab)]->setText(HistoryCountText(0));
-        return;
-    }
+    const std::optional<QString> sql =
+        contact_ || call_ ? NumberMatchSql(tab, contact_.value_or(HistoryContact{}), Viewer(), call_) : std::nullopt;
     dataSet.Close();
+    counts_[int(tab)]->setText(HistoryCountText(0));
+    if (!sql)
+        return;
     dataSet.SetClientOrder(QString());
     dataSet.SetSql(*sql);
-    dataSet.Open();
+    if (!Attempt(ListMessage::LoadFailed, [&dataSet] { dataSet.Open(); }))
+        return;
     counts_[int(tab)]->setText(HistoryCountText(dataSet.RecordCount()));
     FitColumns(tab);
 }
@@ -273,7 +341,7 @@ void TContactDetailPanel::LoadIdMatched(HistoryTab tab)
         sql += QLatin1Char('\n') + order;
     dataSet.Close();
     dataSet.SetSql(sql);
-    dataSet.Open();
+    Attempt(ListMessage::LoadFailed, [&dataSet] { dataSet.Open(); });
     ShowLoadedCount(tab, tab != HistoryTab::Memos);
 }
 
@@ -329,10 +397,8 @@ void TContactDetailPanel::NewSpeedButton1Click()
         Inform(QStringLiteral("当前客户资料为空，请先增加客户资料"));
         return;
     }
-    if (OpenWindow(WindowOpeners::Names::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
-        common_.ReopenDataSet(OrderQue);
-        ShowLoadedCount(HistoryTab::Orders, true);
-    }
+    if (OpenWindow(WindowOpeners::Names::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}}))
+        Reopen(HistoryTab::Orders, true);
 }
 
 void TContactDetailPanel::NewSpeedButton2Click()
@@ -343,10 +409,8 @@ void TContactDetailPanel::NewSpeedButton2Click()
 void TContactDetailPanel::NewSpeedButton4Click()
 {
     // No contact: the editor lets the user pick the customer himself.
-    if (OpenWindow(WindowOpeners::Names::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}})) {
-        common_.ReopenDataSet(WorkQue);
-        ShowLoadedCount(HistoryTab::WorkOrders, true);
-    }
+    if (OpenWindow(WindowOpeners::Names::NewWorkOrder, {{QStringLiteral("LinkManId"), ContactId()}}))
+        Reopen(HistoryTab::WorkOrders, true);
 }
 
 void TContactDetailPanel::NewSpeedButton5Click()
@@ -368,7 +432,17 @@ void TContactDetailPanel::EditSelectedOrder(HistoryTab tab)
                                                   : QVariant(dataSet.Value(QStringLiteral("ID")).toInt());
     const QString window = tab == HistoryTab::Orders ? WindowOpeners::Names::EditOrder : WindowOpeners::Names::EditWorkOrder;
     if (OpenWindow(window, {{QStringLiteral("ID"), id}}))
-        common_.ReopenDataSet(dataSet);
+        Reopen(tab, std::nullopt);
+}
+
+void TContactDetailPanel::Reopen(HistoryTab tab, std::optional<bool> fullWidthCount)
+{
+    SqlDataSet &dataSet = *DataSet(tab);
+    const bool opened = Attempt(ListMessage::LoadFailed, [this, &dataSet] { common_.ReopenDataSet(dataSet); });
+    if (!opened)
+        counts_[int(tab)]->setText(HistoryCountText(0));
+    else if (fullWidthCount)
+        ShowLoadedCount(tab, *fullWidthCount);
 }
 
 void TContactDetailPanel::NewSpeedButton3Click()
@@ -394,21 +468,17 @@ void TContactDetailPanel::DeleteSelected(HistoryTab tab)
         if (recNo <= dataSet.RecordCount())
             ids.append(dataSet.record(recNo - 1).value(QStringLiteral("ID")).toString());
     }
-    if (!ids.isEmpty()) {
+    const bool deleted = ids.isEmpty() || Attempt(SaveFailedText, [this, tab, &ids] {
         // A record and its files go together or not at all.
         SqlTransaction transaction(common_);
         for (const QString &statement : tab == HistoryTab::Orders ? DeleteOrdersSql(ids) : DeleteWorkOrdersSql(ids))
             common_.ExecSql(statement);
         transaction.Commit();
-    }
+    });
+    if (!deleted)
+        return;
     grids_[int(tab)]->clearSelection();
-    if (tab == HistoryTab::Orders) {
-        common_.ReopenDataSet(dataSet);
-    } else {
-        dataSet.Close();
-        dataSet.Open();
-    }
-    ShowLoadedCount(tab, false);
+    Reopen(tab, false);
 }
 
 void TContactDetailPanel::NewSpeedButton7Click()
@@ -438,7 +508,8 @@ void TContactDetailPanel::DBGridEh8DblClick()
         return;
     }
     EmailQue.SetRecNo(CurrentRecNo(HistoryTab::Mail));
-    common_.ClearEmailSendQueue();
+    if (!Attempt(SaveFailedText, [this] { common_.ClearEmailSendQueue(); }))
+        return;
     QStringList attachments;
     for (const QString &path : ReadPathList(EmailQue.Value(QStringLiteral("附件")).toString())) {
         if (QFileInfo(path).isFile())
@@ -482,7 +553,14 @@ void TContactDetailPanel::SaveAttachments()
     if (!contact_)
         return;
     const QString text = WritePathList(AttachmentPaths());
-    common_.ExecSql(QStringLiteral("update addrbook set 附件=? where 编号=?"), {text, contact_->id});
+    const int id = contact_->id;
+    if (!Attempt(SaveFailedText, [this, &text, id] {
+            common_.ExecSql(QStringLiteral("update addrbook set 附件=? where 编号=?"), {text, id});
+        })) {
+        // The list goes back to what is stored.
+        LoadAttachments();
+        return;
+    }
     contact_->attachments = text;
     emit AttachmentsSaved(contact_->id, text);
 }

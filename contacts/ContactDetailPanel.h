@@ -2,7 +2,9 @@
 // The contact's history panel: nine tabs (calls, SMS, orders, memos, mail, fax, voice, work
 // orders, attached files), of which only the one in front is loaded, again at every change of
 // the contact. The contact list shows it under its grid; the incoming-call and dial windows
-// carry it too. The calls, SMS, fax and voice tabs show TCommon's shared log queries.
+// carry some of its tabs in an order of their own, beside pages of their own, so a page is
+// known by what it shows, never by its place. The calls, SMS, fax and voice tabs show
+// TCommon's shared log queries. A failed statement is shown at the panel and ends the command.
 
 #include "contacts/HistoryConditions.h"
 #include "core/CommonDataSet.h"
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class HistoryListModel;
@@ -22,14 +25,28 @@ class QTabWidget;
 class QTableView;
 class TCommon;
 
+// Runs the database work of a window's handler. A failed statement ends the work; its text goes
+// to inform after the prefix ("查询失败\r\n原因：", "保存失败，原因："), and the result is false.
+bool RunShowingFailure(const QString &failurePrefix, const std::function<void(const QString &)> &inform,
+                       const std::function<void()> &work);
+
+// "保存失败，原因："
+extern const QString SaveFailedText;
+
 class TContactDetailPanel : public QWidget
 {
     Q_OBJECT
 public:
+    // Every tab, in the contact list's order.
     explicit TContactDetailPanel(TCommon &common, QWidget *parent = nullptr);
+    // The tabs given, in that order.
+    TContactDetailPanel(TCommon &common, const QList<HistoryTab> &tabs, QWidget *parent = nullptr);
 
     // The current contact, nothing when the list has no current row; reloads the front tab.
     void SetContact(const std::optional<HistoryContact> &contact);
+    // A call window's call and the contact that has its number, nothing when none matched;
+    // reloads the front tab. Only a matched contact can be written to.
+    void SetCall(const HistoryCall &call, const std::optional<HistoryContact> &contact);
     // The contact list closed: nothing is loaded and the attachment list is emptied.
     void ContactsClosed();
     const std::optional<HistoryContact> &Contact() const { return contact_; }
@@ -62,6 +79,10 @@ public:
     void ListView1DblClick(); // also 打开(&O)
 
     QTabWidget *Page1() const { return page1_; }
+    // The page of the tab; null when the panel does not carry it.
+    QWidget *Page(HistoryTab tab) const { return pages_[int(tab)]; }
+    // The tab a page shows; nothing for a page the panel's owner added.
+    std::optional<HistoryTab> TabOf(const QWidget *page) const;
     QTableView *Grid(HistoryTab tab) const { return grids_[int(tab)]; }
     QLabel *CountLabel(HistoryTab tab) const { return counts_[int(tab)]; }
     QListWidget *ListView1() const { return listView1_; }
@@ -87,6 +108,10 @@ protected:
 
 private:
     QWidget *BuildListTab(HistoryTab tab, const QString &title);
+    void AddTab(HistoryTab tab);
+    // Runs the database work of a handler; a failure is shown after the prefix. False then.
+    bool Attempt(const QString &failurePrefix, const std::function<void()> &work);
+    void LoadTab(HistoryTab tab);
     void LoadNumberMatched(HistoryTab tab);
     void LoadIdMatched(HistoryTab tab);
     HistoryViewer Viewer() const;
@@ -98,6 +123,9 @@ private:
     void DeleteSelected(HistoryTab tab);
     void EditSelectedOrder(HistoryTab tab);
     void ShowLoadedCount(HistoryTab tab, bool fullWidth);
+    // Reloads an order or work-order list after a command; the count label then shows the rows
+    // in full-width or plain parentheses, or stays as it was for none.
+    void Reopen(HistoryTab tab, std::optional<bool> fullWidthCount);
     void FitColumns(HistoryTab tab);
     // The window of another subsystem, or the message that it is not available.
     bool OpenWindow(const QString &name, const QVariantMap &arguments);
@@ -106,7 +134,9 @@ private:
 
     TCommon &common_;
     std::optional<HistoryContact> contact_;
+    std::optional<HistoryCall> call_;
     QTabWidget *page1_ = nullptr;
+    std::array<QWidget *, HistoryTabCount> pages_{};
     std::array<QTableView *, HistoryTabCount> grids_{};
     std::array<QLabel *, HistoryTabCount> counts_{};
     std::array<HistoryListModel *, HistoryTabCount> models_{};

@@ -55,6 +55,12 @@ QStringList SourceValues(HistoryTab tab, const HistoryContact &contact)
     }
 }
 
+// The tabs of a call window that list what went to or came from the call's number itself.
+bool TakesCallNumber(HistoryTab tab)
+{
+    return tab == HistoryTab::Calls || tab == HistoryTab::Sms || tab == HistoryTab::Fax;
+}
+
 QString OwnRows(const HistoryViewer &viewer)
 {
     return QStringLiteral(" userid=") + SqlLiteral::Text(viewer.userId);
@@ -68,13 +74,16 @@ bool IsNumberMatchedTab(HistoryTab tab)
         || tab == HistoryTab::Voice;
 }
 
-QString NumberMatchCondition(HistoryTab tab, const HistoryContact &contact)
+QString NumberMatchCondition(HistoryTab tab, const HistoryContact &contact, const std::optional<HistoryCall> &call)
 {
     if (!IsNumberMatchedTab(tab))
         return {};
     const QString &term = NumberTabOf(tab).matchTerm;
+    QStringList values = SourceValues(tab, contact);
+    if (call && !call->number.trimmed().isEmpty() && TakesCallNumber(tab))
+        values.prepend(call->number);
     QString condition;
-    for (const QString &value : SourceValues(tab, contact)) {
+    for (const QString &value : values) {
         if (value.isEmpty())
             continue;
         if (!condition.isEmpty())
@@ -84,9 +93,10 @@ QString NumberMatchCondition(HistoryTab tab, const HistoryContact &contact)
     return condition;
 }
 
-std::optional<QString> NumberMatchSql(HistoryTab tab, const HistoryContact &contact, const HistoryViewer &viewer)
+std::optional<QString> NumberMatchSql(HistoryTab tab, const HistoryContact &contact, const HistoryViewer &viewer,
+                                      const std::optional<HistoryCall> &call)
 {
-    QString condition = NumberMatchCondition(tab, contact);
+    QString condition = NumberMatchCondition(tab, contact, call);
     if (condition.isEmpty())
         return std::nullopt;
     const NumberMatchedTab &entry = NumberTabOf(tab);
@@ -96,7 +106,8 @@ std::optional<QString> NumberMatchSql(HistoryTab tab, const HistoryContact &cont
     if (!viewer.isAdmin)
         sql += QStringLiteral("\n and userId=") + SqlLiteral::Text(viewer.userId);
     // Sorted in the statement: a shared query may not be wrapped for a sort of the reader.
-    return sql + QStringLiteral("\norder by ") + entry.order;
+    const QString order = call && tab == HistoryTab::Calls ? QStringLiteral("[StartTime] DESC") : entry.order;
+    return sql + QStringLiteral("\norder by ") + order;
 }
 
 QString IdMatchSql(HistoryTab tab, int contactId, const HistoryViewer &viewer, const SqlDialect &dialect)

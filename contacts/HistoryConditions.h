@@ -27,6 +27,14 @@ struct HistoryContact
     QString attachments; // 附件
 };
 
+// The call a call window shows the history of. Its number leads the conditions of the calls, SMS
+// and fax tabs, ahead of the contact's own values (so a number found as a fixed line still lists
+// the SMS sent to it), and the calls are listed by start time, newest first.
+struct HistoryCall
+{
+    QString number;
+};
+
 // Who looks: the administrator sees every user's rows.
 struct HistoryViewer
 {
@@ -39,12 +47,14 @@ struct HistoryViewer
 
 // True for the tabs matched by the contact's numbers or address (calls, SMS, mail, fax, voice).
 bool IsNumberMatchedTab(HistoryTab tab);
-// "CallId='138..' or CallId='139..'": the contact's values of the tab's columns, in column order;
-// empty when the contact has none of them.
-QString NumberMatchCondition(HistoryTab tab, const HistoryContact &contact);
-// The tab's whole statement, sorted as the tab shows it; nothing when the contact has no value
-// for the tab (the tab is then closed and counts 0).
-std::optional<QString> NumberMatchSql(HistoryTab tab, const HistoryContact &contact, const HistoryViewer &viewer);
+// "CallId='138..' or CallId='139..'": the call's number when there is one and the tab takes it,
+// then the contact's values of the tab's columns, in column order; empty when none is given.
+QString NumberMatchCondition(HistoryTab tab, const HistoryContact &contact,
+                             const std::optional<HistoryCall> &call = std::nullopt);
+// The tab's whole statement, sorted as the tab shows it; nothing when neither the call nor the
+// contact gives a value for the tab (the tab is then closed and counts 0).
+std::optional<QString> NumberMatchSql(HistoryTab tab, const HistoryContact &contact, const HistoryViewer &viewer,
+                                      const std::optional<HistoryCall> &call = std::nullopt);
 // The statement of the orders, memos and work-order tabs for the contact's id.
 QString IdMatchSql(HistoryTab tab, int contactId, const HistoryViewer &viewer, const SqlDialect &dialect);
 // The order appended to the orders and work-order statements when they have none.

@@ -29,13 +29,9 @@ CtiLink::CtiLink(TCommon &common, TNetCommon &netCommon)
     QObject::connect(&client_, &CtiClient::StatusTextChanged, &client_,
                      [&common](const QString &text) { common.SetStatusText(text, CtiStatusPanel); });
     ConnectCtiNotices(client_, handler_);
-    QObject::connect(&handler_, &CtiNotificationHandler::IncomingCall, &handler_,
-                     [this](const QString &number, const QString &callLogId) { OnIncomingCall(number, callLogId); });
-    QObject::connect(&handler_, &CtiNotificationHandler::OutgoingCall, &handler_,
-                     [this](const QString &number, const QString &callLogId) { OnOutgoingCall(number, callLogId); });
 
-    netCommon_.IdUDPServer1UDPRead = [this](const QByteArray &datagram, const QHostAddress &sender, quint16 port) {
-        handler_.Handle(datagram, sender, port);
+    netCommon_.IdUDPServer1UDPRead = [this](const QByteArray &datagram, const QHostAddress &sender, quint16) {
+        handler_.Handle(datagram, sender);
     };
     netCommon_.Cti = &client_;
 }
@@ -45,20 +41,4 @@ CtiLink::~CtiLink()
     netCommon_.IdUDPServer1UDPRead = nullptr;
     if (netCommon_.Cti == &client_)
         netCommon_.Cti = nullptr;
-}
-
-void CtiLink::OnIncomingCall(const QString &number, const QString &callLogId)
-{
-    if (IncomingCallWindow)
-        IncomingCallWindow(number, callLogId);
-    else
-        emit handler_.IncomingCallNotice(number, callLogId);
-}
-
-void CtiLink::OnOutgoingCall(const QString &number, const QString &callLogId)
-{
-    if (OutgoingCallWindow)
-        OutgoingCallWindow(number, callLogId);
-    else
-        emit handler_.OutgoingCallNotice(number, callLogId);
 }

@@ -2,14 +2,11 @@
 // The telephone server link of a run: the CTI client and its notification handler, created
 // after TNetCommon. The client takes the server's address from the current user's line and the
 // port and call options from save.dat; the gateway's UDP socket feeds the handler; the client's
-// status goes to status-bar panel 3 and its notices to the slide-in notice.
+// status goes to status-bar panel 3 and its notices to the slide-in notice. The call windows
+// install themselves into the handler.
 
 #include "telephony/CtiClient.h"
 #include "telephony/CtiNotificationHandler.h"
-
-#include <QString>
-
-#include <functional>
 
 class TCommon;
 class TNetCommon;
@@ -17,9 +14,6 @@ class TNetCommon;
 class CtiLink
 {
 public:
-    // Opens a call window for (number, call-log id).
-    using CallWindow = std::function<void(const QString &number, const QString &callLogId)>;
-
     // Needs common with CurrentUserId set. Sets netCommon.Cti until the link goes.
     CtiLink(TCommon &common, TNetCommon &netCommon);
     ~CtiLink();
@@ -29,15 +23,7 @@ public:
     CtiClient &Client() { return client_; }
     CtiNotificationHandler &Handler() { return handler_; }
 
-    // The incoming-call and dial windows, set once their subsystem is installed; while one is
-    // unset its call shows the call notice only.
-    CallWindow IncomingCallWindow;
-    CallWindow OutgoingCallWindow;
-
 private:
-    void OnIncomingCall(const QString &number, const QString &callLogId);
-    void OnOutgoingCall(const QString &number, const QString &callLogId);
-
     TNetCommon &netCommon_;
     CtiClient client_;
     CtiNotificationHandler handler_;

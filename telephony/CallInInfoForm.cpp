@@ -2,6 +2,7 @@
 
 #include "contacts/ContactDetailPanel.h"
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
 #include "telephony/CallNote.h"
@@ -95,6 +96,7 @@ TCallInInfoFrm::TCallInInfoFrm(TCommon &common, CtiClient *client, QWidget *owne
 
 void TCallInInfoFrm::ShowCaller(const QString &number, const QString &callLogId)
 {
+    RestoreProgram();
     CallerNumber = number;
     CallLogId = callLogId;
     if (callLogId == SimulatedCallLogId)
@@ -107,8 +109,8 @@ void TCallInInfoFrm::ShowCaller(const QString &number, const QString &callLogId)
         edit1_->setText(QStringLiteral("(无来电号码)"));
         return;
     }
-    LookUp();
     edit1_->setText(number);
+    LookUp();
 }
 
 void TCallInInfoFrm::SetNote(const QString &note)
@@ -119,9 +121,13 @@ void TCallInInfoFrm::SetNote(const QString &note)
 
 void TCallInInfoFrm::LookUp()
 {
-    contact_ = LookupCaller(common_, CallerNumber, CallerScope::AdminSeesAll);
+    contact_.reset();
+    const bool lookedUp = Attempt(ListMessage::LoadFailed, [this] {
+        contact_ = LookupCaller(common_, CallerNumber, CallerScope::AdminSeesAll);
+    });
     ShowContactCard();
-    page1_->SetContact(HistoryOfCaller(contact_, CallerNumber));
+    if (lookedUp)
+        page1_->SetCall(HistoryCall{CallerNumber}, HistoryOfCaller(contact_));
 }
 
 void TCallInInfoFrm::ShowContactCard()
@@ -140,7 +146,9 @@ void TCallInInfoFrm::NewSpeedButton2Click()
 void TCallInInfoFrm::NewSpeedButton3Click()
 {
     const QString number = CallerNumber.trimmed().isEmpty() ? QString() : CallerNumber;
-    if (AddCallerContact(this, common_, number) && !number.isEmpty())
+    bool stored = false;
+    Attempt(ListMessage::LoadFailed, [&] { stored = AddCallerContact(this, common_, number); });
+    if (stored && !number.isEmpty())
         LookUp();
 }
 
@@ -150,7 +158,9 @@ void TCallInInfoFrm::NewSpeedButton4Click()
         Inform(QStringLiteral("无详细资料"));
         return;
     }
-    if (EditCallerContact(this, common_, contact_->id))
+    bool stored = false;
+    Attempt(ListMessage::LoadFailed, [&] { stored = EditCallerContact(this, common_, contact_->id); });
+    if (stored)
         LookUp();
 }
 
@@ -174,7 +184,7 @@ void TCallInInfoFrm::FormClose(QCloseEvent *event)
 {
     if (simulated_)
         return;
-    try {
+    const bool stored = Attempt(SaveFailedText, [this] {
         const std::optional<CallRowNames> row = ReadCallRowNames(common_, CallLogId);
         if (!row)
             return;
@@ -182,11 +192,15 @@ void TCallInInfoFrm::FormClose(QCloseEvent *event)
                                        dbEdit1_->text(), dbEdit3_->text(), recordingButton_->Down()};
         if (const std::optional<CallNoteUpdate> update = CallInCloseUpdate(values, *row))
             RunCallNoteUpdate(common_, *update);
-    } catch (const SqlError &error) {
-        // The note stays in the open window rather than being lost.
+    });
+    // The note stays in the open window rather than being lost.
+    if (!stored)
         event->ignore();
-        Inform(error.Text());
-    }
+}
+
+bool TCallInInfoFrm::Attempt(const QString &failurePrefix, const std::function<void()> &work)
+{
+    return RunShowingFailure(failurePrefix, [this](const QString &text) { Inform(text); }, work);
 }
 
 void TCallInInfoFrm::Inform(const QString &text)

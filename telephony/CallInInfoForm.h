@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CtiClient;
@@ -58,6 +59,8 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void LookUp();
+    // A handler's database work; a failure is shown after the prefix (false then).
+    bool Attempt(const QString &failurePrefix, const std::function<void()> &work);
     void ShowContactCard();
 
     TCommon &common_;

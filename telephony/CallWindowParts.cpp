@@ -1,5 +1,6 @@
 #include "telephony/CallWindowParts.h"
 
+#include "core/MainWindowRef.h"
 #include "core/NamedWindows.h"
 #include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
@@ -72,16 +73,36 @@ void UseNumberFont(QLineEdit *field, int pointSize)
     field->setFont(font);
 }
 
+void RestoreProgram()
+{
+    QWidget *main = MainWindowRef::Get();
+    if (main && main->isVisible() && main->isMinimized()) {
+        // Back to the state before minimising (maximised, as a rule).
+        main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        main->show();
+    }
+}
+
+void ShowCallWindow(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 TContactDetailPanel *CreateCallHistoryPanel(TCommon &common, std::function<QString()> number, QWidget *parent)
 {
-    auto *panel = new TContactDetailPanel(common, parent);
+    auto *panel = new TContactDetailPanel(common,
+                                          {HistoryTab::Calls, HistoryTab::Orders, HistoryTab::Sms, HistoryTab::Fax,
+                                           HistoryTab::Attachments, HistoryTab::WorkOrders},
+                                          parent);
     QTabWidget *pages = panel->Page1();
-    for (HistoryTab tab : {HistoryTab::Memos, HistoryTab::Mail, HistoryTab::Voice})
-        pages->setTabVisible(int(tab), false);
     // Short captions: the call windows' pages share a narrow strip.
     for (int i = 0; i < pages->count(); ++i)
         pages->setTabText(i, pages->tabText(i).trimmed());
-    pages->setTabText(int(HistoryTab::Calls), QStringLiteral("电话呼叫记录"));
+    pages->setTabText(pages->indexOf(panel->Page(HistoryTab::Calls)), QStringLiteral("电话呼叫记录"));
 
     auto *search = new QWidget(pages);
     auto *layout = new QVBoxLayout(search);
@@ -91,7 +112,7 @@ TContactDetailPanel *CreateCallHistoryPanel(TCommon &common, std::function<QStri
     layout->addWidget(hint);
     layout->addWidget(button, 0, Qt::AlignLeft);
     layout->addStretch();
-    pages->insertTab(int(HistoryTab::WorkOrders), search, QStringLiteral("网上搜索"));
+    pages->insertTab(pages->indexOf(panel->Page(HistoryTab::WorkOrders)), search, QStringLiteral("网上搜索"));
     QObject::connect(button, &QPushButton::clicked, panel, [&common, number = std::move(number)] {
         const QString typed = number();
         if (!typed.trimmed().isEmpty())

@@ -22,6 +22,12 @@ QLineEdit *CardField(QWidget *parent, int maxLength = 0);
 // The number in large bold type.
 void UseNumberFont(QLineEdit *field, int pointSize);
 
+// A call brings the program up: a minimised main window is restored. One hidden in the tray stays
+// there; the call window comes up on top by itself.
+void RestoreProgram();
+// Shows a call window on top, restored when the user minimised it, and active.
+void ShowCallWindow(QWidget *window);
+
 // The history panel of a call window: the tabs it has no use for hidden, and a "网上搜索" page
 // that searches the number the window names at the moment.
 TContactDetailPanel *CreateCallHistoryPanel(TCommon &common, std::function<QString()> number, QWidget *parent);

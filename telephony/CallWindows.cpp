@@ -2,9 +2,12 @@
 
 #include "core/WindowOpeners.h"
 #include "telephony/CallInInfoForm.h"
+#include "telephony/CallNote.h"
+#include "telephony/CallWindowParts.h"
 #include "telephony/CtiNotificationHandler.h"
 #include "telephony/DialForm.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -18,27 +21,44 @@ bool EnsureDialWindow(TCommon &common, CtiClient &client)
     return true;
 }
 
-void ShowWindow(QWidget *window)
+// The open window of the call, if any.
+TCallInInfoFrm *OpenIncomingCallWindow(const QString &callLogId)
 {
-    window->show();
-    window->raise();
-    window->activateWindow();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<TCallInInfoFrm *>(widget);
+        if (window && window->isVisible() && window->CallLogId == callLogId)
+            return window;
+    }
+    return nullptr;
+}
+
+TCallInInfoFrm *NewIncomingCallWindow(TCommon &common, CtiClient &client, const QString &number,
+                                      const QString &callLogId)
+{
+    auto *window = new TCallInInfoFrm(common, &client);
+    window->ShowCaller(number, callLogId);
+    ShowCallWindow(window);
+    return window;
 }
 
 } // namespace
 
 TCallInInfoFrm *ShowIncomingCall(TCommon &common, CtiClient &client, const QString &number, const QString &callLogId)
 {
-    auto *window = new TCallInInfoFrm(common, &client);
-    window->ShowCaller(number, callLogId);
-    ShowWindow(window);
-    return window;
+    // Ids that name no call row get a window each time.
+    const bool identified = !callLogId.isEmpty() && callLogId != SimulatedCallLogId;
+    if (TCallInInfoFrm *open = identified ? OpenIncomingCallWindow(callLogId) : nullptr) {
+        RestoreProgram();
+        ShowCallWindow(open);
+        return open;
+    }
+    return NewIncomingCallWindow(common, client, number, callLogId);
 }
 
 TCallInInfoFrm *ShowSimulatedCall(TCommon &common, CtiClient &client, const QString &number,
                                   const QString &callLogId, const QString &note)
 {
-    TCallInInfoFrm *window = ShowIncomingCall(common, client, number, callLogId);
+    TCallInInfoFrm *window = NewIncomingCallWindow(common, client, number, callLogId);
     window->SetSimulated(true);
     window->SetNote(note);
     return window;
@@ -46,12 +66,13 @@ TCallInInfoFrm *ShowSimulatedCall(TCommon &common, CtiClient &client, const QStr
 
 TDialFrm *ShowOutgoingCall(TCommon &common, CtiClient &client, const QString &number, const QString &callLogId)
 {
+    RestoreProgram();
     EnsureDialWindow(common, client);
     DialFrm->Edit1()->setText(number);
     DialFrm->LookupNumber(number);
     if (!callLogId.isEmpty())
         DialFrm->FollowCall(callLogId);
-    ShowWindow(DialFrm);
+    ShowCallWindow(DialFrm);
     return DialFrm;
 }
 
@@ -63,20 +84,18 @@ TDialFrm *QuickDial(TCommon &common, CtiClient &client, const QString &number, b
         if (dialNow && !number.isEmpty())
             DialFrm->DialOutBtnClick();
     }
-    ShowWindow(DialFrm);
+    ShowCallWindow(DialFrm);
     return DialFrm;
 }
 
 void RegisterCallWindows(TCommon &common, CtiClient &client, CtiNotificationHandler &handler)
 {
-    QObject::connect(&handler, &CtiNotificationHandler::IncomingCall, &handler,
-                     [&common, &client](const QString &number, const QString &callLogId) {
-                         ShowIncomingCall(common, client, number, callLogId);
-                     });
-    QObject::connect(&handler, &CtiNotificationHandler::OutgoingCall, &handler,
-                     [&common, &client](const QString &number, const QString &callLogId) {
-                         ShowOutgoingCall(common, client, number, callLogId);
-                     });
+    handler.IncomingCallWindow = [&common, &client](const QString &number, const QString &callLogId) {
+        ShowIncomingCall(common, client, number, callLogId);
+    };
+    handler.OutgoingCallWindow = [&common, &client](const QString &number, const QString &callLogId) {
+        ShowOutgoingCall(common, client, number, callLogId);
+    };
     WindowOpeners::Factories().QuickDial = [&common, &client](const QString &number, bool dialNow) {
         QuickDial(common, client, number, dialNow);
     };

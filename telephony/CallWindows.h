@@ -13,10 +13,11 @@ class TDialFrm;
 // Call once after the CTI client and its handler exist; all three must outlive the windows.
 void RegisterCallWindows(TCommon &common, CtiClient &client, CtiNotificationHandler &handler);
 
-// A new incoming-call window for the call, shown (the main window's "模拟来电" passes
-// SimulatedCallLogId).
+// The incoming-call window of the call, shown on top: the open one of that call-log id, else a
+// new one (the main window's "模拟来电" passes SimulatedCallLogId).
 TCallInInfoFrm *ShowIncomingCall(TCommon &common, CtiClient &client, const QString &number, const QString &callLogId);
-// The call log's simulated call of a stored call: its note shown, nothing written on close.
+// The call log's simulated call of a stored call, always in a new window: its note shown,
+// nothing written on close.
 TCallInInfoFrm *ShowSimulatedCall(TCommon &common, CtiClient &client, const QString &number,
                                   const QString &callLogId, const QString &note);
 // The dial window for a call the server reports on the user's line.

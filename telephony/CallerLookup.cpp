@@ -2,35 +2,50 @@
 
 #include "core/Common.h"
 #include "core/SqlDialect.h"
-#include "core/SqlLiteral.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
-QString CallerLookupSql(const QString &number, const QString &userId, bool isAdmin, CallerScope scope,
-                        const SqlDialect &dialect)
+QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect)
 {
-    QString where;
-    if (number.trimmed().isEmpty()) {
-        where = QStringLiteral("1=2");
-    } else {
-        const QString q = SqlLiteral::Text(number);
-        where = QStringLiteral("(移动电话1=%1 or 移动电话2=%1 or 固定电话1=%1 or 固定电话2=%1)").arg(q);
-        if (scope == CallerScope::OwnOnly || !isAdmin)
-            where += QStringLiteral(" and (userId='' or userId=%1 or userId is null)").arg(SqlLiteral::Text(userId));
-    }
+    QString where = QStringLiteral("(移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)");
+    // Shared contacts (empty or null owner) are tested through coalesce, which no index answers:
+    // otherwise the owner test, which every shared contact passes, can be chosen to drive the
+    // look-up instead of the number indexes.
+    if (ownerTest)
+        where += QStringLiteral(" and (coalesce(userId,'')='' or userId=?)");
     return dialect.SelectTop(1, QStringLiteral("* from addrbook where ") + where);
 }
 
-std::optional<CallerContact> LookupCaller(TCommon &common, const QString &number, CallerScope scope)
+CallerLookup::CallerLookup(TCommon &common, CallerScope scope)
+    : common_(common)
+    , scope_(scope)
 {
-    QSqlQuery query =
-        common.ExecSql(CallerLookupSql(number, common.CurrentUserId, common.IsAdmin, scope, common.Dialect()));
-    if (!query.next())
+}
+
+std::optional<CallerContact> CallerLookup::Find(const QString &number)
+{
+    if (number.trimmed().isEmpty())
         return std::nullopt;
-    const auto text = [&query](const char *column) { return query.value(QString::fromUtf8(column)).toString(); };
+    const bool ownerTest = scope_ == CallerScope::OwnOnly || !common_.IsAdmin;
+    if (preparedOwnerTest_ != ownerTest) {
+        query_ = common_.PrepareSql(CallerLookupSql(ownerTest, common_.Dialect()));
+        preparedOwnerTest_ = ownerTest;
+    }
+    const SqlDialect &dialect = common_.Dialect();
+    for (int i = 0; i < 4; ++i)
+        query_.bindValue(i, dialect.BindValue(number));
+    if (ownerTest)
+        query_.bindValue(4, dialect.BindValue(common_.CurrentUserId));
+    TCommon::ExecPrepared(query_);
+    const bool found = query_.next();
+    // One record with the row's values: a look-up by name on the query builds its record anew.
+    const QSqlRecord row = found ? query_.record() : QSqlRecord();
+    query_.finish();
+    if (!found)
+        return std::nullopt;
+    const auto text = [&row](const char *column) { return row.value(QString::fromUtf8(column)).toString(); };
     CallerContact contact;
-    contact.id = query.value(QStringLiteral("编号")).toInt();
+    contact.id = row.value(QStringLiteral("编号")).toInt();
     contact.name = text("姓名");
     contact.sex = text("性别");
     contact.company = text("单位");
@@ -45,14 +60,16 @@ std::optional<CallerContact> LookupCaller(TCommon &common, const QString &number
     return contact;
 }
 
-HistoryContact HistoryOfCaller(const std::optional<CallerContact> &contact, const QString &number)
+std::optional<CallerContact> LookupCaller(TCommon &common, const QString &number, CallerScope scope)
 {
-    if (contact)
-        return contact->history;
-    HistoryContact history;
-    history.mobile1 = number.trimmed();
-    history.fax = number.trimmed();
-    return history;
+    return CallerLookup(common, scope).Find(number);
+}
+
+std::optional<HistoryContact> HistoryOfCaller(const std::optional<CallerContact> &contact)
+{
+    if (!contact)
+        return std::nullopt;
+    return contact->history;
 }
 
 QString NewContactNumberColumn(const QString &number)

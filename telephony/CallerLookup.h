@@ -4,6 +4,7 @@
 
 #include "contacts/HistoryConditions.h"
 
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -28,14 +29,31 @@ struct CallerContact
     HistoryContact history;
 };
 
-// "select top 1 * from addrbook where (移动电话1='n' or ...) and (owner test)"; a blank number
-// matches nothing.
-QString CallerLookupSql(const QString &number, const QString &userId, bool isAdmin, CallerScope scope,
-                        const SqlDialect &dialect);
-// Runs the lookup; nothing when no contact matched. Throws SqlError.
+// "select top 1 * from addrbook where (移动电话1=? or ...) and (owner test)": the number bound to
+// each of the four "?", then, with the owner test, the user id. Answered from the number indexes.
+QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect);
+
+// The look-up of one window, prepared once and run for every number it is given (the dial
+// window looks up at every key).
+class CallerLookup
+{
+public:
+    CallerLookup(TCommon &common, CallerScope scope);
+
+    // Nothing when no contact matched or the number is blank. Throws SqlError.
+    std::optional<CallerContact> Find(const QString &number);
+
+private:
+    TCommon &common_;
+    CallerScope scope_;
+    QSqlQuery query_;
+    // Whose contacts the prepared statement tests for; none before the first look-up.
+    std::optional<bool> preparedOwnerTest_;
+};
+
+// A single look-up. Throws SqlError.
 std::optional<CallerContact> LookupCaller(TCommon &common, const QString &number, CallerScope scope);
-// The contact whose history the call windows show; without a contact, the number itself stands
-// for its calls, SMS and faxes.
-HistoryContact HistoryOfCaller(const std::optional<CallerContact> &contact, const QString &number);
+// The history columns of the matched contact; nothing when none matched.
+std::optional<HistoryContact> HistoryOfCaller(const std::optional<CallerContact> &contact);
 // The addrbook column a new contact's number goes into: mobiles begin with "1"; empty number: none.
 QString NewContactNumberColumn(const QString &number);

@@ -10,16 +10,16 @@ CtiNotificationHandler::CtiNotificationHandler(CtiClient &client, QObject *paren
 {
 }
 
-bool CtiNotificationHandler::FromServer(const QHostAddress &sender, quint16 senderPort) const
+bool CtiNotificationHandler::FromServer(const QHostAddress &sender) const
 {
+    // The server may send from any port of its own; only its address identifies it.
     const QHostAddress server(client_.CtiHost);
-    return !server.isNull() && server.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4)
-        && senderPort == client_.CtiPort;
+    return !server.isNull() && server.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
 }
 
-void CtiNotificationHandler::Handle(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort)
+void CtiNotificationHandler::Handle(const QByteArray &datagram, const QHostAddress &sender)
 {
-    if (!FromServer(sender, senderPort))
+    if (!FromServer(sender))
         return;
     const CtiDatagram message = CtiDatagram::FromBytes(datagram);
     switch (message.Type) {
@@ -47,12 +47,12 @@ void CtiNotificationHandler::Handle(const QByteArray &datagram, const QHostAddre
 void CtiNotificationHandler::CallIn(const QString &text)
 {
     const CtiCallText call = ParseIncomingCallText(text);
-    if (client_.HideCallNotify) {
+    if (client_.HideCallNotify || !IncomingCallWindow) {
         LastNoticeNumber = call.Number;
         LastNoticeCallLogId = call.CallLogId;
         emit IncomingCallNotice(call.Number, call.CallLogId);
     } else {
-        emit IncomingCall(call.Number, call.CallLogId);
+        IncomingCallWindow(call.Number, call.CallLogId);
     }
 }
 
@@ -64,21 +64,22 @@ void CtiNotificationHandler::CallOut(const QString &text)
         return;
     }
     const QString number = StripDialPrefix(client_.CallOutPreNum, call.Number);
-    if (client_.HideCallOutNotify)
+    if (client_.HideCallOutNotify || !OutgoingCallWindow)
         emit OutgoingCallNotice(number, call.CallLogId);
     else
-        emit OutgoingCall(number, call.CallLogId);
+        OutgoingCallWindow(number, call.CallLogId);
 }
 
 void CtiNotificationHandler::OnIncomingNoticeClick(const QString &number, const QString &callLogId)
 {
-    emit IncomingCall(number, callLogId);
+    if (IncomingCallWindow)
+        IncomingCallWindow(number, callLogId);
 }
 
 void CtiNotificationHandler::OnOutgoingNoticeClick(const QString &number, const QString &callLogId)
 {
     if (client_.CallResultHook)
         client_.CallResultHook(CtiSuccess, callLogId);
-    else
-        emit OutgoingCall(number, callLogId);
+    else if (OutgoingCallWindow)
+        OutgoingCallWindow(number, callLogId);
 }

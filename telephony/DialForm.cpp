@@ -4,6 +4,7 @@
 #include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
 #include "telephony/CallNote.h"
@@ -40,6 +41,7 @@ TDialFrm::TDialFrm(TCommon &common, CtiClient &client, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
     , common_(common)
     , client_(client)
+    , lookup_(common, CallerScope::OwnOnly)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("拨号"));
@@ -182,13 +184,14 @@ void TDialFrm::Edit1Change(const QString &text)
 
 void TDialFrm::LookupNumber(const QString &number)
 {
-    contact_ = LookupCaller(common_, number, CallerScope::OwnOnly);
+    contact_.reset();
+    Attempt(ListMessage::LoadFailed, [&] { contact_ = lookup_.Find(number); });
     dbEdit1_->setText(contact_ ? contact_->name : QString());
     dbEdit3_->setText(contact_ ? contact_->company : QString());
     detailsButton_->setEnabled(contact_.has_value());
     recordPagesButton_->setEnabled(contact_.has_value());
     if (contact_) {
-        page1_->SetContact(HistoryOfCaller(contact_, number));
+        page1_->SetCall(HistoryCall{number}, HistoryOfCaller(contact_));
     } else {
         recordPagesButton_->SetDown(false);
         ShowRecordPages(false);
@@ -269,7 +272,7 @@ void TDialFrm::NewSpeedButton19Click()
     try {
         SaveCallNote();
     } catch (const SqlError &error) {
-        saveError = error.Text();
+        saveError = SaveFailedText + error.Text();
     }
     // The line is released whatever became of the note.
     client_.CtiHangUp();
@@ -295,11 +298,8 @@ void TDialFrm::closeEvent(QCloseEvent *event)
 
 void TDialFrm::FormClose(QCloseEvent *event)
 {
-    try {
-        SaveCallNote();
-    } catch (const SqlError &error) {
+    if (!Attempt(SaveFailedText, [this] { SaveCallNote(); })) {
         event->ignore();
-        Inform(error.Text());
         return;
     }
     client_.CallResultHook = nullptr;
@@ -308,7 +308,9 @@ void TDialFrm::FormClose(QCloseEvent *event)
 void TDialFrm::NewSpeedButton15Click()
 {
     const QString number = edit1_->text();
-    if (AddCallerContact(this, common_, number))
+    bool stored = false;
+    Attempt(ListMessage::LoadFailed, [&] { stored = AddCallerContact(this, common_, number); });
+    if (stored)
         LookupNumber(number);
 }
 
@@ -318,7 +320,9 @@ void TDialFrm::NewSpeedButton16Click()
         Inform(QStringLiteral("无详细资料"));
         return;
     }
-    if (EditCallerContact(this, common_, contact_->id))
+    bool stored = false;
+    Attempt(ListMessage::LoadFailed, [&] { stored = EditCallerContact(this, common_, contact_->id); });
+    if (stored)
         LookupNumber(edit1_->text());
 }
 
@@ -340,6 +344,11 @@ void TDialFrm::NewSpeedButton20Click()
 void TDialFrm::NewSpeedButton23Click()
 {
     OpenNamedWindow(this, WindowOpeners::Names::NewOrder, {{QStringLiteral("LinkManId"), ContactId()}});
+}
+
+bool TDialFrm::Attempt(const QString &failurePrefix, const std::function<void()> &work)
+{
+    return RunShowingFailure(failurePrefix, [this](const QString &text) { Inform(text); }, work);
 }
 
 void TDialFrm::Inform(const QString &text)

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CtiClient;
@@ -51,6 +52,7 @@ public:
     QLineEdit *DBEdit3() const { return dbEdit3_; }
     TNewSpeedButton *DialOutBtn() const { return dialOutBtn_; }
     TNewSpeedButton *NewSpeedButton13() const { return recordingButton_; }
+    TNewSpeedButton *NewSpeedButton17() const { return recordPagesButton_; }
     TNewSpeedButton *KeypadButton(QChar key) const;
     TContactDetailPanel *Page1() const { return page1_; }
     const std::optional<CallerContact> &Contact() const { return contact_; }
@@ -70,10 +72,13 @@ private:
     void ShowRecordPages(bool shown);
     QWidget *BuildKeypad(QWidget *parent);
     int ContactId() const { return contact_ ? contact_->id : 0; }
+    // A handler's database work; a failure is shown after the prefix (false then).
+    bool Attempt(const QString &failurePrefix, const std::function<void()> &work);
 
     TCommon &common_;
     CtiClient &client_;
     DialState state_;
+    CallerLookup lookup_;
     std::optional<CallerContact> contact_;
     bool noteEntered_ = false;
     QLineEdit *edit1_ = nullptr;

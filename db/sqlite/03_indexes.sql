@@ -4,7 +4,12 @@ CREATE INDEX ix_sendqueue_userid ON sendqueue (userid);
 CREATE INDEX ix_EmailSendQueue_UserId ON EmailSendQueue (UserId);
 CREATE INDEX ix_addrbook_UserId ON addrbook (UserId);
 CREATE INDEX ix_addrbook_分组编号 ON addrbook (分组编号);
+-- Every number column the caller look-up compares, so its four-way "or" is answered from the
+-- indexes; they take the columns' NOCASE collation, which the look-up's comparisons use.
 CREATE INDEX ix_addrbook_移动电话1 ON addrbook (移动电话1);
+CREATE INDEX ix_addrbook_移动电话2 ON addrbook (移动电话2);
+CREATE INDEX ix_addrbook_固定电话1 ON addrbook (固定电话1);
+CREATE INDEX ix_addrbook_固定电话2 ON addrbook (固定电话2);
 CREATE INDEX ix_SendLogNumbers_短信编号 ON SendLogNumbers (短信编号);
 CREATE INDEX ix_FaxSendLogNumbers_ID ON FaxSendLogNumbers (ID);
 CREATE INDEX ix_FaxSendLogNumbers_ClientSeq ON FaxSendLogNumbers (ClientSeq);

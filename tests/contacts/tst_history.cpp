@@ -2,12 +2,14 @@
 // memo link by LinkManIds, the call duration texts, the path lists, and the panel's loading,
 // order deletion with the order files, attachments and the rule for opening them.
 
+#include "HistoryRows.h"
 #include "LinkManTestDatabase.h"
 
 #include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/HistoryConditions.h"
 #include "core/PathList.h"
+#include "core/ListQuery.h"
 #include "core/ShellOpen.h"
 #include "core/SqlDialect.h"
 
@@ -62,6 +64,9 @@ private slots:
     void durationTexts();
     void openOnlyDocumentsAndWebLinks();
 
+    void everyTabLoadsWhatItShows();
+    void failuresAreShownAtThePanel_data();
+    void failuresAreShownAtThePanel();
     void contactWithoutNumbersShowsNothing();
     void userSeesOwnSmsOnly();
     void deletingOrdersTakesTheirFiles();
@@ -77,42 +82,62 @@ void TestHistory::numberConditions_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("numbers"); // mobile1, mobile2, phone1, phone2, fax, email
     QTest::addColumn<bool>("isAdmin");
+    QTest::addColumn<QVariant>("callNumber"); // a call window's number; none for the contact list
     QTest::addColumn<QString>("expected");
 
     const QStringList all{"13800138000", "13900139000", "01012345678", "", "0108888", "o'neil@x.cn"};
     QTest::newRow("calls, administrator")
-        << int(HistoryTab::Calls) << all << true
+        << int(HistoryTab::Calls) << all << true << QVariant()
         << "select * from CallLog\n where  (CallId='13800138000' or CallId='13900139000' or CallId='01012345678' )\n"
            "order by [id] DESC";
     QTest::newRow("calls, user")
-        << int(HistoryTab::Calls) << all << false
+        << int(HistoryTab::Calls) << all << false << QVariant()
         << "select * from CallLog\n where  (CallId='13800138000' or CallId='13900139000' or CallId='01012345678' )\n"
            " and userId='bob'\norder by [id] DESC";
     QTest::newRow("SMS, mobile 2 only, user")
-        << int(HistoryTab::Sms) << QStringList{"", "13900139000", "01012345678", "", "", ""} << false
+        << int(HistoryTab::Sms) << QStringList{"", "13900139000", "01012345678", "", "", ""} << false << QVariant()
         << "select * from smssendlog\n where 编号 in(select 短信编号 from SendLogNumbers where (手机号码='13900139000') "
            "and  userid='bob' )\n and userId='bob'\norder by 编号 DESC";
     QTest::newRow("SMS, both mobiles, administrator")
-        << int(HistoryTab::Sms) << all << true
+        << int(HistoryTab::Sms) << all << true << QVariant()
         << "select * from smssendlog\n where 编号 in(select 短信编号 from SendLogNumbers where "
            "手机号码='13800138000' or 手机号码='13900139000' )\norder by 编号 DESC";
     QTest::newRow("mail, quoted, user")
-        << int(HistoryTab::Mail) << all << false
+        << int(HistoryTab::Mail) << all << false << QVariant()
         << "select * from EmailSendLog\n where [ID] in(select [邮件编号] from EmailSendLogAddr where "
            "(Email='o''neil@x.cn') and  userid='bob' )\n and userId='bob'\norder by [id] DESC";
     QTest::newRow("fax, administrator")
-        << int(HistoryTab::Fax) << all << true
+        << int(HistoryTab::Fax) << all << true << QVariant()
         << "select * from faxsendlog\n where [ID] in(select [ID] from FaxSendLogNumbers where 传真号码='0108888' )\n"
            "order by [id] DESC";
     QTest::newRow("voice, fixed line 2 only, administrator")
-        << int(HistoryTab::Voice) << QStringList{"", "", "", "0208888", "", ""} << true
+        << int(HistoryTab::Voice) << QStringList{"", "", "", "0208888", "", ""} << true << QVariant()
         << "select * from voicesendlog\n where [ID] in(select [ID] from voiceSendLogNumbers where 电话号码='0208888' )\n"
            "order by [id] DESC";
-    QTest::newRow("no fax") << int(HistoryTab::Fax) << QStringList{"138", "", "", "", "", ""} << false << QString();
+    QTest::newRow("no fax") << int(HistoryTab::Fax) << QStringList{"138", "", "", "", "", ""} << false << QVariant()
+                            << QString();
     QTest::newRow("no numbers, user") << int(HistoryTab::Calls) << QStringList{"", "", "", "", "x", "y"} << false
-                                      << QString();
+                                      << QVariant() << QString();
     QTest::newRow("no numbers, administrator") << int(HistoryTab::Voice) << QStringList{"", "", "", "", "x", "y"}
-                                               << true << QString();
+                                               << true << QVariant() << QString();
+
+    // A call window: the call's number leads, and the calls are listed by start time.
+    const QStringList fixedLine{"", "", "057188886666", "", "", ""};
+    QTest::newRow("call window: calls, user")
+        << int(HistoryTab::Calls) << fixedLine << false << QVariant("057188886666")
+        << "select * from CallLog\n where  (CallId='057188886666' or CallId='057188886666' )\n and userId='bob'\n"
+           "order by [StartTime] DESC";
+    QTest::newRow("call window: SMS of a number found as fixed line")
+        << int(HistoryTab::Sms) << QStringList{"13900139000", "", "057188886666", "", "", ""} << true
+        << QVariant("057188886666")
+        << "select * from smssendlog\n where 编号 in(select 短信编号 from SendLogNumbers where "
+           "手机号码='057188886666' or 手机号码='13900139000' )\norder by 编号 DESC";
+    QTest::newRow("call window: fax without contact")
+        << int(HistoryTab::Fax) << QStringList{"", "", "", "", "", ""} << true << QVariant("0571'8")
+        << "select * from faxsendlog\n where [ID] in(select [ID] from FaxSendLogNumbers where 传真号码='0571''8' )\n"
+           "order by [id] DESC";
+    QTest::newRow("call window: blank number, no contact")
+        << int(HistoryTab::Calls) << QStringList{"", "", "", "", "", ""} << true << QVariant(" ") << QString();
 }
 
 void TestHistory::numberConditions()
@@ -120,9 +145,12 @@ void TestHistory::numberConditions()
     QFETCH(int, tab);
     QFETCH(QStringList, numbers);
     QFETCH(bool, isAdmin);
+    QFETCH(QVariant, callNumber);
     QFETCH(QString, expected);
     const HistoryContact contact{7, numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5], {}};
-    const std::optional<QString> sql = NumberMatchSql(HistoryTab(tab), contact, Viewer(isAdmin));
+    const std::optional<HistoryCall> call =
+        callNumber.isValid() ? std::optional(HistoryCall{callNumber.toString()}) : std::nullopt;
+    const std::optional<QString> sql = NumberMatchSql(HistoryTab(tab), contact, Viewer(isAdmin), call);
     QCOMPARE(sql.value_or(QString()), expected);
 }
 
@@ -226,6 +254,77 @@ void TestHistory::openOnlyDocumentsAndWebLinks()
     QVERIFY(!OpenableTarget(QString()).isValid());
 }
 
+namespace {
+
+const QString Number = QStringLiteral("13800138000");
+
+HistoryContact RowsContact(const QString &attachment)
+{
+    return {5, Number, {}, {}, {}, Number, QStringLiteral("wang@huayu.cn"), attachment};
+}
+
+} // namespace
+
+void TestHistory::everyTabLoadsWhatItShows()
+{
+    LinkManTestDatabase db;
+    QTemporaryDir folder;
+    const QString attachment = HistoryRows::AttachedFile(folder.path());
+    HistoryRows::Add(db, Number, attachment);
+    TestPanel panel(db.Common());
+    panel.SetContact(RowsContact(attachment));
+    HistoryRows::CheckEveryPage(panel.Page1());
+    QVERIFY(panel.messages.isEmpty());
+}
+
+void TestHistory::failuresAreShownAtThePanel_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    const QString loadFailed = ListMessage::LoadFailed;
+    QTest::newRow("calls") << int(HistoryTab::Calls) << "drop table CallLog" << loadFailed;
+    QTest::newRow("SMS") << int(HistoryTab::Sms) << "drop table SendLogNumbers" << loadFailed;
+    QTest::newRow("orders") << int(HistoryTab::Orders) << "drop view orders_v" << loadFailed;
+    QTest::newRow("memos") << int(HistoryTab::Memos) << "drop table Remind" << loadFailed;
+    QTest::newRow("mail") << int(HistoryTab::Mail) << "drop table EmailSendLogAddr" << loadFailed;
+    QTest::newRow("fax") << int(HistoryTab::Fax) << "drop table FaxSendLogNumbers" << loadFailed;
+    QTest::newRow("voice") << int(HistoryTab::Voice) << "drop table VoiceSendLogNumbers" << loadFailed;
+    QTest::newRow("work orders") << int(HistoryTab::WorkOrders) << "drop view workList_v" << loadFailed;
+    QTest::newRow("storing attachments")
+        << int(HistoryTab::Attachments)
+        << "create trigger keep_attachments before update on addrbook begin select raise(abort, 'locked'); end"
+        << QStringLiteral("保存失败，原因：");
+}
+
+void TestHistory::failuresAreShownAtThePanel()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    LinkManTestDatabase db;
+    QTemporaryDir folder;
+    const QString attachment = HistoryRows::AttachedFile(folder.path());
+    HistoryRows::Add(db, Number, attachment);
+    TestPanel panel(db.Common());
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab(tab)));
+    db.Run(failure);
+    panel.SetContact(RowsContact(attachment));
+    if (HistoryTab(tab) == HistoryTab::Attachments) {
+        panel.files = {folder.filePath(QStringLiteral("附件标记.txt"))};
+        panel.A2Click();
+        // The list shows what is stored.
+        QCOMPARE(panel.ListView1()->count(), 1);
+        QCOMPARE(db.Scalar(QStringLiteral("select 附件 from addrbook where 编号=5")).toString(), attachment);
+    } else {
+        QVERIFY(!panel.DataSet(HistoryTab(tab))->IsOpen());
+        QVERIFY(panel.CountLabel(HistoryTab(tab))->text().contains(QStringLiteral("共0条")));
+    }
+    QCOMPARE(panel.messages.size(), 1);
+    QVERIFY2(panel.messages.first().startsWith(message), qPrintable(panel.messages.first()));
+    QVERIFY(panel.messages.first().size() > message.size());
+}
+
 void TestHistory::contactWithoutNumbersShowsNothing()
 {
     LinkManTestDatabase db;
@@ -237,7 +336,7 @@ void TestHistory::contactWithoutNumbersShowsNothing()
         for (HistoryTab tab : {HistoryTab::Calls, HistoryTab::Sms, HistoryTab::Voice, HistoryTab::Fax, HistoryTab::Mail}) {
             db.Common().CallLog.SetSql(QStringLiteral("select * from CallLog"));
             db.Common().CallLog.Open();
-            panel.Page1()->setCurrentIndex(int(tab));
+            panel.Page1()->setCurrentWidget(panel.Page(tab));
             panel.SetContact(contact);
             QCOMPARE(panel.CountLabel(tab)->text(), QStringLiteral("(共0条)"));
             QVERIFY(!panel.DataSet(tab)->IsOpen());
@@ -258,7 +357,7 @@ void TestHistory::userSeesOwnSmsOnly()
 
     db.LogIn(QStringLiteral("bob"));
     TestPanel panel(db.Common());
-    panel.Page1()->setCurrentIndex(int(HistoryTab::Sms));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::Sms));
     panel.SetContact(contact);
     QCOMPARE(panel.CountLabel(HistoryTab::Sms)->text(), QStringLiteral("(共1条)"));
     QCOMPARE(panel.Grid(HistoryTab::Sms)->model()->index(0, 0).data().toString(), QStringLiteral("鲍勃的"));
@@ -301,7 +400,7 @@ void TestHistory::deletingOrdersTakesTheirFiles()
     TestPanel panel(db.Common());
     HistoryContact contact;
     contact.id = 5;
-    panel.Page1()->setCurrentIndex(int(HistoryTab::Orders));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::Orders));
     panel.SetContact(contact);
     QCOMPARE(panel.CountLabel(HistoryTab::Orders)->text(), QStringLiteral("（共4条）"));
     SelectOrders(panel);
@@ -321,10 +420,12 @@ void TestHistory::failedFileDeleteKeepsTheOrders()
     TestPanel panel(db.Common());
     HistoryContact contact;
     contact.id = 5;
-    panel.Page1()->setCurrentIndex(int(HistoryTab::Orders));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::Orders));
     panel.SetContact(contact);
     SelectOrders(panel);
-    QVERIFY_THROWS_EXCEPTION(SqlError, panel.NewSpeedButton3Click());
+    panel.NewSpeedButton3Click();
+    QCOMPARE(panel.messages.size(), 1);
+    QVERIFY(panel.messages.first().startsWith(QStringLiteral("保存失败，原因：")));
     QCOMPARE(db.Scalar(QStringLiteral("select count(*) from orders")).toInt(), 4);
     QCOMPARE(db.Scalar(QStringLiteral("select count(*) from OrderFile")).toInt(), 4);
 }
@@ -333,7 +434,7 @@ void TestHistory::newOrderNeedsAContact()
 {
     LinkManTestDatabase db;
     TestPanel panel(db.Common());
-    panel.Page1()->setCurrentIndex(int(HistoryTab::Orders));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::Orders));
     panel.SetContact(std::nullopt);
     panel.NewSpeedButton1Click();
     QCOMPARE(panel.messages, QStringList{QStringLiteral("当前客户资料为空，请先增加客户资料")});
@@ -355,7 +456,7 @@ void TestHistory::attachmentsAreStoredAsPathList()
     TestPanel panel(db.Common());
     HistoryContact contact;
     contact.id = 9;
-    panel.Page1()->setCurrentIndex(int(HistoryTab::Attachments));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::Attachments));
     panel.SetContact(contact);
     const QString missing = folder.filePath(QStringLiteral("没有.txt"));
     panel.files = {plain, missing, blank};
@@ -398,7 +499,7 @@ void TestHistory::loggedMailReopensWithExistingAttachments()
     HistoryContact contact;
     contact.id = 1;
     contact.email = QStringLiteral("wang@huayu.cn");
-    panel.Page1()->setCurrentIndex(int(HistoryTab::Mail));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::Mail));
     panel.SetContact(contact);
     QCOMPARE(panel.CountLabel(HistoryTab::Mail)->text(), QStringLiteral("(共1条)"));
     panel.DBGridEh8DblClick();
@@ -420,7 +521,7 @@ void TestHistory::newWorkOrderWithoutContact()
         return false;
     });
     TestPanel panel(db.Common());
-    panel.Page1()->setCurrentIndex(int(HistoryTab::WorkOrders));
+    panel.Page1()->setCurrentWidget(panel.Page(HistoryTab::WorkOrders));
     panel.SetContact(std::nullopt);
     panel.NewSpeedButton4Click();
     WindowOpeners::Unregister(WindowOpeners::Names::NewWorkOrder);

@@ -77,7 +77,7 @@ private slots:
     {
         modules.Create(QStringLiteral("bob"));
         QStringList opened;
-        modules.link->IncomingCallWindow = [&opened](const QString &number, const QString &callLogId) {
+        modules.link->Handler().IncomingCallWindow = [&opened](const QString &number, const QString &callLogId) {
             opened << number << callLogId;
         };
         modules.server->Notify(ctiCallIn, QStringLiteral("13800000001|55"));

@@ -26,7 +26,7 @@ public:
         QObject::connect(&listener_, &QUdpSocket::readyRead, &listener_, [this, &handler] {
             while (listener_.hasPendingDatagrams()) {
                 const QNetworkDatagram datagram = listener_.receiveDatagram();
-                handler.Handle(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
+                handler.Handle(datagram.data(), datagram.senderAddress());
             }
         });
     }
@@ -46,7 +46,7 @@ public:
         server_.writeDatagram(datagram.ToBytes(), QHostAddress::LocalHost, listener_.localPort());
     }
 
-    // The same datagram from another port of this machine.
+    // The same datagram from another port of the server's address.
     void NotifyFromOtherPort(TCtiMessageType type, const QString &text)
     {
         QUdpSocket other;

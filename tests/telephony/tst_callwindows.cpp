@@ -1,7 +1,9 @@
 // The incoming-call and dial windows against a database of the test's own and a CTI server of
-// the test's own on loopback: who is found for a number, what closing and hanging up write into
-// the call row, the dial states and the dial prefix rules.
+// the test's own on loopback: who is found for a number, what their history pages list, what
+// closing and hanging up write into the call row, the dial states and the dial prefix rules,
+// failures shown at the window, and the program brought up by a call.
 
+#include "CallWindowsOnScreen.h"
 #include "FakeCtiServer.h"
 
 #include "contacts/ContactDetailPanel.h"
@@ -17,22 +19,33 @@
 #include "telephony/CtiClient.h"
 #include "telephony/DialForm.h"
 #include "telephony/DialState.h"
+#include "core/ListQuery.h"
+#include "core/MainWindowRef.h"
+#include "core/PathList.h"
+#include "tests/contacts/HistoryRows.h"
 #include "tests/contacts/LinkManTestDatabase.h"
 #include "tests/core/NoticeTestHelper.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
 
 const QString Number = QStringLiteral("057188886666");
 const QString CallId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
-
-void CloseAll();
 
 struct CallFixture
 {
@@ -51,7 +64,7 @@ struct CallFixture
                    .arg(CallId, Number));
     }
     // The windows use the database: they go first.
-    ~CallFixture() { CloseAll(); }
+    ~CallFixture() { CloseCallWindows(); }
 
     void AddContact(const QString &name, const QVariant &owner)
     {
@@ -67,16 +80,6 @@ struct CallFixture
 
     void Notify(TCtiMessageType type, const QString &text) { server.Notify(type, text); }
 };
-
-template <typename Window>
-QList<Window *> OpenWindows()
-{
-    QList<Window *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
-}
 
 // A call window whose messages are kept instead of shown.
 template <typename Window>
@@ -106,17 +109,62 @@ struct DialFixture : CallFixture
     }
 };
 
-// Deleting a window also deletes the top-level widgets it owns, so each is guarded.
-void CloseAll()
+// A call window with its history in sight: the incoming-call window of the call, or the dial
+// window with the number typed key by key and 相关记录 pressed. Freed by CloseCallWindows.
+struct OpenedCallWindow
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<TCallInInfoFrm *>(widget) || qobject_cast<TDialFrm *>(widget)
-            || qobject_cast<TMessageForm *>(widget))
-            windows << widget;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
-}
+    QWidget *window = nullptr;
+    TContactDetailPanel *history = nullptr;
+    QStringList *messages = nullptr;
+
+    OpenedCallWindow(CallFixture &f, bool incoming, const QString &number)
+    {
+        if (incoming) {
+            auto *callIn = new RecordingCallInFrm(f.db.Common(), &f.client);
+            callIn->ShowCaller(number, CallId);
+            window = callIn;
+            history = callIn->Page1();
+            messages = &callIn->messages;
+        } else {
+            auto *dial = new RecordingDialFrm(f.db.Common(), f.client);
+            QTest::keyClicks(dial->Edit1(), number);
+            if (dial->NewSpeedButton17()->isEnabled())
+                dial->NewSpeedButton17()->click();
+            window = dial;
+            history = dial->Page1();
+            messages = &dial->messages;
+        }
+        window->show();
+    }
+
+    void ShowPage(HistoryTab tab) { history->Page1()->setCurrentWidget(history->Page(tab)); }
+};
+
+// Answers every file dialog with the file while it lives, and counts them.
+class FileDialogAnswer
+{
+public:
+    explicit FileDialogAnswer(const QString &file)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, file] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                ++Shown;
+                dialog->setDirectory(QFileInfo(file).path());
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                // The dialog still reading its folder may not know the file yet: try again.
+                box->accept();
+            }
+        });
+        poll_.start(20);
+    }
+    int Shown = 0;
+
+private:
+    QTimer poll_;
+};
 
 } // namespace
 
@@ -127,7 +175,7 @@ class TestCallWindows : public QObject
 private slots:
     void cleanup()
     {
-        CloseAll();
+        CloseCallWindows();
         WindowOpeners::Factories().QuickDial = nullptr;
     }
 
@@ -489,15 +537,185 @@ private slots:
         QCOMPARE(NewContactNumberColumn(number), column);
     }
 
+    void everyPageLoadsWhatItShows_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::newRow("incoming-call window") << true;
+        QTest::newRow("dial window") << false;
+    }
+
+    void everyPageLoadsWhatItShows()
+    {
+        QFETCH(bool, incoming);
+        CallFixture f;
+        QTemporaryDir folder;
+        const QString attachment = HistoryRows::AttachedFile(folder.path());
+        HistoryRows::Add(f.db, Number, attachment);
+        OpenedCallWindow opened(f, incoming, Number);
+        HistoryRows::CheckEveryPage(opened.history->Page1());
+
+        // Storing the attachment page's list (as adding or removing a file does) keeps what the
+        // contact has attached.
+        opened.ShowPage(HistoryTab::Attachments);
+        opened.history->SaveAttachments();
+        QCOMPARE(f.db.Scalar(QStringLiteral("select 附件 from addrbook where 编号=5")).toString(), attachment);
+        QVERIFY(opened.messages->isEmpty());
+    }
+
+    void noContactNoAttachments()
+    {
+        CallFixture f;
+        f.db.Run(QStringLiteral("insert into addrbook (编号, 姓名, 附件) values (0, '零号', '')"));
+        QTemporaryDir folder;
+        const QString file = HistoryRows::AttachedFile(folder.path());
+        OpenedCallWindow opened(f, true, Number);
+        opened.ShowPage(HistoryTab::Attachments);
+        TContactDetailPanel *history = opened.history;
+        history->PopupMenu1Popup();
+        QCOMPARE(history->PopupMenu1()->actions().first()->text(), QStringLiteral("增加(&A)"));
+        QVERIFY(!history->PopupMenu1()->actions().first()->isEnabled());
+        FileDialogAnswer answer(file);
+        history->A2Click();
+        QTest::qWait(100);
+        QCOMPARE(answer.Shown, 0);
+        QCOMPARE(f.db.Scalar(QStringLiteral("select 附件 from addrbook where 编号=0")).toString(), QString());
+    }
+
+    void pagesTakeTheNumber_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::newRow("incoming-call window") << true;
+        QTest::newRow("dial window") << false;
+    }
+
+    // The number is the contact's fixed line; the SMS and faxes sent to it are listed all the
+    // same, and the calls newest first.
+    void pagesTakeTheNumber()
+    {
+        QFETCH(bool, incoming);
+        CallFixture f;
+        f.db.Common().ExecSql(QStringLiteral("insert into addrbook (编号, 姓名, 固定电话1, 移动电话1, userId, 分组编号) "
+                                             "values (5, '王小明', ?, '13900139000', '', 1)"),
+                              {Number});
+        f.db.Common().ExecSql(QStringLiteral("insert into CallLog (ID, CallId, StartTime, NT) values "
+                                             "('A1', ?, '2026-01-03 09:00:00', '新的'), ('Z9', ?, '2026-01-01 09:00:00', '旧的')"),
+                              {Number, Number});
+        f.db.Run("insert into smssendlog (编号, 短信内容) values (1, '发到座机')");
+        f.db.Common().ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号, 手机号码) values (1, ?)"), {Number});
+        f.db.Run("insert into FaxSendLog (ID, 标题) values (1, '传真')");
+        f.db.Common().ExecSql(QStringLiteral("insert into FaxSendLogNumbers (ID, 传真号码) values (1, ?)"), {Number});
+        OpenedCallWindow opened(f, incoming, Number);
+
+        opened.ShowPage(HistoryTab::Calls);
+        QTableView *calls = opened.history->Grid(HistoryTab::Calls);
+        QCOMPARE(calls->model()->rowCount(), 3);
+        QCOMPARE(calls->model()->index(0, 3).data().toString(), QStringLiteral("新的"));
+        QCOMPARE(calls->model()->index(1, 3).data().toString(), QStringLiteral("旧的"));
+        for (HistoryTab tab : {HistoryTab::Sms, HistoryTab::Fax}) {
+            opened.ShowPage(tab);
+            QCOMPARE(opened.history->CountLabel(tab)->text(), QStringLiteral("(共1条)"));
+        }
+    }
+
+    void lookupFailuresAreShown_data()
+    {
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("incoming-call window") << true << 1;
+        QTest::newRow("dial window, a look-up per key") << false << 3;
+    }
+
+    void lookupFailuresAreShown()
+    {
+        QFETCH(bool, incoming);
+        QFETCH(int, messages);
+        CallFixture f;
+        f.db.Run(QStringLiteral("drop table addrbook"));
+        OpenedCallWindow opened(f, incoming, QStringLiteral("057"));
+        QCOMPARE(opened.messages->size(), messages);
+        for (const QString &message : *opened.messages)
+            QVERIFY2(message.startsWith(ListMessage::LoadFailed) && message.size() > ListMessage::LoadFailed.size(),
+                     qPrintable(message));
+        QVERIFY(opened.window->isVisible());
+    }
+
+    void callBringsTheProgramUp_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("inTray");
+        const QString in = Number + QLatin1Char('|') + CallId;
+        const QString out = CallId + QLatin1Char('|') + Number;
+        QTest::newRow("incoming call, minimised") << int(ctiCallIn) << in << false;
+        QTest::newRow("incoming call, in the tray") << int(ctiCallIn) << in << true;
+        QTest::newRow("outgoing call, minimised") << int(ctiCallOut) << out << false;
+        QTest::newRow("outgoing call, in the tray") << int(ctiCallOut) << out << true;
+    }
+
+    void callBringsTheProgramUp()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(bool, inTray);
+        CallFixture f;
+        QMainWindow main;
+        main.showMaximized();
+        MainWindowRef::Set(&main);
+        const auto forget = qScopeGuard([] { MainWindowRef::Set(nullptr); });
+        if (inTray)
+            main.hide();
+        else
+            main.showMinimized();
+        RegisterCallWindows(f.db.Common(), f.client, f.handler);
+
+        f.Notify(TCtiMessageType(type), text);
+        QWidget *window = nullptr;
+        QTRY_VERIFY((window = type == ctiCallIn ? static_cast<QWidget *>(OpenWindows<TCallInInfoFrm>().value(0))
+                                                : OpenWindows<TDialFrm>().value(0)));
+        QTRY_VERIFY(window->isActiveWindow());
+        QVERIFY(!window->isMinimized());
+        if (inTray) {
+            QVERIFY(main.isHidden());
+        } else {
+            QVERIFY(main.isVisible());
+            QVERIFY(!main.isMinimized());
+            QVERIFY(main.isMaximized());
+        }
+    }
+
+    void lookupUsesTheNumberIndexes_data()
+    {
+        QTest::addColumn<bool>("isAdmin");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("user") << false;
+    }
+
+    void lookupUsesTheNumberIndexes()
+    {
+        QFETCH(bool, isAdmin);
+        LinkManTestDatabase db;
+        QVariantList values(4, Number);
+        if (!isAdmin)
+            values << QStringLiteral("bob");
+        QSqlQuery plan = db.Common().ExecSql(
+            QStringLiteral("explain query plan ") + CallerLookupSql(!isAdmin, db.Common().Dialect()), values);
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(QStringLiteral("detail")).toString();
+        const QString described = steps.join(QLatin1Char('\n'));
+        QVERIFY2(!described.contains(QRegularExpression(QStringLiteral("SCAN (TABLE )?addrbook"))), qPrintable(described));
+        for (const char *column : {"移动电话1", "移动电话2", "固定电话1", "固定电话2"})
+            QVERIFY2(described.contains(QStringLiteral("ix_addrbook_") + QString::fromUtf8(column)), qPrintable(described));
+    }
+
     void lookupSql()
     {
         const SqlServerDialect dialect;
-        QCOMPARE(CallerLookupSql(QStringLiteral("0'1"), QStringLiteral("bob"), false, CallerScope::AdminSeesAll,
-                                 dialect),
-                 QStringLiteral("select top 1 * from addrbook where (移动电话1='0''1' or 移动电话2='0''1' or "
-                                "固定电话1='0''1' or 固定电话2='0''1') and (userId='' or userId='bob' or userId is null)"));
-        QCOMPARE(CallerLookupSql(QStringLiteral(" "), QStringLiteral("bob"), true, CallerScope::OwnOnly, dialect),
-                 QStringLiteral("select top 1 * from addrbook where 1=2"));
+        QCOMPARE(CallerLookupSql(true, dialect),
+                 QStringLiteral("select top 1 * from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?) "
+                                "and (coalesce(userId,'')='' or userId=?)"));
+        QCOMPARE(CallerLookupSql(false, dialect),
+                 QStringLiteral("select top 1 * from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)"));
     }
 
     void noteStatement()

@@ -32,11 +32,20 @@ struct CtiLink
 
     // Calls of the dial window's hook, once RecordHookCalls installed it.
     QList<std::pair<int, QString>> hookCalls;
+    // (number, call-log id) of every call window brought up.
+    QList<QStringList> incomingWindows;
+    QList<QStringList> outgoingWindows;
 
     CtiLink()
     {
         client.CtiHost = QStringLiteral("127.0.0.1");
         client.CtiPort = server.Port();
+        handler.IncomingCallWindow = [this](const QString &number, const QString &id) {
+            incomingWindows.append({number, id});
+        };
+        handler.OutgoingCallWindow = [this](const QString &number, const QString &id) {
+            outgoingWindows.append({number, id});
+        };
     }
 
     void RecordHookCalls()
@@ -68,7 +77,7 @@ private slots:
     void endingSendsNothing();
     void otherSendersIgnored_data();
     void otherSendersIgnored();
-    void otherPortIgnored();
+    void otherPortOfTheServerAccepted();
     void type0LogsInAgain();
     void type1Disconnects();
     void type2IncomingCall();
@@ -340,28 +349,26 @@ void TestCtiClient::otherSendersIgnored()
     CtiLink link;
     link.client.CtiHost = serverHost;
     link.client.CtiConnected = true;
-    QSignalSpy incoming(&link.handler, &CtiNotificationHandler::IncomingCall);
-    QSignalSpy outgoing(&link.handler, &CtiNotificationHandler::OutgoingCall);
+    QSignalSpy notices(&link.handler, &CtiNotificationHandler::IncomingCallNotice);
     const QByteArray bytes = CtiDatagram::Request(TCtiMessageType(type), QStringLiteral("1|2")).ToBytes();
-    link.handler.Handle(bytes, QHostAddress(sender), link.client.CtiPort);
+    link.handler.Handle(bytes, QHostAddress(sender));
     QTest::qWait(200);
     QVERIFY(link.client.CtiConnected);
     QCOMPARE(link.status.count(), 0);
-    QCOMPARE(incoming.count(), 0);
-    QCOMPARE(outgoing.count(), 0);
+    QCOMPARE(link.incomingWindows.size(), 0);
+    QCOMPARE(link.outgoingWindows.size(), 0);
+    QCOMPARE(notices.count(), 0);
     QCOMPARE(link.server.Received.size(), 0);
 }
 
-void TestCtiClient::otherPortIgnored()
+void TestCtiClient::otherPortOfTheServerAccepted()
 {
     CtiLink link;
-    QSignalSpy incoming(&link.handler, &CtiNotificationHandler::IncomingCall);
     link.server.NotifyFromOtherPort(ctiCallIn, QStringLiteral("13800138000|1"));
     link.server.Notify(ctiCallIn, QStringLiteral("13800138000|2"));
-    QTRY_COMPARE(incoming.count(), 1);
-    QTest::qWait(100);
-    QCOMPARE(incoming.count(), 1);
-    QCOMPARE(incoming.at(0).at(1).toString(), QStringLiteral("2"));
+    QTRY_COMPARE(link.incomingWindows.size(), 2);
+    QCOMPARE(link.incomingWindows.at(0), QStringList({"13800138000", "1"}));
+    QCOMPARE(link.incomingWindows.at(1), QStringList({"13800138000", "2"}));
 }
 
 void TestCtiClient::type0LogsInAgain()
@@ -388,12 +395,11 @@ void TestCtiClient::type1Disconnects()
 void TestCtiClient::type2IncomingCall()
 {
     CtiLink link;
-    QSignalSpy incoming(&link.handler, &CtiNotificationHandler::IncomingCall);
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::IncomingCallNotice);
     link.server.Notify(ctiCallIn, QStringLiteral("13800138000|4711"));
-    QTRY_COMPARE(incoming.count(), 1);
-    QCOMPARE(incoming.at(0).at(0).toString(), QStringLiteral("13800138000"));
-    QCOMPARE(incoming.at(0).at(1).toString(), QStringLiteral("4711"));
+    QTRY_COMPARE(link.incomingWindows.size(), 1);
+    QCOMPARE(link.incomingWindows.at(0), QStringList({"13800138000", "4711"}));
+    QTest::qWait(100);
     QCOMPARE(notice.count(), 0);
 }
 
@@ -401,7 +407,6 @@ void TestCtiClient::type2IncomingCallNotice()
 {
     CtiLink link;
     link.client.HideCallNotify = true;
-    QSignalSpy incoming(&link.handler, &CtiNotificationHandler::IncomingCall);
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::IncomingCallNotice);
     link.server.Notify(ctiCallIn, QStringLiteral("057188886666|99"));
     QTRY_COMPARE(notice.count(), 1);
@@ -409,10 +414,9 @@ void TestCtiClient::type2IncomingCallNotice()
     QCOMPARE(notice.at(0).at(1).toString(), QStringLiteral("99"));
     QCOMPARE(link.handler.LastNoticeNumber, QStringLiteral("057188886666"));
     QCOMPARE(link.handler.LastNoticeCallLogId, QStringLiteral("99"));
-    QCOMPARE(incoming.count(), 0);
+    QCOMPARE(link.incomingWindows.size(), 0);
     link.handler.OnIncomingNoticeClick(QStringLiteral("057188886666"), QStringLiteral("99"));
-    QCOMPARE(incoming.count(), 1);
-    QCOMPARE(incoming.at(0).at(1).toString(), QStringLiteral("99"));
+    QCOMPARE(link.incomingWindows, QList<QStringList>({{"057188886666", "99"}}));
 }
 
 void TestCtiClient::type4GoesToHookWhileDialling()
@@ -420,13 +424,12 @@ void TestCtiClient::type4GoesToHookWhileDialling()
     CtiLink link;
     link.client.CallOutPreNum = QStringLiteral("9");
     link.RecordHookCalls();
-    QSignalSpy outgoing(&link.handler, &CtiNotificationHandler::OutgoingCall);
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::OutgoingCallNotice);
     link.server.Notify(ctiCallOut, QStringLiteral("4711|913800138000"));
     QTRY_COMPARE(link.hookCalls.size(), 1);
     QCOMPARE(link.hookCalls.at(0).first, 1);
     QCOMPARE(link.hookCalls.at(0).second, QStringLiteral("4711"));
-    QCOMPARE(outgoing.count(), 0);
+    QCOMPARE(link.outgoingWindows.size(), 0);
     QCOMPARE(notice.count(), 0);
 }
 
@@ -434,30 +437,27 @@ void TestCtiClient::type4OutgoingCall()
 {
     CtiLink link;
     link.client.CallOutPreNum = QStringLiteral("9,");
-    QSignalSpy outgoing(&link.handler, &CtiNotificationHandler::OutgoingCall);
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::OutgoingCallNotice);
     link.server.Notify(ctiCallOut, QStringLiteral("4711|913800138000"));
-    QTRY_COMPARE(outgoing.count(), 1);
-    QCOMPARE(outgoing.at(0).at(0).toString(), QStringLiteral("13800138000"));
-    QCOMPARE(outgoing.at(0).at(1).toString(), QStringLiteral("4711"));
+    QTRY_COMPARE(link.outgoingWindows.size(), 1);
+    QCOMPARE(link.outgoingWindows.at(0), QStringList({"13800138000", "4711"}));
 
     link.client.HideCallOutNotify = true;
     link.server.Notify(ctiCallOut, QStringLiteral("13800138000"));
     QTRY_COMPARE(notice.count(), 1);
     QCOMPARE(notice.at(0).at(0).toString(), QStringLiteral("13800138000"));
     QCOMPARE(notice.at(0).at(1).toString(), QString());
-    QCOMPARE(outgoing.count(), 1);
+    QCOMPARE(link.outgoingWindows.size(), 1);
 }
 
 void TestCtiClient::outgoingNoticeClick()
 {
     CtiLink link;
-    QSignalSpy outgoing(&link.handler, &CtiNotificationHandler::OutgoingCall);
     link.handler.OnOutgoingNoticeClick(QStringLiteral("139"), QStringLiteral("5"));
-    QCOMPARE(outgoing.count(), 1);
+    QCOMPARE(link.outgoingWindows, QList<QStringList>({{"139", "5"}}));
     link.RecordHookCalls();
     link.handler.OnOutgoingNoticeClick(QStringLiteral("139"), QStringLiteral("6"));
-    QCOMPARE(outgoing.count(), 1);
+    QCOMPARE(link.outgoingWindows.size(), 1);
     QCOMPARE(link.hookCalls.size(), 1);
     QCOMPARE(link.hookCalls.at(0).second, QStringLiteral("6"));
 }

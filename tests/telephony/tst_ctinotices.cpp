@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QtTest>
 
 class TestCtiNotices : public QObject
@@ -30,7 +29,8 @@ private slots:
         CtiClient client(replies, [] { return QStringLiteral("bob"); });
         CtiNotificationHandler handler(client);
         ConnectCtiNotices(client, handler);
-        QSignalSpy incoming(&handler, &CtiNotificationHandler::IncomingCall);
+        QList<QStringList> opened;
+        handler.IncomingCallWindow = [&opened](const QString &number, const QString &id) { opened.append({number, id}); };
 
         emit handler.IncomingCallNotice(QStringLiteral("13800138000"), QStringLiteral("4711"));
         emit handler.IncomingCallNotice(QStringLiteral("057188886666"), QStringLiteral("4712"));
@@ -42,9 +42,7 @@ private slots:
         QCOMPARE(notice->Label2->text(), QStringLiteral("057188886666"));
 
         notice->OnTextClick(notice->Texts);
-        QCOMPARE(incoming.count(), 1);
-        QCOMPARE(incoming.at(0).at(0).toString(), QStringLiteral("057188886666"));
-        QCOMPARE(incoming.at(0).at(1).toString(), QStringLiteral("4712"));
+        QCOMPARE(opened, QList<QStringList>({{"057188886666", "4712"}}));
 
         emit handler.OutgoingCallNotice(QStringLiteral("139"), QStringLiteral("9"));
         QCOMPARE(OpenNotices().size(), 1);

@@ -1,0 +1,157 @@
+// Times the call windows' caller look-up on the contacts of a CSV file: 10,000 look-ups of known
+// and unknown numbers through one CallerLookup (as the dial window runs it at every key), for the
+// administrator and for a user, beside the same numbers looked up on one indexed column by a
+// prepared statement; the incoming-call window's single look-up; then a few look-ups with only
+// 移动电话1 indexed, as the schema had it before.
+//
+// Usage: caller_lookup_bench CONTACTS_UTF8.csv
+
+#include "core/Common.h"
+#include "telephony/CallerLookup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int LookupCount = 10000;
+constexpr int UnindexedCount = 200;
+
+// The contacts of the CSV into addrbook, shared (empty owner), through the sqlite3 shell.
+bool ImportContacts(const QString &database, const QString &csv)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {database});
+    shell.write(QStringLiteral(".import --csv %1 contacts_csv\n"
+                               "insert into addrbook (姓名, 单位, 移动电话1, 移动电话2, 固定电话1, 传真, 分组编号, UserId) "
+                               "select 姓名, 单位, 移动电话1, 移动电话2, 固定电话1, 传真, 1, '' from contacts_csv;\n"
+                               "drop table contacts_csv;\n")
+                    .arg(csv)
+                    .toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// Numbers of every column the look-up compares, spread over the table, and numbers of nobody.
+QStringList NumbersToLookUp(TCommon &common, int count)
+{
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select 移动电话1, 移动电话2, 固定电话1 from addrbook order by 编号"));
+    QList<QStringList> all;
+    while (rows.next())
+        all.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()});
+    QStringList numbers;
+    const qsizetype step = qMax<qsizetype>(1, all.size() / count);
+    for (int i = 0; numbers.size() < count; ++i) {
+        const QString known = all.value((i * step) % all.size()).value(i % 3);
+        numbers.append(i % 4 == 3 || known.isEmpty() ? QStringLiteral("199%1").arg(i, 8, 10, QLatin1Char('0')) : known);
+    }
+    return numbers;
+}
+
+// Microseconds per look-up.
+double Time(const QStringList &numbers, const std::function<void(const QString &)> &lookUp)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &number : numbers)
+        lookUp(number);
+    return clock.nsecsElapsed() / 1e3 / numbers.size();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: caller_lookup_bench CONTACTS_UTF8.csv\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("PELMARK_HOME", home.path().toUtf8());
+    qputenv(DatabaseConnection::AdminPasswordVariable, "bench");
+    TCommon common;
+    if (!common.IsConnected()) {
+        std::fprintf(stderr, "%s\n", qPrintable(common.ConnectionError()));
+        return 1;
+    }
+    if (!ImportContacts(home.path() + QStringLiteral("/PELMARK.db"), arguments[1]))
+        return 1;
+    try {
+        QSqlQuery counted = common.ExecSql(QStringLiteral("select count(*) from addrbook"));
+        counted.next();
+        const qint64 contacts = counted.value(0).toLongLong();
+        counted.finish();
+        const QStringList numbers = NumbersToLookUp(common, LookupCount);
+        int found = 0;
+        CallerLookup adminLookup(common, CallerScope::AdminSeesAll);
+        CallerLookup userLookup(common, CallerScope::OwnOnly);
+        const auto lookUpWith = [&found](CallerLookup &lookup) {
+            return [&found, &lookup](const QString &number) { found += lookup.Find(number).has_value(); };
+        };
+        // A raw look-up of its own per number, as the incoming-call window's single one is.
+        const auto rawSingleLookUp = [&common](const QString &number) {
+            QSqlQuery query = common.ExecSql(QStringLiteral("select * from addrbook where 移动电话1=? limit 1"), {number});
+            if (query.next())
+                query.value(0);
+        };
+        const auto singleLookUp = [&common](const QString &number) {
+            LookupCaller(common, number, CallerScope::AdminSeesAll);
+        };
+
+        QSqlQuery raw(common.Database());
+        raw.prepare(QStringLiteral("select * from addrbook where 移动电话1=? limit 1"));
+        const auto rawLookUp = [&raw](const QString &number) {
+            raw.bindValue(0, number);
+            raw.exec();
+            if (raw.next())
+                raw.value(0);
+        };
+
+        common.CurrentUserId = QStringLiteral("admin");
+        common.IsAdmin = true;
+        const double rawMicros = Time(numbers, rawLookUp);
+        const double adminMicros = Time(numbers, lookUpWith(adminLookup));
+        const int foundByAdmin = found;
+        const double rawSingleMicros = Time(numbers, rawSingleLookUp);
+        const double singleMicros = Time(numbers, singleLookUp);
+        common.CurrentUserId = QStringLiteral("bob");
+        common.IsAdmin = false;
+        const double userMicros = Time(numbers, lookUpWith(userLookup));
+        raw.finish();
+        common.IsAdmin = true;
+
+        for (const char *column : {"移动电话2", "固定电话1", "固定电话2"})
+            common.ExecSql(QStringLiteral("drop index ix_addrbook_") + QString::fromUtf8(column));
+        const double unindexedMicros = Time(numbers.mid(0, UnindexedCount), singleLookUp);
+
+        std::printf("%lld contacts, %d look-ups (%d found)\n", static_cast<long long>(contacts), LookupCount, foundByAdmin);
+        std::printf("%-44s %10.1f us\n", "raw look-up on indexed 移动电话1", rawMicros);
+        std::printf("%-44s %10.1f us  %.2fx raw\n", "caller look-up, administrator", adminMicros, adminMicros / rawMicros);
+        std::printf("%-44s %10.1f us  %.2fx raw\n", "caller look-up, user (own and shared)", userMicros,
+                    userMicros / rawMicros);
+        std::printf("%-44s %10.1f us\n", "raw look-up on 移动电话1, prepared each time", rawSingleMicros);
+        std::printf("%-44s %10.1f us  %.2fx the raw one prepared each time\n",
+                    "single look-up (incoming call), administrator", singleMicros, singleMicros / rawSingleMicros);
+        std::printf("%-44s %10.1f us  %.0fx raw (%d look-ups)\n", "caller look-up, only 移动电话1 indexed",
+                    unindexedMicros, unindexedMicros / rawMicros, UnindexedCount);
+        const double worst = qMax(qMax(adminMicros, userMicros) / rawMicros, singleMicros / rawSingleMicros);
+        std::printf("caller look-up takes %.2fx a raw indexed look-up (target: within 2x): %s\n", worst,
+                    worst <= 2.0 ? "met" : "missed");
+    } catch (const SqlError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.Text()));
+        return 1;
+    }
+    return 0;
+}
