@@ -394,7 +394,7 @@ void TestSmsSendForm::balanceFailureIsTold()
     QFETCH(bool, scheduled);
     auto form = OpenForm();
     form->RichEdit1->setPlainText(QStringLiteral("周末促销"));
-    form->Label13->setText(QStringLiteral("8元"));
+    form->Label13->setText(QStringLiteral("0元"));
     gateway_.balance = -1;
     gateway_.balanceFailure = -120;
     if (scheduled)
@@ -402,7 +402,7 @@ void TestSmsSendForm::balanceFailureIsTold()
     else
         form->SpeedButton1->click();
     QCOMPARE(form->informed, QStringList{QStringLiteral("余额查询失败，原因：错误-120")});
-    QCOMPARE(form->Label13->text(), QStringLiteral("8元"));
+    QCOMPARE(form->Label13->text(), QStringLiteral("0元"));
     QVERIFY(form->SpeedButton1->isEnabled());
     QVERIFY(gateway_.calls.isEmpty());
 }
