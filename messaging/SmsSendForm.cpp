@@ -215,10 +215,13 @@ QWidget *TSMSSendForm::BuildRecipientPanel()
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->verticalHeader()->hide();
     DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
-    // The unit takes what the panel has left, so the grid needs no horizontal scroll bar.
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Mark, 36);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Number, 96);
+    // The unit takes what the panel has left, so the grid needs no horizontal scroll bar. The
+    // default minimum is the font's widest glyph, far wider than that with the Chinese fonts.
+    DBGridEh1->horizontalHeader()->setMinimumSectionSize(24);
+    DBGridEh1->horizontalHeader()->setSectionResizeMode(SmsQueueModel::Unit, QHeaderView::Stretch);
+    // The mark's column leaves room for the sort arrow beside its caption.
+    DBGridEh1->setColumnWidth(SmsQueueModel::Mark, 44);
+    DBGridEh1->setColumnWidth(SmsQueueModel::Number, 92);
     DBGridEh1->setColumnWidth(SmsQueueModel::Name, 60);
     connect(DBGridEh1, &QTableView::clicked, this, [this] {
         if (DBGridEh1->hasFocus())
