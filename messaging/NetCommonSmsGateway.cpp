@@ -29,6 +29,11 @@ double NetCommonSmsGateway::RefreshBalance(const QString &accountId, const QStri
     return NetCommon->RefreshBalance(accountId, password);
 }
 
+int NetCommonSmsGateway::BalanceFailureCode()
+{
+    return NetCommon->BalanceFailureCode();
+}
+
 double NetCommonSmsGateway::MessagePrice(const QString &accountId)
 {
     return NetCommon->MessagePrice(accountId);

@@ -13,5 +13,6 @@ public:
     int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) override;
     QString ErrorText(int code) override;
     double RefreshBalance(const QString &accountId, const QString &password) override;
+    int BalanceFailureCode() override;
     double MessagePrice(const QString &accountId) override;
 };

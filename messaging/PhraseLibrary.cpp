@@ -48,8 +48,10 @@ void UpdatePhrase(TCommon &common, qint64 phraseId, const QString &text)
 
 void DeleteCategory(TCommon &common, qint64 categoryId)
 {
+    SqlTransaction transaction(common);
     common.ExecSql(QStringLiteral("delete from messagelib where 短语类别编号=") + SqlLiteral::Number(categoryId));
     common.ExecSql(QStringLiteral("delete from MessageLibType where 编号=") + SqlLiteral::Number(categoryId));
+    transaction.Commit();
 }
 
 void DeletePhrase(TCommon &common, qint64 phraseId)

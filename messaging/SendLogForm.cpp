@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+QPointer<TSendLogForm> SendLogForm;
+
 namespace {
 const QString SplitKey = QStringLiteral("SmsSendLog");
 constexpr int DefaultRecipientWidth = 213;

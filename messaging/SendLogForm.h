@@ -6,6 +6,7 @@
 #include "core/ListWindow.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -64,3 +65,6 @@ private:
 // Runs the log as a modal picker; kind is set to 1 (a message text) or 2 (a number) when
 // something was picked, else left alone and the empty text returned.
 QString PickFromSendLog(ListSession &session, TCommon &common, QWidget *owner, int &kind);
+
+// The window of the navigation bar while it is open (the composer reloads it after a send).
+extern QPointer<TSendLogForm> SendLogForm;

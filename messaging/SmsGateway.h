@@ -11,6 +11,9 @@
 class SmsGateway
 {
 public:
+    // No reply came: the service may have carried the request out (and charged it) all the same.
+    static constexpr int NoReplyCode = -100;
+
     virtual ~SmsGateway() = default;
     virtual int SendSmsBatch(QStringList &numbers, const QString &content, quint32 &clientSeq,
                              const QString &schTime, bool isSameBlock) = 0;
@@ -19,7 +22,8 @@ public:
     // The vendor channel of the interactive account; it returns no sequence number.
     virtual int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) = 0;
     virtual QString ErrorText(int code) = 0;
-    // -1 when the query failed.
+    // -1 when the query failed; BalanceFailureCode() then gives the code for ErrorText.
     virtual double RefreshBalance(const QString &accountId, const QString &password) = 0;
+    virtual int BalanceFailureCode() = 0;
     virtual double MessagePrice(const QString &accountId) = 0;
 };

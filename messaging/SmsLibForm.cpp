@@ -5,6 +5,8 @@
 #include "core/MessageBoxes.h"
 #include "messaging/DialogButtonRow.h"
 #include "messaging/PhraseLibrary.h"
+#include "messaging/SmsDatabaseStep.h"
+#include "messaging/SmsMessages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -128,10 +130,16 @@ void TSMSLibForm::FormCreate()
     ReloadCategories(0);
 }
 
+bool TSMSLibForm::DatabaseStep(const QString &prefix, const std::function<void()> &work)
+{
+    return RunDatabaseStep([this](const QString &text) { Inform(text); }, prefix, work);
+}
+
 void TSMSLibForm::ReloadCategories(int row)
 {
     ADOQuery2.SetSql(PhraseLibrary::CategoriesSql(common_.CurrentUserId));
-    ADOQuery2.Open();
+    if (!DatabaseStep(SmsMessage::QueryFailed, [this] { ADOQuery2.Open(); }))
+        return;
     ShowOnly(DBGridEh2, ADOQuery2.record(), QStringLiteral("短语类别"));
     if (ADOQuery2.RecordCount() > 0)
         DBGridEh2->setCurrentIndex(ADOQuery2.index(qBound(0, row, ADOQuery2.RecordCount() - 1), 0));
@@ -154,7 +162,8 @@ void TSMSLibForm::ADOQuery2AfterScroll()
 {
     const int row = DBGridEh1->currentIndex().row();
     ADOQuery1.SetSql(PhraseLibrary::PhrasesSql(CurrentCategory().value(QStringLiteral("编号")).toLongLong()));
-    ADOQuery1.Open();
+    if (!DatabaseStep(SmsMessage::QueryFailed, [this] { ADOQuery1.Open(); }))
+        return;
     ShowOnly(DBGridEh1, ADOQuery1.record(), QStringLiteral("短语内容"));
     if (ADOQuery1.RecordCount() > 0)
         DBGridEh1->setCurrentIndex(ADOQuery1.index(qBound(0, row, ADOQuery1.RecordCount() - 1), 0));
@@ -188,7 +197,9 @@ void TSMSLibForm::Button1Click()
     const QString name = AskCategoryName();
     if (name.isEmpty())
         return;
-    PhraseLibrary::AddCategory(common_, name, common_.CurrentUserId);
+    if (!DatabaseStep(SmsMessage::SaveFailed,
+                      [&] { PhraseLibrary::AddCategory(common_, name, common_.CurrentUserId); }))
+        return;
     ReloadCategories(ADOQuery2.RecordCount());
 }
 
@@ -204,7 +215,10 @@ void TSMSLibForm::Button2Click()
     }
     if (!Confirm(PhraseMessage::DeleteCategoryQuestion))
         return;
-    PhraseLibrary::DeleteCategory(common_, category.value(QStringLiteral("编号")).toLongLong());
+    if (!DatabaseStep(SmsMessage::DeleteFailed, [&] {
+            PhraseLibrary::DeleteCategory(common_, category.value(QStringLiteral("编号")).toLongLong());
+        }))
+        return;
     ReloadCategories(DBGridEh2->currentIndex().row());
 }
 
@@ -218,8 +232,11 @@ void TSMSLibForm::Button3Click()
     const std::optional<QString> text = EditPhrase(QString());
     if (!text)
         return;
-    PhraseLibrary::AddPhrase(common_, CurrentCategory().value(QStringLiteral("编号")).toLongLong(), *text,
-                             common_.CurrentUserId);
+    if (!DatabaseStep(SmsMessage::SaveFailed, [&] {
+            PhraseLibrary::AddPhrase(common_, CurrentCategory().value(QStringLiteral("编号")).toLongLong(), *text,
+                                     common_.CurrentUserId);
+        }))
+        return;
     ADOQuery2AfterScroll();
     DBGridEh1->setCurrentIndex(ADOQuery1.index(ADOQuery1.RecordCount() - 1, 0));
 }
@@ -232,7 +249,10 @@ void TSMSLibForm::Button7Click()
     const std::optional<QString> text = EditPhrase(phrase.value(QStringLiteral("短语内容")).toString());
     if (!text)
         return;
-    PhraseLibrary::UpdatePhrase(common_, phrase.value(QStringLiteral("编号")).toLongLong(), *text);
+    if (!DatabaseStep(SmsMessage::SaveFailed, [&] {
+            PhraseLibrary::UpdatePhrase(common_, phrase.value(QStringLiteral("编号")).toLongLong(), *text);
+        }))
+        return;
     ADOQuery2AfterScroll();
 }
 
@@ -249,14 +269,18 @@ void TSMSLibForm::Button4Click()
     }
     if (!Confirm(PhraseMessage::DeletePhraseQuestion))
         return;
-    PhraseLibrary::DeletePhrase(common_, phrase.value(QStringLiteral("编号")).toLongLong());
+    if (!DatabaseStep(SmsMessage::DeleteFailed, [&] {
+            PhraseLibrary::DeletePhrase(common_, phrase.value(QStringLiteral("编号")).toLongLong());
+        }))
+        return;
     ADOQuery2AfterScroll();
 }
 
 void TSMSLibForm::FormClose()
 {
     ADOQuery1.Close();
-    PhraseLibrary::DeleteEmptyPhrases(common_, common_.CurrentUserId);
+    DatabaseStep(SmsMessage::DeleteFailed,
+                 [this] { PhraseLibrary::DeleteEmptyPhrases(common_, common_.CurrentUserId); });
 }
 
 void TSMSLibForm::done(int result)

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QPlainTextEdit;
@@ -66,6 +67,7 @@ private:
     QSqlRecord CurrentCategory() const;
     QSqlRecord CurrentPhrase() const;
     void ReloadCategories(int row);
+    bool DatabaseStep(const QString &prefix, const std::function<void()> &work);
     TCommon &common_;
 };
 

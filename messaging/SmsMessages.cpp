@@ -1,5 +1,7 @@
 #include "messaging/SmsMessages.h"
 
+#include "messaging/SmsGateway.h"
+
 QString SmsSendEndMessage(bool failureNoted, bool stopped)
 {
     if (!failureNoted && !stopped)
@@ -11,4 +13,23 @@ QString SmsSendEndMessage(bool failureNoted, bool stopped)
 QString SmsSendingStatus(int position, int maximum)
 {
     return QStringLiteral("短信正在发送....(%1/%2)").arg(position).arg(maximum);
+}
+
+QString SmsRetryQuestion(const QString &place, const QString &errorText, int code)
+{
+    const QString reason = errorText + QLatin1Char('(') + QString::number(code) + QLatin1Char(')');
+    if (code == SmsGateway::NoReplyCode)
+        return QStringLiteral("第") + place + QStringLiteral("短信发送结果未知，可能已发送。原因：") + reason
+               + QStringLiteral("\r\n是否继续重发该条?重发可能使对方重复收到该条短信。选择'是'继续发送，选择'否'结束发送");
+    return QStringLiteral("第") + place + QStringLiteral("短信发送失败。原因：") + reason
+           + QStringLiteral("\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送");
+}
+
+QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers)
+{
+    if (unloggedNumbers.isEmpty())
+        return SmsMessage::SendFailed + QStringLiteral("\r\n") + SmsMessage::SaveFailed + error;
+    return QStringLiteral("短信发送被终止\r\n发送记录") + SmsMessage::SaveFailed + error
+           + QStringLiteral("\r\n以下号码的短信已经发出，但没有记入发送记录：\r\n")
+           + unloggedNumbers.join(QStringLiteral(", "));
 }

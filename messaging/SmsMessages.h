@@ -1,7 +1,10 @@
 #pragma once
 // The SMS composer's messages and status texts.
 
+#include "core/ListQuery.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace SmsMessage {
 inline const QString EmptyContent = QStringLiteral("请先输入短信内容");
@@ -18,9 +21,20 @@ inline const QString Sent = QStringLiteral("短信发送成功");
 inline const QString SendEnded = QStringLiteral("短信发送结束");
 inline const QString SendFailed = QStringLiteral("短信发送失败");
 inline const QString ScheduleTooEarly = QStringLiteral("预定的发送时间要大于当前的时间，请重新选择时间");
+// Prefixes of a database or gateway error's text.
+inline const QString SaveFailed = QStringLiteral("保存失败，原因：");
+inline const QString DeleteFailed = QStringLiteral("删除失败，原因：");
+inline const QString QueryFailed = ListMessage::LoadFailed;
+inline const QString BalanceFailed = QStringLiteral("余额查询失败，原因：");
 } // namespace SmsMessage
 
 // The end message of a send that failed in part or was stopped; empty after a full success.
 QString SmsSendEndMessage(bool failureNoted, bool stopped);
+// The question after a failed send of the message at place ("2-1": batch and segment, "3": a
+// row). After no reply the message may have gone out, and the question says so.
+QString SmsRetryQuestion(const QString &place, const QString &errorText, int code);
+// The end message of a send that a failed log statement stopped, naming every number that went
+// out without a log row.
+QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers);
 // Status-bar text while a segment goes out.
 QString SmsSendingStatus(int position, int maximum);

@@ -7,14 +7,17 @@
 #include "core/MessageBoxes.h"
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
+#include "core/RecipientQueue.h"
 #include "core/SqlLiteral.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SignForm.h"
+#include "messaging/SmsDatabaseStep.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsQueueFill.h"
+#include "messaging/SmsQueueModel.h"
 #include "messaging/SmsWindowSettings.h"
 
 #include <QApplication>
@@ -25,7 +28,6 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QSqlRecord>
@@ -47,24 +50,7 @@ namespace {
 constexpr int PreviewWidth = 154;
 constexpr int CollapsedPreviewWidth = 15;
 constexpr int DefaultRecipientWidth = 262;
-const QString QueueSelect = QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userId from sendqueue");
 const QString SplitKey = QStringLiteral("SmsSend");
-
-// The queue grid: the 发送 bit as a check mark, the other columns as they are.
-class QueueGridModel : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const bool mark = headerData(index.column(), Qt::Horizontal).toString() == QStringLiteral("发送");
-        if (mark && role == Qt::DisplayRole)
-            return QVariant();
-        if (mark && role == Qt::CheckStateRole)
-            return QIdentityProxyModel::data(index, Qt::DisplayRole).toBool() ? Qt::Checked : Qt::Unchecked;
-        return QIdentityProxyModel::data(index, role);
-    }
-};
 
 QLabel *Counter(QWidget *parent)
 {
@@ -96,6 +82,8 @@ TSMSSendForm::TSMSSendForm(QWidget *owner, TCommon &common, SmsGateway &gateway,
 TSMSSendForm::~TSMSSendForm()
 {
     FormDestroy();
+    // The grid's model reads ADOQuery1, which goes before the widgets do.
+    DBGridEh1->setModel(nullptr);
 }
 
 void TSMSSendForm::BuildControls()
@@ -146,6 +134,11 @@ void TSMSSendForm::BuildControls()
     StatusBar1->addWidget(status0_);
     StatusBar1->addWidget(status1_);
     layout->addWidget(StatusBar1);
+
+    // Last, once every control the filter looks at exists.
+    for (QWidget *watched : {static_cast<QWidget *>(DBGridEh1), static_cast<QWidget *>(Memo1),
+                             static_cast<QWidget *>(RichEdit1)})
+        watched->installEventFilter(this);
 }
 
 void TSMSSendForm::BuildToolBar(QToolBar *bar)
@@ -212,22 +205,30 @@ QWidget *TSMSSendForm::BuildRecipientPanel()
 
     auto *split = new QSplitter(Qt::Vertical, Panel1);
     DBGridEh1 = new QTableView(split);
+    queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1);
     auto *sorter = new QSortFilterProxyModel(DBGridEh1);
-    auto *marks = new QueueGridModel(sorter);
-    marks->setSourceModel(&ADOQuery1);
-    sorter->setSourceModel(marks);
+    sorter->setSourceModel(queueModel_);
+    sorter->setSortRole(SmsQueueModel::SortRole);
     DBGridEh1->setModel(sorter);
     DBGridEh1->setSortingEnabled(true);
+    DBGridEh1->sortByColumn(-1, Qt::AscendingOrder);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->verticalHeader()->hide();
     DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
+    // The unit takes what the panel has left, so the grid needs no horizontal scroll bar. The
+    // default minimum is the font's widest glyph, far wider than that with the Chinese fonts.
+    DBGridEh1->horizontalHeader()->setMinimumSectionSize(24);
+    DBGridEh1->horizontalHeader()->setSectionResizeMode(SmsQueueModel::Unit, QHeaderView::Stretch);
+    // The mark's column leaves room for the sort arrow beside its caption.
+    DBGridEh1->setColumnWidth(SmsQueueModel::Mark, 44);
+    DBGridEh1->setColumnWidth(SmsQueueModel::Number, 92);
+    DBGridEh1->setColumnWidth(SmsQueueModel::Name, 60);
     connect(DBGridEh1, &QTableView::clicked, this, [this] {
         if (DBGridEh1->hasFocus())
             ToggleSendMark();
     });
-    DBGridEh1->installEventFilter(this);
 
     auto *typed = new QWidget(split);
     auto *typedLayout = new QVBoxLayout(typed);
@@ -237,7 +238,6 @@ QWidget *TSMSSendForm::BuildRecipientPanel()
     typedLayout->addWidget(caption);
     Memo1 = new QPlainTextEdit(typed);
     DigitKeyEventFilter::InstallOn(Memo1);
-    Memo1->installEventFilter(this);
     typedLayout->addWidget(Memo1);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -321,7 +321,6 @@ QWidget *TSMSSendForm::BuildContentPanel()
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     RichEdit1->setFont(font);
-    RichEdit1->installEventFilter(this);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this, &TSMSSendForm::PopupMenu1Popup);
     connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] {
@@ -392,7 +391,7 @@ void TSMSSendForm::FormCreate()
     const int recipientWidth = SmsSplitSize::Read(settingsFile_, SplitKey, DefaultRecipientWidth);
     Splitter1->setSizes({recipientWidth, width() - recipientWidth});
     ShowPreviewPane(settings.preview);
-    ADOQuery1.SetSql(QueueSelect + QStringLiteral(" where userId=") + SqlLiteral::Text(common_.CurrentUserId));
+    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Sms, common_.CurrentUserId));
 }
 
 void TSMSSendForm::showEvent(QShowEvent *event)
@@ -409,7 +408,7 @@ void TSMSSendForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    FormClose();
+    // Closing goes through reject(), which saves the settings.
     QDialog::closeEvent(event);
 }
 
@@ -436,7 +435,8 @@ void TSMSSendForm::FormClose()
     settings.signText = ComboBox1->currentText();
     settings.preview = previewOpen_;
     settings.Write(settingsFile_);
-    ClearQueue();
+    // The window closes all the same; a queue left behind is emptied when the composer opens next.
+    DatabaseStep(SmsMessage::DeleteFailed, [this] { ClearQueue(); });
 }
 
 void TSMSSendForm::FormDestroy()
@@ -510,26 +510,11 @@ SmsContentOptions TSMSSendForm::ContentOptions() const
 void TSMSSendForm::OpenQueue()
 {
     ADOQuery1.Open();
-    DBGridEh1->setColumnHidden(ADOQuery1.record().indexOf(QStringLiteral("ID")), true);
-    DBGridEh1->setColumnHidden(ADOQuery1.record().indexOf(QStringLiteral("编号")), true);
-    DBGridEh1->setColumnHidden(ADOQuery1.record().indexOf(QStringLiteral("userId")), true);
-    // Shown in this order: mark, number, name, unit.
-    const QList<QPair<QString, int>> widths{{QStringLiteral("发送"), 36},
-                                           {QStringLiteral("手机号码"), 96},
-                                           {QStringLiteral("姓名"), 60},
-                                           {QStringLiteral("单位"), 118}};
-    QHeaderView *header = DBGridEh1->horizontalHeader();
-    for (int visual = 0; visual < widths.size(); ++visual) {
-        const int column = ADOQuery1.record().indexOf(widths.at(visual).first);
-        if (column < 0)
-            continue;
-        DBGridEh1->setColumnWidth(column, widths.at(visual).second);
-        header->moveSection(header->visualIndex(column), visual);
-    }
-    // The unit takes what the panel has left, so the grid needs no horizontal scroll bar.
-    const int unit = ADOQuery1.record().indexOf(QStringLiteral("单位"));
-    if (unit >= 0)
-        header->setSectionResizeMode(unit, QHeaderView::Stretch);
+}
+
+bool TSMSSendForm::DatabaseStep(const QString &prefix, const std::function<void()> &work)
+{
+    return RunDatabaseStep([this](const QString &text) { Inform(text); }, prefix, work);
 }
 
 int TSMSSendForm::CountRecipients()
@@ -542,9 +527,12 @@ int TSMSSendForm::CountRecipients()
 void TSMSSendForm::UpdateSelectedCount(int n, QChar op)
 {
     if (n == -999) {
-        QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=")
-                                           + SqlLiteral::Text(common_.CurrentUserId));
-        selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedLines().size());
+        // A failed count keeps the one shown.
+        DatabaseStep(SmsMessage::QueryFailed, [this] {
+            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=")
+                                               + SqlLiteral::Text(common_.CurrentUserId));
+            selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedLines().size());
+        });
     } else if (op == QLatin1Char('+')) {
         selected_ += n;
     } else if (op == QLatin1Char('-')) {
@@ -581,18 +569,24 @@ void TSMSSendForm::ToggleSendMark()
     if (!current.isValid())
         return;
     auto *sorter = static_cast<QSortFilterProxyModel *>(DBGridEh1->model());
-    auto *marks = static_cast<QIdentityProxyModel *>(sorter->sourceModel());
-    const int row = marks->mapToSource(sorter->mapToSource(current)).row();
-    const QSqlRecord record = ADOQuery1.record(row);
-    const bool mark = !record.value(QStringLiteral("发送")).toBool();
-    common_.ExecSql(QStringLiteral("update sendqueue set 发送=? where ID=?"), {mark, record.value(QStringLiteral("ID"))});
-    UpdateSelectedCount(1, mark ? QLatin1Char('+') : QLatin1Char('-'));
-    // Reopening recounts; keep the count just made and the row the user stands on.
-    const auto afterOpen = std::move(ADOQuery1.AfterOpen);
-    ADOQuery1.AfterOpen = nullptr;
-    common_.ReopenDataSet(ADOQuery1);
-    ADOQuery1.AfterOpen = afterOpen;
-    DBGridEh1->setCurrentIndex(current);
+    const int row = sorter->mapToSource(current).row();
+    const int column = current.column();
+    const qint64 id = queueModel_->RowId(row);
+    const bool mark = !ADOQuery1.record(row).value(QStringLiteral("发送")).toBool();
+    // The reopen resets the grid's model: the current row is found again by its ID.
+    const bool saved = DatabaseStep(SmsMessage::SaveFailed, [&] {
+        common_.ExecSql(QStringLiteral("update sendqueue set 发送=? where ID=?"), {mark, id});
+        // Reopening recounts; keep the count just made.
+        const auto afterOpen = std::move(ADOQuery1.AfterOpen);
+        ADOQuery1.AfterOpen = nullptr;
+        const auto restore = qScopeGuard([&] { ADOQuery1.AfterOpen = afterOpen; });
+        common_.ReopenDataSet(ADOQuery1);
+    });
+    if (saved)
+        UpdateSelectedCount(1, mark ? QLatin1Char('+') : QLatin1Char('-'));
+    const int found = queueModel_->RowOf(id);
+    if (found >= 0)
+        DBGridEh1->setCurrentIndex(sorter->mapFromSource(queueModel_->index(found, column)));
 }
 
 void TSMSSendForm::Memo1Exit()
@@ -645,10 +639,15 @@ int TSMSSendForm::AddNumbersToQueue(const QString &numbers, bool validate, bool 
     bool queueOpen = ADOQuery1.IsOpen();
     const bool wasOpen = queueOpen;
     SmsQueueFiller filler(common_, common_.CurrentUserId, common_.IsAdmin);
-    const SmsQueueFiller::Result result = filler.Add(numbers, validate, queueOpen, host);
-    if (queueOpen || wasOpen) {
-        OpenQueue();
-    } else if (result.added > 0) {
+    SmsQueueFiller::Result result;
+    const bool loaded = DatabaseStep(SmsMessage::QueryFailed, [&] {
+        result = filler.Add(numbers, validate, queueOpen, host);
+        if (queueOpen || wasOpen)
+            OpenQueue();
+    });
+    if (!loaded)
+        return 0;
+    if (!queueOpen && !wasOpen && result.added > 0) {
         CountRecipients();
         UpdateSelectedCount(-999);
     }
@@ -717,11 +716,13 @@ void TSMSSendForm::Button8Click()
 
 void TSMSSendForm::Button6Click()
 {
-    ClearQueue();
+    const bool cleared = DatabaseStep(SmsMessage::DeleteFailed, [this] { ClearQueue(); });
+    if (!cleared)
+        return;
     Memo1->clear();
     if (ADOQuery1.Sql().isEmpty())
-        ADOQuery1.SetSql(QueueSelect + QStringLiteral("\n where userId=") + SqlLiteral::Text(common_.CurrentUserId));
-    OpenQueue();
+        ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Sms, common_.CurrentUserId));
+    DatabaseStep(SmsMessage::QueryFailed, [this] { OpenQueue(); });
     UpdateSelectedCount(0, QLatin1Char('!'));
 }
 
@@ -750,12 +751,16 @@ void TSMSSendForm::Button4Click()
 void TSMSSendForm::PopupMenu2Popup()
 {
     PopupMenu2->clear();
-    QSqlQuery categories = common_.ExecSql(PhraseLibrary::OwnCategoriesSql(common_.CurrentUserId));
-    while (categories.next()) {
-        const qint64 id = categories.value(QStringLiteral("编号")).toLongLong();
-        PopupMenu2->addAction(categories.value(QStringLiteral("短语类别")).toString(), this,
-                              [this, id] { AddToPhraseCategory(id); });
-    }
+    const bool read = DatabaseStep(SmsMessage::QueryFailed, [this] {
+        QSqlQuery categories = common_.ExecSql(PhraseLibrary::OwnCategoriesSql(common_.CurrentUserId));
+        while (categories.next()) {
+            const qint64 id = categories.value(QStringLiteral("编号")).toLongLong();
+            PopupMenu2->addAction(categories.value(QStringLiteral("短语类别")).toString(), this,
+                                  [this, id] { AddToPhraseCategory(id); });
+        }
+    });
+    if (!read)
+        return;
     if (PopupMenu2->isEmpty()) {
         Inform(PhraseMessage::NoOwnCategory);
         return;
@@ -767,7 +772,9 @@ void TSMSSendForm::AddToPhraseCategory(qint64 categoryId)
 {
     const QString content = RichEdit1->toPlainText();
     if (!content.isEmpty())
-        PhraseLibrary::AddPhrase(common_, categoryId, content, common_.CurrentUserId);
+        DatabaseStep(SmsMessage::SaveFailed, [&] {
+            PhraseLibrary::AddPhrase(common_, categoryId, content, common_.CurrentUserId);
+        });
 }
 
 bool TSMSSendForm::PushMode() const
@@ -810,21 +817,28 @@ void TSMSSendForm::dxBarCombo1Change()
 
 void TSMSSendForm::SpeedButton1Click()
 {
+    QueryBalance();
+}
+
+std::optional<double> TSMSSendForm::QueryBalance()
+{
     SpeedButton1->setEnabled(false);
-    if (Interactive()) {
-        const double balance =
-            gateway_.RefreshBalance(common_.InteractiveAccountId, common_.InteractiveAccountPassword);
-        if (balance != -1)
-            SetBalanceLabel(balance, -1);
-    } else {
-        const double balance = gateway_.RefreshBalance(common_.ServiceAccountId, common_.ServiceAccountPassword);
-        const double price = gateway_.MessagePrice(common_.ServiceAccountId);
-        if (balance != -1) {
-            SetBalanceLabel(balance, -1);
-            Label16->setText(QString::number(price) + QStringLiteral("元"));
-        }
+    const auto enable = qScopeGuard([this] { SpeedButton1->setEnabled(true); });
+    const bool interactive = Interactive();
+    const QString account = interactive ? common_.InteractiveAccountId : common_.ServiceAccountId;
+    const QString password = interactive ? common_.InteractiveAccountPassword : common_.ServiceAccountPassword;
+    double balance = -1;
+    // The gateway stores the balance it got in the account row.
+    if (!DatabaseStep(SmsMessage::BalanceFailed, [&] { balance = gateway_.RefreshBalance(account, password); }))
+        return std::nullopt;
+    if (balance == -1) {
+        Inform(SmsMessage::BalanceFailed + gateway_.ErrorText(gateway_.BalanceFailureCode()));
+        return std::nullopt;
     }
-    SpeedButton1->setEnabled(true);
+    SetBalanceLabel(balance, -1);
+    if (!interactive)
+        Label16->setText(QString::number(gateway_.MessagePrice(account)) + QStringLiteral("元"));
+    return balance;
 }
 
 void TSMSSendForm::PopupMenu1Popup(const QPoint &position)

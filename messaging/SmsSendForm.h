@@ -5,6 +5,7 @@
 
 #include "core/CommonDataSet.h"
 #include "messaging/SmsComposition.h"
+#include "messaging/SmsSendLoop.h"
 
 #include <QDialog>
 
@@ -24,6 +25,7 @@ class QStatusBar;
 class QTableView;
 class QToolButton;
 class SmsGateway;
+class SmsQueueModel;
 class TCommon;
 
 class TSMSSendForm : public QDialog
@@ -34,7 +36,6 @@ public:
     struct Hooks
     {
         std::function<std::optional<QString>()> pickContacts; // the contact picker's where clause
-        std::function<void()> sendLogChanged;                 // the sent-SMS log reloads
     };
 
     TSMSSendForm(QWidget *owner, TCommon &common, SmsGateway &gateway, Hooks hooks = {},
@@ -51,31 +52,34 @@ public:
     bool CloseWhenSent = false;
     int DraftId = -1;
 
-    // Components.
+    // Components; null until built, so that nothing reads them before.
     SqlDataSet ADOQuery1;
-    QTableView *DBGridEh1;
-    QPlainTextEdit *Memo1;
-    QPlainTextEdit *RichEdit1;
-    QPlainTextEdit *RichEdit2;
-    QFrame *Panel1;
-    QFrame *Panel6;
-    QFrame *Panel9;
-    QFrame *Panel10;
-    QSplitter *Splitter1;
-    QLabel *Label2, *Label5, *Label6, *Label9, *Label10, *Label13, *Label16, *Label21, *InsLenLab;
-    QCheckBox *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5;
-    QComboBox *ComboBox1;
-    QComboBox *dxBarCombo1;
-    QLineEdit *Edit2;
-    QToolButton *InsertBtn;
-    QToolButton *SpeedButton4;
-    QToolButton *dxBarButton2;
-    QToolButton *SpeedButton1;
-    QToolButton *SpeedButton3;
-    QMenu *PopupMenu2;
-    QPushButton *PreButton, *NextButton;
-    QPushButton *Button1, *BitBtn1, *BitBtn2, *Button2, *Button4, *Button5, *Button6, *Button7, *Button8, *Button11;
-    QStatusBar *StatusBar1;
+    QTableView *DBGridEh1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *RichEdit1 = nullptr;
+    QPlainTextEdit *RichEdit2 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel6 = nullptr;
+    QFrame *Panel9 = nullptr;
+    QFrame *Panel10 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QLabel *Label2 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label9 = nullptr, *Label10 = nullptr;
+    QLabel *Label13 = nullptr, *Label16 = nullptr, *Label21 = nullptr, *InsLenLab = nullptr;
+    QCheckBox *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr, *CheckBox5 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QComboBox *dxBarCombo1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QToolButton *InsertBtn = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *dxBarButton2 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QPushButton *PreButton = nullptr, *NextButton = nullptr;
+    QPushButton *Button1 = nullptr, *BitBtn1 = nullptr, *BitBtn2 = nullptr, *Button2 = nullptr;
+    QPushButton *Button4 = nullptr, *Button5 = nullptr, *Button6 = nullptr, *Button7 = nullptr;
+    QPushButton *Button8 = nullptr, *Button11 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
 
     int AddNumbersToQueue(const QString &numbers, bool validate, bool showProgress);
     int CountRecipients();
@@ -131,20 +135,31 @@ private:
     QStringList TypedLines() const;
     void SetStatus(int panel, const QString &text);
     void SetBalanceLabel(double balance, int decimals);
+    // Asks the gateway for the balance of the selected SMS type and shows it; a failure is told
+    // with the gateway's text and gives nothing.
+    std::optional<double> QueryBalance();
+    bool DatabaseStep(const QString &prefix, const std::function<void()> &work);
     double LabelNumber(const QLabel *label) const;
     void OpenQueue();
     bool HasRecipients();
     void ShowPreviewPane(bool open);
     void ClearQueue();
+    // The send's recipients: the marked queue rows, then the typed numbers; in push mode only
+    // numbers of class 1. Throws SqlError.
+    QList<SmsRecipient> CollectRecipients(bool push);
+    // The send loop under its progress window.
+    SmsSendOutcome RunSendLoop(const SmsSendJob &job);
+    void ShowSendResult(const SmsSendOutcome &outcome);
 
     TCommon &common_;
     SmsGateway &gateway_;
+    SmsQueueModel *queueModel_ = nullptr;
     Hooks hooks_;
     QString settingsFile_;
     SmsContentInfo info_;
     int selected_ = 0;
     bool previewOpen_ = true;
     QWidget *progress_ = nullptr; // the send's progress window while it shows
-    QLabel *status0_;
-    QLabel *status1_;
+    QLabel *status0_ = nullptr;
+    QLabel *status1_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/ProgressForm.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SchTimeSelectForm.h"
+#include "messaging/SendLogForm.h"
 #include "messaging/SmsDraftStore.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsSendLogStore.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QToolButton>
 
@@ -59,7 +61,11 @@ void TSMSSendForm::BitBtn1Click()
 {
     if (!HasRecipients())
         return;
-    if (LabelNumber(Label13) < LabelNumber(Label16) * LabelNumber(Label10)) {
+    // The check needs the account's balance as it stands; a failed query is told as itself.
+    const std::optional<double> balance = QueryBalance();
+    if (!balance)
+        return;
+    if (*balance < LabelNumber(Label16) * LabelNumber(Label10)) {
         Inform(SmsMessage::OverBalance);
         return;
     }
@@ -86,31 +92,14 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
         Inform(SmsMessage::EmptyContent);
         return;
     }
-    const auto numberClass = [this](const QString &number) { return common_.NumberTypeOf(number); };
     SmsSendJob job;
     job.push = push;
     job.url = Edit2->text();
     job.schTime = schTime;
     job.interactive = Interactive();
     job.logNote = LogNote;
-    if (ADOQuery1.IsOpen()) {
-        for (int row = 0; row < ADOQuery1.RecordCount(); ++row) {
-            const QSqlRecord record = ADOQuery1.record(row);
-            if (!record.value(QStringLiteral("发送")).toBool())
-                continue;
-            const QString number = record.value(QStringLiteral("手机号码")).toString();
-            if (push && numberClass(number) != 1)
-                continue;
-            job.recipients << SmsRecipient{number, record.value(QStringLiteral("姓名")).toString(),
-                                           record.value(QStringLiteral("单位")).toString(),
-                                           record.value(QStringLiteral("ID")).toLongLong()};
-        }
-    }
-    for (const QString &line : TypedLines()) {
-        if (push && numberClass(line) != 1)
-            continue;
-        job.recipients << SmsRecipient{line, QString(), QStringLiteral("新号码"), 0};
-    }
+    if (!DatabaseStep(SmsMessage::QueryFailed, [&] { job.recipients = CollectRecipients(push); }))
+        return;
     if (job.recipients.isEmpty()) {
         Inform(push ? SmsMessage::NoPushNumber : SmsMessage::NoNumber);
         return;
@@ -120,22 +109,52 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
 
     Button1->setEnabled(false);
     BitBtn1->setEnabled(false);
-    auto *progress = new TProgressForm(this, true, true);
+    const SmsSendOutcome outcome = RunSendLoop(job);
+    // The send is over: the cancel button closes the window again.
+    Button1->setEnabled(true);
+    BitBtn1->setEnabled(true);
+    ShowSendResult(outcome);
+}
+
+QList<SmsRecipient> TSMSSendForm::CollectRecipients(bool push)
+{
+    const auto sendable = [this, push](const QString &number) { return !push || common_.NumberTypeOf(number) == 1; };
+    QList<SmsRecipient> recipients;
+    if (ADOQuery1.IsOpen()) {
+        for (int row = 0; row < ADOQuery1.RecordCount(); ++row) {
+            const QSqlRecord record = ADOQuery1.record(row);
+            const QString number = record.value(QStringLiteral("手机号码")).toString();
+            if (record.value(QStringLiteral("发送")).toBool() && sendable(number))
+                recipients << SmsRecipient{number, record.value(QStringLiteral("姓名")).toString(),
+                                           record.value(QStringLiteral("单位")).toString(),
+                                           record.value(QStringLiteral("ID")).toLongLong()};
+        }
+    }
+    for (const QString &line : TypedLines())
+        if (sendable(line))
+            recipients << SmsRecipient{line, QString(), QStringLiteral("新号码"), 0};
+    return recipients;
+}
+
+SmsSendOutcome TSMSSendForm::RunSendLoop(const SmsSendJob &job)
+{
+    auto progress = std::make_unique<TProgressForm>(this, true, true);
     progress->setWindowTitle(QStringLiteral("发送进度"));
     progress->Label1->setText(QStringLiteral("正在发送,请稍等..."));
     progress->OnCancel = [this] { StopRequested = true; };
     progress->show();
-    progress_ = progress;
+    progress_ = progress.get();
+    const auto forget = qScopeGuard([this] { progress_ = nullptr; });
     QCoreApplication::processEvents();
 
     SmsSendLoop::Host host;
-    host.progress = [this, progress](int position, int maximum) {
+    host.progress = [this, &progress](int position, int maximum) {
         SetStatus(0, SmsSendingStatus(position, maximum));
         progress->ProgressBar1->setMaximum(maximum);
         progress->ProgressBar1->setValue(position);
         QCoreApplication::processEvents();
     };
-    host.askRetry = [this, progress](const QString &question) {
+    host.askRetry = [this, &progress](const QString &question) {
         const bool again = AskRetry(question);
         if (again) {
             progress->raise();
@@ -150,36 +169,33 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     };
     SmsSendLogStore log(common_, common_.CurrentUserId);
     SmsSendLoop loop(gateway_, log, host, StopRequested);
-    SmsSendOutcome outcome;
-    try {
-        outcome = loop.Run(job);
-    } catch (...) {
-        progress_ = nullptr;
-        delete progress;
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-        throw;
-    }
-    progress_ = nullptr;
-    delete progress;
+    return loop.Run(job);
+}
 
+void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
+{
     if (outcome.sentAnything) {
-        SetStatus(0, QStringLiteral("短信发送结束"));
-        if (common_.AccountQue.IsOpen())
-            common_.ReopenDataSet(common_.AccountQue);
+        SetStatus(0, SmsMessage::SendEnded);
+        DatabaseStep(SmsMessage::QueryFailed, [this] {
+            if (common_.AccountQue.IsOpen())
+                common_.ReopenDataSet(common_.AccountQue);
+        });
         const QString column = Interactive() ? QStringLiteral("Balance2") : QStringLiteral("Balance");
         SetBalanceLabel(common_.AccountQue.IsOpen() ? common_.AccountQue.Value(column).toDouble() : 0, 2);
         Label16->setText(QStringLiteral("0.1元"));
-        if (hooks_.sendLogChanged)
-            hooks_.sendLogChanged();
+        if (SendLogForm)
+            SendLogForm->LoadRecords();
     } else {
         SetStatus(0, SmsMessage::SendFailed);
     }
-    OpenQueue();
+    DatabaseStep(SmsMessage::QueryFailed, [this] { OpenQueue(); });
 
-    // The send is over: the cancel button closes the window again.
-    Button1->setEnabled(true);
-    BitBtn1->setEnabled(true);
+    if (!outcome.logError.isEmpty()) {
+        UpdateSelectedCount(-999);
+        Inform(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers));
+        UpdateContentInfo();
+        return;
+    }
     const QString endMessage = SmsSendEndMessage(outcome.failureNoted, StopRequested);
     if (!endMessage.isEmpty()) {
         UpdateSelectedCount(-999);
@@ -210,8 +226,11 @@ void TSMSSendForm::BitBtn2Click()
     const bool wasOpen = common_.SmsAwait.IsOpen();
     SmsDraft draft{RichEdit1->toPlainText(), CheckBox2->isChecked(), CheckBox3->isChecked(), CheckBox4->isChecked(),
                    CheckBox5->isChecked(), ComboBox1->currentText(), PushMode(), Edit2->text()};
-    SmsDraftStore::Save(common_, common_.CurrentUserId, DraftId, draft, TypedLines());
+    // A failed save keeps the window open with everything in it.
+    if (!DatabaseStep(SmsMessage::SaveFailed,
+                      [&] { SmsDraftStore::Save(common_, common_.CurrentUserId, DraftId, draft, TypedLines()); }))
+        return;
     if (wasOpen)
-        common_.ReopenDataSet(common_.SmsAwait);
+        DatabaseStep(SmsMessage::QueryFailed, [this] { common_.ReopenDataSet(common_.SmsAwait); });
     reject();
 }

@@ -38,20 +38,20 @@ qint64 SmsSendLogStore::InsertPlaceholder()
     return newest.next() ? newest.value(0).toLongLong() : 0;
 }
 
-void SmsSendLogStore::LogTypedNumber(qint64 logId, const QString &number, const QString &clientSeqList)
+void SmsSendLogStore::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
+                               const QString &clientSeqList)
 {
-    common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                   "values (?,'',?,?,?,?)"),
-                    {logId, number, TypedNumberUnit, clientSeqList, userId_});
-}
-
-void SmsSendLogStore::LogQueueRows(qint64 logId, const QList<qint64> &queueIds, const QString &clientSeqList)
-{
-    if (queueIds.isEmpty())
-        return;
-    common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                   "select %1,姓名,手机号码,单位,%2,userId from sendqueue where ID in (%3)")
-                        .arg(SqlLiteral::Number(logId), SqlLiteral::Text(clientSeqList), IdList(queueIds)));
+    SqlTransaction transaction(common_);
+    for (const QString &number : typedNumbers)
+        common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
+                                       "values (?,'',?,?,?,?)"),
+                        {logId, number, TypedNumberUnit, clientSeqList, userId_});
+    if (!queueIds.isEmpty())
+        common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
+                                       "select %1,姓名,手机号码,单位,%2,userId from sendqueue where ID in (%3)")
+                            .arg(SqlLiteral::Number(logId), SqlLiteral::Text(clientSeqList), IdList(queueIds)));
+    DeleteQueueRows(queueIds);
+    transaction.Commit();
 }
 
 void SmsSendLogStore::DeleteQueueRows(const QList<qint64> &queueIds)
@@ -70,7 +70,10 @@ void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString
 
 void SmsSendLogStore::DeleteRow(qint64 logId)
 {
+    SqlTransaction transaction(common_);
+    common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=?"), {logId});
     common_.ExecSql(QStringLiteral("delete from smssendlog where 编号=?"), {logId});
+    transaction.Commit();
 }
 
 void SmsSendLogStore::DeletePlaceholders()

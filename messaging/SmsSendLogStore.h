@@ -15,12 +15,15 @@ public:
 
     // Appends the placeholder row and returns its 编号.
     qint64 InsertPlaceholder();
-    void LogTypedNumber(qint64 logId, const QString &number, const QString &clientSeqList);
-    // Copies name, number, unit and owner of the queue rows into SendLogNumbers.
-    void LogQueueRows(qint64 logId, const QList<qint64> &queueIds, const QString &clientSeqList);
+    // One sent batch in one transaction: a row per typed number, the queue rows' name, number,
+    // unit and owner copied into SendLogNumbers, and those queue rows deleted. Throws SqlError
+    // and writes nothing when a statement fails.
+    void LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
+                  const QString &clientSeqList);
     void DeleteQueueRows(const QList<qint64> &queueIds);
     void Finish(qint64 logId, const QString &content, const QString &note, int segments, int recipients,
                 const QDateTime &sentAt);
+    // The log row with its SendLogNumbers rows.
     void DeleteRow(qint64 logId);
     // Also removes placeholders an interrupted send of the same user left behind.
     void DeletePlaceholders();

@@ -1,7 +1,9 @@
 #include "messaging/SmsSendLoop.h"
 
+#include "core/CommonSqlError.h"
 #include "messaging/ClientSeqList.h"
 #include "messaging/SmsComposition.h"
+#include "messaging/SmsMessages.h"
 #include "messaging/SmsSendLogStore.h"
 
 #include <QHash>
@@ -23,15 +25,6 @@ SmsSendLoop::SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, b
 {
 }
 
-QString SmsSendLoop::RetryQuestion(int batch, int segment, const QString &errorText, int code)
-{
-    return QStringLiteral("第%1-%2短信发送失败。原因：%3(%4)\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送")
-        .arg(batch)
-        .arg(segment)
-        .arg(errorText)
-        .arg(code);
-}
-
 SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
 {
     SmsSendOutcome outcome;
@@ -45,29 +38,55 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
 
     position_ = 0;
     maximum_ = 0;
+    sentNumbers_.clear();
     for (const Group *group : {&mobile, &phs})
         if (!group->members.isEmpty())
             maximum_ += BatchCount(int(group->members.size())) * group->segments;
 
-    const qint64 logId = log_.InsertPlaceholder();
+    qint64 logId = 0;
     try {
-        SendGroup(job, mobile, logId, outcome);
-        SendGroup(job, phs, logId, outcome);
-        if (outcome.sentAnything) {
-            QString content = job.composedText;
-            if (job.push)
-                content += QStringLiteral("(WAP网址:") + job.url + QLatin1Char(')');
-            log_.Finish(logId, content, SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
-                        mobile.segments, int(job.recipients.size()), now);
-        } else {
-            log_.DeleteRow(logId);
-        }
-    } catch (...) {
-        log_.DeletePlaceholders();
-        throw;
+        logId = log_.InsertPlaceholder();
+    } catch (const SqlError &error) {
+        outcome.logError = error.Text();
+        return outcome;
     }
-    log_.DeletePlaceholders();
+    SendGroup(job, mobile, logId, outcome);
+    SendGroup(job, phs, logId, outcome);
+    Finish(job, mobile, logId, now, outcome);
+    try {
+        log_.DeletePlaceholders();
+    } catch (const SqlError &) {
+        // Only rows of interrupted sends are left; the next send removes them.
+    }
     return outcome;
+}
+
+void SmsSendLoop::Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, const QDateTime &now,
+                         SmsSendOutcome &outcome)
+{
+    try {
+        if (!outcome.sentAnything) {
+            log_.DeleteRow(logId);
+            return;
+        }
+        QString content = job.composedText;
+        if (job.push)
+            content += QStringLiteral("(WAP网址:") + job.url + QLatin1Char(')');
+        log_.Finish(logId, content, SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime), mobile.segments,
+                    int(job.recipients.size()), now);
+    } catch (const SqlError &error) {
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
+        if (!outcome.sentAnything)
+            return;
+        // Without its final row the send has no log at all: every number sent is told.
+        outcome.unloggedNumbers = sentNumbers_;
+        try {
+            log_.DeleteRow(logId);
+        } catch (const SqlError &) {
+            // The placeholder and its numbers stay for the next send's cleanup.
+        }
+    }
 }
 
 void SmsSendLoop::SendGroup(const SmsSendJob &job, const Group &group, qint64 logId, SmsSendOutcome &outcome)
@@ -103,7 +122,8 @@ void SmsSendLoop::SendGroup(const SmsSendJob &job, const Group &group, qint64 lo
                     break;
                 }
                 outcome.failureNoted = true;
-                const QString question = RetryQuestion(b + 1, s + 1, gateway_.ErrorText(result), result);
+                const QString question = SmsRetryQuestion(QStringLiteral("%1-%2").arg(b + 1).arg(s + 1),
+                                                          gateway_.ErrorText(result), result);
                 if (host_.askRetry && host_.askRetry(question))
                     continue;
                 stop_ = true;
@@ -114,7 +134,7 @@ void SmsSendLoop::SendGroup(const SmsSendJob &job, const Group &group, qint64 lo
             // Numbers the gateway dropped as invalid did not go out: they stay unlogged and queued.
             if (numbers.size() < batch.size())
                 outcome.failureNoted = true;
-            LogBatch(job, batch, numbers, logId, clientSeqList);
+            LogBatch(job, batch, numbers, logId, clientSeqList, outcome);
         }
     }
 }
@@ -130,11 +150,12 @@ int SmsSendLoop::Call(const SmsSendJob &job, bool mobile, QStringList &numbers, 
 }
 
 void SmsSendLoop::LogBatch(const SmsSendJob &job, const QList<int> &batch, const QStringList &kept, qint64 logId,
-                           const QString &clientSeqList)
+                           const QString &clientSeqList, SmsSendOutcome &outcome)
 {
     QHash<QString, int> remaining;
     for (const QString &number : kept)
         ++remaining[number];
+    QStringList typedNumbers;
     QList<qint64> queueIds;
     for (int index : batch) {
         const SmsRecipient &recipient = job.recipients.at(index);
@@ -142,14 +163,25 @@ void SmsSendLoop::LogBatch(const SmsSendJob &job, const QList<int> &batch, const
         if (left == 0)
             continue;
         --left;
-        if (recipient.queueId == 0) {
-            log_.LogTypedNumber(logId, recipient.number, clientSeqList);
-            if (host_.typedNumberSent)
-                host_.typedNumberSent(recipient.number);
-        } else {
+        if (recipient.queueId == 0)
+            typedNumbers << recipient.number;
+        else
             queueIds << recipient.queueId;
+    }
+    sentNumbers_ << kept;
+    try {
+        log_.LogBatch(logId, typedNumbers, queueIds, clientSeqList);
+    } catch (const SqlError &error) {
+        outcome.logError = error.Text();
+        outcome.unloggedNumbers << kept;
+        stop_ = true;
+        // They went out: they leave the list even without a log row, so they are not sent twice.
+        try {
+            log_.DeleteQueueRows(queueIds);
+        } catch (const SqlError &) {
         }
     }
-    log_.LogQueueRows(logId, queueIds, clientSeqList);
-    log_.DeleteQueueRows(queueIds);
+    if (host_.typedNumberSent)
+        for (const QString &number : typedNumbers)
+            host_.typedNumberSent(number);
 }

@@ -37,6 +37,10 @@ struct SmsSendOutcome
 {
     bool sentAnything = false;
     bool failureNoted = false;
+    // A statement of the log failed and stopped the send: its text, and the numbers that went
+    // out without a log row (every number sent when the log row itself could not be finished).
+    QString logError;
+    QStringList unloggedNumbers;
     int mobileSegments = 0;
     int phsSegments = 0;
     int calls = 0;
@@ -64,11 +68,9 @@ public:
 
     SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, bool &stopRequested);
 
-    // Sends, logs and leaves the log row final (or deletes it when nothing went out). Leftover
-    // placeholders are removed also when an exception leaves the loop.
+    // Sends, logs and leaves the log row final (or deletes it when nothing went out). A failed
+    // log statement stops the send and is reported in the outcome, never thrown.
     SmsSendOutcome Run(const SmsSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
-
-    static QString RetryQuestion(int batch, int segment, const QString &errorText, int code);
 
 private:
     struct Group
@@ -82,7 +84,9 @@ private:
     int Call(const SmsSendJob &job, bool mobile, QStringList &numbers, const QString &text, quint32 &clientSeq,
              bool isSameBlock);
     void LogBatch(const SmsSendJob &job, const QList<int> &batch, const QStringList &kept, qint64 logId,
-                  const QString &clientSeqList);
+                  const QString &clientSeqList, SmsSendOutcome &outcome);
+    void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, const QDateTime &now,
+                SmsSendOutcome &outcome);
 
     SmsGateway &gateway_;
     SmsSendLogStore &log_;
@@ -90,4 +94,5 @@ private:
     bool &stop_;
     int position_ = 0;
     int maximum_ = 0;
+    QStringList sentNumbers_; // every number accepted so far in this run
 };

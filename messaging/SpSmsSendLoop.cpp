@@ -2,10 +2,34 @@
 
 #include "core/Common.h"
 #include "messaging/SmsComposition.h"
+#include "messaging/SmsMessages.h"
 
 #include <QDateTime>
 
 namespace SpSms {
+
+namespace {
+
+// One smssendlog row and its SendLogNumbers row, both or neither.
+void WriteLog(TCommon &common, const Message &message, int segmentCount, const QString &clientSeqList)
+{
+    SqlTransaction transaction(common);
+    QSqlQuery insert = common.ExecSql(
+        QStringLiteral("insert into smssendlog (UserId,短信内容,发送时间,说明,内容条数,接收号码个数) values (?,?,?,?,?,?)"),
+        {common.CurrentUserId, message.text, QDateTime::currentDateTime(), QStringLiteral("普通"), segmentCount, 1});
+    QVariant logId = insert.lastInsertId();
+    if (!logId.isValid()) {
+        QSqlQuery newest =
+            common.ExecSql(QStringLiteral("select max(编号) from smssendlog where UserId=?"), {common.CurrentUserId});
+        if (newest.next())
+            logId = newest.value(0);
+    }
+    common.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,手机号码,[ClientSeq],userId) Values(?,?,?,?)"),
+                   {logId, message.number, clientSeqList, common.CurrentUserId});
+    transaction.Commit();
+}
+
+} // namespace
 
 int SegmentLength(const QString &number)
 {
@@ -14,6 +38,8 @@ int SegmentLength(const QString &number)
 
 QString EndMessage(const SendResult &result)
 {
+    if (!result.logError.isEmpty())
+        return SmsLogFailureMessage(result.logError, result.unloggedNumbers);
     if (result.failures > 0)
         return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
                + QStringLiteral(" 条。\r\n列表里剩余的号码为发送失败或未发送的号码，您可以再次进行发送");
@@ -52,10 +78,7 @@ SendResult SendLoop::Run(QList<Message> &rows)
                 ++sent;
                 continue;
             }
-            const QString question = QStringLiteral("第") + QString::number(i + 1) + QStringLiteral("短信发送失败。原因：")
-                                     + gateway_.ErrorText(code) + QLatin1Char('(') + QString::number(code)
-                                     + QLatin1Char(')')
-                                     + QStringLiteral("\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送");
+            const QString question = SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code);
             if (!AskRetry || !AskRetry(question)) {
                 declined = true;
                 break;
@@ -65,34 +88,32 @@ SendResult SendLoop::Run(QList<Message> &rows)
             // The segments that went out were delivered and charged: they belong in the log,
             // while the row stays in the list as not sent.
             if (sent > 0)
-                LogMessage(row, sent, clientSeqList);
+                LogMessage(row, sent, clientSeqList, result);
             ++result.failures;
             break;
         }
-        LogMessage(row, int(segments.size()), clientSeqList);
-        ++result.successes;
+        const bool logged = LogMessage(row, int(segments.size()), clientSeqList, result);
+        if (logged)
+            ++result.successes;
+        // Sent is sent: the row leaves the list even without its log row.
         row = Message{};
+        if (!logged)
+            break;
     }
     return result;
 }
 
-void SendLoop::LogMessage(const Message &message, int segmentCount, const QString &clientSeqList)
+bool SendLoop::LogMessage(const Message &message, int segmentCount, const QString &clientSeqList,
+                          SendResult &result)
 {
-    SqlTransaction transaction(common_);
-    QSqlQuery insert = common_.ExecSql(
-        QStringLiteral("insert into smssendlog (UserId,短信内容,发送时间,说明,内容条数,接收号码个数) values (?,?,?,?,?,?)"),
-        {common_.CurrentUserId, message.text, QDateTime::currentDateTime(),
-         QStringLiteral("普通"), segmentCount, 1});
-    QVariant logId = insert.lastInsertId();
-    if (!logId.isValid()) {
-        QSqlQuery newest = common_.ExecSql(QStringLiteral("select max(编号) from smssendlog where UserId=?"),
-                                           {common_.CurrentUserId});
-        if (newest.next())
-            logId = newest.value(0);
+    try {
+        WriteLog(common_, message, segmentCount, clientSeqList);
+    } catch (const SqlError &error) {
+        result.logError = error.Text();
+        result.unloggedNumbers << message.number;
+        return false;
     }
-    common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,手机号码,[ClientSeq],userId) Values(?,?,?,?)"),
-                    {logId, message.number, clientSeqList, common_.CurrentUserId});
-    transaction.Commit();
+    return true;
 }
 
 } // namespace SpSms

@@ -25,6 +25,9 @@ struct SendResult
 {
     int successes = 0;
     int failures = 0;
+    // A log statement failed and stopped the run: its text and the numbers sent without a log row.
+    QString logError;
+    QStringList unloggedNumbers;
 };
 
 // The message at the end of a run.
@@ -44,13 +47,14 @@ public:
     // Tested before each row.
     std::function<bool()> StopRequested;
 
-    // Sends the rows; sent rows are emptied in place. A database error while logging throws
-    // SqlError; the rows logged before stay emptied.
+    // Sends the rows; sent rows are emptied in place. A database error while logging stops the
+    // run and is reported in the result; the row that went out is emptied all the same.
     SendResult Run(QList<Message> &rows);
 
 private:
-    // One smssendlog row and its SendLogNumbers row.
-    void LogMessage(const Message &message, int segmentCount, const QString &clientSeqList);
+    // One smssendlog row and its SendLogNumbers row; false (with the failure in result) when
+    // they could not be written.
+    bool LogMessage(const Message &message, int segmentCount, const QString &clientSeqList, SendResult &result);
 
     TCommon &common_;
     SmsGateway &gateway_;

@@ -14,8 +14,6 @@
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
-QPointer<TSendLogForm> SendLogForm;
-
 namespace {
 
 void RegisterContactList()

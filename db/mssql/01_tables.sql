@@ -86,15 +86,16 @@ CREATE TABLE dbo.SendLogNumbers (
 )
 GO
 
+-- The composer saves texts and addresses of any length, as it sends them.
 CREATE TABLE dbo.smsoutbox (
   编号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  短信内容 nvarchar(400) NULL,
+  短信内容 nvarchar(max) NULL,
   插入分页标签 bit NULL DEFAULT (0),
   插入发送日期 bit NULL DEFAULT (0),
   插入发送时间 bit NULL DEFAULT (0),
-  签名 nvarchar(255) NULL,
+  签名 nvarchar(max) NULL,
   WAP短信 bit NULL DEFAULT (0),
-  WAPURL varchar(50) NULL,
+  WAPURL nvarchar(max) NULL,
   UserId varchar(20) NULL
 )
 GO

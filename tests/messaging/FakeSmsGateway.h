@@ -1,7 +1,8 @@
 #pragma once
 // A gateway that records its calls and answers from a script: one result per call (0 once the
 // script runs out), sequence numbers counting up from a start, and optionally the numbers
-// it rejects removed from the list as the real gateway does.
+// it rejects removed from the list as the real gateway does. The balance query answers
+// balance, or -1 with balanceFailure as its code when balance is -1.
 
 #include "messaging/SmsGateway.h"
 
@@ -25,6 +26,20 @@ public:
     quint32 nextSeq = 3000000001u; // above 2^31: written unsigned
     QList<GatewayCall> calls;
 
+    // The calls of one kind.
+    QList<GatewayCall> CallsOf(const QString &kind) const
+    {
+        QList<GatewayCall> found;
+        for (const GatewayCall &call : calls)
+            if (call.kind == kind)
+                found << call;
+        return found;
+    }
+
+    double balance = 12.5;
+    int balanceFailure = 0;
+    int balanceQueries = 0;
+
     int SendSmsBatch(QStringList &numbers, const QString &content, quint32 &clientSeq, const QString &schTime,
                      bool isSameBlock) override
     {
@@ -40,7 +55,12 @@ public:
         return Answer(QStringLiteral("vendor"), numbers, content, schTime, false, nullptr);
     }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
-    double RefreshBalance(const QString &, const QString &) override { return 12.5; }
+    double RefreshBalance(const QString &, const QString &) override
+    {
+        ++balanceQueries;
+        return balance;
+    }
+    int BalanceFailureCode() override { return balance == -1 ? balanceFailure : 0; }
     double MessagePrice(const QString &) override { return 0.1; }
 
 private:

@@ -10,9 +10,14 @@ class ScriptedSmsSendForm : public TSMSSendForm
 public:
     using TSMSSendForm::TSMSSendForm;
     QStringList informed;
+    QStringList questions;
     QList<bool> retryAnswers;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
-    bool AskRetry(const QString &) override { return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst(); }
+    bool AskRetry(const QString &question) override
+    {
+        questions << question;
+        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
+    }
 };

@@ -53,6 +53,14 @@ private:
     std::unique_ptr<TCommon> common_;
 };
 
+// Every later write of the kind (INSERT, UPDATE, DELETE) to the table fails with the text
+// "disk I/O error", as a broken database would answer.
+inline void MakeWritesFail(TCommon &common, const QString &table, const QString &kind = QStringLiteral("INSERT"))
+{
+    common.ExecSql(QStringLiteral("create trigger fail_%1_%2 before %2 on %1 begin select raise(abort, 'disk I/O error'); end")
+                       .arg(table, kind));
+}
+
 // "13900000000", "13900000001", ...
 inline QStringList MobileNumbers(int count, qint64 first = 13900000000LL)
 {

@@ -1,6 +1,8 @@
 // The registered messaging windows: TCommon's SMS opener, the pending box's reopen, the
 // received-SMS box's reply and the status-report window's resend run the real composer.
 
+#include "../core/GridExercise.h"
+#include "GridCaptions.h"
 #include "SmsTestDatabase.h"
 
 #include "messaging/MessagingWindows.h"
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -45,6 +48,41 @@ protected:
     void Inform(const QString &) override {}
 };
 
+// The composer's queue grid as the user meets it: the captions, ticks, and every way of using it.
+void CheckQueueGrid(TCommon &common, TSMSSendForm &form)
+{
+    const QStringList captions{QStringLiteral("发送"), QStringLiteral("手机号码"), QStringLiteral("姓名"),
+                               QStringLiteral("单位")};
+    QCOMPARE(VisibleCaptions(*form.DBGridEh1), captions);
+    if (form.ADOQuery1.RecordCount() == 0)
+        form.AddNumbersToQueue(QStringLiteral("13911112222,13822223333"), false, false);
+    QVERIFY(form.ADOQuery1.RecordCount() > 0);
+    const QModelIndex mark = form.DBGridEh1->model()->index(0, 0);
+    QVERIFY(form.DBGridEh1->model()->data(mark, Qt::DisplayRole).toString().isEmpty());
+    QVERIFY(form.DBGridEh1->model()->data(mark, Qt::CheckStateRole).isValid());
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.DBGridEh1->setFocus();
+    // A click on a recipient flips his tick, in the grid and in the count.
+    const int selected = form.Label9->text().remove(QStringLiteral("条")).toInt();
+    const bool wasTicked = mark.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    QTest::mouseClick(form.DBGridEh1->viewport(), Qt::LeftButton, {}, GridCellRect(*form.DBGridEh1, 0, 1).center());
+    const QModelIndex clicked = form.DBGridEh1->model()->index(0, 0);
+    QCOMPARE(clicked.data(Qt::CheckStateRole).toInt() == Qt::Checked, !wasTicked);
+    QCOMPARE(form.Label9->text(), QStringLiteral("%1条").arg(selected + (wasTicked ? -1 : 1)));
+    ExerciseGrid(*form.DBGridEh1, {5, true, [&] { common.ReopenDataSet(form.ADOQuery1); }});
+    QCOMPARE(VisibleCaptions(*form.DBGridEh1), captions);
+    // The ticks shown are the marks stored.
+    for (int row = 0; row < form.DBGridEh1->model()->rowCount(); ++row) {
+        const QModelIndex index = form.DBGridEh1->model()->index(row, 1);
+        const QString number = index.data().toString();
+        const bool ticked = form.DBGridEh1->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        QSqlQuery stored = common.ExecSql(QStringLiteral("select 发送 from sendqueue where 手机号码=?"), {number});
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toBool(), ticked);
+    }
+}
+
 } // namespace
 
 class TestMessagingWindows : public QObject
@@ -59,6 +97,8 @@ private slots:
     void pickersAreRegistered();
     void replyTakesNumbersAsTheComposerDoes();
     void resentWapPushKeepsItsAddress();
+    void queueGridInEveryOpening_data();
+    void queueGridInEveryOpening();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -205,6 +245,51 @@ void TestMessagingWindows::resentWapPushKeepsItsAddress()
         QCOMPARE(form->ADOQuery1.RecordCount(), 1);
     });
     window.ResendReport();
+    QVERIFY(seen);
+}
+
+void TestMessagingWindows::queueGridInEveryOpening_data()
+{
+    QTest::addColumn<QString>("opening");
+    for (const char *opening : {"plain", "from contacts", "greeting", "wap push", "editor with one number",
+                                "editor with a new number", "draft", "draft of new numbers"})
+        QTest::newRow(opening) << QString::fromUtf8(opening);
+}
+
+void TestMessagingWindows::queueGridInEveryOpening()
+{
+    QFETCH(QString, opening);
+    TCommon &common = db_->Common();
+    common.ExecSql(QStringLiteral("insert into addrbook (姓名,单位,移动电话1,选择,userId) values "
+                                  "('王小明','华信商贸','13911112222',1,'bob'),('李娜','恒通物流','13822223333',1,'bob'),"
+                                  "('张伟','远大科技','13733334444',1,'bob')"));
+    bool seen = false;
+    OnComposer([&](TSMSSendForm *form) {
+        seen = true;
+        CheckQueueGrid(common, *form);
+        form->close();
+    });
+    if (opening == QStringLiteral("plain")) {
+        common.OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));
+    } else if (opening == QStringLiteral("from contacts")) {
+        common.OpenSmsSendForm(0, 1, QString(), QString(), QStringLiteral("普通短信"));
+    } else if (opening == QStringLiteral("greeting")) {
+        common.OpenSmsSendForm(1, 1, QString(), QStringLiteral("生日快乐"), QStringLiteral("生日祝福"));
+    } else if (opening == QStringLiteral("wap push")) {
+        common.OpenSmsSendForm(2, 1, QString(), QString(), QStringLiteral("普通短信"));
+    } else if (opening.startsWith(QStringLiteral("editor"))) {
+        const QString number = opening.endsWith(QStringLiteral("new number")) ? QStringLiteral("13600001111")
+                                                                               : QStringLiteral("13911112222");
+        WindowOpeners::Open(nullptr, WindowOpeners::Names::SendSms, {{QStringLiteral("Numbers"), number}});
+    } else {
+        PendingSms::SavedSms saved;
+        saved.id = 3;
+        saved.content = QStringLiteral("会议改到周五");
+        const QStringList numbers = opening == QStringLiteral("draft")
+                                        ? QStringList{QStringLiteral("13911112222"), QStringLiteral("13733334444")}
+                                        : QStringList{QStringLiteral("13600001111")};
+        PendingSms::ReopenInComposer()(saved, numbers);
+    }
     QVERIFY(seen);
 }
 

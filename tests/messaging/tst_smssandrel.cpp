@@ -59,6 +59,7 @@ public:
         return FromBStr(text);
     }
     double RefreshBalance(const QString &, const QString &) override { return -1; }
+    int BalanceFailureCode() override { return SmsGateway::NoReplyCode; }
     double MessagePrice(const QString &) override { return 0.1; }
 
 private:

@@ -8,18 +8,65 @@
 
 #include "core/Utils.h"
 #include "messaging/SchTimeSelectForm.h"
+#include "messaging/SendLogForm.h"
 #include "messaging/SmsDraftStore.h"
 #include "messaging/SmsSendForm.h"
 #include "messaging/SmsWindowSettings.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTableView>
 #include <QToolButton>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Sees every event that reaches the composer's grid while the composer is being built, and
+// checks that the controls the composer's event filter compares are unset or built by then.
+class ConstructionSpy : public QObject
+{
+public:
+    // The storage the composer is being built in.
+    explicit ConstructionSpy(const void *storage) : form_(static_cast<const TSMSSendForm *>(storage)) {}
+    int checked = 0;
+    bool garbage = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        auto *grid = qobject_cast<QTableView *>(watched);
+        if (!grid || !IsInsideForm(grid))
+            return false;
+        const QList<QPlainTextEdit *> built = grid->window()->findChildren<QPlainTextEdit *>();
+        for (QPlainTextEdit *edit : {form_->Memo1, form_->RichEdit1})
+            if (edit && !built.contains(edit))
+                garbage = true;
+        ++checked;
+        return false;
+    }
+
+private:
+    bool IsInsideForm(QObject *object) const
+    {
+        for (; object; object = object->parent())
+            if (object == static_cast<const QObject *>(form_))
+                return true;
+        return false;
+    }
+    const TSMSSendForm *form_;
+};
+
+} // namespace
 
 
 class TestSmsSendForm : public QObject
@@ -35,6 +82,16 @@ private slots:
     void reopenedDraftKeepsWhatIsLeft();
     void scheduledSendChecksBalanceAndTime();
     void settingsAreRemembered();
+    void builtWithoutReadingUnsetControls();
+    void databaseFailureIsShown_data();
+    void databaseFailureIsShown();
+    void longDraftIsSavedWhole();
+    void draftColumnsTakeAnyLength_data();
+    void draftColumnsTakeAnyLength();
+    void balanceFailureIsTold_data();
+    void balanceFailureIsTold();
+    void sendFailureShowsGatewayText();
+    void openSendLogIsReloaded();
 
 private:
     std::unique_ptr<ScriptedSmsSendForm> OpenForm();
@@ -173,12 +230,15 @@ void TestSmsSendForm::scheduledSendChecksBalanceAndTime()
     auto form = OpenForm();
     form->LogNote = QStringLiteral("普通短信");
     form->RichEdit1->setPlainText(QStringLiteral("周末促销"));
-    form->Label13->setText(QStringLiteral("0.3元"));
+    // The balance checked is the one the account has now, whatever was shown.
+    form->Label13->setText(QStringLiteral("10元"));
+    gateway_.balance = 0.3;
     form->BitBtn1->click();
     QCOMPARE(form->informed, QStringList{QStringLiteral("发送所需金额超出帐户余额，请先减少发送的条数再进行发送")});
+    QCOMPARE(form->Label13->text(), QStringLiteral("0.3元"));
     QVERIFY(gateway_.calls.isEmpty());
 
-    form->Label13->setText(QStringLiteral("10元"));
+    gateway_.balance = 10;
     const QDate tomorrow = QDate::currentDate().addDays(1);
     OnModal([tomorrow](QWidget *dialog) {
         auto *schedule = static_cast<TSchTimeSelectForm *>(dialog);
@@ -208,6 +268,168 @@ void TestSmsSendForm::settingsAreRemembered()
     QVERIFY(settings.insertTime);
     QVERIFY(settings.open);
     QVERIFY(!settings.insertDate);
+}
+
+// Built over memory that held other data, as the heap may give it.
+void TestSmsSendForm::builtWithoutReadingUnsetControls()
+{
+    alignas(ScriptedSmsSendForm) unsigned char storage[sizeof(ScriptedSmsSendForm)];
+    std::memset(storage, 0xa5, sizeof storage);
+    ConstructionSpy spy(storage);
+    qApp->installEventFilter(&spy);
+    auto *form = new (storage) ScriptedSmsSendForm(nullptr, db_->Common(), gateway_, TSMSSendForm::Hooks{},
+                                                   db_->DataFolder() + QStringLiteral("/save.dat"));
+    qApp->removeEventFilter(&spy);
+    QVERIFY(spy.checked > 0);
+    QVERIFY(!spy.garbage);
+    form->~ScriptedSmsSendForm();
+}
+
+void TestSmsSendForm::databaseFailureIsShown_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("save as pending") << "draft" << "SmsOutboxNumbers" << "INSERT" << "保存失败，原因：";
+    QTest::newRow("add to phrases") << "phrase" << "MessageLib" << "INSERT" << "保存失败，原因：";
+    QTest::newRow("tick") << "tick" << "sendqueue" << "UPDATE" << "保存失败，原因：";
+    QTest::newRow("clear numbers") << "clear" << "sendqueue" << "DELETE" << "删除失败，原因：";
+    QTest::newRow("send log") << "send" << "SendLogNumbers" << "INSERT" << "短信发送被终止\r\n发送记录保存失败，原因：";
+}
+
+// The handler tells the failure at the window; the window stays open and usable.
+void TestSmsSendForm::databaseFailureIsShown()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    QFETCH(QString, prefix);
+    TCommon &common = db_->Common();
+    common.ExecSql(QStringLiteral("insert into MessageLibType (短语类别,UserId) values ('通知','bob')"));
+    auto form = OpenForm();
+    form->RichEdit1->setPlainText(QStringLiteral("明天上午九点开会"));
+    MakeWritesFail(common, table, kind);
+    if (action == QStringLiteral("draft")) {
+        form->BitBtn2->click();
+        // Nothing half-written: the pending SMS went with its numbers.
+        QCOMPARE(db_->Count(QStringLiteral("smsoutbox")), 0);
+    } else if (action == QStringLiteral("phrase")) {
+        form->AddToPhraseCategory(db_->Value(QStringLiteral("select 编号 from MessageLibType")).toLongLong());
+    } else if (action == QStringLiteral("tick")) {
+        form->DBGridEh1->setCurrentIndex(form->DBGridEh1->model()->index(0, 1));
+        form->ToggleSendMark();
+        QCOMPARE(form->Label9->text(), QStringLiteral("4条"));
+    } else if (action == QStringLiteral("clear")) {
+        form->Button6->click();
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+    } else {
+        form->Button1->click();
+        QVERIFY(form->informed.last().contains(QStringLiteral("13911112222")));
+        QVERIFY(form->informed.last().contains(QStringLiteral("13600001111")));
+        QVERIFY(form->Button1->isEnabled());
+    }
+    QVERIFY(!form->informed.isEmpty());
+    QVERIFY2(form->informed.last().startsWith(prefix), qPrintable(form->informed.last()));
+    QVERIFY(form->informed.last().contains(QStringLiteral("disk I/O error")));
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->DBGridEh1->model()->columnCount(), 4);
+}
+
+void TestSmsSendForm::longDraftIsSavedWhole()
+{
+    auto form = OpenForm();
+    const QString content = QString(1000, QChar(0x901a));
+    const QString url = QStringLiteral("http://wap.example.cn/") + QString(200, QLatin1Char('a'));
+    form->RichEdit1->setPlainText(content);
+    form->CheckBox5->setChecked(true);
+    form->ComboBox1->setCurrentText(QString(300, QChar(0x738b)));
+    form->dxBarButton2->click();
+    form->Edit2->setText(url);
+    form->BitBtn2->click();
+    QVERIFY(form->informed.isEmpty());
+    QCOMPARE(db_->Value(QStringLiteral("select 短信内容 from smsoutbox")).toString(), content);
+    QCOMPARE(db_->Value(QStringLiteral("select WAPURL from smsoutbox")).toString(), url);
+    QCOMPARE(db_->Value(QStringLiteral("select 签名 from smsoutbox")).toString(), QString(300, QChar(0x738b)));
+}
+
+// The composer saves texts of any length: so must the pending SMS's columns on either backend.
+void TestSmsSendForm::draftColumnsTakeAnyLength_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("unbounded");
+    QTest::newRow("SQL Server") << "mssql/01_tables.sql" << "nvarchar(max)";
+    QTest::newRow("embedded") << "sqlite/01_tables.sql" << "NTEXT";
+}
+
+void TestSmsSendForm::draftColumnsTakeAnyLength()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, unbounded);
+    QFile file(QStringLiteral(PELMARK_DB_SOURCE_DIR "/") + script);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpression table(QStringLiteral("CREATE TABLE (dbo\\.)?smsoutbox \\(\\n(.*?)\\n\\)"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = table.match(text);
+    QVERIFY(match.hasMatch());
+    for (const QString &column : {QStringLiteral("短信内容"), QStringLiteral("签名"), QStringLiteral("WAPURL")}) {
+        const QRegularExpression declaration(QStringLiteral("^  ") + column + QStringLiteral(" (\\S+)"),
+                                             QRegularExpression::MultilineOption);
+        QCOMPARE(declaration.match(match.captured(2)).captured(1), unbounded);
+    }
+}
+
+void TestSmsSendForm::balanceFailureIsTold_data()
+{
+    QTest::addColumn<bool>("scheduled");
+    QTest::newRow("查询余额") << false;
+    QTest::newRow("定时发送") << true;
+}
+
+// With no service set up the balance query fails: its own text is told, never a balance or the
+// advice to send fewer messages.
+void TestSmsSendForm::balanceFailureIsTold()
+{
+    QFETCH(bool, scheduled);
+    auto form = OpenForm();
+    form->RichEdit1->setPlainText(QStringLiteral("周末促销"));
+    form->Label13->setText(QStringLiteral("0元"));
+    gateway_.balance = -1;
+    gateway_.balanceFailure = -120;
+    if (scheduled)
+        form->BitBtn1->click();
+    else
+        form->SpeedButton1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("余额查询失败，原因：错误-120")});
+    QCOMPARE(form->Label13->text(), QStringLiteral("0元"));
+    QVERIFY(form->SpeedButton1->isEnabled());
+    QVERIFY(gateway_.calls.isEmpty());
+}
+
+void TestSmsSendForm::sendFailureShowsGatewayText()
+{
+    auto form = OpenForm();
+    gateway_.results = {-120};
+    form->RichEdit1->setPlainText(QStringLiteral("通知"));
+    form->Button1->click();
+    QCOMPARE(form->questions.size(), 1);
+    QVERIFY(form->questions.first().startsWith(QStringLiteral("第1-1短信发送失败。原因：错误-120(-120)")));
+    QCOMPARE(form->StatusText(0), QStringLiteral("短信发送失败"));
+    QVERIFY(!form->informed.contains(QStringLiteral("短信发送成功")));
+}
+
+void TestSmsSendForm::openSendLogIsReloaded()
+{
+    TSendLogForm log(db_->Common().ListSessionFor(), db_->Common(), 0, nullptr,
+                     db_->DataFolder() + QStringLiteral("/save.dat"));
+    SendLogForm = &log;
+    QCOMPARE(log.Model()->rowCount(), 0);
+    auto form = OpenForm();
+    form->RichEdit1->setPlainText(QStringLiteral("明天上午九点开会"));
+    form->Button1->click();
+    QCOMPARE(log.Model()->rowCount(), 1);
+    QCOMPARE(log.CountLabel()->text(), QStringLiteral("（共1条）"));
 }
 
 QTEST_MAIN(TestSmsSendForm)

@@ -25,6 +25,9 @@ private slots:
     void wholeLongTextIsLogged();
     void scheduledNoteAndPush();
     void interactiveGoesToVendor();
+    void noReplyQuestionSaysItMayHaveGone();
+    void failedLogStopsTheSend_data();
+    void failedLogStopsTheSend();
 
 private:
     SmsSendOutcome Send(const SmsSendJob &job);
@@ -156,8 +159,8 @@ void TestSmsSendLoop::declinedSecondSegmentStops()
     QVERIFY(stop_);
     QVERIFY(outcome.failureNoted);
     QCOMPARE(gateway_.calls.size(), 2);
-    QCOMPARE(questions_, QStringList{SmsSendLoop::RetryQuestion(1, 2, QStringLiteral("错误17"), 17)});
-    QVERIFY(questions_.first().startsWith(QStringLiteral("第1-2短信发送失败。原因：错误17(17)\r\n是否继续重发该条?")));
+    QCOMPARE(questions_, QStringList{QStringLiteral("第1-2短信发送失败。原因：错误17(17)\r\n是否继续重发该条?"
+                                                    "选择'是'继续发送，选择'否'结束发送")});
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq='|3000000001|'")), 200);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 250);
     QVERIFY(SmsSendEndMessage(outcome.failureNoted, stop_).startsWith(QStringLiteral("短信发送被终止\r\n")));
@@ -242,6 +245,58 @@ void TestSmsSendLoop::interactiveGoesToVendor()
     QCOMPARE(gateway_.calls.at(0).kind, QStringLiteral("vendor"));
     QCOMPARE(gateway_.calls.at(1).kind, QStringLiteral("sms"));
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq='|0|'")), 1);
+}
+
+void TestSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
+{
+    SmsSendJob job = QueueJob(2, 10);
+    gateway_.results = {SmsGateway::NoReplyCode};
+    answers_ = {true};
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(questions_.size(), 1);
+    QCOMPARE(questions_.first(), QStringLiteral("第1-1短信发送结果未知，可能已发送。原因：错误-100(-100)\r\n"
+                                                "是否继续重发该条?重发可能使对方重复收到该条短信。"
+                                                "选择'是'继续发送，选择'否'结束发送"));
+    QCOMPARE(gateway_.calls.size(), 2);
+    QVERIFY(outcome.sentAnything);
+}
+
+// 450 numbers in three batches of one segment; the failing write decides how far the send gets.
+void TestSmsSendLoop::failedLogStopsTheSend_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("unlogged");
+    QTest::addColumn<int>("queueLeft");
+    QTest::addColumn<int>("logRows");
+    QTest::newRow("placeholder") << "smssendlog" << "INSERT" << 0 << 0 << 450 << 0;
+    QTest::newRow("numbers of the first batch") << "SendLogNumbers" << "INSERT" << 1 << 200 << 250 << 1;
+    QTest::newRow("final row") << "smssendlog" << "UPDATE" << 3 << 450 << 0 << 0;
+}
+
+void TestSmsSendLoop::failedLogStopsTheSend()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    QFETCH(int, calls);
+    QFETCH(int, unlogged);
+    QFETCH(int, queueLeft);
+    QFETCH(int, logRows);
+    SmsSendJob job = QueueJob(450, 10);
+    MakeWritesFail(db_->Common(), table, kind);
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(gateway_.calls.size(), calls);
+    QVERIFY(outcome.logError.contains(QStringLiteral("disk I/O error")));
+    QCOMPARE(outcome.unloggedNumbers.size(), unlogged);
+    if (unlogged > 0)
+        QCOMPARE(outcome.unloggedNumbers.first(), job.recipients.first().number);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queueLeft);
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), logRows);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), 0);
+    const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers);
+    QVERIFY(message.contains(QStringLiteral("保存失败，原因：")));
+    QCOMPARE(message.contains(job.recipients.at(unlogged > 0 ? unlogged - 1 : 0).number), unlogged > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSmsSendLoop)

@@ -1,7 +1,8 @@
 // The personalised send loop against a fake gateway: segments, retry answers and the log.
 
-#include "NetCommonTestSupport.h"
-#include "messaging/SmsGateway.h"
+#include "FakeSmsGateway.h"
+#include "SmsTestDatabase.h"
+
 #include "messaging/SpSmsSendLoop.h"
 
 #include <QtTest>
@@ -9,40 +10,6 @@
 using namespace SpSms;
 
 namespace {
-
-// Records one call per number and segment, as the loop sends them one by one.
-class FakeGateway : public SmsGateway
-{
-public:
-    struct Call
-    {
-        QString number;
-        QString segment;
-    };
-    int SendSmsBatch(QStringList &numbers, const QString &segment, quint32 &clientSeq, const QString &, bool) override
-    {
-        calls.append({numbers.value(0), segment});
-        clientSeq = nextSeq++;
-        return results.isEmpty() ? 0 : results.takeFirst();
-    }
-    int SendVendorSms(QStringList &numbers, const QString &segment, const QString &) override
-    {
-        vendorCalls.append({numbers.value(0), segment});
-        return results.isEmpty() ? 0 : results.takeFirst();
-    }
-    int SendPushBatch(QStringList &, const QString &, const QString &, const QString &, quint32 &, bool) override
-    {
-        return -1;
-    }
-    QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
-    double RefreshBalance(const QString &, const QString &) override { return 0; }
-    double MessagePrice(const QString &) override { return 0; }
-
-    QList<Call> calls;
-    QList<Call> vendorCalls;
-    QList<int> results;
-    quint32 nextSeq = 3000000000u;
-};
 
 struct LogRow
 {
@@ -75,6 +42,8 @@ private slots:
     void partlySentRowIsLoggedWithItsSentSegments();
     void retryYesSendsTheSameSegmentAgain();
     void stopAndEmptyRows();
+    void noReplyQuestionSaysItMayHaveGone();
+    void failedLogStopsAndNamesTheSentNumber();
 };
 
 void TestSpSmsSendLoop::segments_data()
@@ -93,35 +62,33 @@ void TestSpSmsSendLoop::segments()
     QFETCH(QString, number);
     QFETCH(int, length);
     QFETCH(QList<int>, pieces);
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    FakeGateway gateway;
-    SendLoop loop(*world.common, gateway);
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    SendLoop loop(db.Common(), gateway);
     QList<Message> rows{{number, QString(length, QChar(0x4E2D))}};
     const SendResult result = loop.Run(rows);
     QCOMPARE(result.successes, 1);
     QList<int> sent;
-    for (const FakeGateway::Call &call : gateway.calls)
-        sent << int(call.segment.size());
+    for (const GatewayCall &call : gateway.calls)
+        sent << int(call.content.size());
     QCOMPARE(sent, pieces);
     QVERIFY(rows.first().number.isEmpty() && rows.first().text.isEmpty());
-    const QList<LogRow> log = LogRows(*world.common);
+    const QList<LogRow> log = LogRows(db.Common());
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.first().segments, int(pieces.size()));
     QString expectedSeq;
     for (qsizetype i = 0; i < pieces.size(); ++i)
-        expectedSeq += QStringLiteral("|%1|").arg(3000000000u + i);
+        expectedSeq += QStringLiteral("|%1|").arg(3000000001u + i);
     QCOMPARE(log.first().clientSeq, expectedSeq);
     QCOMPARE(log.first().number, number);
 }
 
 void TestSpSmsSendLoop::declinedRetryLogsEarlierRows()
 {
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    FakeGateway gateway;
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
     gateway.results = {0, 0, 17};
-    SendLoop loop(*world.common, gateway);
+    SendLoop loop(db.Common(), gateway);
     QStringList questions;
     loop.AskRetry = [&](const QString &question) {
         questions << question;
@@ -135,7 +102,7 @@ void TestSpSmsSendLoop::declinedRetryLogsEarlierRows()
     QCOMPARE(result.failures, 1);
     QCOMPARE(questions.size(), 1);
     QVERIFY(questions.first().startsWith(QStringLiteral("第3短信发送失败。原因：错误17(17)\r\n是否继续重发该条?")));
-    QCOMPARE(LogRows(*world.common).size(), 2);
+    QCOMPARE(LogRows(db.Common()).size(), 2);
     QVERIFY(rows.at(0).number.isEmpty() && rows.at(1).number.isEmpty());
     QCOMPARE(rows.at(2).text, QStringLiteral("第3条"));
     QCOMPARE(rows.at(3).text, QStringLiteral("第4条"));
@@ -145,51 +112,48 @@ void TestSpSmsSendLoop::declinedRetryLogsEarlierRows()
     gateway.calls.clear();
     const SendResult again = loop.Run(rows);
     QCOMPARE(again.successes, 2);
-    QCOMPARE(gateway.calls.first().number, QStringLiteral("13800000003"));
+    QCOMPARE(gateway.calls.first().numbers, QStringList{QStringLiteral("13800000003")});
     QCOMPARE(EndMessage(again), QStringLiteral("短信发送完成"));
 }
 
 void TestSpSmsSendLoop::partlySentRowIsLoggedWithItsSentSegments()
 {
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    FakeGateway gateway;
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
     gateway.results = {0, 5};
-    SendLoop loop(*world.common, gateway);
+    SendLoop loop(db.Common(), gateway);
     loop.AskRetry = [](const QString &) { return false; };
     QList<Message> rows{{QStringLiteral("13800000001"), QString(71, QLatin1Char('a'))}};
     const SendResult result = loop.Run(rows);
     QCOMPARE(result.successes, 0);
-    const QList<LogRow> log = LogRows(*world.common);
+    const QList<LogRow> log = LogRows(db.Common());
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.first().segments, 1);
-    QCOMPARE(log.first().clientSeq, QStringLiteral("|3000000000|"));
+    QCOMPARE(log.first().clientSeq, QStringLiteral("|3000000001|"));
     QCOMPARE(rows.first().number, QStringLiteral("13800000001"));
 }
 
 void TestSpSmsSendLoop::retryYesSendsTheSameSegmentAgain()
 {
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    FakeGateway gateway;
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
     gateway.results = {0, 9, 9, 0};
-    SendLoop loop(*world.common, gateway);
+    SendLoop loop(db.Common(), gateway);
     int asked = 0;
     loop.AskRetry = [&](const QString &) { return ++asked > 0; };
     QList<Message> rows{{QStringLiteral("13800000001"), QString(71, QLatin1Char('a'))}};
     QCOMPARE(loop.Run(rows).successes, 1);
     QCOMPARE(asked, 2);
     QCOMPARE(gateway.calls.size(), 4);
-    QCOMPARE(gateway.calls.at(3).segment, QStringLiteral("a"));
-    QCOMPARE(LogRows(*world.common).first().clientSeq, QStringLiteral("|3000000000||3000000003|"));
+    QCOMPARE(gateway.calls.at(3).content, QStringLiteral("a"));
+    QCOMPARE(LogRows(db.Common()).first().clientSeq, QStringLiteral("|3000000001||3000000002|"));
 }
 
 void TestSpSmsSendLoop::stopAndEmptyRows()
 {
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    FakeGateway gateway;
-    SendLoop loop(*world.common, gateway);
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    SendLoop loop(db.Common(), gateway);
     QList<int> progress;
     loop.Progress = [&](int row, int) { progress << row; };
     loop.StopRequested = [&] { return progress.size() >= 2; };
@@ -200,10 +164,53 @@ void TestSpSmsSendLoop::stopAndEmptyRows()
                         {QStringLiteral("13800000004"), QStringLiteral("d")}};
     QCOMPARE(loop.Run(rows).successes, 2);
     QCOMPARE(progress, (QList<int>{1, 3}));
-    QCOMPARE(gateway.vendorCalls.size(), 2);
-    QVERIFY(gateway.calls.isEmpty());
+    QCOMPARE(gateway.CallsOf(QStringLiteral("vendor")).size(), 2);
+    QCOMPARE(gateway.calls.size(), 2);
     QCOMPARE(rows.at(3).text, QStringLiteral("d"));
-    QCOMPARE(LogRows(*world.common).first().clientSeq, QString());
+    QCOMPARE(LogRows(db.Common()).first().clientSeq, QString());
+}
+
+void TestSpSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
+{
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    gateway.results = {SmsGateway::NoReplyCode};
+    SendLoop loop(db.Common(), gateway);
+    QStringList questions;
+    loop.AskRetry = [&](const QString &question) {
+        questions << question;
+        return true;
+    };
+    QList<Message> rows{{QStringLiteral("13800000001"), QStringLiteral("a")}};
+    QCOMPARE(loop.Run(rows).successes, 1);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(questions.first().startsWith(QStringLiteral("第1短信发送结果未知，可能已发送。原因：错误-100(-100)\r\n")));
+    QVERIFY(questions.first().contains(QStringLiteral("选择'是'继续发送，选择'否'结束发送")));
+    QCOMPARE(gateway.calls.size(), 2);
+}
+
+// The first row goes out but cannot be logged: the run stops there, the row leaves the list and
+// the end message names its number.
+void TestSpSmsSendLoop::failedLogStopsAndNamesTheSentNumber()
+{
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    MakeWritesFail(db.Common(), QStringLiteral("SendLogNumbers"));
+    SendLoop loop(db.Common(), gateway);
+    QList<Message> rows{{QStringLiteral("13800000001"), QStringLiteral("a")},
+                        {QStringLiteral("13800000002"), QStringLiteral("b")}};
+    const SendResult result = loop.Run(rows);
+    QCOMPARE(gateway.calls.size(), 1);
+    QCOMPARE(result.successes, 0);
+    QCOMPARE(result.unloggedNumbers, QStringList{QStringLiteral("13800000001")});
+    QVERIFY(rows.first().number.isEmpty());
+    QCOMPARE(rows.at(1).text, QStringLiteral("b"));
+    // Nothing half-written: the message row went with its number row.
+    QCOMPARE(db.Count(QStringLiteral("smssendlog")), 0);
+    const QString message = EndMessage(result);
+    QVERIFY(message.startsWith(QStringLiteral("短信发送被终止\r\n发送记录保存失败，原因：")));
+    QVERIFY(message.contains(QStringLiteral("disk I/O error")));
+    QVERIFY(message.endsWith(QStringLiteral("13800000001")));
 }
 
 QTEST_GUILESS_MAIN(TestSpSmsSendLoop)
