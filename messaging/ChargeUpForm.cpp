@@ -84,7 +84,7 @@ void TChargeUpForm::Button1Click()
         code = service_->Recharge(Edit1->text(), Recharge::CardPassword(Edit2->text()));
     }
     if (code != 0) {
-        Tell(Recharge::FailureText(service_->ErrorText(code)));
+        Tell(Recharge::FailureText(code, service_->ErrorText(code)));
         return;
     }
     Tell(Recharge::SuccessText(service_->RefreshBalance()));

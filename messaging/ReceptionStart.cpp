@@ -13,7 +13,8 @@
 namespace {
 
 constexpr int ReceiveStatusPanel = 1;
-// The service library's codes for a call it could not make (its own texts come from the gateway).
+// The service library's codes for a call it could not make (its own texts come from the gateway;
+// the gateway's own NoAccountSet and NoServerSet texts already say what to do).
 constexpr int NoReplyCode = -100;
 constexpr int SettingRejectedCode = -101;
 constexpr int NoAccountCode = -103;
@@ -85,7 +86,7 @@ void StartOnDemand(bool TNetCommon::*running, void (TNetCommon::*start)(bool), c
         return;
     }
     if (!accountSet) {
-        ShowRefusal(*NetCommon, what, NoAccountCode);
+        ShowRefusal(*NetCommon, what, NoAccountSet);
         return;
     }
     (NetCommon->*start)(false);

@@ -27,8 +27,10 @@ namespace Recharge {
 
 // The password as it is sent: trailing blanks removed, leading ones kept.
 QString CardPassword(const QString &typed);
-// "充值成功\r\n目前帐户余额有：" with the balance as its shortest decimal text and "元".
+// "充值成功\r\n目前帐户余额有：" with the balance as its shortest decimal text and "元"; a
+// negative balance is a failed query and says so.
 QString SuccessText(double balance);
-QString FailureText(const QString &reason);
+// "充值失败，原因：" and the reason; a recharge without a reply says it may have gone through.
+QString FailureText(int code, const QString &reason);
 
 } // namespace Recharge

@@ -81,6 +81,7 @@ public:
     QString ErrorText(int) override { return {}; }
     double RefreshBalance(const QString &, const QString &) override { return -1; }
     double MessagePrice(const QString &) override { return -1; }
+    int BalanceFailureCode() override { return -1; }
 };
 
 class QuietSmsSendForm : public TSMSSendForm

@@ -39,6 +39,8 @@ private slots:
     void balanceText_data();
     void balanceText();
     void everyControlShowsWhole();
+    void failedBalanceQueryIsNotABalance();
+    void noReplyMayHaveCredited();
 };
 
 void TestChargeUpForm::trimsOnlyTrailingBlanksOfThePassword()
@@ -111,7 +113,6 @@ void TestChargeUpForm::balanceText_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("whole") << 100.0 << QStringLiteral("100");
     QTest::newRow("fraction") << 12.5 << QStringLiteral("12.5");
-    QTest::newRow("failed query") << -1.0 << QStringLiteral("-1");
 }
 
 void TestChargeUpForm::balanceText()
@@ -136,6 +137,29 @@ void TestChargeUpForm::everyControlShowsWhole()
             QVERIFY(control == other || !control->geometry().intersects(other->geometry()));
     }
     QVERIFY(form.Label3->width() >= form.Label3->sizeHint().width());
+}
+
+void TestChargeUpForm::failedBalanceQueryIsNotABalance()
+{
+    for (double failed : {-1.0, -100.0})
+        QCOMPARE(Recharge::SuccessText(failed), QStringLiteral("充值成功\r\n余额查询失败，请稍后再查询余额"));
+}
+
+void TestChargeUpForm::noReplyMayHaveCredited()
+{
+    FakeRecharge service;
+    service.result = -100;
+    TChargeUpForm form(nullptr, &service);
+    QStringList messages;
+    form.ShowMessage = [&](const QString &text) { messages << text; };
+    form.show();
+    form.Edit1->setText(QStringLiteral("8800"));
+    form.Edit2->setText(QStringLiteral("pw"));
+    form.Button1->click();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().startsWith(QStringLiteral("充值结果未知，原因：卡号无效(-100)")));
+    QVERIFY(messages.first().contains(QStringLiteral("可能已经充值")));
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TestChargeUpForm)

@@ -292,8 +292,7 @@ void TestSmsReception::commandWithoutAccountSaysWhatToDo()
     world_->Common().InteractiveAccountId.clear();
     TNetCommon &gateway = world_->Gateway();
     ReceiveSmsCommand();
-    QCOMPARE(world_->boxes, QStringList{QStringLiteral("短信接收失败。原因:") + gateway.ErrorText(-103)
-                                        + QStringLiteral("\r\n请先在“系统设置”中设置短信帐号和密码，然后再试")});
+    QCOMPARE(world_->boxes, QStringList{QStringLiteral("短信接收失败。原因:") + gateway.ErrorText(NoAccountSet)});
     QVERIFY(!world_->sdk.Methods().contains(QStringLiteral("RecvMO")));
 }
 

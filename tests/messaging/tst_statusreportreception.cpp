@@ -196,8 +196,7 @@ void TestStatusReportReception::commandWithoutAccountSaysWhatToDo()
     world_->Common().ServiceAccountId.clear();
     TNetCommon &gateway = world_->Gateway();
     ReceiveReportsCommand();
-    QCOMPARE(world_->boxes, QStringList{QStringLiteral("状态报告接收失败。原因:") + gateway.ErrorText(-103)
-                                        + QStringLiteral("\r\n请先在“系统设置”中设置短信帐号和密码，然后再试")});
+    QCOMPARE(world_->boxes, QStringList{QStringLiteral("状态报告接收失败。原因:") + gateway.ErrorText(NoAccountSet)});
     QVERIFY(!world_->sdk.Methods().contains(QStringLiteral("RecvStatusReport")));
 }
 
