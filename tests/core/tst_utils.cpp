@@ -32,6 +32,21 @@ private slots:
         QCOMPARE(Gbk::Encode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
     }
 
+    void gbkLoneSurrogateLeavesNothingBehind()
+    {
+        const QString lone(QChar(0xD800));
+        const QString text = QStringLiteral("a") + lone;
+        QCOMPARE(Gbk::ByteLength(lone), 1);
+        QCOMPARE(Gbk::ByteLength(text), 2);
+        QCOMPARE(Gbk::Encode(text), QByteArray("a?"));
+        // Measured once, it changes no later answer.
+        QCOMPARE(Gbk::ByteLength(QStringLiteral("中")), 2);
+        QCOMPARE(Gbk::LeftBytes(lone, 1), lone);
+        QCOMPARE(Gbk::LeftBytes(QStringLiteral("中文"), 2), QStringLiteral("中"));
+        QCOMPARE(Gbk::RightBytes(QStringLiteral("b") + lone, 1), lone);
+        QCOMPARE(Gbk::Encode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
+    }
+
     void md5Hex_data()
     {
         QTest::addColumn<QString>("text");
@@ -164,11 +179,30 @@ private slots:
     {
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("temp"));
-        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/.cache")));
+        Touch(root + QStringLiteral("/.hidden"));
+        for (int i = 0; i < 30; ++i)
+            Touch(root + QStringLiteral("/other%1").arg(i));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
+        Touch(root + QStringLiteral("/sub/inner"));
+        QVERIFY(!DeleteFolderTree(root));
+        // Passed over, not a stop: everything else is gone.
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral(".cache"), QStringLiteral(".hidden")}));
+    }
+
+    void deleteOwnFolderTreeTakesDotEntries()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/.cache/.deeper")));
+        Touch(root + QStringLiteral("/.cache/.deeper/.x"));
         Touch(root + QStringLiteral("/.hidden"));
         Touch(root + QStringLiteral("/other"));
-        QVERIFY(!DeleteFolderTree(root));
-        QVERIFY(QFileInfo::exists(root + QStringLiteral("/.hidden")));
+        QVERIFY(DeleteOwnFolderTree(root));
+        QVERIFY(!QFileInfo::exists(root));
+        QVERIFY(!DeleteOwnFolderTree(QStringLiteral("/")));
+        QVERIFY(!DeleteOwnFolderTree(QStringLiteral("temp")));
     }
 
     void deleteFolderTreeRefuses_data()
