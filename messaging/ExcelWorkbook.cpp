@@ -236,12 +236,13 @@ bool SheetBuilder::Add(qint64 row, qint64 column, const QString &value, QString 
     }
     if (value.isEmpty())
         return true;
-    Row &cells = rows_[int(row)];
-    if (!cells.contains(int(column)) && --cellBudget_ < 0) {
+    const auto cells = rows_.constFind(int(row));
+    const bool known = cells != rows_.cend() && cells->contains(int(column));
+    if (!known && --cellBudget_ < 0) {
         SetError(reason, TooManyCellsReason());
         return false;
     }
-    cells.insert(int(column), value);
+    rows_[int(row)].insert(int(column), value);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace Excel {
 
 namespace {
@@ -148,7 +150,7 @@ std::optional<Workbook> ReadXls(const QString &path, QString *reason)
             stopped = QStringLiteral("读取超过%1秒，文件可能已损坏").arg(current.timeLimitMs / 1000.0);
             break;
         }
-        reader.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 200)));
+        reader.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
         output += reader.readAllStandardOutput();
         if (output.size() > current.outputLimit) {
             stopped = QStringLiteral("文件内容超过读取上限");

@@ -18,7 +18,7 @@ mkdir -p "$CCACHE_DIR"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 build=${PELMARK_FUZZ_BUILD_DIR:-$top/build-fuzz}
-# Everything the targets link is instrumented for coverage and the sanitizers; only the targets
+# What the targets compile is instrumented for coverage and the sanitizers; only the targets
 # themselves link libFuzzer's main.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMARK_FUZZ=ON -DBUILD_TESTING=OFF \
