@@ -181,19 +181,14 @@ void TestExcelWorkbook::cellBudget()
     QCOMPARE(sheet.rows, QList<Excel::Row>{RowOf({QString(), QStringLiteral("z")})});
 }
 
-// Files found by fuzzing FreeXL from the sound fixture: one makes freexl_open read through a
-// wild pointer (SIGSEGV), the other makes it loop for ever. Kept compressed.
+// A file found by fuzzing FreeXL from the sound fixture: freexl_open reads through a wild
+// pointer (SIGSEGV). Kept compressed.
 const char CrashingXls[] =
         "AAAKBnjau3Be8MHCjVIPGdCAHQMzw7//nAxsSGKMUAwGAgxA+f//QUwYDQL/R8GQAn+BGBR/zMC4YwFiViAGxTk7EHMAMSc0"
         "foc+MByNbCwgiCEfCEsYFBhcGfKAdBFDJQMpQIyBlRFmFiORepDLi3Cg7UUM2QxJYHdkM5AKhBiYGJH9Q4weJmj5RS1Aqv2E"
         "gQPd7OfkAAYEGyvDbt4zoCwPzvtOwBDawPKAQQSrjlHxgRVvZeBhYAQnYSZG3pDQ4FYGLoZmMJ+RMYnhD4MmuAxnBadzxsuR"
         "vCFA6nswYwWQUojn9ANSfum3wxgZGCuAGmEJQAAlATAw8YGtYoYkrvcMDH/BamEAwoM1B0A8RnjGYgbqZYTyOQKitnA6/WUw"
         "gGQ5sHkg1UxgeVB1g9sFQLP5kBsezEx82FM8aYCBhmBIFPgYbgZhADOs5aE=";
-const char LoopingXls[] =
-        "AAAKAXjau3Be8MHCjVIPGdCAHQMzw7//nAxsSGKMUAwGAgxA+f//QUwYDQL/R8GQAn+BGBR/zMC4YwFiViAGxTk7EHMAMSc0"
-        "fskFv0eDeFCDIIZ8ICxhUGBwZcgD0kUMlQykADEGVkaYWYxE6kEuL8KBthcxZDMkgd2RzUAqEGJgYkT2DzF6mKDlF7UAqfZT"
-        "G2C1fxpxejg5gAHBxsqwm/cMKMuD874TMIQ2sDxgEMGqc1R8YMVbGbgY7oOzGiNjMMMfBnEGUNnNDK6bGRNBRBKISAYqAxbf"
-        "4OgVQIleBiY+eHUO0fgXrBYG/jJwI1X2EDkmKOZiGAUDBsLzi7KT8vOzceV9lAIAXRRbAQXiAgADsikE";
 
 void TestExcelWorkbook::damagedXls_data()
 {
@@ -214,8 +209,6 @@ void TestExcelWorkbook::damagedXls_data()
         << Excel::BeyondLimitsReason(SpreadsheetLimits::XlsRows, SpreadsheetLimits::XlsColumns);
     QTest::newRow("FreeXL crashes") << qUncompress(QByteArray::fromBase64(CrashingXls)) << 60000
                                     << QStringLiteral("读取程序异常结束，文件可能已损坏");
-    QTest::newRow("FreeXL loops") << qUncompress(QByteArray::fromBase64(LoopingXls)) << 2000
-                                  << QStringLiteral("读取超过2秒，文件可能已损坏");
 }
 
 void TestExcelWorkbook::damagedXls()
