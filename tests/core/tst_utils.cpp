@@ -175,34 +175,32 @@ private slots:
         QVERIFY(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
     }
 
-    void deleteFolderTreeKeepsDotFiles()
+    void dotEntries_data()
     {
-        QTemporaryDir dir;
-        const QString root = dir.filePath(QStringLiteral("temp"));
-        QVERIFY(QDir().mkpath(root + QStringLiteral("/.cache")));
-        Touch(root + QStringLiteral("/.hidden"));
-        for (int i = 0; i < 30; ++i)
-            Touch(root + QStringLiteral("/other%1").arg(i));
-        QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
-        Touch(root + QStringLiteral("/sub/inner"));
-        QVERIFY(!DeleteFolderTree(root));
+        QTest::addColumn<bool>("ownFolder");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QStringList>("left");
         // Passed over, not a stop: everything else is gone.
-        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{QStringLiteral(".cache"), QStringLiteral(".hidden")}));
+        QTest::newRow("any folder") << false << false << QStringList{QStringLiteral(".cache"), QStringLiteral(".hidden")};
+        QTest::newRow("the program's own folder") << true << true << QStringList();
     }
-
-    void deleteOwnFolderTreeTakesDotEntries()
+    void dotEntries()
     {
+        QFETCH(bool, ownFolder);
+        QFETCH(bool, removed);
+        QFETCH(QStringList, left);
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("temp"));
         QVERIFY(QDir().mkpath(root + QStringLiteral("/.cache/.deeper")));
         Touch(root + QStringLiteral("/.cache/.deeper/.x"));
         Touch(root + QStringLiteral("/.hidden"));
-        Touch(root + QStringLiteral("/other"));
-        QVERIFY(DeleteOwnFolderTree(root));
-        QVERIFY(!QFileInfo::exists(root));
-        QVERIFY(!DeleteOwnFolderTree(QStringLiteral("/")));
-        QVERIFY(!DeleteOwnFolderTree(QStringLiteral("temp")));
+        for (int i = 0; i < 30; ++i)
+            Touch(root + QStringLiteral("/other%1").arg(i));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
+        Touch(root + QStringLiteral("/sub/inner"));
+        QCOMPARE(ownFolder ? DeleteOwnFolderTree(root) : DeleteFolderTree(root), removed);
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
+        QCOMPARE(QFileInfo::exists(root), !removed);
     }
 
     void deleteFolderTreeRefuses_data()
@@ -216,6 +214,7 @@ private slots:
     {
         QFETCH(QString, path);
         QVERIFY(!DeleteFolderTree(path));
+        QVERIFY(!DeleteOwnFolderTree(path));
     }
 
     void deleteFolderTreeOfCurrentDirectory()
