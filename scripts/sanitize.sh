@@ -2,7 +2,9 @@
 # Builds the whole tree with AddressSanitizer and UndefinedBehaviorSanitizer into a build folder of
 # its own (build-sanitize/, or $PELMARK_SANITIZE_BUILD_DIR) and runs every test with them.
 # PELMARK_JOBS limits the build jobs and the tests run at once; further arguments go to ctest
-# (for example -R tst_utils). CI keeps the plain build of scripts/test.sh.
+# (for example -R tst_utils). CI keeps the plain build of scripts/test.sh. Tests bind fixed ports:
+# run it inside a network namespace of its own when others test on the same machine
+# (unshare -n bash -c 'ip link set lo up && scripts/sanitize.sh').
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -20,8 +22,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# Leaks inside the system's own libraries (fonts, ICU, ODBC drivers) are theirs, not ours.
-export LSAN_OPTIONS="suppressions=$top/scripts/sanitize-leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# LeakSanitizer runs too (ASan's default on Linux): a leak fails its test.
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
