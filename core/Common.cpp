@@ -103,7 +103,7 @@ void TCommon::DataModuleDestroy()
     connection_.reset();
     CtiReplies.Clear();
     TodayReminders.clear();
-    DeleteFolderTree(TempFolder);
+    DeleteOwnFolderTree(TempFolder);
 }
 
 QSqlDatabase TCommon::Database() const

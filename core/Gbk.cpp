@@ -5,15 +5,40 @@
 
 namespace Gbk {
 
+namespace {
+
+bool IsLoneSurrogate(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+// The encoder would hold a lone surrogate back for the next call (or drop it at the end):
+// it becomes '?' here, like every other character GBK lacks.
+QString WithoutLoneSurrogates(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (IsLoneSurrogate(text, i))
+            out[i] = QLatin1Char('?');
+    return out;
+}
+
+} // namespace
+
 QByteArray Encode(const QString &text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    return encoder.encode(WithoutLoneSurrogates(text));
 }
 
 QString Decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GBK");
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
@@ -25,13 +50,14 @@ qsizetype CharUnits(const QString &text, qsizetype i)
     return (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
 }
 
-// GBK bytes of one character. ASCII is one byte; anything else is asked of the encoder,
-// which knows the single-byte euro sign and writes '?' for what GBK lacks.
+// GBK bytes of one character. ASCII and a lone surrogate ('?') are one byte; anything else
+// is asked of the encoder, which knows the single-byte euro sign and writes '?' for what GBK
+// lacks. Stateless, so no call leaves anything behind for the next.
 qsizetype CharBytes(QStringView ch)
 {
-    if (ch.size() == 1 && ch.at(0).unicode() < 0x80)
+    if (ch.size() == 1 && (ch.at(0).unicode() < 0x80 || ch.at(0).isSurrogate()))
         return 1;
-    thread_local QStringEncoder encoder("GBK");
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(ch);
     return bytes.size();
 }

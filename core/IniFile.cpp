@@ -60,6 +60,15 @@ std::optional<QByteArray> SectionOf(const QByteArray &line)
     return std::nullopt;
 }
 
+// A line break would let a value add sections and keys of its own; a key holding "=" or an
+// entry in brackets would read back as another key or as a section header.
+bool KeepsLineStructure(const QByteArray &section, const QByteArray &key, const QByteArray &entry)
+{
+    const auto hasBreak = [](const QByteArray &text) { return text.contains('\n') || text.contains('\r'); };
+    return !hasBreak(section) && !hasBreak(entry) && !key.trimmed().isEmpty() && !key.contains('=')
+           && !SectionOf(entry);
+}
+
 struct Location {
     qsizetype sectionLine = -1; // header line, -1 when the section is missing
     qsizetype sectionEnd = -1;  // first line after the section
@@ -118,6 +127,8 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     const QByteArray sectionBytes = Gbk::Encode(section);
     const QByteArray keyBytes = Gbk::Encode(key);
     const QByteArray entry = keyBytes + '=' + Gbk::Encode(value);
+    if (!KeepsLineStructure(sectionBytes, keyBytes, entry))
+        throw TIniWriteError(fileName_);
     const Location at = Find(lines, sectionBytes, keyBytes);
     if (at.keyLine >= 0) {
         lines[at.keyLine] = entry;

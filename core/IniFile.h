@@ -17,7 +17,8 @@ public:
     const QString &FileName() const { return fileName_; }
 
     virtual QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
-    // Throws TIniWriteError when the file cannot be written.
+    // Throws TIniWriteError when the file cannot be written, and (writing nothing) when a line
+    // break in a name or the value, or a key holding "=", would change the file's lines.
     virtual void WriteString(const QString &section, const QString &key, const QString &value);
 
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;

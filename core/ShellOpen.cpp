@@ -6,17 +6,39 @@
 
 namespace {
 
-// Types the desktop would run rather than show.
+// Types the desktop would hand to a loader, an interpreter or an installer rather than show.
+// A type counts with every type that inherits it (scripts inherit application/x-executable).
 const char *const RunnableTypes[] = {
-    "application/x-executable",   "application/x-sharedlib",      "application/x-pie-executable",
-    "application/x-desktop",      "application/x-shellscript",    "application/x-ms-dos-executable",
-    "application/x-msdownload",   "application/x-msi",            "application/vnd.microsoft.portable-executable",
-    "application/x-java-archive", "application/x-appimage",       "application/x-perl",
-    "text/x-python",              "text/x-python3",               "application/x-ruby",
-    "application/x-python",       "application/x-csh",            "application/x-mach-binary",
-    "application/x-elf",          "application/x-core",           "application/x-bat",
-    "application/x-object",       "application/java-archive",     "application/vnd.appimage",
-    "application/x-iso9660-appimage",
+    // programs and libraries
+    "application/x-executable", "application/x-pie-executable", "application/x-sharedlib",
+    "application/x-mach-binary", "application/x-elf", "application/x-object", "application/x-core",
+    "application/x-ms-dos-executable", "application/x-ms-ne-executable", "application/x-msdownload",
+    "application/vnd.microsoft.portable-executable", "application/x-java", "application/x-python-bytecode",
+    // scripts whose interpreter the desktop may start
+    "application/x-shellscript", "application/x-csh", "application/x-perl", "application/x-ruby",
+    "application/x-python", "text/x-python", "text/x-python3", "application/x-php", "text/tcl", "text/x-tcl",
+    "application/javascript", "application/ecmascript", "text/vbscript", "application/x-bat",
+    "application/x-powershell", "text/x-ms-regedit",
+    // launchers
+    "application/x-desktop", "application/x-java-jnlp-file", "application/x-ms-shortcut",
+    "application/x-mswinurl", "application/x-ms-application", "application/x-ica",
+    // archives that run or install themselves
+    "application/x-java-archive", "application/java-archive", "application/x-appimage",
+    "application/vnd.appimage", "application/x-iso9660-appimage", "application/x-msi",
+    "application/vnd.debian.binary-package", "application/x-rpm", "application/vnd.flatpak",
+    "application/vnd.flatpak.ref", "application/vnd.flatpak.repo", "application/vnd.snap",
+    "application/vnd.android.package-archive", "application/x-xpinstall",
+    "application/vnd.openofficeorg.extension",
+};
+
+// The same by name, for Windows types the local type database may not know but a compatibility
+// layer would run, and for those above whose name alone is enough.
+const char *const RunnableSuffixes[] = {
+    "exe", "com", "scr", "pif", "cpl", "dll", "msi", "msp", "mst", "bat", "cmd", "vbs", "vbe", "js", "jse",
+    "wsf", "wsh", "hta", "ps1", "psm1", "reg", "lnk", "url", "application", "appref-ms", "xbap", "gadget",
+    "jar", "jnlp", "class", "desktop", "appimage", "run", "sh", "bash", "zsh", "ksh", "csh", "fish",
+    "py", "pyw", "pyc", "pl", "rb", "php", "lua", "tcl", "deb", "rpm", "snap", "flatpak", "flatpakref",
+    "flatpakrepo", "apk", "xpi", "oxt", "ica",
 };
 
 bool IsRunnable(const QFileInfo &file)
@@ -25,8 +47,9 @@ bool IsRunnable(const QFileInfo &file)
         return true;
     if (file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
         return true;
-    if (file.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
-        return true;
+    for (const char *suffix : RunnableSuffixes)
+        if (file.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0)
+            return true;
     const QMimeDatabase mimes;
     for (const QMimeType &type : {mimes.mimeTypeForFile(file, QMimeDatabase::MatchExtension),
                                   mimes.mimeTypeForFile(file, QMimeDatabase::MatchContent)}) {

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool RemoveTree(const QString &folder)
+enum class DotEntries { PassOver, Remove };
+
+bool RemoveTree(const QString &folder, DotEntries dotEntries)
 {
     // Owner rights on the folder first: removing entries needs write access to it.
     chmod(QFile::encodeName(folder).constData(), S_IRWXU);
@@ -19,15 +21,12 @@ bool RemoveTree(const QString &folder)
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
-        if (entry.fileName().startsWith(QLatin1Char('.'))) {
-            failed = true; // kept, so the folder cannot go either
-            continue;
-        }
-        if (failed)
+        // A passed-over entry keeps the folder, which then cannot be removed.
+        if (failed || (dotEntries == DotEntries::PassOver && entry.fileName().startsWith(QLatin1Char('.'))))
             continue;
         const QString full = entry.absoluteFilePath();
         if (entry.isDir() && !entry.isSymLink()) {
-            if (!RemoveTree(full))
+            if (!RemoveTree(full, dotEntries))
                 failed = true;
         } else if (!QFile::remove(full) && ::unlink(QFile::encodeName(full).constData()) != 0) {
             failed = true;
@@ -38,19 +37,32 @@ bool RemoveTree(const QString &folder)
     return QDir().rmdir(folder);
 }
 
+// The checks both removals share; the folder's cleaned path, or empty when it is refused.
+QString RemovableFolder(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return QString();
+    const QString folder = QDir::cleanPath(path);
+    if (folder == QLatin1String("/") || !QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return QString();
+    // Leave the folder first when it is the current directory, so it is not in use.
+    if (QDir::cleanPath(QDir::currentPath()) == folder)
+        QDir::setCurrent(folder + QStringLiteral("/.."));
+    return folder;
+}
+
 } // namespace
 
 bool DeleteFolderTree(const QString &path)
 {
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
-        return false;
-    const QString folder = QDir::cleanPath(path);
-    if (folder == QLatin1String("/") || !QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
-        return false;
-    // Leave the folder first when it is the current directory, so it is not in use.
-    if (QDir::cleanPath(QDir::currentPath()) == folder)
-        QDir::setCurrent(folder + QStringLiteral("/.."));
-    return RemoveTree(folder);
+    const QString folder = RemovableFolder(path);
+    return !folder.isEmpty() && RemoveTree(folder, DotEntries::PassOver);
+}
+
+bool DeleteOwnFolderTree(const QString &path)
+{
+    const QString folder = RemovableFolder(path);
+    return !folder.isEmpty() && RemoveTree(folder, DotEntries::Remove);
 }
 
 qint64 FileSizeOf(const QString &path)

@@ -5,9 +5,13 @@
 #include <QStringList>
 
 // Removes the folder and everything in it; false when anything could not be removed.
-// Refuses the root and relative paths. Entries whose names begin with "." are kept (and the
-// folder with them). Links are removed, never followed.
+// Refuses the root and relative paths. Entries whose names begin with "." are passed over and
+// everything else is removed; such an entry keeps the folder (false). Links are removed, never
+// followed.
 bool DeleteFolderTree(const QString &path);
+// The same for a folder that only the program itself fills (its temporary folder): every
+// entry goes, names beginning with "." too.
+bool DeleteOwnFolderTree(const QString &path);
 // Size in bytes; 0 when the file cannot be opened for reading.
 qint64 FileSizeOf(const QString &path);
 // 32 hexadecimal digits of a new GUID: upper case but digits 13 to 16, which are lower case.

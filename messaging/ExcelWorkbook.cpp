@@ -1,6 +1,8 @@
 #include "messaging/ExcelWorkbook.h"
 
-#include <freexl.h>
+#include "messaging/SpreadsheetLimits.h"
+#include "messaging/XlsReader.h"
+
 #include <minizip/unzip.h>
 
 #include <QFile>
@@ -21,59 +23,6 @@ void SetError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-std::optional<Workbook> ReadXls(const QString &path, QString *error)
-{
-    const void *handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-        freexl_close(handle);
-        SetError(error, QStringLiteral("无法打开Excel文件"));
-        return std::nullopt;
-    }
-    Workbook book;
-    unsigned int sheetCount = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount);
-    for (unsigned short s = 0; s < sheetCount; ++s) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(handle, s, &name) != FREEXL_OK || freexl_select_active_worksheet(handle, s) != FREEXL_OK)
-            continue;
-        unsigned int rowCount = 0;
-        unsigned short columnCount = 0;
-        freexl_worksheet_dimensions(handle, &rowCount, &columnCount);
-        QList<QStringList> rows;
-        for (unsigned int r = 0; r < rowCount; ++r) {
-            QStringList row;
-            for (unsigned short c = 0; c < columnCount; ++c) {
-                FreeXL_CellValue cell;
-                QString text;
-                if (freexl_get_cell_value(handle, r, c, &cell) == FREEXL_OK) {
-                    switch (cell.type) {
-                    case FREEXL_CELL_INT:
-                        text = QString::number(cell.value.int_value);
-                        break;
-                    case FREEXL_CELL_DOUBLE:
-                        text = NumberText(cell.value.double_value);
-                        break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME:
-                        text = QString::fromUtf8(cell.value.text_value);
-                        break;
-                    default:
-                        break;
-                    }
-                }
-                row << text;
-            }
-            rows << row;
-        }
-        book.sheets << MakeSheet(QString::fromUtf8(name), rows);
-    }
-    freexl_close(handle);
-    return book;
 }
 
 // The unpacked text of one entry of the package; nullopt when it is absent or too large.
@@ -122,36 +71,40 @@ QStringList SharedStrings(const QByteArray &xml)
     return strings;
 }
 
-// Column number (0-based) of a cell reference such as "AB12"; -1 when it has no letters.
-int ColumnOfReference(QStringView reference)
+// Column number (0-based) of a cell reference such as "AB12"; -1 when it has no letters. Letters
+// beyond any sheet's last column give a number past it, never an overflow.
+qint64 ColumnOfReference(QStringView reference)
 {
-    int column = 0;
+    qint64 column = 0;
     qsizetype i = 0;
     for (; i < reference.size() && reference.at(i).isLetter(); ++i)
-        column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
+        if (column <= SpreadsheetLimits::XlsxColumns)
+            column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
     return i == 0 ? -1 : column - 1;
 }
 
-QList<QStringList> SheetRows(const QByteArray &xml, const QStringList &shared)
+// The cells of one worksheet part into the builder; false with the reason when one is refused.
+bool SheetCells(const QByteArray &xml, const QStringList &shared, SheetBuilder &sheet, QString *reason)
 {
-    QList<QStringList> rows;
     QXmlStreamReader reader(xml);
+    qint64 row = -1;
+    qint64 nextColumn = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
             continue;
         if (reader.name() == QLatin1String("row")) {
-            // Rows may be missing (empty ones are not written): keep the sheet's row numbers.
-            const int number = reader.attributes().value(QLatin1String("r")).toInt();
-            while (number > 0 && rows.size() < number - 1)
-                rows << QStringList();
-            rows << QStringList();
-        } else if (reader.name() == QLatin1String("c") && !rows.isEmpty()) {
+            // Empty rows are not written: the number says where a row lies.
+            bool ok = false;
+            const qint64 number = reader.attributes().value(QLatin1String("r")).toLongLong(&ok);
+            row = ok && number > 0 ? number - 1 : row + 1;
+            nextColumn = 0;
+        } else if (reader.name() == QLatin1String("c") && row >= 0) {
             const QString type = reader.attributes().value(QLatin1String("t")).toString();
-            int column = ColumnOfReference(reader.attributes().value(QLatin1String("r")));
-            QStringList &row = rows.last();
+            qint64 column = ColumnOfReference(reader.attributes().value(QLatin1String("r")));
             if (column < 0)
-                column = int(row.size());
+                column = nextColumn;
+            nextColumn = column + 1;
             QString value;
             while (!(reader.isEndElement() && reader.name() == QLatin1String("c")) && !reader.atEnd()) {
                 reader.readNext();
@@ -166,26 +119,25 @@ QList<QStringList> SheetRows(const QByteArray &xml, const QStringList &shared)
                 if (ok)
                     value = NumberText(number);
             }
-            while (row.size() <= column)
-                row << QString();
-            row[column] = value;
+            if (!sheet.Add(row, column, value, reason))
+                return false;
         }
     }
-    return rows;
+    return true;
 }
 
-std::optional<Workbook> ReadXlsx(const QString &path, QString *error)
+std::optional<Workbook> ReadXlsx(const QString &path, QString *reason)
 {
     unzFile zip = unzOpen64(QFile::encodeName(path).constData());
     if (!zip) {
-        SetError(error, QStringLiteral("无法打开Excel文件"));
+        SetError(reason, QStringLiteral("不是有效的Excel文件"));
         return std::nullopt;
     }
     const std::optional<QByteArray> workbookXml = ReadEntry(zip, QStringLiteral("xl/workbook.xml"));
     const std::optional<QByteArray> relations = ReadEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!workbookXml || !relations) {
         unzClose(zip);
-        SetError(error, QStringLiteral("无法打开Excel文件"));
+        SetError(reason, QStringLiteral("不是有效的Excel文件"));
         return std::nullopt;
     }
     QHash<QString, QString> targets;
@@ -198,6 +150,7 @@ std::optional<Workbook> ReadXlsx(const QString &path, QString *error)
     const QStringList shared = SharedStrings(ReadEntry(zip, QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()));
 
     Workbook book;
+    qint64 cellBudget = SpreadsheetLimits::MaxCells;
     QXmlStreamReader sheetList(*workbookXml);
     while (!sheetList.atEnd()) {
         if (sheetList.readNext() != QXmlStreamReader::StartElement || sheetList.name() != QLatin1String("sheet"))
@@ -211,11 +164,32 @@ std::optional<Workbook> ReadXlsx(const QString &path, QString *error)
         target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
         if (target.contains(QLatin1String("..")))
             continue;
-        if (const std::optional<QByteArray> sheetXml = ReadEntry(zip, target))
-            book.sheets << MakeSheet(name, SheetRows(*sheetXml, shared));
+        const std::optional<QByteArray> sheetXml = ReadEntry(zip, target);
+        if (!sheetXml)
+            continue;
+        if (book.sheets.size() >= SpreadsheetLimits::MaxSheets) {
+            unzClose(zip);
+            SetError(reason, TooManySheetsReason());
+            return std::nullopt;
+        }
+        SheetBuilder sheet(name, SpreadsheetLimits::XlsxRows, SpreadsheetLimits::XlsxColumns, cellBudget);
+        if (!SheetCells(*sheetXml, shared, sheet, reason)) {
+            unzClose(zip);
+            return std::nullopt;
+        }
+        book.sheets << sheet.Finish();
     }
     unzClose(zip);
     return book;
+}
+
+// "A" for 1, "IV" for 256, "XFD" for 16384.
+QString ColumnLetters(qint64 number)
+{
+    QString letters;
+    for (; number > 0; number = (number - 1) / 26)
+        letters.prepend(QChar(char('A' + (number - 1) % 26)));
+    return letters;
 }
 
 } // namespace
@@ -227,40 +201,78 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-Sheet MakeSheet(const QString &name, QList<QStringList> rows)
+QString OpenFailure(const QString &reason)
+{
+    return QStringLiteral("文件打开失败\r\n原因：") + reason;
+}
+
+QString TooManySheetsReason()
+{
+    return QStringLiteral("工作表超过%1个").arg(SpreadsheetLimits::MaxSheets);
+}
+
+QString BeyondLimitsReason(qint64 maxRows, qint64 maxColumns)
+{
+    return QStringLiteral("单元格超出表格格式的范围（最多%1行，最后一列为%2列），文件可能已损坏")
+        .arg(maxRows)
+        .arg(ColumnLetters(maxColumns));
+}
+
+QString TooManyCellsReason()
+{
+    return QStringLiteral("有值的单元格超过%1个").arg(SpreadsheetLimits::MaxCells);
+}
+
+SheetBuilder::SheetBuilder(const QString &name, qint64 maxRows, qint64 maxColumns, qint64 &cellBudget)
+    : name_(name), maxRows_(maxRows), maxColumns_(maxColumns), cellBudget_(cellBudget)
+{
+}
+
+bool SheetBuilder::Add(qint64 row, qint64 column, const QString &value, QString *reason)
+{
+    if (row < 0 || column < 0 || row >= maxRows_ || column >= maxColumns_) {
+        SetError(reason, BeyondLimitsReason(maxRows_, maxColumns_));
+        return false;
+    }
+    if (value.isEmpty())
+        return true;
+    const auto cells = rows_.constFind(int(row));
+    const bool known = cells != rows_.cend() && cells->contains(int(column));
+    if (!known && --cellBudget_ < 0) {
+        SetError(reason, TooManyCellsReason());
+        return false;
+    }
+    rows_[int(row)].insert(int(column), value);
+    return true;
+}
+
+Sheet SheetBuilder::Finish() const
 {
     Sheet sheet;
-    sheet.name = name;
-    if (rows.isEmpty())
-        return sheet;
-    sheet.columns = rows.takeFirst();
-    while (!sheet.columns.isEmpty() && sheet.columns.last().isEmpty()) {
-        // A trailing empty header is no column unless some row has a value under it.
-        const qsizetype column = sheet.columns.size() - 1;
-        bool used = false;
-        for (const QStringList &row : rows)
-            used = used || !row.value(column).isEmpty();
-        if (used)
-            break;
-        sheet.columns.removeLast();
+    sheet.name = name_;
+    qsizetype width = 0;
+    for (const Row &row : rows_)
+        width = qMax(width, qsizetype(row.lastKey()) + 1);
+    const Row header = rows_.value(0);
+    for (qsizetype c = 0; c < width; ++c) {
+        const QString name = header.value(int(c));
+        sheet.columns << (name.isEmpty() ? QStringLiteral("F") + QString::number(c + 1) : name);
     }
-    for (qsizetype c = 0; c < sheet.columns.size(); ++c)
-        if (sheet.columns.at(c).isEmpty())
-            sheet.columns[c] = QStringLiteral("F") + QString::number(c + 1);
-    for (QStringList &row : rows) {
-        while (row.size() < sheet.columns.size())
-            row << QString();
-        row = row.mid(0, sheet.columns.size());
-    }
-    sheet.rows = rows;
+    for (auto row = rows_.cbegin(); row != rows_.cend(); ++row)
+        if (row.key() > 0)
+            sheet.rows << row.value();
     return sheet;
 }
 
 std::optional<Workbook> ReadWorkbook(const QString &path, QString *error)
 {
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return ReadXlsx(path, error);
-    return ReadXls(path, error);
+    QString reason;
+    std::optional<Workbook> book = QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0
+                                       ? ReadXlsx(path, &reason)
+                                       : ReadXls(path, &reason);
+    if (!book)
+        SetError(error, OpenFailure(reason));
+    return book;
 }
 
 } // namespace Excel

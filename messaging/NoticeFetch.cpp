@@ -34,36 +34,46 @@ struct Element
     }
 };
 
-bool ReadElement(QXmlStreamReader &reader, Element &element)
+// The document as a tree, read without recursion; nullopt when it is not well-formed or nests
+// deeper than MaxIndexDepth.
+std::optional<Element> ReadDocument(const QString &xml)
 {
-    element.name = reader.name().toString();
-    while (reader.readNext() != QXmlStreamReader::Invalid) {
+    QXmlStreamReader reader(xml);
+    if (!reader.readNextStartElement())
+        return std::nullopt;
+    Element root;
+    root.name = reader.name().toString();
+    // The open elements, innermost last. Only the innermost one's children grow, so the
+    // pointers to the outer ones stay valid.
+    QList<Element *> open{&root};
+    while (!open.isEmpty() && reader.readNext() != QXmlStreamReader::Invalid) {
         if (reader.isStartElement()) {
-            Element child;
-            if (!ReadElement(reader, child))
-                return false;
-            element.children.append(std::move(child));
+            if (open.size() >= MaxIndexDepth)
+                return std::nullopt;
+            Element &parent = *open.last();
+            parent.children.append(Element{reader.name().toString(), QString(), {}});
+            open.append(&parent.children.last());
         } else if (reader.isCharacters()) {
-            element.text += reader.text();
+            open.last()->text += reader.text();
         } else if (reader.isEndElement()) {
-            return true;
+            open.removeLast();
         }
     }
-    return false;
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError() || !open.isEmpty())
+        return std::nullopt;
+    return root;
 }
 
 } // namespace
 
 std::optional<Index> ParseIndex(const QString &xml)
 {
-    QXmlStreamReader reader(xml);
-    Element root;
-    if (!reader.readNextStartElement() || !ReadElement(reader, root))
+    const std::optional<Element> document = ReadDocument(xml);
+    if (!document)
         return std::nullopt;
-    while (!reader.atEnd())
-        reader.readNext();
-    if (reader.hasError())
-        return std::nullopt;
+    const Element &root = *document;
     Index index;
     index.version = root.ChildNumber(QStringLiteral("version"));
     if (const Element *files = root.Child(QStringLiteral("txtfiles")))

@@ -30,8 +30,12 @@ struct Index
     QList<IndexEntry> entries;
 };
 
-// The index of a well-formed document; nullopt otherwise. A version or level that is not a
-// number reads as 0.
+// Far more than the index needs (document, txtfiles, notice, level): a deeper document is
+// refused, whatever sent it.
+inline constexpr int MaxIndexDepth = 32;
+
+// The index of a well-formed document; nullopt otherwise, and for one nested deeper than
+// MaxIndexDepth. A version or level that is not a number reads as 0.
 std::optional<Index> ParseIndex(const QString &xml);
 
 // The notices a check brought: parallel texts and levels, and their version (0 when none).

@@ -346,6 +346,11 @@ void TestCommon::tempFolderDeletedAtDestruction()
     QFile recording(temp + QStringLiteral("/123.wav"));
     QVERIFY(recording.open(QIODevice::WriteOnly));
     recording.close();
+    // Names beginning with "." do not keep the program's own folder.
+    QFile hidden(temp + QStringLiteral("/.~lock.123.wav#"));
+    QVERIFY(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    QVERIFY(QDir(temp).mkpath(QStringLiteral(".parts/.x")));
     common.reset();
     QVERIFY(!QFileInfo::exists(temp));
 }

@@ -172,6 +172,18 @@ private slots:
         QTest::newRow("launcher") << "a.desktop" << QByteArray("[Desktop Entry]\nExec=x\n") << false << false;
         QTest::newRow("script") << "run.sh" << QByteArray("#!/bin/sh\necho\n") << false << false;
         QTest::newRow("windows program") << "setup.exe" << QByteArray("MZ") << false << false;
+        QTest::newRow("spreadsheet") << "名单.xlsx" << QByteArray("PK\x03\x04") << false << true;
+        QTest::newRow("web page") << "help.html" << QByteArray("<html></html>") << false << true;
+        QTest::newRow("csv") << "list.csv" << QByteArray("a,b\r\n") << false << true;
+        QTest::newRow("java web start") << "app.jnlp" << QByteArray("<?xml version=\"1.0\"?><jnlp/>") << false << false;
+        QTest::newRow("java archive") << "tool.jar" << QByteArray("PK\x03\x04") << false << false;
+        QTest::newRow("debian package") << "fix.deb" << QByteArray("!<arch>\ndebian-binary") << false << false;
+        QTest::newRow("flatpak reference") << "app.flatpakref" << QByteArray("[Flatpak Ref]\n") << false << false;
+        QTest::newRow("registry file") << "fix.reg" << QByteArray("REGEDIT4\n") << false << false;
+        QTest::newRow("windows batch") << "run.bat" << QByteArray("@echo off\r\n") << false << false;
+        QTest::newRow("windows shortcut") << "report.lnk" << QByteArray("L\0\0\0") << false << false;
+        QTest::newRow("python, no bit") << "fix.py" << QByteArray("print(1)\n") << false << false;
+        QTest::newRow("launcher theme") << "x.theme" << QByteArray("[Desktop Entry]\n") << false << false;
         QTest::newRow("folder") << "folder" << QByteArray() << false << false;
         QTest::newRow("missing") << "" << QByteArray() << false << false;
         QTest::newRow("other scheme") << "ftp://example.com/a" << QByteArray() << false << false;

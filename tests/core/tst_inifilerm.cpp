@@ -154,6 +154,36 @@ private slots:
         QVERIFY(RawFile().contains(Gbk::Encode(QStringLiteral("[DbGrid]\r\n姓名=120\r\n"))));
     }
 
+    void plainWriteThatWouldAddLinesIsRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line feed in value") << "ExportTemplate" << "名单" << "a\n[DataServer]\nHost=evil";
+        QTest::newRow("carriage return in value") << "ExportTemplate" << "名单" << "a\rHost=evil";
+        QTest::newRow("line break in section") << "DbGrid\n[Server" << "Width" << "9";
+        QTest::newRow("line break in key") << "DbGrid" << "Width\nHost" << "9";
+        QTest::newRow("equals sign in key") << "DbGrid" << "Host=x" << "9";
+        QTest::newRow("entry in brackets") << "DbGrid" << "[Server" << "x]";
+    }
+    void plainWriteThatWouldAddLinesIsRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TIniFile plain(path_);
+        plain.WriteString(QStringLiteral("DbGrid"), QStringLiteral("Width"), QStringLiteral("1"));
+        const QByteArray before = RawFile();
+        QVERIFY_THROWS_EXCEPTION(TIniWriteError, plain.WriteString(section, key, value));
+        QCOMPARE(RawFile(), before);
+        QCOMPARE(plain.ReadString(QStringLiteral("DataServer"), QStringLiteral("Host"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+        // The scrambled form holds digits only: a line break in a value is stored and read back.
+        TIniFileRM ini(path_);
+        ini.WriteString(QStringLiteral("SMSWindow"), QStringLiteral("SignText"), value);
+        QCOMPARE(ini.ReadString(QStringLiteral("SMSWindow"), QStringLiteral("SignText"), QString()), value);
+    }
+
     void writtenOwnerOnly()
     {
         TIniFileRM(path_).WriteString(QStringLiteral("DataServer"), QStringLiteral("Password"), QStringLiteral("pw"));

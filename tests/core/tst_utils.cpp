@@ -32,6 +32,21 @@ private slots:
         QCOMPARE(Gbk::Encode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
     }
 
+    void gbkLoneSurrogateLeavesNothingBehind()
+    {
+        const QString lone(QChar(0xD800));
+        const QString text = QStringLiteral("a") + lone;
+        QCOMPARE(Gbk::ByteLength(lone), 1);
+        QCOMPARE(Gbk::ByteLength(text), 2);
+        QCOMPARE(Gbk::Encode(text), QByteArray("a?"));
+        // Measured once, it changes no later answer.
+        QCOMPARE(Gbk::ByteLength(QStringLiteral("中")), 2);
+        QCOMPARE(Gbk::LeftBytes(lone, 1), lone);
+        QCOMPARE(Gbk::LeftBytes(QStringLiteral("中文"), 2), QStringLiteral("中"));
+        QCOMPARE(Gbk::RightBytes(QStringLiteral("b") + lone, 1), lone);
+        QCOMPARE(Gbk::Encode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
+    }
+
     void md5Hex_data()
     {
         QTest::addColumn<QString>("text");
@@ -160,15 +175,32 @@ private slots:
         QVERIFY(QFileInfo::exists(outside + QStringLiteral("/keep.txt")));
     }
 
-    void deleteFolderTreeKeepsDotFiles()
+    void dotEntries_data()
     {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QStringList>("left");
+        // Passed over, not a stop: everything else is gone.
+        QTest::newRow("any folder") << false << false << QStringList{QStringLiteral(".cache"), QStringLiteral(".hidden")};
+        QTest::newRow("the program's own folder") << true << true << QStringList();
+    }
+    void dotEntries()
+    {
+        QFETCH(bool, ownFolder);
+        QFETCH(bool, removed);
+        QFETCH(QStringList, left);
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("temp"));
-        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/.cache/.deeper")));
+        Touch(root + QStringLiteral("/.cache/.deeper/.x"));
         Touch(root + QStringLiteral("/.hidden"));
-        Touch(root + QStringLiteral("/other"));
-        QVERIFY(!DeleteFolderTree(root));
-        QVERIFY(QFileInfo::exists(root + QStringLiteral("/.hidden")));
+        for (int i = 0; i < 30; ++i)
+            Touch(root + QStringLiteral("/other%1").arg(i));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
+        Touch(root + QStringLiteral("/sub/inner"));
+        QCOMPARE(ownFolder ? DeleteOwnFolderTree(root) : DeleteFolderTree(root), removed);
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
+        QCOMPARE(QFileInfo::exists(root), !removed);
     }
 
     void deleteFolderTreeRefuses_data()
@@ -182,6 +214,7 @@ private slots:
     {
         QFETCH(QString, path);
         QVERIFY(!DeleteFolderTree(path));
+        QVERIFY(!DeleteOwnFolderTree(path));
     }
 
     void deleteFolderTreeOfCurrentDirectory()

@@ -19,6 +19,9 @@ struct SheetData
 {
     QString name;
     QList<QStringList> rows;
+    // What the .xls DIMENSIONS record claims, when not the rows' own size (damaged files).
+    qint64 claimedRows = -1;
+    int claimedColumns = -1;
 };
 
 inline bool IsNumber(const QString &cell)
@@ -54,7 +57,31 @@ inline bool AddEntry(zipFile zip, const char *name, const QByteArray &data)
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
-inline bool WriteXlsx(const QString &path, const QList<SheetData> &sheets)
+// The worksheet part of one sheet; cell texts that are not numbers go to the shared strings.
+inline QString SheetXml(const SheetData &sheet, QStringList &shared)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        xml += QStringLiteral("<row r=\"%1\">").arg(r + 1);
+        for (int c = 0; c < sheet.rows[r].size(); ++c) {
+            const QString &cell = sheet.rows[r][c];
+            if (cell.isEmpty())
+                continue;
+            if (IsNumber(cell)) {
+                xml += QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(CellReference(r, c), cell);
+            } else {
+                shared << cell;
+                xml += QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>").arg(CellReference(r, c)).arg(shared.size() - 1);
+            }
+        }
+        xml += QStringLiteral("</row>");
+    }
+    return xml + QStringLiteral("</sheetData></worksheet>");
+}
+
+// A package whose sheets have the given worksheet parts as they stand (damaged ones too).
+inline bool WriteXlsxParts(const QString &path, const QStringList &names, const QStringList &sheetXml,
+                           const QStringList &shared = {})
 {
     zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -65,30 +92,12 @@ inline bool WriteXlsx(const QString &path, const QList<SheetData> &sheets)
     QString workbook = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>");
     QString relations = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
-    QStringList shared;
     bool ok = true;
-    for (int s = 0; s < sheets.size(); ++s) {
-        workbook += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(Escaped(sheets[s].name)).arg(s + 1);
+    for (int s = 0; s < sheetXml.size(); ++s) {
+        workbook += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(Escaped(names.value(s))).arg(s + 1);
         relations += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
                                     "Target=\"worksheets/sheet%1.xml\"/>").arg(s + 1);
-        QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
-        for (int r = 0; r < sheets[s].rows.size(); ++r) {
-            xml += QStringLiteral("<row r=\"%1\">").arg(r + 1);
-            for (int c = 0; c < sheets[s].rows[r].size(); ++c) {
-                const QString &cell = sheets[s].rows[r][c];
-                if (cell.isEmpty())
-                    continue;
-                if (IsNumber(cell)) {
-                    xml += QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(CellReference(r, c), cell);
-                } else {
-                    shared << cell;
-                    xml += QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>").arg(CellReference(r, c)).arg(shared.size() - 1);
-                }
-            }
-            xml += QStringLiteral("</row>");
-        }
-        xml += QStringLiteral("</sheetData></worksheet>");
-        ok = ok && AddEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1).toUtf8().constData(), xml.toUtf8());
+        ok = ok && AddEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1).toUtf8().constData(), sheetXml[s].toUtf8());
     }
     relations += QStringLiteral("<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
                                 "Target=\"sharedStrings.xml\"/></Relationships>");
@@ -100,6 +109,18 @@ inline bool WriteXlsx(const QString &path, const QList<SheetData> &sheets)
     ok = ok && AddEntry(zip, "[Content_Types].xml", types.toUtf8()) && AddEntry(zip, "xl/workbook.xml", workbook.toUtf8())
          && AddEntry(zip, "xl/_rels/workbook.xml.rels", relations.toUtf8()) && AddEntry(zip, "xl/sharedStrings.xml", strings.toUtf8());
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+inline bool WriteXlsx(const QString &path, const QList<SheetData> &sheets)
+{
+    QStringList names;
+    QStringList parts;
+    QStringList shared;
+    for (const SheetData &sheet : sheets) {
+        names << sheet.name;
+        parts << SheetXml(sheet, shared);
+    }
+    return WriteXlsxParts(path, names, parts, shared);
 }
 
 // --- .xls ---------------------------------------------------------------------------------
@@ -163,9 +184,9 @@ inline QByteArray BiffStream(const QList<SheetData> &sheets)
             columns = qMax(columns, int(row.size()));
         QByteArray dimensions;
         Put32(dimensions, 0);
-        Put32(dimensions, quint32(sheet.rows.size()));
+        Put32(dimensions, quint32(sheet.claimedRows >= 0 ? sheet.claimedRows : sheet.rows.size()));
         Put16(dimensions, 0);
-        Put16(dimensions, quint16(columns));
+        Put16(dimensions, quint16(sheet.claimedColumns >= 0 ? sheet.claimedColumns : columns));
         Put16(dimensions, 0);
         Record(s, 0x0200, dimensions);
         for (int r = 0; r < sheet.rows.size(); ++r)
@@ -246,9 +267,10 @@ inline QByteArray DirectoryEntry(const QString &name, quint8 type, quint32 child
     return entry;
 }
 
-inline bool WriteXls(const QString &path, const QList<SheetData> &sheets)
+// The stream as the one "Workbook" stream of a compound file: FAT sectors first, then the
+// directory, then the stream; up to the 109 FAT sectors the header itself lists.
+inline QByteArray CompoundFile(QByteArray stream)
 {
-    QByteArray stream = BiffStream(sheets);
     // At least the mini-stream cutoff, so that the stream lives in ordinary sectors.
     if (stream.size() < 4096)
         stream.append(QByteArray(4096 - stream.size(), '\0'));
@@ -256,8 +278,12 @@ inline bool WriteXls(const QString &path, const QList<SheetData> &sheets)
     if (stream.size() % 512)
         stream.append(QByteArray(512 - stream.size() % 512, '\0'));
     const quint32 streamSectors = quint32(stream.size() / 512);
-    if (streamSectors + 2 > 128)
-        return false;
+    quint32 fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + 1 + streamSectors)
+        ++fatSectors;
+    if (fatSectors > 109)
+        return QByteArray();
+    const quint32 directorySector = fatSectors;
 
     QByteArray header(512, '\0');
     const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -267,22 +293,24 @@ inline bool WriteXls(const QString &path, const QList<SheetData> &sheets)
     qToLittleEndian(quint16(0xFFFE), header.data() + 28);
     qToLittleEndian(quint16(9), header.data() + 30);
     qToLittleEndian(quint16(6), header.data() + 32);
-    qToLittleEndian(quint32(1), header.data() + 44);          // FAT sectors
-    qToLittleEndian(quint32(1), header.data() + 48);          // first directory sector
+    qToLittleEndian(fatSectors, header.data() + 44);
+    qToLittleEndian(directorySector, header.data() + 48);
     qToLittleEndian(quint32(4096), header.data() + 56);       // mini-stream cutoff
     qToLittleEndian(quint32(0xFFFFFFFE), header.data() + 60); // no mini FAT
     qToLittleEndian(quint32(0xFFFFFFFE), header.data() + 68); // no DIFAT sectors
-    for (int i = 0; i < 109; ++i)
-        qToLittleEndian(quint32(i == 0 ? 0 : 0xFFFFFFFF), header.data() + 76 + 4 * i);
+    for (quint32 i = 0; i < 109; ++i)
+        qToLittleEndian(i < fatSectors ? i : quint32(0xFFFFFFFF), header.data() + 76 + 4 * i);
 
-    QByteArray fat(512, '\xFF');
-    qToLittleEndian(quint32(0xFFFFFFFD), fat.data());
-    qToLittleEndian(quint32(0xFFFFFFFE), fat.data() + 4);
+    QByteArray fat(int(fatSectors * 512), '\xFF');
+    for (quint32 i = 0; i < fatSectors; ++i)
+        qToLittleEndian(quint32(0xFFFFFFFD), fat.data() + 4 * i);
+    qToLittleEndian(quint32(0xFFFFFFFE), fat.data() + 4 * directorySector);
+    const quint32 first = directorySector + 1;
     for (quint32 i = 0; i < streamSectors; ++i)
-        qToLittleEndian(i + 1 == streamSectors ? quint32(0xFFFFFFFE) : quint32(2 + i + 1), fat.data() + 4 * (2 + i));
+        qToLittleEndian(i + 1 == streamSectors ? quint32(0xFFFFFFFE) : first + i + 1, fat.data() + 4 * (first + i));
 
     QByteArray directory = DirectoryEntry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0)
-                           + DirectoryEntry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, streamSize);
+                           + DirectoryEntry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, first, streamSize);
     for (int i = 0; i < 2; ++i) {
         QByteArray empty(128, '\0');
         qToLittleEndian(quint32(0xFFFFFFFF), empty.data() + 68);
@@ -290,12 +318,18 @@ inline bool WriteXls(const QString &path, const QList<SheetData> &sheets)
         qToLittleEndian(quint32(0xFFFFFFFF), empty.data() + 76);
         directory += empty;
     }
+    return header + fat + directory + stream;
+}
 
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(header + fat + directory + stream);
-    return true;
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline bool WriteXls(const QString &path, const QList<SheetData> &sheets)
+{
+    return WriteFile(path, CompoundFile(BiffStream(sheets)));
 }
 
 } // namespace ExcelFixtures

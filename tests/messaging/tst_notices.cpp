@@ -66,6 +66,9 @@ private slots:
     void newerVersionStoresNonEmptyTexts();
     void allTextsEmptyKeepsTheVersion();
     void malformedIndexEndsWithoutHandOver();
+    void nestingDepth_data();
+    void nestingDepth();
+    void deeplyNestedIndexEndsTheThreadWithoutHandOver();
     void onlyHttpAndLimitedBodies();
     void threadHandsOverOnTheMainThread();
     void viewerPagesNewestVersionFirst();
@@ -152,6 +155,61 @@ void TestNotices::malformedIndexEndsWithoutHandOver()
     LoopbackHttpServer server;
     server.Set(QStringLiteral("/index"), "<notify><version>5</version>");
     QVERIFY(!FetchFrom(server.Url(QStringLiteral("/index")), 0));
+}
+
+QByteArray NestedIndex(int depth, bool closed)
+{
+    // The notice sits at the bottom of the nesting, inside <notify><txtfiles><file>.
+    QByteArray xml = "<notify><version>9</version><txtfiles><file><level>1</level><url>u</url>";
+    for (int i = 3; i < depth; ++i)
+        xml += "<a>";
+    if (!closed)
+        return xml;
+    for (int i = 3; i < depth; ++i)
+        xml += "</a>";
+    return xml + "</file></txtfiles></notify>";
+}
+
+void TestNotices::nestingDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("at the limit") << MaxIndexDepth << true << true;
+    QTest::newRow("one beyond") << MaxIndexDepth + 1 << true << false;
+    QTest::newRow("60 KB of open tags") << 20000 << false << false;
+    QTest::newRow("20000 levels, closed") << 20000 << true << false;
+}
+
+void TestNotices::nestingDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, closed);
+    QFETCH(bool, accepted);
+    const std::optional<Index> index = ParseIndex(QString::fromLatin1(NestedIndex(depth, closed)));
+    QCOMPARE(index.has_value(), accepted);
+    if (accepted) {
+        QCOMPARE(index->version, 9);
+        QCOMPARE(index->entries.size(), 1);
+        QCOMPARE(index->entries.first().url, QStringLiteral("u"));
+    }
+}
+
+void TestNotices::deeplyNestedIndexEndsTheThreadWithoutHandOver()
+{
+    // What the notice address answers reaches the parser on the notice thread.
+    LoopbackHttpServer server;
+    server.Set(QStringLiteral("/index"), NestedIndex(20000, true));
+    auto *thread = new Thttp_thr(server.Url(QStringLiteral("/index")));
+    thread->StoredVersion = [] { return 0; };
+    bool delivered = false;
+    bool finished = false;
+    QObject receiver;
+    connect(thread, &Thttp_thr::Delivered, &receiver, [&] { delivered = true; });
+    connect(thread, &QThread::finished, &receiver, [&] { finished = true; });
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QVERIFY(!delivered);
 }
 
 void TestNotices::onlyHttpAndLimitedBodies()
