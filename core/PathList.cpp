@@ -12,6 +12,9 @@ bool IsBlankOrControl(QChar c)
 
 bool NeedsQuotes(const QString &path)
 {
+    // An empty path unquoted would vanish from the text.
+    if (path.isEmpty())
+        return true;
     for (QChar c : path) {
         if (IsBlankOrControl(c) || c == Quote || c == Delimiter)
             return true;

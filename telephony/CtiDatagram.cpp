@@ -34,7 +34,7 @@ QByteArray CtiDatagram::ToBytes() const
     raw[0] = char(Type);
     qToLittleEndian<qint32>(RequestId, raw.data() + 4);
     qToLittleEndian<qint32>(TextLength, raw.data() + 8);
-    const QByteArray text = Text.left(MaxTextBytes);
+    const QByteArray text = Text.left(TextSize);
     raw.replace(TextOffset, text.size(), text);
     return raw;
 }

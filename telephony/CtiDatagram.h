@@ -31,7 +31,8 @@ struct CtiDatagram
     qint8 Type = 0;
     qint32 RequestId = 0;
     qint32 TextLength = 0;
-    // GBK bytes without the terminating zero, at most MaxTextBytes.
+    // GBK bytes without the terminating zero: at most MaxTextBytes in our requests, up to
+    // TextSize in a peer's datagram that fills the field.
     QByteArray Text;
 
     // A request of the type carrying the text, cut to what the field holds without splitting a
@@ -40,6 +41,7 @@ struct CtiDatagram
     // The first 72 bytes (a shorter datagram is padded with zeros); the text ends at the first zero.
     static CtiDatagram FromBytes(const QByteArray &bytes);
 
+    // The text field takes up to TextSize bytes; the zero follows when there is room for it.
     QByteArray ToBytes() const;
     QString TextString() const;
 };

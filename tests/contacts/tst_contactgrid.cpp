@@ -118,7 +118,7 @@ void TestContactGrid::savedLayoutSurvivesRestart()
     } else if (saved == QLatin1String("damaged")) {
         WriteSavedLayout(EarlierHeaderState(fieldCount, unitColumn).left(40));
     } else {
-        WriteSavedLayout(QStringLiteral("[Columns]\nWidth=100,选择|abc"));
+        WriteSavedLayout(QStringLiteral("[Columns] Width=100,选择|abc;"));
     }
     if (saved == QLatin1String("this") && columnsBefore < 0)
         fixture.Run("alter table addrbook add column 自定义1 nvarchar(50)");

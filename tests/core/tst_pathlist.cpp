@@ -22,6 +22,8 @@ void TestPathList::pathListRoundTrip_data()
     QTest::newRow("star quoted") << QStringList{"/tmp/*.txt", "/tmp/x"} << "|/tmp/*.txt|*/tmp/x";
     QTest::newRow("tab quoted") << QStringList{"/tmp/a\tb"} << "|/tmp/a\tb|";
     QTest::newRow("none") << QStringList{} << "";
+    QTest::newRow("one empty path") << QStringList{""} << "||";
+    QTest::newRow("empty path between") << QStringList{"/a", "", "/b"} << "/a*||*/b";
 }
 
 void TestPathList::pathListRoundTrip()

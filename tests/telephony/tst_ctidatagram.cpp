@@ -126,6 +126,10 @@ void TestCtiDatagram::roundTrip()
     QCOMPARE(read.RequestId, 123456);
     QCOMPARE(read.TextLength, 14);
     QCOMPARE(read.Text, sent.Text);
+    // A peer's field filled to the end without a zero comes back whole.
+    QByteArray full(CtiDatagram::Size, '\0');
+    full.replace(CtiDatagram::TextOffset, CtiDatagram::TextSize, QByteArray(CtiDatagram::TextSize, 'z'));
+    QCOMPARE(CtiDatagram::FromBytes(full).ToBytes(), full);
 }
 
 QTEST_GUILESS_MAIN(TestCtiDatagram)
