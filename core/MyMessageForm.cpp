@@ -10,10 +10,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QtMath>
 
 namespace {
 constexpr int FirstResult = 101;
-constexpr int LineHeight = 13;
+// The step the window grows by while its text does not fit.
+constexpr int GrowthStep = 13;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonBottomOffset = 35;
 } // namespace
@@ -60,20 +64,27 @@ void TMyMessageForm::SetButtons(const QString &buttonList)
     GrowToFitText();
 }
 
-int TMyMessageForm::MemoLineCount() const
+int TMyMessageForm::MemoTextHeight() const
 {
-    const int margin = int(Memo1->document()->documentMargin());
-    return WrappedLineCount(Memo1->toPlainText(), Memo1->font(), Memo1->width() - 2 * margin);
+    // Laid out as the memo lays it out, at its width less a scroll bar's: the memo wraps at the
+    // narrower width while its scroll bar still shows during the growth.
+    QTextDocument document;
+    document.setDefaultFont(Memo1->font());
+    document.setDocumentMargin(Memo1->document()->documentMargin());
+    document.setPlainText(Memo1->toPlainText());
+    const int frame = 2 * Memo1->frameWidth();
+    document.setTextWidth(Memo1->width() - frame - Memo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return qCeil(document.size().height()) + frame;
 }
 
 void TMyMessageForm::GrowToFitText()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize limit = screen ? screen->availableGeometry().size() : QSize(800, 600);
-    while (MemoLineCount() * LineHeight > Memo1->height() && height() + LineHeight <= limit.height()
-           && width() + LineHeight <= limit.width())
+    while (MemoTextHeight() > Memo1->height() && height() + GrowthStep <= limit.height()
+           && width() + GrowthStep <= limit.width())
     {
-        resize(width() + LineHeight, height() + LineHeight);
+        resize(width() + GrowthStep, height() + GrowthStep);
         LayOutChildren();
     }
 }

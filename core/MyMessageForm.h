@@ -28,7 +28,8 @@ protected:
 private:
     void LayOutChildren();
     void GrowToFitText();
-    int MemoLineCount() const;
+    // Pixels the memo's text needs at the memo's width.
+    int MemoTextHeight() const;
 
     QList<QPushButton *> buttons_;
     QList<double> buttonCentres_;  // relative horizontal place, kept as the window grows

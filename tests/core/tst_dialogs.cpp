@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -117,7 +118,8 @@ private slots:
         QCOMPARE(buttonCount, ButtonLabels(list).size());
     }
 
-    // A long message grows the window in steps of 13 until it fits; the buttons stay 35 from the bottom.
+    // A long message grows the window in steps of 13 until every line shows at the font's own line
+    // height (no scroll bar); the buttons stay 35 from the bottom.
     void longMessageGrowsWindow()
     {
         TMyMessageForm form;
@@ -126,9 +128,9 @@ private slots:
         QVERIFY(form.height() > 115);
         QCOMPARE((form.height() - 115) % 13, 0);
         QCOMPARE(form.width() - 189, form.height() - 115);
-        const int margin = int(form.Memo1->document()->documentMargin());
-        QVERIFY(WrappedLineCount(form.Memo1->toPlainText(), form.Memo1->font(), form.Memo1->width() - 2 * margin) * 13
-                <= form.Memo1->height());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.Memo1->verticalScrollBar()->isVisible());
         QCOMPARE(form.Buttons().first()->y(), form.height() - 35);
     }
 
