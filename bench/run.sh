@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the contact benchmark: COUNT contacts (default 100,000) inserted and read back
-# through TCommon, beside the sqlite3 shell importing the same contacts; then the contact list
-# window's first screen and a name search on them, beside sqlite3 running the same selects;
-# last Sandrel's SMS batches to a loopback fake service beside curl.
+# Builds and runs the contact benchmark: COUNT contacts (default 100,000) parsed, inserted and
+# read back through TCommon, beside the sqlite3 shell importing the same contacts into the same
+# schema; then the contact list window's first screen and its name searches on them, beside
+# sqlite3 selecting the same first rows and count; last Sandrel's SMS batches to a loopback fake
+# service beside curl.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
