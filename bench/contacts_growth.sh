@@ -6,11 +6,14 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELMARK_BUILD_DIR:-$top/build}
 [ $# -gt 0 ] || set -- 10000 100000 1000000
+# shared/ lies beside the clone (beside the worktrees' folder for a worktree).
+generator=$top/../shared/data/make_contacts.py
+[ -f "$generator" ] || generator=$top/../../shared/data/make_contacts.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '%10s %14s %14s %14s %16s\n' contacts "first screen" "sqlite3 first" "name search" "pinyin search"
 for count in "$@"; do
-  python3 "$top/../shared/data/make_contacts.py" "$count" --encoding utf-8 --out "$work/contacts.csv"
+  python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts.csv"
   "$build/bench/contacts_list_bench" "$work/contacts.csv" >"$work/out.txt"
   # The seconds of a line of the bench's output, in milliseconds.
   ms() { grep -m1 "^$1" "$work/out.txt" | awk '{printf "%.0f ms", $(NF-1) * 1000}'; }

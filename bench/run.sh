@@ -11,7 +11,9 @@ count=${1:-100000}
 build=${PELMARK_BUILD_DIR:-$top/build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-generator="$top/../shared/data/make_contacts.py"
+# shared/ lies beside the clone (beside the worktrees' folder for a worktree).
+generator=$top/../shared/data/make_contacts.py
+[ -f "$generator" ] || generator=$top/../../shared/data/make_contacts.py
 python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
 python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
