@@ -1,6 +1,7 @@
-// Inserts the contacts of a CSV file into addrbook in one transaction through TCommon, reads
-// them back as the contact list does, and sets both rates beside the sqlite3 shell importing
-// the same contacts.
+// Inserts the contacts of a CSV file into addrbook in one transaction through TCommon, CSV parsing
+// included, and reads them back as the contact list does; beside it the sqlite3 shell imports
+// the same contacts into a copy of the program's own empty database (same schema, same indexes,
+// same journal settings), its CSV parsing included too.
 //
 // Usage: contacts_bench CONTACTS_GBK.csv CONTACTS_UTF8.csv
 
@@ -109,18 +110,36 @@ Timed ReadBack(TCommon &common)
     return timed;
 }
 
-Timed ShellImport(const QString &utf8Csv, const QString &folder, qint64 rows)
+// The shell's statements that fill addrbook from the CSV, with the values the program's insert
+// writes beside the contact's own: the same group, owner and record date, no birthday for an
+// empty one.
+QString ShellImportCommands(const QString &utf8Csv)
+{
+    const QString columns = CsvColumns.join(QLatin1Char(','));
+    QString values = columns;
+    values.replace(QStringLiteral("生日"), QStringLiteral("nullif(生日,'')"));
+    return QStringLiteral("pragma journal_mode=WAL;\npragma synchronous=NORMAL;\nbegin;\n"
+                          ".import --csv %1 contacts_csv\n"
+                          "insert into addrbook (%2,分组编号,UserId,客户记录日期) select %3,1,'admin',%4 from contacts_csv;\n"
+                          "drop table contacts_csv;\ncommit;\n")
+        .arg(utf8Csv, columns, values, SqlLiteral::DateTime(QDateTime::currentDateTime()));
+}
+
+// Runs the shell on the database with the commands on its input; the seconds it took, -1 on failure.
+double RunShell(const QString &database, const QString &commands)
 {
     QElapsedTimer clock;
     clock.start();
     QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {folder + QStringLiteral("/shell.db"),
-                                            QStringLiteral(".import --csv ") + utf8Csv + QStringLiteral(" contacts")});
-    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database});
+    shell.write(commands.toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(600000) || shell.exitCode() != 0) {
         std::fprintf(stderr, "sqlite3 shell failed: %s\n", shell.readAllStandardError().constData());
-        return {};
+        return -1;
     }
-    return {rows, clock.nsecsElapsed() / 1e9};
+    return clock.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -149,21 +168,23 @@ int main(int argc, char *argv[])
         return 1;
     }
     common.CurrentUserId = QStringLiteral("admin");
+    // The shell's database: the program's new database as it is before the insert.
+    const QString shellDatabase = home.path() + QStringLiteral("/shell.db");
+    if (RunShell(home.path() + QStringLiteral("/PELMARK.db"), QStringLiteral("vacuum into '%1';\n").arg(shellDatabase)) < 0)
+        return 1;
     try {
         const Timed inserted = InsertContacts(common, contacts);
         const Timed read = ReadBack(common);
-        const Timed shell = ShellImport(arguments[2], home.path(), contacts.size());
+        const Timed shell{contacts.size(), RunShell(shellDatabase, ShellImportCommands(arguments[2]))};
+        const Timed parsedAndInserted{contacts.size(), parsed.seconds + inserted.seconds};
         Print("CSV read and parsed (GBK)", parsed);
         Print("inserted through TCommon", inserted);
+        Print("CSV parse and insert together", parsedAndInserted);
         Print("read back as the contact list", read);
-        Print("sqlite3 shell .import (UTF-8)", shell);
-        if (shell.seconds > 0) {
-            const double factor = inserted.seconds / shell.seconds;
-            std::printf("insert takes %.2fx the shell's time (target: within 3x): %s\n", factor,
-                        factor <= 3.0 ? "met" : "missed");
-            std::printf("CSV parse and insert together take %.2fx the shell's time\n",
-                        (parsed.seconds + inserted.seconds) / shell.seconds);
-        }
+        Print("sqlite3 .import into addrbook (UTF-8)", shell);
+        if (shell.seconds > 0)
+            std::printf("CSV parse and insert take %.2fx the shell's import into the same schema\n",
+                        parsedAndInserted.seconds / shell.seconds);
     } catch (const SqlError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.Text()));
         return 1;

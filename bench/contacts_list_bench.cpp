@@ -1,5 +1,7 @@
 // Opens the contact list window offscreen on the contacts of a CSV file and times its first
-// screen and a search by name, beside the sqlite3 shell running the same selects in the same run.
+// screen, a search by name and one by pinyin initials. Beside the first screen and the name
+// search the sqlite3 shell selects what the window shows: the first 128 rows of the same filter
+// in the same order, and their count.
 //
 // Usage: contacts_list_bench CONTACTS_UTF8.csv
 
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -40,6 +43,38 @@ double Shell(const QString &database, const QString &commands, const QString &ou
         return -1;
     }
     return Seconds(clock);
+}
+
+// What the window shows of a filter, as one select would read it: the first page in the list's
+// order (the table's, as the window does not sort unless asked) and the count.
+QString FirstScreenSql(const QString &filter)
+{
+    return QStringLiteral("select * from addrbook\n%1 limit %2;\nselect count(*) from addrbook\n%1;\n")
+        .arg(filter)
+        .arg(ContactListModel::PageSize);
+}
+
+// Whether the shell's first page holds the window's first rows, in the window's order.
+bool ShowsSameRows(const QString &database, const QString &filter, const ContactListModel &model, const QString &folder)
+{
+    const QString keysFile = folder + QStringLiteral("/first-keys.txt");
+    if (Shell(database, QStringLiteral("select 编号 from addrbook\n%1 limit %2;\n").arg(filter).arg(ContactListModel::PageSize),
+              keysFile) < 0)
+        return false;
+    QFile file(keysFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> keys = file.readAll().split('\n');
+    for (int row = 0; row < qMin(model.RecordCount(), ContactListModel::PageSize); ++row) {
+        if (row >= keys.size() || keys[row].toInt() != model.KeyAt(row))
+            return false;
+    }
+    return true;
+}
+
+void Print(const char *what, int rows, double seconds)
+{
+    std::printf("%-52s %8d rows %8.3f s\n", what, rows, seconds);
 }
 
 // Lets the window lay itself out and paint the rows in view.
@@ -91,7 +126,10 @@ int main(int argc, char *argv[])
     const int rows = form.ADOQuery1->RecordCount();
     const int pages = form.ADOQuery1->PagesRead();
 
-    const double shellAll = Shell(database, QStringLiteral("select * from addrbook;\n"));
+    const QString firstFilter = form.ADOQuery1->Filter();
+    const double shellFirst = Shell(database, FirstScreenSql(firstFilter));
+    const double shellKeys = Shell(database, QStringLiteral("select 编号 from addrbook\n") + firstFilter + u';');
+    const bool sameRows = ShowsSameRows(database, firstFilter, *form.ADOQuery1, home.path());
 
     clock.restart();
     form.ExtraCondition() = NameSearch;
@@ -100,8 +138,7 @@ int main(int argc, char *argv[])
     Paint(form);
     const double search = Seconds(clock);
     const int found = form.ADOQuery1->RecordCount();
-    const double shellSearch =
-        Shell(database, QStringLiteral("select * from addrbook") + form.BuildContactFilter() + QStringLiteral(";\n"));
+    const double shellSearch = Shell(database, FirstScreenSql(form.ADOQuery1->Filter()));
 
     clock.restart();
     form.Edit2->setText(QStringLiteral("zs"));
@@ -109,19 +146,17 @@ int main(int argc, char *argv[])
     Paint(form);
     const double pinyin = Seconds(clock);
 
-    std::printf("%-52s %8d rows %8.3f s\n", "first screen of the contact list window", rows, firstScreen);
-    std::printf("%-52s %8d rows %8.3f s\n", "sqlite3: select * from addrbook > /dev/null", rows, shellAll);
-    std::printf("%-52s %8d rows %8.3f s\n", "search by name (marks cleared, list reloaded)", found, search);
-    std::printf("%-52s %8d rows %8.3f s\n", "sqlite3: the same select > /dev/null", found, shellSearch);
-    std::printf("%-52s %8d rows %8.3f s\n", "name query by pinyin initials (no sqlite3 peer)",
-                form.ADOQuery1->RecordCount(), pinyin);
+    Print("first screen of the contact list window", rows, firstScreen);
+    Print("sqlite3: its first 128 rows and the count", rows, shellFirst);
+    Print("sqlite3: every key of the list (read at each open)", rows, shellKeys);
+    Print("search by name (marks cleared, list reloaded)", found, search);
+    Print("sqlite3: its first 128 rows and the count", found, shellSearch);
+    Print("search by name or pinyin initials (no sqlite3 peer)", form.ADOQuery1->RecordCount(), pinyin);
+    std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
-    if (shellAll > 0 && shellSearch > 0) {
-        std::printf("first screen %s sqlite3 selecting all rows (target: sooner): %s\n",
-                    firstScreen < shellAll ? "before" : "after", firstScreen < shellAll ? "met" : "missed");
-        const double factor = search / shellSearch;
-        std::printf("search takes %.2fx the shell's time (target: within 2x): %s\n", factor,
-                    factor <= 2.0 ? "met" : "missed");
+    if (shellFirst > 0 && shellSearch > 0) {
+        std::printf("first screen takes %.2fx the shell's time\n", firstScreen / shellFirst);
+        std::printf("search by name takes %.2fx the shell's time\n", search / shellSearch);
     }
     return 0;
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the contact benchmark: COUNT contacts (default 100,000) inserted and read back
-# through TCommon, beside the sqlite3 shell importing the same contacts; then the contact list
-# window's first screen and a name search on them, beside sqlite3 running the same selects; the
-# call windows' caller look-up beside a raw indexed look-up; last Sandrel's SMS batches to a
-# loopback fake service beside curl.
+# Builds and runs the contact benchmark: COUNT contacts (default 100,000) parsed, inserted and
+# read back through TCommon, beside the sqlite3 shell importing the same contacts into the same
+# schema; then the contact list window's first screen and its name searches on them, beside
+# sqlite3 selecting the same first rows and count; the call windows' caller look-up beside a raw
+# indexed look-up; last Sandrel's SMS batches to a loopback fake service beside curl.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
@@ -11,7 +11,9 @@ count=${1:-100000}
 build=${PELMARK_BUILD_DIR:-$top/build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-generator="$top/../shared/data/make_contacts.py"
+# shared/ lies beside the clone (beside the worktrees' folder for a worktree).
+generator=$top/../shared/data/make_contacts.py
+[ -f "$generator" ] || generator=$top/../../shared/data/make_contacts.py
 python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
 python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"

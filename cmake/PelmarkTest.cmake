@@ -1,11 +1,28 @@
-# pelmark_add_qtest(<name> SOURCES <files...> LIBS <targets...>)
-# Builds one QtTest executable and registers it with CTest (offscreen platform).
-function(pelmark_add_qtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# The QtTests of a tests/<folder>: one executable per folder, one CTest test per source.
+#
+# Compiling and linking a program per test source cost more than the tests themselves. Each
+# tst_*.cpp keeps its own QTEST_MAIN: tests/QtTestMain.h, included ahead of it, turns that into a
+# registration under the file's name, and the folder's <folder>_tests runs the class named by its
+# first argument. The CTest test of tst_x.cpp is tst_x, running `<folder>_tests tst_x` in a process
+# of its own, so test properties (RESOURCE_LOCK, ENVIRONMENT) still name the test. A definition
+# for one source only goes on the source (set_source_files_properties), the rest on the target.
+
+# pelmark_folder_tests(LIBS <targets...>)
+# Every tst_*.cpp of the current tests folder, in <folder>_tests linked to the given libraries.
+function(pelmark_folder_tests)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(target ${folder}_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE pelmark_test_main Qt6::Test ${T_LIBS})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/QtTestMain.h)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_test(NAME ${name} COMMAND ${target} ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()
 
 # pelmark_folder_library(<name> LIBS <targets...>)
@@ -17,16 +34,5 @@ function(pelmark_folder_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
-endfunction()
-
-# pelmark_folder_tests(LIBS <targets...>)
-# Every tst_*.cpp of the current tests folder becomes one QtTest linked to the given libraries.
-function(pelmark_folder_tests)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  foreach(src IN LISTS tests)
-    get_filename_component(name ${src} NAME_WE)
-    pelmark_add_qtest(${name} SOURCES ${src} LIBS ${T_LIBS})
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  endforeach()
+  pelmark_unity_build(${name})
 endfunction()

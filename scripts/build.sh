@@ -7,7 +7,9 @@ mkdir -p "$CCACHE_DIR"
 # Paths inside the clone hash relative to it, so several checkouts share one cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# CI builds without debug information; a developer's build keeps it.
+if [ -n "${CI:-}" ]; then default_type=CI; else default_type=RelWithDebInfo; fi
 build=${PELMARK_BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-$default_type} \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "${PELMARK_JOBS:-$(nproc)}"

@@ -129,7 +129,9 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+// The test needs the program's own application class, so it registers its own runner in place
+// of QTEST_MAIN.
+static int RunApplicationTest(int argc, char *argv[])
 {
     // An English machine: the program's texts must not follow it.
     qputenv("LC_ALL", "en_US.UTF-8");
@@ -137,5 +139,6 @@ int main(int argc, char *argv[])
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool RegisteredTest = TestRegistry::Add(__FILE__, RunApplicationTest);
 
 #include "tst_application.moc"

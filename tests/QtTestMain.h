@@ -1,0 +1,27 @@
+#pragma once
+// Included ahead of every QtTest source. The tests of a folder share one executable, so
+// QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN register their class under the source
+// file's name instead of defining main(); that executable's main() runs the class named on its
+// command line, one class per process as when each source was a program of its own.
+
+#include "TestRegistry.h"
+
+#include <QtTest/QtTest>
+
+#ifndef QTEST_MAIN_WRAPPER
+#error "QtTest no longer routes its main macros through QTEST_MAIN_WRAPPER"
+#endif
+
+// The body is QtTest's own main(), under a name private to the source file.
+#undef QTEST_MAIN_WRAPPER
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                            \
+    static int RunRegisteredTest(int argc, char *argv[])                                                               \
+    {                                                                                                                  \
+        TESTLIB_SELFCOVERAGE_START(#TestObject)                                                                        \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
+        __VA_ARGS__                                                                                                    \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }                                                                                                                  \
+    [[maybe_unused]] static const bool RegisteredTest = TestRegistry::Add(__FILE__, RunRegisteredTest);
