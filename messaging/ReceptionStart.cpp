@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int ReceiveStatusPanel = 1;
 // The service library's codes for a call it could not make (its own texts come from the gateway;
 // the gateway's own NoAccountSet and NoServerSet texts already say what to do).
 constexpr int NoReplyCode = -100;

@@ -27,8 +27,8 @@
 QPointer<TSendLogForm> SendLogForm;
 
 namespace {
-const QString SplitKey = QStringLiteral("SmsSendLog");
-constexpr int DefaultRecipientWidth = 213;
+const QString SendLogSplitKey = QStringLiteral("SmsSendLog");
+constexpr int SendLogRecipientWidth = 213;
 } // namespace
 
 ListWindowSettings TSendLogForm::LogSettings(QWidget *self)
@@ -109,7 +109,7 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
     DBGridEh2->verticalHeader()->hide();
     numbersLayout->addWidget(DBGridEh2, 1);
     split->setStretchFactor(0, 1);
-    const int recipientWidth = SmsSplitSize::Read(settingsFile_, SplitKey, DefaultRecipientWidth);
+    const int recipientWidth = SmsSplitSize::Read(settingsFile_, SendLogSplitKey, SendLogRecipientWidth);
     split->setSizes({600, recipientWidth});
     layout->addWidget(split, 1);
 
@@ -156,7 +156,7 @@ TSendLogForm::TSendLogForm(ListSession &session, TCommon &common, int pickerMode
 
 TSendLogForm::~TSendLogForm()
 {
-    SmsSplitSize::Write(settingsFile_, SplitKey, GroupBox2->width());
+    SmsSplitSize::Write(settingsFile_, SendLogSplitKey, GroupBox2->width());
 }
 
 void TSendLogForm::ListReset()

@@ -27,7 +27,7 @@ QPointer<TSmsAwaitForm> SmsAwaitForm;
 namespace {
 
 const QString SplitSection = QStringLiteral("SplitSize");
-const QString SplitKey = QStringLiteral("SmsAwait1");
+const QString AwaitSplitKey = QStringLiteral("SmsAwait1");
 
 QString SaveDatPath()
 {
@@ -105,7 +105,7 @@ TSmsAwaitForm::TSmsAwaitForm(QWidget *parent) : QWidget(parent)
 TSmsAwaitForm::~TSmsAwaitForm()
 {
     TIniFileRM ini(SaveDatPath());
-    ini.WriteInteger(SplitSection, SplitKey, GroupBox2->width());
+    ini.WriteInteger(SplitSection, AwaitSplitKey, GroupBox2->width());
     SmsAwaitRecList.Close();
     if (Common) {
         Common->SmsAwait.disconnect(this);
@@ -116,7 +116,7 @@ TSmsAwaitForm::~TSmsAwaitForm()
 void TSmsAwaitForm::FormCreate()
 {
     const TIniFileRM ini(SaveDatPath());
-    const int recipientWidth = ini.ReadInteger(SplitSection, SplitKey, 229);
+    const int recipientWidth = ini.ReadInteger(SplitSection, AwaitSplitKey, 229);
     // The list takes what the window gains or loses; the recipient box keeps its width.
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

@@ -8,6 +8,7 @@
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
 #include "messaging/HandlerErrors.h"
+#include "messaging/SmsReception.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,6 @@ QPointer<TSmsRecBoxForm> SmsRecBoxForm;
 
 namespace {
 
-constexpr int UnreadState = 1;
 constexpr int ReadState = 2;
 
 QVariant TickMark(const QVariant &ticked)
@@ -75,7 +75,7 @@ private:
     {
         const int state = SourceColumnOf(QStringLiteral("状态"));
         return index.isValid() && state >= 0
-               && sourceModel()->index(SourceRow(index), state).data().toInt() == UnreadState;
+               && sourceModel()->index(SourceRow(index), state).data().toInt() == SmsUnreadState;
     }
 };
 
@@ -530,7 +530,7 @@ void TSmsRecBoxForm::UserChoiceChange(int index)
 void TSmsRecBoxForm::GridDblClick()
 {
     SqlDataSet &query = Common->SMSReceiveQue;
-    if (query.RecNo() <= 0 || query.Value(QStringLiteral("状态")).toInt() != UnreadState)
+    if (query.RecNo() <= 0 || query.Value(QStringLiteral("状态")).toInt() != SmsUnreadState)
         return;
     const QVariant id = query.Value(QStringLiteral("编号"));
     if (!HandlerError::Run(Tell(), HandlerError::SaveFailed, [&id] {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int ReceiveStatusPanel = 1;
-constexpr int UnreadState = 1;
 
 struct Contact
 {
@@ -51,7 +49,7 @@ void StoreOne(TCommon &common, const ReceptionItem &item, QList<ReceivedSms> &st
     common.ExecSql(QStringLiteral("insert into smsreceive (姓名, 单位, 手机号码, 短信内容, 发送时间, 状态, UserId) "
                                   "values (?, ?, ?, ?, ?, ?, ?)"),
                    {contact.name, contact.company, sender, content, StoredTime(ItemField(item, QStringLiteral("Time"))),
-                    UnreadState, common.CurrentUserId});
+                    SmsUnreadState, common.CurrentUserId});
     stored << ReceivedSms{sender, content, contact.found ? contact.name : sender};
 }
 

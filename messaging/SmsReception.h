@@ -36,6 +36,10 @@ QString ReceivedSmsNoticeTitle(int count);
 QString ReceivedSmsNoticeText(const QList<ReceivedSms> &received);
 // Each sender once, in the order of first appearance.
 QStringList AutoReplyNumbers(const QList<ReceivedSms> &received);
+// Status-bar panel of the reception runs' progress texts.
+inline constexpr int ReceiveStatusPanel = 1;
+// smsreceive.状态 of a message not yet read.
+inline constexpr int SmsUnreadState = 1;
 inline constexpr char DefaultAutoReplyText[] = "您的短信已经收到，我将尽快回复您。谢谢！";
 
 // TNetCommon::ProcessReceivedSMS: stores, refreshes the inbox and its captions, plays the

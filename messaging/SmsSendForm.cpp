@@ -49,8 +49,8 @@
 namespace {
 constexpr int PreviewWidth = 154;
 constexpr int CollapsedPreviewWidth = 15;
-constexpr int DefaultRecipientWidth = 262;
-const QString SplitKey = QStringLiteral("SmsSend");
+constexpr int ComposerRecipientWidth = 262;
+const QString ComposerSplitKey = QStringLiteral("SmsSend");
 
 QLabel *Counter(QWidget *parent)
 {
@@ -388,7 +388,7 @@ void TSMSSendForm::FormCreate()
     ComboBox1->addItems(settings.signList);
     ComboBox1->setCurrentText(settings.signText);
     Panel1->setMinimumWidth(60);
-    const int recipientWidth = SmsSplitSize::Read(settingsFile_, SplitKey, DefaultRecipientWidth);
+    const int recipientWidth = SmsSplitSize::Read(settingsFile_, ComposerSplitKey, ComposerRecipientWidth);
     Splitter1->setSizes({recipientWidth, width() - recipientWidth});
     ShowPreviewPane(settings.preview);
     ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Sms, common_.CurrentUserId));
@@ -441,7 +441,7 @@ void TSMSSendForm::FormClose()
 
 void TSMSSendForm::FormDestroy()
 {
-    SmsSplitSize::Write(settingsFile_, SplitKey, Panel1->width());
+    SmsSplitSize::Write(settingsFile_, ComposerSplitKey, Panel1->width());
 }
 
 void TSMSSendForm::ClearQueue()

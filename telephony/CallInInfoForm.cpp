@@ -24,7 +24,7 @@ namespace {
 constexpr int FullWidth = 909;
 constexpr int CardWidth = 419;
 constexpr int CardOnlyWidth = 428;
-constexpr int WindowHeight = 431;
+constexpr int CallWindowHeight = 431;
 
 } // namespace
 
@@ -35,7 +35,7 @@ TCallInInfoFrm::TCallInInfoFrm(TCommon &common, CtiClient *client, QWidget *owne
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("来电"));
-    resize(FullWidth, WindowHeight);
+    resize(FullWidth, CallWindowHeight);
 
     auto *card = new QWidget(this);
     card->setFixedWidth(CardWidth);

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int NarrowWidth = 554;
 constexpr int WideWidth = 955;
-constexpr int WindowHeight = 430;
+constexpr int DialWindowHeight = 430;
 const QString NotePlaceholder = QStringLiteral("在这里输入通话备注...");
 const QString KeypadKeys = QStringLiteral("123456789*0#");
 
@@ -128,7 +128,7 @@ void TDialFrm::FormCreate()
 {
     edit1_->clear();
     memo1_->setPlainText(NotePlaceholder);
-    resize(NarrowWidth, WindowHeight);
+    resize(NarrowWidth, DialWindowHeight);
     ShowRecordPages(false);
     detailsButton_->setEnabled(false);
     recordPagesButton_->setEnabled(false);
