@@ -12,10 +12,11 @@
 #error "QtTest no longer routes its main macros through QTEST_MAIN_WRAPPER"
 #endif
 
-// The body is QtTest's own main(), under a name private to the source file.
+// The body is QtTest's own main(), under a name private to the source file and its class (a
+// unity build compiles several test sources as one).
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                            \
-    static int RunRegisteredTest(int argc, char *argv[])                                                               \
+    static int RunRegisteredTest##TestObject(int argc, char *argv[])                                                   \
     {                                                                                                                  \
         TESTLIB_SELFCOVERAGE_START(#TestObject)                                                                        \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
@@ -24,4 +25,4 @@
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }                                                                                                                  \
-    [[maybe_unused]] static const bool RegisteredTest = TestRegistry::Add(__FILE__, RunRegisteredTest);
+    [[maybe_unused]] static const bool Registered##TestObject = TestRegistry::Add(__FILE__, RunRegisteredTest##TestObject);

@@ -31,7 +31,7 @@
 namespace {
 
 // The tables TCommon reads, as the schema has them, in a database the test prepares.
-const char *const Fixture[] = {
+const char *const CommonFixture[] = {
     "create table userInfo (userId text collate nocase, UserName text, LineId int, AddrBookUserId text, "
     "OrdersUserId text, WorkListUserId text, ProduceUserId text, KnowlgUserId text, RemindUserId text, "
     "CallLogUserId text)",
@@ -51,7 +51,7 @@ void PrepareDatabase(const QString &file)
         database.setDatabaseName(file);
         QVERIFY(database.open());
         QSqlQuery query(database);
-        for (const char *statement : Fixture)
+        for (const char *statement : CommonFixture)
             QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
         for (int i = 1; i <= 7; ++i)
             QVERIFY(query.exec(QStringLiteral("insert into smsreceive (短信内容, userId) values ('m%1', 'bob')").arg(i)));

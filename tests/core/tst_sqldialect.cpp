@@ -17,7 +17,7 @@ const SqliteDialect Sqlite;
 const SqlServerDialect SqlServer;
 
 // Contacts and a recipient queue as the list windows use them.
-const char *const Fixture[] = {
+const char *const DialectFixture[] = {
     "create table addrbook (编号 integer primary key, 姓名 text, 生日 text, 选择 bit default 0, "
     "分组编号 int, userid text)",
     "create table addrbookgroup (编号 integer primary key, 分组名称 text, userid text)",
@@ -80,7 +80,7 @@ void TestSqlDialect::init()
     QString error;
     QVERIFY2(SqlServerFunctions::RegisterOnSqlite(database_, &error), qPrintable(error));
     QSqlQuery query(database_);
-    for (const char *statement : Fixture)
+    for (const char *statement : DialectFixture)
         QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
 }
 

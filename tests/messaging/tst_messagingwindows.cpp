@@ -3,11 +3,10 @@
 
 #include "../core/GridExercise.h"
 #include "GridCaptions.h"
+#include "QuietReceptionWindows.h"
 #include "SmsTestDatabase.h"
 
 #include "messaging/MessagingWindows.h"
-#include "messaging/SmsInboxForm.h"
-#include "messaging/StatusReportWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,18 +34,6 @@ void OnComposer(std::function<void(TSMSSendForm *)> action)
     });
     timer->start();
 }
-
-class QuietInbox : public TSmsRecBoxForm
-{
-protected:
-    void Inform(const QString &) override {}
-};
-
-class QuietStatusReport : public TStatusReport
-{
-protected:
-    void Inform(const QString &) override {}
-};
 
 // The composer's queue grid as the user meets it: the captions, ticks, and every way of using it.
 void CheckQueueGrid(TCommon &common, TSMSSendForm &form)

@@ -18,7 +18,7 @@
 namespace {
 
 // n numbers that pass IsMobileNumber, in order.
-QStringList MobileNumbers(int count, int first = 0)
+QStringList Numbers138(int count, int first = 0)
 {
     QStringList numbers;
     for (int i = 0; i < count; ++i)
@@ -138,7 +138,7 @@ void TestNetCommon::retryRule()
     QFETCH(int, expected);
     gateway_->RetryCount = retryCount;
     sdk_->results = results;
-    QStringList numbers = MobileNumbers(3);
+    QStringList numbers = Numbers138(3);
     std::uint32_t clientSeq = 0;
     QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("hi"), clientSeq, QString(), false), expected);
     QCOMPARE(sdk_->Methods(), QStringList(attempts, QStringLiteral("SendSMS")));
@@ -164,12 +164,12 @@ void TestNetCommon::smsListIsFilteredAndCapped()
     QFETCH(QString, operation);
     QFETCH(int, valid);
     QFETCH(int, expected);
-    QStringList numbers = MobileNumbers(valid);
+    QStringList numbers = Numbers138(valid);
     // Ten invalid numbers spread through the list, the first among the first 200.
     const QStringList invalid{"12", "1380013800", "abc", "2345678", "139001380001", "", "0", "1", "9", "x1"};
     for (int i = 0; i < invalid.size(); ++i)
         numbers.insert(i * 20 + 1, invalid.at(i) + QStringLiteral("_"));
-    QStringList expectedList = MobileNumbers(valid).mid(0, expected);
+    QStringList expectedList = Numbers138(valid).mid(0, expected);
     std::uint32_t clientSeq = 0;
     const int result = operation == QLatin1String("sms")
         ? gateway_->SendSmsBatch(numbers, QStringLiteral("hi"), clientSeq, QString(), true)
@@ -209,7 +209,7 @@ void TestNetCommon::priceText()
     QFETCH(QString, price);
     QFETCH(double, perNumber);
     sdk_->price = price;
-    QStringList numbers = MobileNumbers(40);
+    QStringList numbers = Numbers138(40);
     std::uint32_t clientSeq = 0;
     QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("hi"), clientSeq, QString(), false), 0);
     QVERIFY(qFuzzyCompare(world_->Stored("Balance"), 100 - 40 * perNumber));
@@ -230,7 +230,7 @@ void TestNetCommon::vendorPrefixIsCaseSensitive()
     QFETCH(QString, account);
     QFETCH(bool, vendor);
     world_->common->ServiceAccountId = account;
-    QStringList numbers = MobileNumbers(5);
+    QStringList numbers = Numbers138(5);
     std::uint32_t clientSeq = 77;
     QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("hi"), clientSeq, QStringLiteral("20260101120000"), false), 0);
     QCOMPARE(TNetCommon::IsVendorAccount(account), vendor);
@@ -253,7 +253,7 @@ void TestNetCommon::vendorPrefixIsCaseSensitive()
 void TestNetCommon::vendorSmsUsesTheSecondAccount()
 {
     gateway_->RetryCount = 2;
-    QStringList numbers = MobileNumbers(4);
+    QStringList numbers = Numbers138(4);
     QCOMPARE(gateway_->SendVendorSmsTo(QStringLiteral("13800000001"), QStringLiteral("互动"), QString()), 0);
     QCOMPARE(world_->VendorCalls(), QStringList{QStringLiteral("SendSMS")});
     QCOMPARE(world_->LastVendorArguments(),
@@ -457,7 +457,7 @@ void TestNetCommon::nothingGoesOutWithoutAccountOrServer()
     }
     const int expected = accountMissing ? int(NoAccountSet) : int(NoServerSet);
     gateway_->RetryCount = 3;
-    QStringList numbers = MobileNumbers(2);
+    QStringList numbers = Numbers138(2);
     std::uint32_t clientSeq = 9;
     int result = 0;
     if (operation == QLatin1String("sms"))

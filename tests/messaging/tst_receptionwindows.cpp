@@ -4,11 +4,10 @@
 #include "../core/GridExercise.h"
 #include "GridTestSupport.h"
 #include "NetCommonTestSupport.h"
+#include "QuietReceptionWindows.h"
 
 #include "core/CommonDataSet.h"
 #include "core/WindowOpeners.h"
-#include "messaging/SmsInboxForm.h"
-#include "messaging/StatusReportWindow.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -49,31 +48,6 @@ public:
 private:
     ComposerRecord &record_;
     SqlDataSet queue_;
-};
-
-class QuietStatusReport : public TStatusReport
-{
-public:
-    QStringList told;
-    QStringList asked;
-
-protected:
-    void Inform(const QString &text) override { told << text; }
-    bool Confirm(const QString &question) override
-    {
-        asked << question;
-        return true;
-    }
-};
-
-class QuietInbox : public TSmsRecBoxForm
-{
-public:
-    QStringList told;
-
-protected:
-    void Inform(const QString &text) override { told << text; }
-    bool Confirm(const QString &) override { return true; }
 };
 
 const QString QueryFailed = QStringLiteral("查询失败\r\n原因：");

@@ -7,6 +7,7 @@
 
 #include "core/NumberCheck.h"
 #include "core/Utils.h"
+#include "messaging/BStrText.h"
 #include "messaging/SmsGateway.h"
 #include "platform/com/Creation.h"
 #include "platform/com/Ptr.h"
@@ -18,17 +19,6 @@
 #include <dlfcn.h>
 
 namespace {
-Com::BStr ToBStr(const QString &text)
-{
-    return Com::BStr(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
-}
-
-QString FromBStr(const Com::BStr &text)
-{
-    const std::u16string_view view = text.Text();
-    return QString::fromUtf16(view.data(), qsizetype(view.size()));
-}
-
 // What the program's gateway does for these calls, over Sandrel's interface: invalid numbers
 // dropped, the numbers as one comma list, the ClientSeq's bits read unsigned.
 class SandrelGateway : public SmsGateway

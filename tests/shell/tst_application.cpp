@@ -139,6 +139,6 @@ static int RunApplicationTest(int argc, char *argv[])
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }
-[[maybe_unused]] static const bool RegisteredTest = TestRegistry::Add(__FILE__, RunApplicationTest);
+[[maybe_unused]] static const bool RegisteredTestApplication = TestRegistry::Add(__FILE__, RunApplicationTest);
 
 #include "tst_application.moc"

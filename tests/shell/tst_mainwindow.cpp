@@ -36,7 +36,7 @@ public:
     using QWidget::QWidget;
 };
 
-class TSmsRecBoxForm : public QWidget
+class StubInboxForm : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -44,7 +44,7 @@ public:
 
 QPointer<TCallLogFrm> CallLogFrm;
 QPointer<TTodayCalendarForm> TodayCalendarForm;
-QPointer<TSmsRecBoxForm> SmsRecBoxForm;
+QPointer<StubInboxForm> StubInbox;
 
 QStringList MenuCaptions(QMainWindow &window)
 {
@@ -204,7 +204,7 @@ private slots:
 
     void hooksReachTheStatusBarAndTheCaptions()
     {
-        FeatureWindows::Register(FeatureWindow::SmsInbox, SmsRecBoxForm);
+        FeatureWindows::Register(FeatureWindow::SmsInbox, StubInbox);
         data->CreateDatabase({"insert into smsreceive (手机号码, 状态, UserId) values ('13800000001', 1, 'admin')",
                               "insert into smsreceive (手机号码, 状态, UserId) values ('13800000002', 1, 'admin')",
                               "insert into smsreceive (手机号码, 状态, UserId) values ('13800000003', 2, 'admin')"});

@@ -4,6 +4,7 @@
 // exactly one of its window and its notice, as the settings say; a click on the notice brings
 // that call's one window forward.
 
+#include "CallTestData.h"
 #include "CallWindowsOnScreen.h"
 #include "tests/shell/RunModules.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -15,9 +16,6 @@
 #include <QLabel>
 
 namespace {
-
-const QString Number = QStringLiteral("057188886666");
-const QString CallId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 
 QList<QWidget *> CallWindows()
 {

@@ -3,6 +3,7 @@
 // closing and hanging up write into the call row, the dial states and the dial prefix rules,
 // failures shown at the window, and the program brought up by a call.
 
+#include "CallTestData.h"
 #include "CallWindowsOnScreen.h"
 #include "FakeCtiServer.h"
 
@@ -43,9 +44,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString Number = QStringLiteral("057188886666");
-const QString CallId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 
 struct CallFixture
 {

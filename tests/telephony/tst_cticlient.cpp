@@ -21,7 +21,7 @@ const QString Disconnected = QStringLiteral("电话服务连接失败");
 // Longer than the 2 seconds a request waits.
 constexpr int NoReplyWaitMs = 4000;
 
-struct CtiLink
+struct FakeCtiLink
 {
     CtiReplyList replies;
     CtiClient client{replies, [] { return UserId; }};
@@ -36,7 +36,7 @@ struct CtiLink
     QList<QStringList> incomingWindows;
     QList<QStringList> outgoingWindows;
 
-    CtiLink()
+    FakeCtiLink()
     {
         client.CtiHost = QStringLiteral("127.0.0.1");
         client.CtiPort = server.Port();
@@ -89,7 +89,7 @@ private slots:
 
 void TestCtiClient::loginConnects()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CtiLogin();
     QTRY_COMPARE(link.status.count(), 1);
     QCOMPARE(link.status.at(0).at(0).toString(), Connected);
@@ -105,7 +105,7 @@ void TestCtiClient::loginConnects()
 
 void TestCtiClient::replyInSecondRound()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.ReplyDelayMs = 50;
     QElapsedTimer clock;
     clock.start();
@@ -118,7 +118,7 @@ void TestCtiClient::replyInSecondRound()
 
 void TestCtiClient::noReplyGivesMinusOne()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.ReplyCode.reset();
     link.client.CtiConnected = true;
     QElapsedTimer clock;
@@ -142,7 +142,7 @@ void TestCtiClient::noReplyGivesMinusOne()
 
 void TestCtiClient::nonNumericReplyGivesMinusOne()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.ReplyCode = QByteArray("ok");
     link.client.CtiDial(QStringLiteral("13800138000"));
     QTRY_COMPARE(link.notices.count(), 1);
@@ -168,7 +168,7 @@ void TestCtiClient::dialResults()
     QFETCH(bool, hook);
     QFETCH(QString, notice);
 
-    CtiLink link;
+    FakeCtiLink link;
     link.server.ReplyCode = code;
     if (hook)
         link.RecordHookCalls();
@@ -190,7 +190,7 @@ void TestCtiClient::dialResults()
 
 void TestCtiClient::dialCarriesPrefix()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CallOutPreNum = QStringLiteral("9,");
     link.client.CtiDial(QStringLiteral("057188886666"));
     QTRY_COMPARE(link.server.Received.size(), 1);
@@ -203,7 +203,7 @@ void TestCtiClient::dialCarriesPrefix()
 
 void TestCtiClient::monitorFailure()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.ReplyCode = QByteArray("2105");
     link.client.CtiMonitor(12);
     QTRY_COMPARE(link.notices.count(), 1);
@@ -217,7 +217,7 @@ void TestCtiClient::monitorFailure()
 
 void TestCtiClient::logoutIsSentBeforeItReturns()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CtiLogout();
     QTRY_COMPARE(link.server.Received.size(), 1);
     const CtiDatagram &sent = link.server.Received.at(0);
@@ -240,7 +240,7 @@ void TestCtiClient::requestsWithoutReply_data()
 void TestCtiClient::requestsWithoutReply()
 {
     QFETCH(int, type);
-    CtiLink link;
+    FakeCtiLink link;
     // Line PCs are reached at their own address; the server address must not be used for them.
     const QString linePc = QStringLiteral("127.0.0.1");
     if (type == ctiWatchLines || type == ctiUnwatchLines)
@@ -262,7 +262,7 @@ void TestCtiClient::requestsWithoutReply()
 
 void TestCtiClient::requestIdsAreUnique()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.RecordHookCalls();
     for (int i = 0; i < 8; ++i)
         link.client.CtiDial(QString::number(i));
@@ -278,7 +278,7 @@ void TestCtiClient::requestIdsAreUnique()
 
 void TestCtiClient::lateReplyNeverAnswersNewRequest()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.ReplyCode = QByteArray("1002");
     link.server.ReplyDelayMs = 2600;
     link.RecordHookCalls();
@@ -310,7 +310,7 @@ void TestCtiClient::replyNobodyWaitsForIsDropped()
     QVERIFY(pending.Begin() != id);
 
     // Through the handler: a reply to nothing, and a reply with id 0.
-    CtiLink link;
+    FakeCtiLink link;
     link.server.Notify(ctiReply, QStringLiteral("1"), 12345);
     link.server.Notify(ctiReply, QStringLiteral("1"), 0);
     QTest::qWait(200);
@@ -319,7 +319,7 @@ void TestCtiClient::replyNobodyWaitsForIsDropped()
 
 void TestCtiClient::endingSendsNothing()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.SetEnding();
     link.client.CtiLogin();
     link.client.CtiDial(QStringLiteral("1"));
@@ -346,7 +346,7 @@ void TestCtiClient::otherSendersIgnored()
     QFETCH(QString, serverHost);
     QFETCH(QString, sender);
     QFETCH(int, type);
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CtiHost = serverHost;
     link.client.CtiConnected = true;
     QSignalSpy notices(&link.handler, &CtiNotificationHandler::IncomingCallNotice);
@@ -363,7 +363,7 @@ void TestCtiClient::otherSendersIgnored()
 
 void TestCtiClient::otherPortOfTheServerAccepted()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.NotifyFromOtherPort(ctiCallIn, QStringLiteral("13800138000|1"));
     link.server.Notify(ctiCallIn, QStringLiteral("13800138000|2"));
     QTRY_COMPARE(link.incomingWindows.size(), 2);
@@ -373,7 +373,7 @@ void TestCtiClient::otherPortOfTheServerAccepted()
 
 void TestCtiClient::type0LogsInAgain()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.server.Notify(ctiLogin, QString());
     QTRY_COMPARE(link.status.count(), 1);
     QCOMPARE(link.server.Received.size(), 1);
@@ -384,7 +384,7 @@ void TestCtiClient::type0LogsInAgain()
 
 void TestCtiClient::type1Disconnects()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CtiConnected = true;
     link.server.Notify(ctiLogout, QString());
     QTRY_COMPARE(link.status.count(), 1);
@@ -394,7 +394,7 @@ void TestCtiClient::type1Disconnects()
 
 void TestCtiClient::type2IncomingCall()
 {
-    CtiLink link;
+    FakeCtiLink link;
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::IncomingCallNotice);
     link.server.Notify(ctiCallIn, QStringLiteral("13800138000|4711"));
     QTRY_COMPARE(link.incomingWindows.size(), 1);
@@ -405,7 +405,7 @@ void TestCtiClient::type2IncomingCall()
 
 void TestCtiClient::type2IncomingCallNotice()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.HideCallNotify = true;
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::IncomingCallNotice);
     link.server.Notify(ctiCallIn, QStringLiteral("057188886666|99"));
@@ -421,7 +421,7 @@ void TestCtiClient::type2IncomingCallNotice()
 
 void TestCtiClient::type4GoesToHookWhileDialling()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CallOutPreNum = QStringLiteral("9");
     link.RecordHookCalls();
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::OutgoingCallNotice);
@@ -435,7 +435,7 @@ void TestCtiClient::type4GoesToHookWhileDialling()
 
 void TestCtiClient::type4OutgoingCall()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.client.CallOutPreNum = QStringLiteral("9,");
     QSignalSpy notice(&link.handler, &CtiNotificationHandler::OutgoingCallNotice);
     link.server.Notify(ctiCallOut, QStringLiteral("4711|913800138000"));
@@ -452,7 +452,7 @@ void TestCtiClient::type4OutgoingCall()
 
 void TestCtiClient::outgoingNoticeClick()
 {
-    CtiLink link;
+    FakeCtiLink link;
     link.handler.OnOutgoingNoticeClick(QStringLiteral("139"), QStringLiteral("5"));
     QCOMPARE(link.outgoingWindows, QList<QStringList>({{"139", "5"}}));
     link.RecordHookCalls();
