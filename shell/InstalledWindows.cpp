@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "core/SearchConditionGroups.h"
 #include "core/WindowOpeners.h"
+#include "email/EmailWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
 #include "messaging/ReceptionWindows.h"
@@ -52,6 +53,7 @@ void RegisterInstalledWindows()
     RegisterSmsWindows();
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
+    RegisterEmailWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

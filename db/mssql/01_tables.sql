@@ -433,6 +433,7 @@ CREATE TABLE dbo.EMailSet (
 GO
 
 CREATE TABLE dbo.EMailBoxSet (
+  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
   EMail varchar(100) NULL,
   ReplyEMail varchar(100) NULL,
   SMTP_Addr varchar(100) NULL,

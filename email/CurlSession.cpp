@@ -1,0 +1,67 @@
+#include "email/CurlSession.h"
+
+#include <mutex>
+
+namespace CurlSession {
+
+namespace {
+
+int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto &conversation = *static_cast<Conversation *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
+        conversation.lastReply = line;
+        // Only a refusal that no later reply answered explains the failure.
+        if (conversation.isRefusal && conversation.isRefusal(line))
+            conversation.lastRefusal = line;
+        else
+            conversation.lastRefusal.clear();
+    } else if (type == CURLINFO_HEADER_OUT && conversation.stageCommands && !conversation.stageReached) {
+        for (const char *const *command = conversation.stageCommands; *command; ++command) {
+            if (line.startsWith(*command))
+                conversation.stageReached = true;
+        }
+    }
+    return 0;
+}
+
+int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic_bool *>(user)->load() ? 1 : 0;
+}
+
+} // namespace
+
+void InitialiseGlobal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QByteArray ServerUrl(const QString &scheme, const QString &host, int port)
+{
+    const QString bracketed = host.contains(u':') ? u'[' + host + u']' : host;
+    return (scheme + QStringLiteral("://") + bracketed + u':' + QString::number(port) + u'/').toUtf8();
+}
+
+void Watch(CURL *curl, Conversation &conversation, const std::atomic_bool &abort)
+{
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(&abort));
+}
+
+QString FailureText(CURLcode code, const char *errorBuffer, const Conversation &conversation)
+{
+    if (!conversation.lastRefusal.isEmpty())
+        return QString::fromUtf8(conversation.lastRefusal);
+    if (errorBuffer && *errorBuffer)
+        return QString::fromUtf8(errorBuffer);
+    return QString::fromUtf8(curl_easy_strerror(code));
+}
+
+} // namespace CurlSession

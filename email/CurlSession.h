@@ -1,0 +1,40 @@
+#pragma once
+// What the mail protocols share over a libcurl easy handle: one global initialisation, a server
+// URL, and the conversation watched through the debug callback, so that a failure is told by the
+// server's own reply and placed before or after the login.
+
+#include <QByteArray>
+#include <QString>
+
+#include <curl/curl.h>
+
+#include <atomic>
+
+namespace CurlSession {
+
+void InitialiseGlobal();
+// "scheme://host:port/"; an IPv6 host is bracketed.
+QByteArray ServerUrl(const QString &scheme, const QString &host, int port);
+
+// The replies and commands of one transfer.
+struct Conversation
+{
+    // Set once the client sent one of these commands (the login or the transaction began).
+    const char *const *stageCommands = nullptr;
+    bool stageReached = false;
+    // The last line the server sent.
+    QByteArray lastReply;
+    // The last reply when the protocol counts it as a refusal, else empty.
+    QByteArray lastRefusal;
+    // Tells whether a reply line is a refusal.
+    bool (*isRefusal)(const QByteArray &line) = nullptr;
+};
+
+// Installs the debug callback that fills the conversation, and the progress callback that ends
+// the transfer once abort is set.
+void Watch(CURL *curl, Conversation &conversation, const std::atomic_bool &abort);
+
+// The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
+QString FailureText(CURLcode code, const char *errorBuffer, const Conversation &conversation);
+
+} // namespace CurlSession

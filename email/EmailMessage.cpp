@@ -1,0 +1,184 @@
+#include "email/EmailMessage.h"
+
+#include "core/Gbk.h"
+#include "email/GMimeSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+using GMimeSupport::Ref;
+
+void AddAddresses(InternetAddressList *list, const QList<MailAddress> &addresses)
+{
+    for (const MailAddress &entry : addresses) {
+        Ref<InternetAddress> address(internet_address_mailbox_new(entry.name.toUtf8().constData(),
+                                                                  entry.address.toUtf8().constData()));
+        // Display names go out as encoded words of the system's code page.
+        internet_address_set_charset(address.get(), "gbk");
+        internet_address_list_add(list, address.get());
+    }
+}
+
+// "image/png" as its two halves; a type without "/" is taken as its main type of an unknown kind.
+std::pair<QByteArray, QByteArray> SplitType(const QString &contentType)
+{
+    const qsizetype slash = contentType.indexOf(u'/');
+    if (slash < 0)
+        return {contentType.toLatin1(), QByteArrayLiteral("octet-stream")};
+    return {contentType.left(slash).toLatin1(), contentType.mid(slash + 1).toLatin1()};
+}
+
+class MimeTreeWriter
+{
+public:
+    explicit MimeTreeWriter(const EmailMessage &message) : message_(message) {}
+
+    // The tree under the part; nullptr with error_ set when a file cannot be read.
+    GMimeObject *Build(int index)
+    {
+        const MailPart &part = message_.Parts[index];
+        if (part.IsContainer())
+            return Container(SplitType(part.contentType).second, index);
+        return part.kind == MailPart::Kind::Text ? TextPart(part) : FilePart(part);
+    }
+
+    // A container of the given subtype over the parts whose parent is `index`.
+    GMimeObject *Container(const QByteArray &subtype, int index)
+    {
+        GMimeMultipart *multipart = g_mime_multipart_new_with_subtype(subtype.constData());
+        for (int child = 0; child < message_.Parts.size(); ++child) {
+            if (message_.Parts[child].parent != index || child == index)
+                continue;
+            GMimeObject *object = Build(child);
+            if (!object) {
+                g_object_unref(multipart);
+                return nullptr;
+            }
+            g_mime_multipart_add(multipart, object);
+            g_object_unref(object);
+        }
+        return GMIME_OBJECT(multipart);
+    }
+
+    QString error;
+
+private:
+    static GMimePart *PartWithContent(const std::pair<QByteArray, QByteArray> &type, const QByteArray &bytes)
+    {
+        GMimePart *part = g_mime_part_new_with_type(type.first.constData(), type.second.constData());
+        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+        Ref<GMimeDataWrapper> content(
+            g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+        g_mime_part_set_content(part, content.get());
+        g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+        return part;
+    }
+
+    GMimeObject *TextPart(const MailPart &part)
+    {
+        const bool gbk = part.charset.compare(QLatin1String("gbk"), Qt::CaseInsensitive) == 0;
+        // Text parts travel in their canonical form, lines ending CRLF.
+        QString text = part.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("\r\n"));
+        const QByteArray bytes = gbk ? Gbk::Encode(text) : text.toUtf8();
+        GMimePart *mime = PartWithContent(SplitType(part.contentType), bytes);
+        g_mime_object_set_content_type_parameter(GMIME_OBJECT(mime), "charset", gbk ? "gbk" : "utf-8");
+        return GMIME_OBJECT(mime);
+    }
+
+    GMimeObject *FilePart(const MailPart &part)
+    {
+        QFile file(part.filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = part.filePath + QStringLiteral(": ") + file.errorString();
+            return nullptr;
+        }
+        GMimePart *mime = PartWithContent(SplitType(part.contentType), file.readAll());
+        const QString name = part.fileName.isEmpty() ? QFileInfo(part.filePath).fileName() : part.fileName;
+        g_mime_part_set_filename(mime, name.toUtf8().constData());
+        if (!part.disposition.isEmpty())
+            g_mime_object_set_disposition(GMIME_OBJECT(mime), part.disposition.toLatin1().constData());
+        if (!part.contentId.isEmpty())
+            g_mime_object_set_content_id(GMIME_OBJECT(mime), part.contentId.toLatin1().constData());
+        return GMIME_OBJECT(mime);
+    }
+
+    const EmailMessage &message_;
+};
+
+} // namespace
+
+int EmailMessage::AddPart(const MailPart &part)
+{
+    Parts.append(part);
+    return int(Parts.size()) - 1;
+}
+
+void EmailMessage::ClearForSend()
+{
+    Parts.clear();
+    To.clear();
+    ContentType.clear();
+}
+
+QStringList EmailMessage::EnvelopeRecipients() const
+{
+    QStringList recipients;
+    for (const QList<MailAddress> *list : {&To, &Cc, &Bcc}) {
+        for (const MailAddress &entry : *list)
+            recipients << entry.address;
+    }
+    return recipients;
+}
+
+QString EmailMessage::XPriority() const
+{
+    if (Priority == MailPriority::Normal)
+        return QString();
+    return QString::number(int(Priority) + 1);
+}
+
+QByteArray EmailMessage::ToMime(QString *error) const
+{
+    GMimeSupport::Initialise();
+    QString type = ContentType;
+    if (type.isEmpty()) {
+        const bool hasFile = std::any_of(Parts.begin(), Parts.end(),
+                                         [](const MailPart &part) { return part.kind == MailPart::Kind::File; });
+        type = hasFile ? QStringLiteral("multipart/mixed") : QStringLiteral("multipart/alternative");
+    }
+    QList<int> topLevel;
+    for (int i = 0; i < Parts.size(); ++i) {
+        if (Parts[i].parent < 0)
+            topLevel << i;
+    }
+    MimeTreeWriter writer(*this);
+    // A message of one container of its own type is that container, not a container inside one.
+    GMimeObject *body = topLevel.size() == 1 && Parts[topLevel.first()].contentType == type
+                            ? writer.Build(topLevel.first())
+                            : writer.Container(SplitType(type).second, -1);
+    if (!body) {
+        if (error)
+            *error = writer.error;
+        return QByteArray();
+    }
+    Ref<GMimeMessage> message(g_mime_message_new(TRUE));
+    g_mime_message_set_mime_part(message.get(), body);
+    g_object_unref(body);
+    AddAddresses(g_mime_message_get_from(message.get()), {{FromName, FromAddress}});
+    AddAddresses(g_mime_message_get_reply_to(message.get()), ReplyTo);
+    AddAddresses(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), To);
+    AddAddresses(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), Cc);
+    g_mime_message_set_subject(message.get(), Subject.toUtf8().constData(), "gbk");
+    GDateTime *now = g_date_time_new_now_local();
+    g_mime_message_set_date(message.get(), now);
+    g_date_time_unref(now);
+    const QString priority = XPriority();
+    if (!priority.isEmpty())
+        g_mime_object_set_header(GMIME_OBJECT(message.get()), "X-Priority", priority.toLatin1().constData(), nullptr);
+    return GMimeSupport::WriteDos(GMIME_OBJECT(message.get()));
+}

@@ -1,0 +1,24 @@
+#include "email/EmailWindows.h"
+
+#include "core/Common.h"
+#include "core/MainWindowRef.h"
+#include "core/WindowOpeners.h"
+#include "email/EMailSetFrm.h"
+
+#include <QApplication>
+
+namespace {
+
+QWidget *MailDialogOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return MainWindowRef::Get();
+}
+
+} // namespace
+
+void RegisterEmailWindows()
+{
+    WindowOpeners::Factories().ShowMailSettings = [] { ShowMailSettingsWindow(MailDialogOwner(), *Common); };
+}

@@ -1,0 +1,94 @@
+#include "email/InsTabSetFrm.h"
+
+#include "core/DigitKeyEventFilter.h"
+#include "core/MessageBoxes.h"
+#include "email/KSEditX.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The width box takes "%" besides what the digit filter lets through.
+class WidthKeyFilter : public DigitKeyEventFilter
+{
+public:
+    using DigitKeyEventFilter::DigitKeyEventFilter;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("%"))
+            return false;
+        return DigitKeyEventFilter::eventFilter(watched, event);
+    }
+};
+
+QLineEdit *NewEdit(QWidget *owner, const QString &text)
+{
+    auto *edit = new QLineEdit(text, owner);
+    return edit;
+}
+
+} // namespace
+
+TInsTabSetFrm::TInsTabSetFrm(QWidget *owner)
+    : QDialog(owner), Edit1(NewEdit(this, QString())), Edit2(NewEdit(this, QStringLiteral("3"))),
+      Edit3(NewEdit(this, QStringLiteral("3"))), Edit4(NewEdit(this, QStringLiteral("75%"))),
+      Edit5(NewEdit(this, QStringLiteral("1"))), Button1(new QPushButton(QStringLiteral("确定(&O)"), this)),
+      Button2(new QPushButton(QStringLiteral("取消(&C)"), this))
+{
+    setWindowTitle(QStringLiteral("插入表格"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("表格标题："), Edit1);
+    form->addRow(QStringLiteral("表格行数："), Edit2);
+    form->addRow(QStringLiteral("表格列数："), Edit3);
+    form->addRow(QStringLiteral("表格宽度："), Edit4);
+    form->addRow(QStringLiteral("边框宽度："), Edit5);
+    for (QLineEdit *edit : {Edit2, Edit3, Edit5})
+        DigitKeyEventFilter::InstallOn(edit);
+    Edit4->installEventFilter(new WidthKeyFilter(Edit4));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TInsTabSetFrm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<HtmlDocument::TableRequest> TInsTabSetFrm::Request() const
+{
+    HtmlDocument::TableRequest request;
+    request.rows = Edit2->text().toInt();
+    request.columns = Edit3->text().toInt();
+    request.width = Edit4->text();
+    request.border = Edit5->text().toInt();
+    request.caption = Edit1->text();
+    return HtmlDocument::TableRequestFrom(HtmlDocument::TableCommandValues(request));
+}
+
+void TInsTabSetFrm::Button1Click()
+{
+    if (!Request()) {
+        ShowMessage(this, CountRequiredText);
+        (Edit2->text().toInt() < 1 ? Edit2 : Edit3)->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TInsTabSetFrm::InsertInto(TKSEditX &editor)
+{
+    TInsTabSetFrm dialog(&editor);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (const auto request = dialog.Request())
+        editor.ExecCommand(TKSEditX::InsertTable, 0, HtmlDocument::TableCommandValues(*request));
+}

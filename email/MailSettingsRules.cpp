@@ -1,0 +1,119 @@
+#include "email/MailSettingsRules.h"
+
+#include <array>
+#include <optional>
+
+namespace MailSettingsRules {
+
+namespace {
+
+std::optional<int> NumberIn(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+int SendMaxCountFromText(const QString &text)
+{
+    return std::max(1, NumberIn(text).value_or(DefaultSendMaxCount));
+}
+
+int SendIntervalFromText(const QString &text)
+{
+    return NumberIn(text).value_or(0);
+}
+
+bool IsValidSendMaxCount(const QString &text)
+{
+    const std::optional<int> value = NumberIn(text);
+    return value && *value >= 1;
+}
+
+bool IsValidSendInterval(const QString &text)
+{
+    const std::optional<int> value = NumberIn(text);
+    return value && *value >= 0 && *value <= MaxSendInterval;
+}
+
+int PortFromText(const QString &text, int defaultPort)
+{
+    return NumberIn(text).value_or(defaultPort);
+}
+
+MailboxDialogFields NewMailboxFields()
+{
+    MailboxDialogFields fields;
+    fields.smtpPort = QString::number(DefaultSmtpPort);
+    fields.pop3Port = QString::number(DefaultPop3Port);
+    return fields;
+}
+
+MailboxDialogFields FieldsOf(const MailboxRow &row)
+{
+    MailboxDialogFields fields;
+    fields.email = row.email;
+    fields.replyEmail = row.replyEmail;
+    fields.smtpAddr = row.smtpAddr;
+    fields.smtpPort = QString::number(row.smtpPort);
+    // Authentication is on exactly when an account is stored.
+    fields.authenticate = !row.smtpUser.isEmpty();
+    fields.sameAsPop3 = false;
+    if (fields.authenticate) {
+        fields.smtpUser = row.smtpUser;
+        fields.smtpPassword = row.smtpPassword;
+    }
+    fields.pop3Addr = row.pop3Addr;
+    fields.pop3Port = QString::number(row.pop3Port);
+    fields.pop3User = row.pop3User;
+    fields.pop3Password = row.pop3Password;
+    fields.enabled = row.enabled;
+    return fields;
+}
+
+void StoreMailbox(const MailboxDialogFields &fields, MailboxRow &row)
+{
+    row.email = fields.email;
+    row.replyEmail = fields.replyEmail;
+    row.smtpAddr = fields.smtpAddr;
+    row.smtpPort = PortFromText(fields.smtpPort, DefaultSmtpPort);
+    if (!fields.authenticate) {
+        row.smtpUser.clear();
+        row.smtpPassword.clear();
+    } else if (fields.sameAsPop3) {
+        row.smtpUser = fields.pop3User;
+        row.smtpPassword = fields.pop3Password;
+    } else {
+        row.smtpUser = fields.smtpUser;
+        row.smtpPassword = fields.smtpPassword;
+    }
+    row.pop3Addr = fields.pop3Addr;
+    row.pop3Port = PortFromText(fields.pop3Port, DefaultPop3Port);
+    row.pop3User = fields.pop3User;
+    row.pop3Password = fields.pop3Password;
+    row.enabled = fields.enabled;
+}
+
+int FirstMissingField(const MailboxDialogFields &fields, QString *message)
+{
+    const std::array<std::pair<const QString *, const char *>, 6> required{{
+        {&fields.email, "电子邮件地址不能为空"},
+        {&fields.replyEmail, "回复地址不能为空"},
+        {&fields.smtpAddr, "SMTP不能为空"},
+        {&fields.pop3Addr, "POP3不能为空"},
+        {&fields.smtpPort, "SMTP端口不能为空"},
+        {&fields.pop3Port, "POP3端口不能为空"},
+    }};
+    for (int i = 0; i < int(required.size()); ++i) {
+        if (required[i].first->trimmed().isEmpty()) {
+            if (message)
+                *message = QString::fromUtf8(required[i].second);
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace MailSettingsRules

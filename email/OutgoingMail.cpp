@@ -1,0 +1,139 @@
+#include "email/OutgoingMail.h"
+
+#include "email/HtmlDocument.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace OutgoingMail {
+
+namespace {
+
+const QString kLocalPrefix = QStringLiteral("file:///");
+
+bool IsLocalSource(const QString &source)
+{
+    return source.startsWith(kLocalPrefix);
+}
+
+QString LocalPath(const QString &source)
+{
+    return QUrl(source).toLocalFile();
+}
+
+QString PictureType(const QString &path)
+{
+    const QString name = QMimeDatabase().mimeTypeForFile(path).name();
+    return name.startsWith(QLatin1String("image/")) ? name : QStringLiteral("application/octet-stream");
+}
+
+MailPart ContainerPart(const QString &type, int parent)
+{
+    MailPart part;
+    part.contentType = type;
+    part.parent = parent;
+    return part;
+}
+
+MailPart GbkTextPart(const QString &type, const QString &text, int parent)
+{
+    MailPart part = ContainerPart(type, parent);
+    part.charset = QStringLiteral("gbk");
+    part.text = text;
+    return part;
+}
+
+MailPriority PriorityOf(int comboIndex)
+{
+    switch (comboIndex) {
+    case 0: return MailPriority::High;
+    case 2: return MailPriority::Low;
+    default: return MailPriority::Normal;
+    }
+}
+
+} // namespace
+
+void DropForeignLocalPictures(QTextDocument &document, const InsertedPictures &inserted)
+{
+    const QList<HtmlDocument::Picture> pictures = HtmlDocument::Pictures(document);
+    // From the end, so that the positions still ahead stay valid.
+    for (auto it = pictures.crbegin(); it != pictures.crend(); ++it) {
+        if (IsLocalSource(it->Source()) && !inserted.contains(LocalPath(it->Source())))
+            HtmlDocument::RemovePicture(document, *it);
+    }
+}
+
+int CountLocalImages(const QTextDocument &document)
+{
+    int count = 0;
+    for (const HtmlDocument::Picture &picture : HtmlDocument::Pictures(document))
+        count += IsLocalSource(picture.Source()) ? 1 : 0;
+    return count;
+}
+
+void EmbedImages(QTextDocument &document, EmailMessage &message, int parent)
+{
+    const QList<HtmlDocument::Picture> pictures = HtmlDocument::Pictures(document);
+    for (int i = 0; i < pictures.size(); ++i) {
+        if (!IsLocalSource(pictures[i].Source()))
+            continue;
+        const QString path = LocalPath(pictures[i].Source());
+        const QString contentId = QString::number(i) + QStringLiteral("image@pelmark");
+        MailPart part;
+        part.kind = MailPart::Kind::File;
+        part.contentType = PictureType(path);
+        part.disposition = QStringLiteral("inline");
+        part.contentId = contentId;
+        part.filePath = path;
+        part.fileName = QFileInfo(path).fileName();
+        part.parent = parent;
+        message.AddPart(part);
+        HtmlDocument::SetPictureSource(document, pictures[i], QStringLiteral("cid:") + contentId);
+    }
+}
+
+void AddAttachments(EmailMessage &message, const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        MailPart part;
+        part.kind = MailPart::Kind::File;
+        part.contentType = QStringLiteral("application/octet-stream");
+        part.disposition = QStringLiteral("attachment");
+        part.filePath = path;
+        part.fileName = QFileInfo(path).fileName();
+        message.AddPart(part);
+    }
+}
+
+void Build(const Composition &composition, EmailMessage &message)
+{
+    QTextDocument scratch;
+    scratch.setHtml(composition.html);
+    DropForeignLocalPictures(scratch, composition.insertedPictures);
+    message.ClearForSend();
+    int pictureParent = -1;
+    int alternativeParent = -1;
+    if (CountLocalImages(scratch) > 0) {
+        if (composition.attachments.isEmpty())
+            message.ContentType = QStringLiteral("multipart/related");
+        else
+            pictureParent = alternativeParent =
+                message.AddPart(ContainerPart(QStringLiteral("multipart/related"), -1));
+    }
+    const int alternative = message.AddPart(ContainerPart(QStringLiteral("multipart/alternative"), alternativeParent));
+    message.Subject = composition.subject;
+    message.FromName = composition.senderName;
+    message.AddPart(GbkTextPart(QStringLiteral("text/plain"), HtmlDocument::BodyInnerText(scratch), alternative));
+    const int html = message.AddPart(GbkTextPart(QStringLiteral("text/html"), QString(), alternative));
+    EmbedImages(scratch, message, pictureParent);
+    // The HTML goes out in GBK; its own declaration must say so.
+    message.Parts[html].text = scratch.toHtml().replace(QLatin1String("<meta charset=\"utf-8\""),
+                                                        QLatin1String("<meta charset=\"gbk\""));
+    AddAttachments(message, composition.attachments);
+    message.Priority = PriorityOf(composition.priorityIndex);
+}
+
+} // namespace OutgoingMail

@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""Loopback SMTP server of the mail tests (aiosmtpd).
+
+Prints its port on the first line of stdout, then serves until stdin closes. Every message is
+saved in the folder as N.eml, with N.json holding the envelope and whether the client logged in.
+Recipients whose address starts with "reject" are refused with 550; the server offers AUTH and
+accepts any login.
+"""
+import argparse
+import json
+import os
+import socket
+import sys
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
+
+
+class Saver:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("reject"):
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.folder, str(self.count))
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content)
+        with open(base + ".json", "w") as f:
+            json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
+                       "authenticated": bool(session.authenticated)}, f)
+        return "250 Message accepted for delivery"
+
+
+def accept_any(server, session, envelope, mechanism, auth_data):
+    return AuthResult(success=True)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    args = parser.parse_args()
+    port = free_port()
+    kwargs = {"authenticator": accept_any, "auth_require_tls": False}
+    controller = Controller(Saver(args.folder), hostname="127.0.0.1", port=port,
+                            server_kwargs=kwargs)
+    controller.start()
+    print(port, flush=True)
+    sys.stdin.read()
+    controller.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,168 @@
+// The outgoing message as the composer builds it: parts, nesting, picture references, headers.
+
+#include "email/OutgoingMail.h"
+#include "MailFiles.h"
+#include "MimeReadBack.h"
+
+#include <QtTest>
+
+class TestMailMessage : public QObject
+{
+    Q_OBJECT
+
+private:
+    MailFiles files;
+
+    OutgoingMail::Composition Compose(const QString &body, bool attach)
+    {
+        OutgoingMail::Composition composition;
+        composition.html = QStringLiteral("<html><body><p>您好，客户</p>") + body + QStringLiteral("</body></html>");
+        composition.subject = QStringLiteral("报价单");
+        composition.senderName = QStringLiteral("王经理");
+        if (attach)
+            composition.attachments << files.Path(QStringLiteral("报价.xls"));
+        composition.insertedPictures = {files.Path(QStringLiteral("my picture.png")),
+                                        files.Path(QStringLiteral("second.png"))};
+        return composition;
+    }
+
+    static QByteArray Mime(const OutgoingMail::Composition &composition, EmailMessage &message)
+    {
+        OutgoingMail::Build(composition, message);
+        message.FromAddress = QStringLiteral("me@example.cn");
+        message.To = {{QStringLiteral("张三"), QStringLiteral("zhang@example.cn")}};
+        QString error;
+        const QByteArray mime = message.ToMime(&error);
+        [&] { QVERIFY2(!mime.isEmpty(), qPrintable(error)); }();
+        return mime;
+    }
+
+private slots:
+    void structure_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("attach");
+        QTest::addColumn<QString>("structure");
+        const QString alternative = QStringLiteral("multipart/alternative{text/plain,text/html}");
+        QTest::newRow("no pictures, no files") << QString() << false << alternative;
+        QTest::newRow("pictures") << files.Img(QStringLiteral("my picture.png")) << false
+                                  << QStringLiteral("multipart/related{%1,image/png}").arg(alternative);
+        QTest::newRow("files") << QString() << true
+                               << QStringLiteral("multipart/mixed{%1,application/octet-stream}").arg(alternative);
+        QTest::newRow("pictures and files")
+            << files.Img(QStringLiteral("my picture.png")) + files.Img(QStringLiteral("second.png")) << true
+            << QStringLiteral("multipart/mixed{multipart/related{%1,image/png,image/png},application/octet-stream}")
+                   .arg(alternative);
+        QTest::newRow("same file twice")
+            << files.Img(QStringLiteral("second.png")) + files.Img(QStringLiteral("second.png")) << false
+            << QStringLiteral("multipart/related{%1,image/png,image/png}").arg(alternative);
+        QTest::newRow("remote picture stays a link") << QStringLiteral("<img src=\"http://example.cn/logo.png\" />")
+                                                     << false << alternative;
+        QTest::newRow("local file not inserted is dropped")
+            << QStringLiteral("<img src=\"file:///etc/passwd\" />") << false << alternative;
+    }
+    void structure()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, attach);
+        QFETCH(QString, structure);
+        EmailMessage message;
+        const MimeReadBack mail(Mime(Compose(body, attach), message));
+        QVERIFY(mail.IsValid());
+        QCOMPARE(mail.Structure(), structure);
+    }
+
+    // Content ids follow the position among all pictures; the HTML refers to them by cid:.
+    void pictureReferences()
+    {
+        const QString body = QStringLiteral("<img src=\"http://example.cn/logo.png\" />")
+                             + files.Img(QStringLiteral("my picture.png")) + QStringLiteral("<img src=\"file:///etc/hostname\" />")
+                             + files.Img(QStringLiteral("second.png"));
+        EmailMessage message;
+        const MimeReadBack mail(Mime(Compose(body, true), message));
+        const QString html = MimeReadBack::Text(mail.LeafOfType(QStringLiteral("text/html")));
+        QVERIFY(html.contains(QStringLiteral("http://example.cn/logo.png")));
+        QVERIFY(html.contains(QStringLiteral("cid:1image@pelmark")));
+        QVERIFY(!html.contains(QStringLiteral("file:")));
+        QStringList pictures;
+        for (GMimePart *leaf : mail.Leaves()) {
+            if (MimeReadBack::TypeOf(GMIME_OBJECT(leaf)) != QLatin1String("image/png"))
+                continue;
+            pictures << QString::fromUtf8(g_mime_part_get_content_id(leaf)) + u'|'
+                            + QString::fromUtf8(g_mime_part_get_filename(leaf)) + u'|'
+                            + QString::fromUtf8(g_mime_object_get_disposition(GMIME_OBJECT(leaf)));
+        }
+        // The dropped local picture is gone before the count: the second inserted one is picture 2.
+        QCOMPARE(pictures, QStringList({QStringLiteral("1image@pelmark|my picture.png|inline"),
+                                        QStringLiteral("2image@pelmark|second.png|inline")}));
+        QVERIFY(html.contains(QStringLiteral("cid:2image@pelmark")));
+        GMimePart *picture = mail.LeafOfType(QStringLiteral("image/png"));
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(MimeReadBack::Content(picture)));
+        QCOMPARE(decoded.pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    void chineseTextAndHeaders()
+    {
+        EmailMessage message;
+        OutgoingMail::Composition composition = Compose(QString(), true);
+        composition.priorityIndex = 0;
+        const QByteArray mime = Mime(composition, message);
+        // Headers are ASCII on the wire: encoded words and RFC 2231 names.
+        const QByteArray head = mime.left(mime.indexOf("\r\n\r\n"));
+        QVERIFY(!head.contains("报价"));
+        const MimeReadBack mail(mime);
+        QCOMPARE(mail.Subject(), QStringLiteral("报价单"));
+        QVERIFY(mail.Addresses(GMIME_ADDRESS_TYPE_FROM).contains(QStringLiteral("王经理")));
+        QVERIFY(mail.Addresses(GMIME_ADDRESS_TYPE_TO).contains(QStringLiteral("张三")));
+        QCOMPARE(mail.Header("X-Priority"), QStringLiteral("2"));
+        GMimePart *plain = mail.LeafOfType(QStringLiteral("text/plain"));
+        QCOMPARE(MimeReadBack::Parameter(GMIME_OBJECT(plain), "charset"), QStringLiteral("gbk"));
+        QCOMPARE(g_mime_part_get_content_encoding(plain), GMIME_CONTENT_ENCODING_BASE64);
+        QVERIFY(MimeReadBack::Text(plain).contains(QStringLiteral("您好，客户")));
+        GMimePart *file = mail.LeafOfType(QStringLiteral("application/octet-stream"));
+        QCOMPARE(QString::fromUtf8(g_mime_part_get_filename(file)), QStringLiteral("报价.xls"));
+        QCOMPARE(MimeReadBack::Content(file), QByteArray(20, 'x'));
+    }
+
+    void priorityHeader_data()
+    {
+        QTest::addColumn<int>("comboIndex");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("高优先级") << 0 << QStringLiteral("2");
+        QTest::newRow("一般优先级") << 1 << QString();
+        QTest::newRow("低优先级") << 2 << QStringLiteral("4");
+    }
+    void priorityHeader()
+    {
+        QFETCH(int, comboIndex);
+        QFETCH(QString, header);
+        OutgoingMail::Composition composition = Compose(QString(), false);
+        composition.priorityIndex = comboIndex;
+        EmailMessage message;
+        QCOMPARE(MimeReadBack(Mime(composition, message)).Header("X-Priority"), header);
+    }
+
+    // A second build from the same message object does not keep the first one's type.
+    void secondBuildChoosesItsOwnType()
+    {
+        EmailMessage message;
+        Mime(Compose(files.Img(QStringLiteral("second.png")), false), message);
+        QCOMPARE(MimeReadBack(Mime(Compose(QString(), true), message)).Structure(),
+                 QStringLiteral("multipart/mixed{multipart/alternative{text/plain,text/html},application/octet-stream}"));
+    }
+
+    void unreadableAttachmentIsAnError()
+    {
+        OutgoingMail::Composition composition = Compose(QString(), false);
+        composition.attachments << files.Path(QStringLiteral("missing.doc"));
+        EmailMessage message;
+        OutgoingMail::Build(composition, message);
+        QString error;
+        QVERIFY(message.ToMime(&error).isEmpty());
+        QVERIFY(error.contains(QStringLiteral("missing.doc")));
+    }
+};
+
+QTEST_MAIN(TestMailMessage)
+#include "tst_mailmessage.moc"
