@@ -11,14 +11,13 @@ int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     auto &conversation = *static_cast<Conversation *>(user);
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
-        conversation.lastReply = line;
-        // Only a refusal that no later reply answered explains the failure.
         if (conversation.isRefusal && conversation.isRefusal(line))
             conversation.lastRefusal = line;
-        else
+    } else if (type == CURLINFO_HEADER_OUT) {
+        // A refusal explains the failure until the client moves on; leaving is not moving on.
+        if (!line.startsWith("QUIT"))
             conversation.lastRefusal.clear();
-    } else if (type == CURLINFO_HEADER_OUT && conversation.stageCommands && !conversation.stageReached) {
-        for (const char *const *command = conversation.stageCommands; *command; ++command) {
+        for (const char *const *command = conversation.stageCommands; command && *command; ++command) {
             if (line.startsWith(*command))
                 conversation.stageReached = true;
         }

@@ -22,9 +22,7 @@ struct Conversation
     // Set once the client sent one of these commands (the login or the transaction began).
     const char *const *stageCommands = nullptr;
     bool stageReached = false;
-    // The last line the server sent.
-    QByteArray lastReply;
-    // The last reply when the protocol counts it as a refusal, else empty.
+    // The refusal that answered the client's last command, else empty.
     QByteArray lastRefusal;
     // Tells whether a reply line is a refusal.
     bool (*isRefusal)(const QByteArray &line) = nullptr;

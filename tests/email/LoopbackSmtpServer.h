@@ -1,0 +1,60 @@
+#pragma once
+// The SMTP server of smtp_server.py on a free loopback port, for the life of the object; what it
+// received is read back from its folder.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+class LoopbackSmtpServer
+{
+public:
+    LoopbackSmtpServer()
+    {
+        process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_TEST_SMTP_SERVER), dir.path()});
+        if (process.waitForReadyRead(15000))
+            port = process.readLine().trimmed().toInt();
+    }
+    ~LoopbackSmtpServer()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(1000);
+    }
+
+    bool IsRunning() const { return port > 0; }
+    int Received() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.eml")}).size()); }
+    // The n-th message (from 1) as it arrived.
+    QByteArray Message(int n) const { return Read(QString::number(n) + QStringLiteral(".eml")); }
+    QJsonObject Envelope(int n) const
+    {
+        return QJsonDocument::fromJson(Read(QString::number(n) + QStringLiteral(".json"))).object();
+    }
+
+    // A loopback port where nothing listens.
+    static int ClosedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const int free = probe.serverPort();
+        probe.close();
+        return free;
+    }
+
+    int port = 0;
+
+private:
+    QByteArray Read(const QString &name) const
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QProcess process;
+};
