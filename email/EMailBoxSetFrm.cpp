@@ -1,6 +1,7 @@
 #include "email/EMailBoxSetFrm.h"
 
 #include "core/MessageBoxes.h"
+#include "email/FormDialogLayout.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -40,17 +41,9 @@ TEMailBoxSetFrm::TEMailBoxSetFrm(QWidget *owner)
     form->addRow(QStringLiteral("POP3邮箱帐号："), POP3_User);
     form->addRow(QStringLiteral("密码："), POP3_Pwd);
     form->addRow(CheckBox1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    Button1->setDefault(true);
+    LayOutFormDialog(*this, form, Button1, Button2);
 
     connect(Button1, &QPushButton::clicked, this, &TEMailBoxSetFrm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox2, &QCheckBox::toggled, this, &TEMailBoxSetFrm::UpdateAuthenticationControls);
     connect(CheckBox3, &QCheckBox::toggled, this, &TEMailBoxSetFrm::UpdateAuthenticationControls);
     UpdateAuthenticationControls();

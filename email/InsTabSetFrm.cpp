@@ -2,6 +2,7 @@
 
 #include "core/DigitKeyEventFilter.h"
 #include "core/MessageBoxes.h"
+#include "email/FormDialogLayout.h"
 #include "email/KSEditX.h"
 
 #include <QFormLayout>
@@ -27,18 +28,12 @@ protected:
     }
 };
 
-QLineEdit *NewEdit(QWidget *owner, const QString &text)
-{
-    auto *edit = new QLineEdit(text, owner);
-    return edit;
-}
-
 } // namespace
 
 TInsTabSetFrm::TInsTabSetFrm(QWidget *owner)
-    : QDialog(owner), Edit1(NewEdit(this, QString())), Edit2(NewEdit(this, QStringLiteral("3"))),
-      Edit3(NewEdit(this, QStringLiteral("3"))), Edit4(NewEdit(this, QStringLiteral("75%"))),
-      Edit5(NewEdit(this, QStringLiteral("1"))), Button1(new QPushButton(QStringLiteral("确定(&O)"), this)),
+    : QDialog(owner), Edit1(new QLineEdit(QString(), this)), Edit2(new QLineEdit(QStringLiteral("3"), this)),
+      Edit3(new QLineEdit(QStringLiteral("3"), this)), Edit4(new QLineEdit(QStringLiteral("75%"), this)),
+      Edit5(new QLineEdit(QStringLiteral("1"), this)), Button1(new QPushButton(QStringLiteral("确定(&O)"), this)),
       Button2(new QPushButton(QStringLiteral("取消(&C)"), this))
 {
     setWindowTitle(QStringLiteral("插入表格"));
@@ -51,16 +46,8 @@ TInsTabSetFrm::TInsTabSetFrm(QWidget *owner)
     for (QLineEdit *edit : {Edit2, Edit3, Edit5})
         DigitKeyEventFilter::InstallOn(edit);
     Edit4->installEventFilter(new WidthKeyFilter(Edit4));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    Button1->setDefault(true);
+    LayOutFormDialog(*this, form, Button1, Button2);
     connect(Button1, &QPushButton::clicked, this, &TInsTabSetFrm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::optional<HtmlDocument::TableRequest> TInsTabSetFrm::Request() const

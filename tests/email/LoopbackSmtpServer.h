@@ -13,9 +13,11 @@
 class LoopbackSmtpServer
 {
 public:
-    LoopbackSmtpServer()
+    // extra: further arguments of the server ("--tls", cert, key).
+    explicit LoopbackSmtpServer(const QStringList &extra = {})
     {
-        process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_TEST_SMTP_SERVER), dir.path()});
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      QStringList{QStringLiteral(PELMARK_TEST_SMTP_SERVER), dir.path()} + extra);
         if (process.waitForReadyRead(15000))
             port = process.readLine().trimmed().toInt();
     }

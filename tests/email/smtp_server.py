@@ -4,12 +4,13 @@
 Prints its port on the first line of stdout, then serves until stdin closes. Every message is
 saved in the folder as N.eml, with N.json holding the envelope and whether the client logged in.
 Recipients whose address starts with "reject" are refused with 550; the server offers AUTH and
-accepts any login.
+accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
 import argparse
 import json
 import os
 import socket
+import ssl
 import sys
 
 from aiosmtpd.controller import Controller
@@ -51,9 +52,14 @@ def free_port():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     port = free_port()
     kwargs = {"authenticator": accept_any, "auth_require_tls": False}
+    if args.tls:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(*args.tls)
+        kwargs["tls_context"] = context
     controller = Controller(Saver(args.folder), hostname="127.0.0.1", port=port,
                             server_kwargs=kwargs)
     controller.start()

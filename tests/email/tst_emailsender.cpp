@@ -151,6 +151,33 @@ private slots:
         QCOMPARE(server.Received(), 0);
     }
 
+    // A server that offers STARTTLS gets no login and no mail in clear; a certificate that
+    // cannot be checked ends the attempt.
+    void offeredStartTlsIsUsedWithACheckedCertificate()
+    {
+        QTemporaryDir keys;
+        const QString cert = keys.filePath(QStringLiteral("cert.pem"));
+        const QString key = keys.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+        QVERIFY(openssl.waitForFinished(30000));
+        QCOMPARE(openssl.exitCode(), 0);
+        LoopbackSmtpServer server({QStringLiteral("--tls"), cert, key});
+        QVERIFY(server.IsRunning());
+        EmailMessage message = ComposedMail();
+        EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QStringLiteral("me"), QStringLiteral("secret"),
+                           QStringLiteral("me@example.cn"), QString(), false, 0);
+        sender.SetMessage(&message);
+        QCOMPARE(sender.Send({QStringLiteral("zhang@example.cn")}, {QString()}), -1);
+        QCOMPARE(server.Received(), 0);
+    }
+
     void unreachableServerIsAConnectFailure()
     {
         EmailMessage message = ComposedMail();
