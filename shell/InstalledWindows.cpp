@@ -11,6 +11,7 @@
 #include "messaging/ReceptionWindows.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
+#include "shell/AdminWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -52,6 +53,7 @@ void RegisterInstalledWindows()
     RegisterSmsWindows();
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
+    RegisterAdminWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

@@ -1,0 +1,40 @@
+#include "shell/AdminWindows.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "shell/BoradCastSetFrm.h"
+#include "shell/FeatureWindows.h"
+#include "shell/PasswordChangeForm.h"
+#include "shell/ShellDialogs.h"
+#include "shell/UserMgrFrm.h"
+#include "shell/UserOpLogFrm.h"
+#include "shell/UserRecord.h"
+
+namespace {
+
+// The administrator's dialogs refuse anyone else, whichever way they were reached.
+template <class Dialog>
+void ShowAdministratorDialog(QWidget *owner)
+{
+    if (!Common->IsAdmin) {
+        ShowMessage(owner, UserMessage::AdministratorOnly);
+        return;
+    }
+    Dialog dialog(*Common, owner);
+    dialog.exec();
+}
+
+} // namespace
+
+void RegisterAdminWindows()
+{
+    ShellDialogs::Register(ShellDialog::UserManager, ShowAdministratorDialog<TUserMgrFrm>);
+    ShellDialogs::Register(ShellDialog::Bulletin, ShowAdministratorDialog<TBoradCastSetFrm>);
+    ShellDialogs::Register(ShellDialog::PasswordChange, [](QWidget *owner) {
+        TPasswordChangeForm dialog(*Common, owner);
+        dialog.exec();
+    });
+    FeatureWindows::Register<TUserOpLogFrm>(FeatureWindow::ContactChangeLog, UserOpLogFrm, [] {
+        return new TUserOpLogFrm(Common->ListSessionFor(), *Common);
+    });
+}
