@@ -9,6 +9,9 @@
 #include "shell/UserMgrFrm.h"
 #include "shell/UserOpLogFrm.h"
 #include "shell/UserRecord.h"
+#include "shell/UserStore.h"
+
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -16,7 +19,7 @@ namespace {
 template <class Dialog>
 void ShowAdministratorDialog(QWidget *owner)
 {
-    if (!Common->IsAdmin) {
+    if (!IsAdministratorLoggedIn(*Common)) {
         ShowMessage(owner, UserMessage::AdministratorOnly);
         return;
     }
@@ -34,7 +37,12 @@ void RegisterAdminWindows()
         TPasswordChangeForm dialog(*Common, owner);
         dialog.exec();
     });
-    FeatureWindows::Register<TUserOpLogFrm>(FeatureWindow::ContactChangeLog, UserOpLogFrm, [] {
-        return new TUserOpLogFrm(Common->ListSessionFor(), *Common);
-    });
+    FeatureWindows::Register<TUserOpLogFrm>(
+        FeatureWindow::ContactChangeLog, UserOpLogFrm,
+        [] { return new TUserOpLogFrm(Common->ListSessionFor(), *Common); },
+        [](QWidget &window, bool created) {
+            // A new log window fills the frame.
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(window.parentWidget()); frame && created)
+                frame->setWindowState(Qt::WindowMaximized);
+        });
 }

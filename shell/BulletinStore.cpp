@@ -1,8 +1,7 @@
 #include "shell/BulletinStore.h"
 
 #include "core/Common.h"
-#include "shell/UserRecord.h"
-#include "shell/UserState.h"
+#include "shell/UserStore.h"
 
 namespace {
 const QString MarkColumn = QStringLiteral("选择");
@@ -10,15 +9,9 @@ const QString MarkColumn = QStringLiteral("选择");
 
 BulletinStore::BulletinStore(TCommon &common) : common_(common) {}
 
-void BulletinStore::RequireAdministrator() const
-{
-    if (!common_.IsAdmin || !UserState::IsAdministrator(common_.CurrentUserId))
-        throw SqlError(UserMessage::AdministratorOnly);
-}
-
 void BulletinStore::SetMarks(const QString &value, const QString &where, const QVariantList &values)
 {
-    RequireAdministrator();
+    RequireAdministrator(common_);
     common_.ExecSql(QStringLiteral("update userInfo set ") + MarkColumn + QLatin1Char('=') + value + where, values);
 }
 
@@ -44,13 +37,13 @@ void BulletinStore::ToggleMark(const QString &userId)
 
 void BulletinStore::SetBulletin(const QString &userId, const QString &text)
 {
-    RequireAdministrator();
+    RequireAdministrator(common_);
     common_.ExecSql(QStringLiteral("update userInfo set Content=? where UserId=?"), {text, userId});
 }
 
 int BulletinStore::Publish(const QString &text)
 {
-    RequireAdministrator();
+    RequireAdministrator(common_);
     QSqlQuery count = common_.ExecSql(QStringLiteral("select count(*) from userInfo where ") + MarkColumn + QStringLiteral("=1"));
     const int marked = count.next() ? count.value(0).toInt() : 0;
     if (marked > 0)

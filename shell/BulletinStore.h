@@ -23,7 +23,6 @@ public:
 
 private:
     void SetMarks(const QString &value, const QString &where = QString(), const QVariantList &values = {});
-    void RequireAdministrator() const;
 
     TCommon &common_;
 };

@@ -68,9 +68,14 @@ QVariantList EditedValues(const UserRecord &user)
 
 UserStore::UserStore(TCommon &common) : common_(common) {}
 
-void UserStore::RequireAdministrator() const
+bool IsAdministratorLoggedIn(const TCommon &common)
 {
-    if (!common_.IsAdmin || !UserState::IsAdministrator(common_.CurrentUserId))
+    return common.IsAdmin && UserState::IsAdministrator(common.CurrentUserId);
+}
+
+void RequireAdministrator(const TCommon &common)
+{
+    if (!IsAdministratorLoggedIn(common))
         throw SqlError(UserMessage::AdministratorOnly);
 }
 
@@ -105,7 +110,7 @@ QList<LineEntry> UserStore::Lines()
 
 void UserStore::Add(const UserRecord &user)
 {
-    RequireAdministrator();
+    RequireAdministrator(common_);
     const QStringList columns = QStringList{QStringLiteral("UserId")} + EditedColumns();
     QStringList marks(columns.size(), QStringLiteral("?"));
     SqlTransaction transaction(common_);
@@ -119,7 +124,7 @@ void UserStore::Add(const UserRecord &user)
 
 void UserStore::Update(const UserRecord &user)
 {
-    RequireAdministrator();
+    RequireAdministrator(common_);
     QStringList assignments;
     for (const QString &column : EditedColumns())
         assignments << column + QStringLiteral("=?");
@@ -145,7 +150,7 @@ const QStringList &UserStore::OwnedTables()
 
 void UserStore::Remove(const QString &userId)
 {
-    RequireAdministrator();
+    RequireAdministrator(common_);
     if (UserState::IsAdministrator(userId))
         throw SqlError(UserMessage::DeleteAdministrator);
     const QVariantList user{userId};

@@ -10,6 +10,10 @@
 
 class TCommon;
 
+bool IsAdministratorLoggedIn(const TCommon &common);
+// Throws SqlError (UserMessage::AdministratorOnly) unless the administrator is logged in.
+void RequireAdministrator(const TCommon &common);
+
 // A telephone line offered to a user.
 struct LineEntry
 {
@@ -45,7 +49,5 @@ public:
     static const QStringList &OwnedTables();
 
 private:
-    void RequireAdministrator() const;
-
     TCommon &common_;
 };
