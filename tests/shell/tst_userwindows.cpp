@@ -5,6 +5,7 @@
 #include "shell/ShellDialogs.h"
 #include "shell/UserEditFrm.h"
 #include "shell/UserMgrFrm.h"
+#include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 
 #include <QButtonGroup>
@@ -87,6 +88,19 @@ void TestUserWindows::cancelledNewUserLeavesNoRow()
     };
     list.Button1Click();
     QCOMPARE(db.Column(QStringLiteral("select UserId from userInfo")), QStringList{QStringLiteral("admin")});
+    // Rights, lists and line changed in a cancelled editor stay as stored.
+    db.AddUser(QStringLiteral("bob"));
+    list.LoadUsers(QStringLiteral("bob"));
+    list.RunEditor = [](TUserEditFrm &editor) {
+        for (QCheckBox *right : editor.RightBoxes)
+            right->setChecked(true);
+        editor.N1Click();
+        editor.reject();
+        return false;
+    };
+    list.Button3Click();
+    QCOMPARE(db.Column(QStringLiteral("select smsP || emailP || '[' || AddrBookUserId || ']' from userInfo where UserId='bob'")),
+             QStringList{QStringLiteral("00[]")});
 }
 
 void TestUserWindows::editorNeverShowsDigest()
@@ -188,6 +202,8 @@ void TestUserWindows::deleteUser()
     list.Button2Click();
     QCOMPARE(db.Column(QStringLiteral("select UserId from userInfo")), QStringList{QStringLiteral("admin")});
     QCOMPARE(list.DBGridEh1->model()->rowCount(), 1);
+    ExerciseGrid(*list.DBGridEh1, {.reload = [&list] { list.LoadUsers(); }});
+    QVERIFY(talk.told.size() == 1);
 }
 
 void TestUserWindows::passwordChange_data()
