@@ -76,6 +76,12 @@ bool IsRegistered(FeatureWindow window)
     return Registrations().contains(window);
 }
 
+QWidget *Existing(FeatureWindow window)
+{
+    const auto found = Registrations().constFind(window);
+    return found == Registrations().constEnd() ? nullptr : found->existing();
+}
+
 QWidget *Ensure(FeatureWindow window, bool *created)
 {
     *created = false;

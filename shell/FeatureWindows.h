@@ -72,6 +72,8 @@ void Register(FeatureWindow window, QPointer<Window> &global,
 }
 
 bool IsRegistered(FeatureWindow window);
+// The window while it exists; nullptr when it does not or is not registered. Never creates it.
+QWidget *Existing(FeatureWindow window);
 // The window, created when its global is null; nullptr when it is not registered. *created
 // tells whether this call created it.
 QWidget *Ensure(FeatureWindow window, bool *created);

@@ -12,6 +12,7 @@
 #include "messaging/ReceptionWindows.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
+#include "shell/AdminWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -54,6 +55,7 @@ void RegisterInstalledWindows()
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
     RegisterEmailWindows();
+    RegisterAdminWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

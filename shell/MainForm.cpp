@@ -254,6 +254,15 @@ QAction *TMainForm::AddMenuItem(QMenu *menu, const QString &caption, const QStri
     return action;
 }
 
+// A dialog's menu item, once its subsystem has registered it.
+void TMainForm::AddDialogItem(QMenu *menu, ShellDialog dialog, const QString &caption, const QString &objectName)
+{
+    if (!ShellDialogs::IsRegistered(dialog))
+        return;
+    QAction *action = menu->addAction(caption, this, [this, dialog] { ShellDialogs::Show(dialog, this); });
+    action->setObjectName(objectName);
+}
+
 void TMainForm::BuildCommands()
 {
     for (const MenuName &name : MenuOrder) {
@@ -262,8 +271,12 @@ void TMainForm::BuildCommands()
         menus_.append(menu);
     }
     QMenu *setup = Menu(QStringLiteral("设置(&O)"));
+    AddDialogItem(setup, ShellDialog::PasswordChange, QStringLiteral("登录密码修改(&P)"), QStringLiteral("PasswordChangeItem"));
+    setup->addSeparator();
     if (ShellDialogs::IsRegistered(ShellDialog::Settings))
         AddMenuItem(setup, QStringLiteral("系统设置(&S)"), QStringLiteral("N35"), &TMainForm::N35Click);
+    AddDialogItem(setup, ShellDialog::UserManager, QStringLiteral("用户管理"), QStringLiteral("dxBarButton18"));
+    AddDialogItem(setup, ShellDialog::Bulletin, QStringLiteral("公告设置"), QStringLiteral("dxBarButton36"));
     setup->addSeparator();
     AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
 

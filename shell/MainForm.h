@@ -7,6 +7,7 @@
 
 #include "core/InboxCaptions.h"
 #include "shell/FeatureWindows.h"
+#include "shell/ShellDialogs.h"
 
 #include <QMainWindow>
 
@@ -89,6 +90,7 @@ private:
     void BuildCommands();
     QMenu *Menu(const QString &caption);
     QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
+    void AddDialogItem(QMenu *menu, ShellDialog dialog, const QString &caption, const QString &objectName);
     void AddFeatureCommands();
     void AddQuickDialCommands();
     void AddSmsCommands();

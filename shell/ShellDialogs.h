@@ -6,7 +6,7 @@
 
 class QWidget;
 
-enum class ShellDialog { Settings };
+enum class ShellDialog { Settings, UserManager, PasswordChange, Bulletin };
 
 namespace ShellDialogs {
 

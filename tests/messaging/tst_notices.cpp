@@ -259,6 +259,8 @@ void TestNotices::viewerPagesNewestVersionFirst()
                                          "(3,1,'old','bob'),(5,2,'new-2','bob'),(5,1,'new-1','bob'),(9,1,'other','eve')"));
     QPointer<TBroad> viewer = new TBroad(nullptr);
     QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->size(), QSize(291, 218));
+    QCOMPARE(viewer->Memo1->palette().color(QPalette::Base), QColor(215, 215, 255));
     QCOMPARE(viewer->Count(), 3);
     QCOMPARE(viewer->Memo1->toPlainText(), QStringLiteral("new-1"));
     QVERIFY(!viewer->PriorBtn->isEnabled());
