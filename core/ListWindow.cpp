@@ -6,6 +6,7 @@
 #include "core/XlsxExport.h"
 
 #include <QAction>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -198,13 +199,25 @@ void TListWindowBase::DateRangeClick()
     LoadRecords();
 }
 
+int TListWindowBase::ModelRow(QModelIndex index) const
+{
+    // A window may show the rows through its own proxies (captions, sorting).
+    while (index.isValid() && index.model() != model_) {
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model());
+        if (!proxy)
+            return -1;
+        index = proxy->mapToSource(index);
+    }
+    return index.isValid() ? index.row() : -1;
+}
+
 QStringList TListWindowBase::SelectedKeys() const
 {
     std::set<int> rows;
     for (const QModelIndex &index : grid_->selectionModel()->selectedRows())
-        rows.insert(index.row());
-    if (grid_->currentIndex().isValid())
-        rows.insert(grid_->currentIndex().row());
+        rows.insert(ModelRow(index));
+    rows.insert(ModelRow(grid_->currentIndex()));
+    rows.erase(-1);
     QStringList keys;
     for (int row : rows)
         keys << model_->record(row).value(settings_.keyColumn).toString();
@@ -216,13 +229,19 @@ void TListWindowBase::DeleteClick()
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty() || !Confirm(DeleteQuestionText(keys.size())))
         return;
+    // A record and its dependent rows go together or not at all.
+    QSqlDatabase db = session_.Connection();
+    const bool inTransaction = settings_.deleteTables.size() > 1 && db.transaction();
+    QString error;
     for (const ListTable &table : settings_.deleteTables) {
-        const QString error = session_.ExecSql(DeleteByKeysSql(table.table, table.keyColumn, keys));
-        if (!error.isEmpty()) {
-            Inform(error);
+        error = session_.ExecSql(DeleteByKeysSql(table.table, table.keyColumn, keys));
+        if (!error.isEmpty())
             break;
-        }
     }
+    if (inTransaction && !(error.isEmpty() ? db.commit() : db.rollback()) && error.isEmpty())
+        error = db.lastError().text();
+    if (!error.isEmpty())
+        Inform(error);
     LoadRecords();
 }
 
@@ -233,7 +252,7 @@ void TListWindowBase::HandOverClick()
         Inform(ListMessage::SelectRecordFirst);
         return;
     }
-    const QString owner = model_->record(current.row()).value(settings_.ownerIdColumn).toString();
+    const QString owner = model_->record(ModelRow(current)).value(settings_.ownerIdColumn).toString();
     const QString userId = session_.SelectUser(ListMessage::HandOverPrompt, owner);
     if (userId.isEmpty())
         return;

@@ -21,6 +21,7 @@ class QSqlQueryModel;
 class QTableView;
 class QToolBar;
 class QAbstractItemModel;
+class QModelIndex;
 
 struct ListTable
 {
@@ -102,6 +103,8 @@ private:
     void BuildControls();
     QString OpenList(const QStringList &conditions);
     void ShowOwnerColumn();
+    // The row of the window's query model behind an index of the grid; -1 for none.
+    int ModelRow(QModelIndex index) const;
 
     ListSession &session_;
     ListWindowSettings settings_;

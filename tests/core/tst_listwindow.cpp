@@ -15,6 +15,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QtTest>
 
@@ -265,6 +266,36 @@ private slots:
         QCOMPARE(ModelIds(window), (QList<int>{2, 5}));
         QCOMPARE(Ids(QStringLiteral("select ID from OrderFile")), QList<int>{2});
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共2条）"));
+    }
+
+    // A window that shows its rows through a proxy of its own (captions, sorting) deletes the rows
+    // the user selected, not those at the same position in the query.
+    void deleteThroughAProxyTakesTheShownRow()
+    {
+        OrderList window(*session, Settings());
+        window.FormCreate();
+        QSortFilterProxyModel sorted;
+        sorted.setSourceModel(window.Model());
+        window.Grid()->setModel(&sorted);
+        window.Grid()->sortByColumn(0, Qt::DescendingOrder); // 5, 3, 2
+        window.Grid()->selectRow(0);                          // order 5
+        window.DeleteClick();
+        QCOMPARE(session->statements.first(), QStringLiteral("delete from orders where [ID] in('5')"));
+        QCOMPARE(Ids(QStringLiteral("select ID from orders order by ID")), (QList<int>{1, 2, 3, 4}));
+    }
+
+    // A record and its files go together: when the second statement fails the first is undone.
+    void failedDeleteLeavesRecordAndFiles()
+    {
+        ListWindowSettings settings = Settings();
+        settings.deleteTables.last().table = QStringLiteral("NoSuchFileTable");
+        OrderList window(*session, settings);
+        window.FormCreate();
+        window.Grid()->selectRow(1); // order 3
+        window.DeleteClick();
+        QCOMPARE(window.informed.size(), 1);
+        QCOMPARE(Ids(QStringLiteral("select ID from orders order by ID")), (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(ModelIds(window), (QList<int>{2, 3, 5}));
     }
 
     void handOverMovesSelectedRows()
