@@ -264,9 +264,11 @@ void TOptionsForm::Load(const OptionsModel &model)
 
 void TOptionsForm::AddServerItem(const ServerItem &server)
 {
+    showingTicks_ = true;
     auto *item = new QListWidgetItem(server.Text(), ListBox1);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
+    showingTicks_ = false;
 }
 
 void TOptionsForm::ShowTicks(const OptionsModel &model)
