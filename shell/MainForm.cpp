@@ -24,6 +24,7 @@
 #include "shell/OptionsForm.h"
 #include "shell/OptionsService.h"
 #include "shell/RightsTable.h"
+#include "shell/ServiceAccounts.h"
 #include "shell/ServiceSettings.h"
 #include "shell/UserState.h"
 #include "telephony/CallNote.h"
@@ -188,6 +189,7 @@ void TMainForm::FormCreate()
     common.IsAdmin = UserState::IsAdministrator(common.CurrentUserId);
     common.BindUserQueries();
     common.LoadVisibleUsers();
+    ServiceAccounts::ProtectStoredPasswords(common);
     const double balance = UserState::LoadAccount(common);
     RechargeCardPage = branding.Text(2);
     backgroundLogo_ = branding.Picture(QStringLiteral("ABOUT_LOGO"));
@@ -640,7 +642,7 @@ void TMainForm::N10Click()
 void TMainForm::N35Click()
 {
     NetCommonOptionsService service(*NetCommon);
-    TOptionsForm options(service, this);
+    TOptionsForm options(service, Common, this);
     options.exec();
 }
 

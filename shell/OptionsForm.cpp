@@ -5,6 +5,7 @@
 #include "core/DigitKeyEventFilter.h"
 #include "core/IniFileRM.h"
 #include "core/MessageBoxes.h"
+#include "shell/AccountPage.h"
 #include "shell/OptionsService.h"
 
 #include <QCheckBox>
@@ -54,7 +55,8 @@ QWidget *InlineRow(const QString &before, QWidget *field, const QString &after)
 
 } // namespace
 
-TOptionsForm::TOptionsForm(OptionsService &service, QWidget *parent) : QDialog(parent), service_(service)
+TOptionsForm::TOptionsForm(OptionsService &service, TCommon *common, QWidget *parent)
+    : QDialog(parent), service_(service), common_(common)
 {
     setWindowTitle(QStringLiteral("系统设置"));
     PageControl1 = new QTabWidget(this);
@@ -64,6 +66,10 @@ TOptionsForm::TOptionsForm(OptionsService &service, QWidget *parent) : QDialog(p
     PageControl1->addTab(OtherPage(), QStringLiteral("其它"));
     PageControl1->addTab(PhonePage(), QStringLiteral("电话"));
     PageControl1->addTab(AlertPage(), QStringLiteral(" 提醒 "));
+    if (common_) {
+        AccountPage = new TAccountPage(ServiceAccounts::Read(*common_, common_->CurrentUserId));
+        PageControl1->addTab(AccountPage, QStringLiteral("帐户"));
+    }
     Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("取消"), this);
@@ -468,6 +474,16 @@ void TOptionsForm::CheckBox4Click()
 void TOptionsForm::Button1Click()
 {
     const OptionsModel model = Model();
+    if (AccountPage) {
+        const ServiceAccounts accounts = AccountPage->Accounts();
+        try {
+            accounts.Write(*common_, common_->CurrentUserId);
+        } catch (const SqlError &error) {
+            ShowMessage(this, QStringLiteral("保存失败，原因：") + error.Text());
+            return;
+        }
+        accounts.HandTo(*common_);
+    }
     try {
         TIniFileRM saveDat(SaveDatPath());
         model.Write(saveDat);

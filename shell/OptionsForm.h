@@ -7,6 +7,8 @@
 #include <QDialog>
 
 class OptionsService;
+class TAccountPage;
+class TCommon;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -19,8 +21,8 @@ class TOptionsForm : public QDialog
 {
     Q_OBJECT
 public:
-    // Reads save.dat from the data folder.
-    TOptionsForm(OptionsService &service, QWidget *parent = nullptr);
+    // Reads save.dat from the data folder; with common, the user's service accounts too.
+    TOptionsForm(OptionsService &service, TCommon *common, QWidget *parent = nullptr);
 
     QTabWidget *PageControl1;
     QListWidget *ListBox1;
@@ -52,6 +54,7 @@ public:
     QLineEdit *Edit14;    // reminder lead in days
     QPushButton *Button1; // 确定
     QPushButton *Button2; // 取消
+    TAccountPage *AccountPage = nullptr;
 
     // The model as the controls show it now.
     OptionsModel Model() const;
@@ -82,6 +85,7 @@ private:
     bool ForwardingOn() const;
 
     OptionsService &service_;
+    TCommon *common_;
     // The ticks live in the model; the list shows them.
     OptionsModel ticks_;
     bool showingTicks_ = false;

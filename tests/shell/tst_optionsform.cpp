@@ -83,7 +83,7 @@ private slots:
     void addingTheFirstServerMarksItAtOnce()
     {
         RecordingService service;
-        TOptionsForm form(service);
+        TOptionsForm form(service, nullptr);
         QCOMPARE(form.ListBox1->count(), 0);
         QVERIFY(!form.Button6->isEnabled());
         form.Edit1->setText("sms.example.cn");
@@ -105,7 +105,7 @@ private slots:
         saveDat->WriteInteger("Server", "ServerPort1", 81);
         saveDat->WriteInteger("Server", "ServerDefault", 1);
         RecordingService service;
-        TOptionsForm form(service);
+        TOptionsForm form(service, nullptr);
         QCOMPARE(Ticks(*form.ListBox1), (QList<bool>{false, true}));
         form.ListBox1->setCurrentRow(0);
         form.Edit2->setText("8o");
@@ -126,7 +126,7 @@ private slots:
     void forwardingActsAtOnce()
     {
         RecordingService service;
-        TOptionsForm form(service);
+        TOptionsForm form(service, nullptr);
         form.Edit6->setText("1380000abc");
         QCOMPARE(BoxesDuring([&form] { form.Button4->click(); }), QStringList{"手机号码无效，请重新输入"});
         QVERIFY(service.transfers.isEmpty());
@@ -152,7 +152,7 @@ private slots:
     void replyLongerThanSeventyCharactersIsCut()
     {
         RecordingService service;
-        TOptionsForm form(service);
+        TOptionsForm form(service, nullptr);
         const QStringList boxes = BoxesDuring([&form] { form.Memo1->setPlainText(QString(71, QChar(0x6536))); });
         QCOMPARE(boxes, QStringList{"短信内容不能超过70个字，超过的部分将被删除"});
         QCOMPARE(form.Memo1->toPlainText(), QString(70, QChar(0x6536)));
@@ -161,7 +161,7 @@ private slots:
     void confirmingWritesTheFileAndChangesTheRunningProgram()
     {
         RecordingService service;
-        TOptionsForm form(service);
+        TOptionsForm form(service, nullptr);
         form.Edit4->setText("http://msg.example.cn");
         form.CheckBox4->setChecked(true);
         form.Edit8->setText("proxy");
