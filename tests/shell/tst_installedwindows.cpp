@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -219,20 +218,13 @@ private slots:
         LogIn(QStringLiteral("admin"), false);
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
-        QStringList boxes;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&boxes] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                boxes << modal->windowTitle();
-                modal->close();
-            }
-        });
-        watch.start(50);
         QAction *command = form->findChild<QAction *>(objectName);
         QVERIFY(command);
-        command->trigger();
-        QTest::qWait(100);
-        QCOMPARE(boxes, QStringList());
+        QCOMPARE(ModalsDuring([command] {
+                     command->trigger();
+                     QTest::qWait(100);
+                 }),
+                 QStringList());
         QVERIFY(form->MdiArea->activeSubWindow());
         QVERIFY(form->MdiArea->activeSubWindow()->widget()->inherits(qPrintable(windowClass)));
     }

@@ -327,38 +327,15 @@ private slots:
     void noServerMarkedAsksForItInTheSettings()
     {
         TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("Server", "ServerDefault", -1);
-        QString text;
-        QString dialog;
-        OnModal([&text, &dialog](QWidget *box) {
-            text = qobject_cast<QMessageBox *>(box) ? qobject_cast<QMessageBox *>(box)->text()
-                                                    : box->findChild<QPlainTextEdit *>()->toPlainText();
-            box->close();
-            OnModal([&dialog](QWidget *settings) {
-                dialog = settings->windowTitle();
-                settings->close();
-            });
-        });
-        LogIn(QStringLiteral("admin"));
-        QCOMPARE(text, QStringLiteral("请先设置服务器地址"));
-        QCOMPARE(dialog, QStringLiteral("系统设置"));
+        QCOMPARE(ModalsDuring([this] { LogIn(QStringLiteral("admin")); }),
+                 (QStringList{"请先设置服务器地址", "系统设置"}));
     }
 
     void noticeAddressNotSetOpensTheSettings()
     {
         LogIn(QStringLiteral("admin"));
-        QString text;
-        QString dialog;
-        OnModal([&text, &dialog](QWidget *box) {
-            text = qobject_cast<QMessageBox *>(box)->text();
-            box->close();
-            OnModal([&dialog](QWidget *settings) {
-                dialog = settings->windowTitle();
-                settings->close();
-            });
-        });
-        FindAction(*form, "dxBarButton15")->trigger();
-        QCOMPARE(text, QStringLiteral("在线通知的URL地址还未设置,请先设置"));
-        QCOMPARE(dialog, QStringLiteral("系统设置"));
+        QCOMPARE(ModalsDuring([this] { FindAction(*form, "dxBarButton15")->trigger(); }),
+                 (QStringList{"在线通知的URL地址还未设置,请先设置", "系统设置"}));
     }
 
     // Each log window remembers its own mode: the same mode again refreshes, another mode or a

@@ -38,22 +38,6 @@ public:
     std::optional<OptionsModel> applied;
 };
 
-// The text of every box the dialog shows while the action runs.
-QStringList BoxesDuring(const std::function<void()> &action)
-{
-    QStringList texts;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&texts] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->close();
-        }
-    });
-    watch.start(20);
-    action();
-    return texts;
-}
-
 QList<bool> Ticks(const QListWidget &list)
 {
     QList<bool> ticks;
@@ -109,12 +93,12 @@ private slots:
         QCOMPARE(Ticks(*form.ListBox1), (QList<bool>{false, true}));
         form.ListBox1->setCurrentRow(0);
         form.Edit2->setText("8o");
-        const QStringList boxes = BoxesDuring([&form] { form.Button7->click(); });
+        const QStringList boxes = ModalsDuring([&form] { form.Button7->click(); });
         QCOMPARE(boxes, QStringList{"端口必需是数字，请重新输入"});
         QCOMPARE(Ticks(*form.ListBox1), (QList<bool>{false, true}));
         QVERIFY(service.servers.isEmpty());
         // Clicking the box of the item is refused the same way.
-        BoxesDuring([&form] { form.ListBox1->item(0)->setCheckState(Qt::Checked); });
+        ModalsDuring([&form] { form.ListBox1->item(0)->setCheckState(Qt::Checked); });
         QCOMPARE(Ticks(*form.ListBox1), (QList<bool>{false, true}));
 
         form.Edit2->setText("80");
@@ -128,17 +112,17 @@ private slots:
         RecordingService service;
         TOptionsForm form(service, nullptr);
         form.Edit6->setText("1380000abc");
-        QCOMPARE(BoxesDuring([&form] { form.Button4->click(); }), QStringList{"手机号码无效，请重新输入"});
+        QCOMPARE(ModalsDuring([&form] { form.Button4->click(); }), QStringList{"手机号码无效，请重新输入"});
         QVERIFY(service.transfers.isEmpty());
 
         form.Edit6->setText("13800000000");
         service.transferResult = -3;
-        QCOMPARE(BoxesDuring([&form] { form.Button4->click(); }), QStringList{"呼叫转移设置失败，原因：错误-3"});
+        QCOMPARE(ModalsDuring([&form] { form.Button4->click(); }), QStringList{"呼叫转移设置失败，原因：错误-3"});
         QCOMPARE(form.Button4->text(), QStringLiteral("启用转移"));
         QVERIFY(!saveDat->ReadBool("SMS", "DivertOpen", false));
 
         service.transferResult = 0;
-        QCOMPARE(BoxesDuring([&form] { form.Button4->click(); }), QStringList{"设置完成，短信呼叫转移已经启用"});
+        QCOMPARE(ModalsDuring([&form] { form.Button4->click(); }), QStringList{"设置完成，短信呼叫转移已经启用"});
         QCOMPARE(form.Button4->text(), QStringLiteral("停止转移"));
         QVERIFY(!form.Edit6->isEnabled());
         QVERIFY(form.Button4->isEnabled());
@@ -153,7 +137,7 @@ private slots:
     {
         RecordingService service;
         TOptionsForm form(service, nullptr);
-        const QStringList boxes = BoxesDuring([&form] { form.Memo1->setPlainText(QString(71, QChar(0x6536))); });
+        const QStringList boxes = ModalsDuring([&form] { form.Memo1->setPlainText(QString(71, QChar(0x6536))); });
         QCOMPARE(boxes, QStringList{"短信内容不能超过70个字，超过的部分将被删除"});
         QCOMPARE(form.Memo1->toPlainText(), QString(70, QChar(0x6536)));
     }
