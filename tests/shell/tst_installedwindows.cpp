@@ -210,6 +210,7 @@ private slots:
         QTest::newRow("sent SMS") << "N37" << "TSendLogForm";
         QTest::newRow("SMS reports") << "SmsReportsItem" << "TStatusReport";
         QTest::newRow("fax reports") << "FaxReportsItem" << "TStatusReport";
+        QTest::newRow("voice reports") << "dxBarButton10" << "TStatusReport";
     }
     void installedCommandsOpenTheirWindows()
     {
