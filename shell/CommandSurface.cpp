@@ -130,27 +130,4 @@ const QList<NavigationEntry> &NavigationEntries()
     return entries;
 }
 
-QList<const char *> CommandNames()
-{
-    QList<const char *> names;
-    const auto add = [&names](const char *command) {
-        for (const char *known : std::as_const(names)) {
-            if (qstrcmp(known, command) == 0)
-                return;
-        }
-        names << command;
-    };
-    for (const MenuSpec &menu : Menus()) {
-        for (const MenuEntry &entry : menu.entries) {
-            if (entry.kind == K::Item)
-                add(entry.command);
-        }
-    }
-    for (const Command &button : ToolBar())
-        add(button.command);
-    for (const NavigationEntry &entry : NavigationEntries())
-        add(entry.command);
-    return names;
-}
-
 } // namespace CommandSurface

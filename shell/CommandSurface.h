@@ -46,7 +46,5 @@ const QList<MenuSpec> &Menus();
 const QList<Command> &ToolBar();
 // The navigation entries, group by group in the bar's order.
 const QList<NavigationEntry> &NavigationEntries();
-// Every command the surface names, each once.
-QList<const char *> CommandNames();
 
 } // namespace CommandSurface
