@@ -95,6 +95,20 @@ inline const QString EditReminder = QStringLiteral("EditReminder");   // "ID": m
 inline const QString ComposeMail = QStringLiteral("ComposeMail");
 inline const QString SendSms = QStringLiteral("SendSms"); // "Numbers": text
 inline const QString SendFax = QStringLiteral("SendFax"); // "Numbers": text
+// The main window's dialogs, modal, without arguments unless named.
+inline const QString PasswordChange = QStringLiteral("PasswordChange");
+inline const QString UserManager = QStringLiteral("UserManager");
+inline const QString BulletinSettings = QStringLiteral("BulletinSettings");
+inline const QString LinesManager = QStringLiteral("LinesManager");
+inline const QString RecordNumbers = QStringLiteral("RecordNumbers");
+inline const QString FieldSettings = QStringLiteral("FieldSettings");
+inline const QString NumberClasses = QStringLiteral("NumberClasses");
+inline const QString MmsSend = QStringLiteral("MmsSend");
+inline const QString ContactImport = QStringLiteral("ContactImport"); // "ImportKind": 1 vCard, 2 CSV; "Caption"
+inline const QString ContactExport = QStringLiteral("ContactExport");
+inline const QString ExportFieldChooser = QStringLiteral("ExportFieldChooser");
+// Receives the mail of every enabled mailbox (TNetCommon::ReceiveAllMail).
+inline const QString ReceiveMail = QStringLiteral("ReceiveMail");
 } // namespace Names
 
 void Register(const QString &name, NamedOpener opener);

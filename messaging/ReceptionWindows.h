@@ -22,4 +22,6 @@ inline void RegisterReceptionWindows()
                                             [] { return new TStatusReport(nullptr); }, reportsOf(1));
     FeatureWindows::Register<TStatusReport>(FeatureWindow::FaxStatusReports, StatusReport,
                                             [] { return new TStatusReport(nullptr); }, reportsOf(2));
+    FeatureWindows::Register<TStatusReport>(FeatureWindow::VoiceStatusReports, StatusReport,
+                                            [] { return new TStatusReport(nullptr); }, reportsOf(3));
 }

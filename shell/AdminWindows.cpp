@@ -2,10 +2,10 @@
 
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowOpeners.h"
 #include "shell/BoradCastSetFrm.h"
 #include "shell/FeatureWindows.h"
 #include "shell/PasswordChangeForm.h"
-#include "shell/ShellDialogs.h"
 #include "shell/UserMgrFrm.h"
 #include "shell/UserOpLogFrm.h"
 #include "shell/UserRecord.h"
@@ -17,25 +17,28 @@ namespace {
 
 // The administrator's dialogs refuse anyone else, whichever way they were reached.
 template <class Dialog>
-void ShowAdministratorDialog(QWidget *owner)
+bool ShowAdministratorDialog(QWidget *owner, const QVariantMap &)
 {
     if (!IsAdministratorLoggedIn(*Common)) {
         ShowMessage(owner, UserMessage::AdministratorOnly);
-        return;
+        return true;
     }
     Dialog dialog(*Common, owner);
     dialog.exec();
+    return true;
 }
 
 } // namespace
 
 void RegisterAdminWindows()
 {
-    ShellDialogs::Register(ShellDialog::UserManager, ShowAdministratorDialog<TUserMgrFrm>);
-    ShellDialogs::Register(ShellDialog::Bulletin, ShowAdministratorDialog<TBoradCastSetFrm>);
-    ShellDialogs::Register(ShellDialog::PasswordChange, [](QWidget *owner) {
+    namespace Names = WindowOpeners::Names;
+    WindowOpeners::Register(Names::UserManager, ShowAdministratorDialog<TUserMgrFrm>);
+    WindowOpeners::Register(Names::BulletinSettings, ShowAdministratorDialog<TBoradCastSetFrm>);
+    WindowOpeners::Register(Names::PasswordChange, [](QWidget *owner, const QVariantMap &) {
         TPasswordChangeForm dialog(*Common, owner);
         dialog.exec();
+        return true;
     });
     FeatureWindows::Register<TUserOpLogFrm>(
         FeatureWindow::ContactChangeLog, UserOpLogFrm,

@@ -2,7 +2,7 @@
 // The feature windows of every subsystem as the main window opens them: one window per class,
 // held in a global pointer named after the class ("CallLogFrm"), created on first use as an MDI
 // child, and freed by closing, which empties the global. A subsystem registers its window with
-// its global; the main window lists only the commands of registered windows.
+// its global; the main window's commands of a window not registered say it is not installed.
 
 #include <QPointer>
 #include <QWidget>
@@ -20,23 +20,24 @@ enum class FeatureWindow {
     SmsSentLog,        // TSendLogForm
     SmsStatusReports,  // TStatusReport, SMS reports
     FaxStatusReports,  // TStatusReport, fax reports
+    VoiceStatusReports, // TStatusReport, voice reports
+    FaxLog,            // TFaxSendLogForm, a ModeLogWindow
+    VoiceLog,          // TVoiceSendLogForm, a ModeLogWindow
     MailInbox,         // TEmailRecForm
+    MailLog,           // TEmailSendLogForm, a ModeLogWindow
     ContactChangeLog,  // TUserOpLogFrm
     MmsSentLog,        // TMMSSendLogForm
     MmsPending,        // TMMSOutBoxForm
+    Orders,            // TOrderFrm, a PeriodListWindow
+    WorkOrders,        // TWorkListFrm, a PeriodListWindow
+    Products,          // TProduceFrm
 };
 
-// Where a window's commands stand in the main window. Object names are the ones the rights
-// table hides; a null text means the window has no such command.
+// The navigation entry a window's opener selects; a null group means none.
 struct FeatureWindowPlace
 {
     FeatureWindow window;
-    const char *menu;             // submenu caption
-    const char *menuItem;         // item caption
-    const char *menuObjectName;
-    const char *toolButton;       // tool button caption
-    const char *toolObjectName;
-    const char *navigationGroup;  // group and entry selected when the window opens
+    const char *navigationGroup;
     const char *navigationEntry;
     const char *navigationObjectName;
     // The opener selects the navigation entry before it creates the window (the memo views).
@@ -45,7 +46,7 @@ struct FeatureWindowPlace
 
 namespace FeatureWindows {
 
-// The places of every feature window, in the order of the menus.
+// The places of every feature window.
 const QList<FeatureWindowPlace> &Places();
 const FeatureWindowPlace &PlaceOf(FeatureWindow window);
 
@@ -72,7 +73,7 @@ void Register(FeatureWindow window, QPointer<Window> &global,
 }
 
 bool IsRegistered(FeatureWindow window);
-// The window while it exists; nullptr when it does not or is not registered. Never creates it.
+// The window while it exists; nullptr otherwise.
 QWidget *Existing(FeatureWindow window);
 // The window, created when its global is null; nullptr when it is not registered. *created
 // tells whether this call created it.

@@ -6,6 +6,7 @@
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
+#include "core/NamedWindows.h"
 #include "core/ShellOpen.h"
 #include "core/WindowOpeners.h"
 #include "contacts/ContactFilter.h"
@@ -13,18 +14,30 @@
 #include "messaging/NetCommonSettings.h"
 #include "messaging/ReceptionStart.h"
 #include "messaging/SmsCommands.h"
+#include "shell/AboutForm.h"
 #include "shell/Branding.h"
+#include "shell/CommandSurface.h"
+#include "shell/HelpFile.h"
+#include "shell/ImportTemplate.h"
 #include "shell/NavigationBar.h"
+#include "shell/OnlineUpdate.h"
+#include "shell/OptionsForm.h"
+#include "shell/OptionsService.h"
 #include "shell/RightsTable.h"
+#include "shell/ServiceAccounts.h"
 #include "shell/ServiceSettings.h"
-#include "shell/ShellDialogs.h"
 #include "shell/UserState.h"
+#include "telephony/CallNote.h"
+#include "telephony/CallWindows.h"
 #include "telephony/CtiClient.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -48,19 +61,6 @@ constexpr int NavigationWidth = 180;
 constexpr int NavigationMinimumWidth = 80;
 const int PanelWidths[TMainForm::StatusPanelCount] = {300, 200, 150, 120};
 
-// The submenus from left to right, with the object names the rights table hides them by.
-struct MenuName
-{
-    const char *caption;
-    const char *objectName;
-};
-const MenuName MenuOrder[] = {
-    {"设置(&O)", "SetupMenu"},      {"电话管理(&P)", "dxBarSubItem3"}, {"邮件(&E)", "dxBarSubItem2"},
-    {"备忘录(&Y)", "MemoMenu"},     {"客户资料(&T)", "ContactMenu"},   {"短信管理(&S)", "N4"},
-    {"彩信管理(&C)", "MmsMenu"},    {"网络传真(&F)", "N41"},           {"语音广播(&V)", "dxBarSubItem1"},
-    {"软件管理(&M)", "AccountMenu"}, {"数据管理(&D)", "DataMenu"},      {"帮助(&H)", "HelpMenu"},
-};
-
 const char *const TemporaryRecordings[] = {"tmp000.wav", "tmp001.wav", "tmp101.wav"};
 
 constexpr int CtiKeepAliveMilliseconds = 180000;
@@ -69,14 +69,6 @@ constexpr int CtiKeepAliveMilliseconds = 180000;
 FeatureWindow InboxWindow(InboxKind kind)
 {
     return kind == InboxKind::Sms ? FeatureWindow::SmsInbox : FeatureWindow::MailInbox;
-}
-
-// The setting's message; until the settings dialog is installed it says where the setting will be.
-QString SettingMessage(const QString &text, const QString &place)
-{
-    if (ShellDialogs::IsRegistered(ShellDialog::Settings))
-        return text;
-    return text + QStringLiteral("\r\n\r\n设置位置：系统设置 → ") + place + QStringLiteral("（系统设置窗口尚未安装）");
 }
 
 QIcon ApplicationIcon()
@@ -197,6 +189,7 @@ void TMainForm::FormCreate()
     common.IsAdmin = UserState::IsAdministrator(common.CurrentUserId);
     common.BindUserQueries();
     common.LoadVisibleUsers();
+    ServiceAccounts::ProtectStoredPasswords(common);
     const double balance = UserState::LoadAccount(common);
     RechargeCardPage = branding.Text(2);
     backgroundLogo_ = branding.Picture(QStringLiteral("ABOUT_LOGO"));
@@ -230,152 +223,157 @@ void TMainForm::HandServiceSettings()
     if (proxy.used)
         NetCommon->ApplyProxy(proxy.host, proxy.port, proxy.user, proxy.password);
     if (server.host.isEmpty()) {
-        AskWithButtons(QStringLiteral("提示"),
-                       SettingMessage(QStringLiteral("请先设置服务器地址"), QStringLiteral("网络 → 服务器地址列表")),
-                       QStringLiteral("确定(&O)"));
+        AskWithButtons(QStringLiteral("提示"), QStringLiteral("请先设置服务器地址"), QStringLiteral("确定(&O)"));
         N35Click();
     }
 }
 
-QMenu *TMainForm::Menu(const QString &caption)
+void TMainForm::BuildCommands()
 {
-    for (QMenu *menu : std::as_const(menus_)) {
-        if (menu->title() == caption)
-            return menu;
+    BindCommands();
+    for (const CommandSurface::MenuSpec &spec : CommandSurface::Menus()) {
+        auto *menu = new QMenu(QString::fromUtf8(spec.caption), this);
+        menu->menuAction()->setObjectName(QLatin1String(spec.objectName));
+        menus_.append(menu);
+        QMenu *target = menu;
+        for (const CommandSurface::MenuEntry &entry : spec.entries) {
+            switch (entry.kind) {
+            case CommandSurface::EntryKind::Item:
+                AddCommand(target, entry.caption, entry.objectName, entry.command);
+                break;
+            case CommandSurface::EntryKind::Separator:
+                target->addSeparator();
+                break;
+            case CommandSurface::EntryKind::Submenu:
+                target = menu->addMenu(QString::fromUtf8(entry.caption));
+                target->menuAction()->setObjectName(QLatin1String(entry.objectName));
+                break;
+            case CommandSurface::EntryKind::EndSubmenu:
+                target = menu;
+                break;
+            }
+        }
+        menuBar()->addMenu(menu);
     }
-    return nullptr;
+    for (const CommandSurface::Command &button : CommandSurface::ToolBar())
+        AddCommand(ToolBar1, button.caption, button.objectName, button.command);
+    for (const CommandSurface::NavigationEntry &entry : CommandSurface::NavigationEntries()) {
+        const QString command = QLatin1String(entry.command);
+        dxNavBar1->AddEntry(QString::fromUtf8(entry.group), QString::fromUtf8(entry.entry),
+                            QLatin1String(entry.objectName), [this, command] { RunCommand(command); });
+    }
+    // A click on the header of today's memo group opens them too.
+    dxNavBar1->SetGroupAction(QStringLiteral("今日备忘"), [this] { RunCommand(QStringLiteral("TodayMemos")); });
 }
 
-QAction *TMainForm::AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName,
-                                void (TMainForm::*handler)())
+QAction *TMainForm::AddCommand(QWidget *bar, const char *caption, const char *objectName, const char *command)
 {
-    QAction *action = menu->addAction(caption, this, handler);
-    action->setObjectName(objectName);
+    auto *action = new QAction(QString::fromUtf8(caption), bar);
+    action->setObjectName(QLatin1String(objectName));
+    const QString name = QLatin1String(command);
+    connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    bar->addAction(action);
     return action;
 }
 
-// A dialog's menu item, once its subsystem has registered it.
-void TMainForm::AddDialogItem(QMenu *menu, ShellDialog dialog, const QString &caption, const QString &objectName)
+void TMainForm::BindCommands()
 {
-    if (!ShellDialogs::IsRegistered(dialog))
-        return;
-    QAction *action = menu->addAction(caption, this, [this, dialog] { ShellDialogs::Show(dialog, this); });
-    action->setObjectName(objectName);
+    using W = FeatureWindow;
+    const auto window = [this](W feature) { return [this, feature] { ShowFeatureWindow(feature); }; };
+    const auto log = [this](W feature, LogMode mode) { return [this, feature, mode] { OpenLogWindow(feature, mode); }; };
+    const auto period = [this](W feature, ListPeriod value) {
+        return [this, feature, value] { OpenPeriodWindow(feature, value); };
+    };
+    const auto own = [this](void (TMainForm::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+    commands_ = {
+        {QStringLiteral("Settings"), own(&TMainForm::N35Click)},
+        {QStringLiteral("Exit"), own(&TMainForm::N10Click)},
+        {QStringLiteral("CallLog"), window(W::CallLog)},
+        {QStringLiteral("LineMonitor"), window(W::LineMonitor)},
+        {QStringLiteral("QuickDial"), own(&TMainForm::dxNavBar1Item16Click)},
+        {QStringLiteral("SimulatedCall"), own(&TMainForm::dxBarButton32Click)},
+        {QStringLiteral("MailSettings"), [] { Common->ShowMailSettings(); }},
+        {QStringLiteral("MailInbox"), window(W::MailInbox)},
+        {QStringLiteral("MailPending"), log(W::MailLog, LogMode::Pending)},
+        {QStringLiteral("MailSent"), log(W::MailLog, LogMode::Sent)},
+        {QStringLiteral("ReceiveMail"),
+         [this] {
+             OpenNamedWindow(this, WindowOpeners::Names::ReceiveMail);
+             Common->UpdateMailInboxCaption();
+         }},
+        {QStringLiteral("SendMail"), [] { Common->OpenEmailSendForm(0, QString()); }},
+        {QStringLiteral("TodayMemos"), window(W::TodayMemos)},
+        {QStringLiteral("MemoList"), window(W::MemoList)},
+        {QStringLiteral("NewMemo"),
+         [this] {
+             OpenNamedWindow(this, WindowOpeners::Names::NewReminder, {{QStringLiteral("LinkManIds"), QString()}});
+         }},
+        {QStringLiteral("ContactList"), window(W::ContactList)},
+        {QStringLiteral("CustomFields"), [] { Common->ShowCustomFields(); }},
+        {QStringLiteral("ContactChangeLog"), window(W::ContactChangeLog)},
+        {QStringLiteral("Phrases"), own(&TMainForm::N30Click)},
+        {QStringLiteral("SmsInbox"), window(W::SmsInbox)},
+        {QStringLiteral("SmsPending"), window(W::SmsPending)},
+        {QStringLiteral("SmsSentLog"), window(W::SmsSentLog)},
+        {QStringLiteral("SmsReports"), window(W::SmsStatusReports)},
+        {QStringLiteral("SendSms"), own(&TMainForm::N31Click)},
+        {QStringLiteral("SendPush"),
+         [] { Common->OpenSmsSendForm(2, 0, QString(), QString(), QStringLiteral("普通短信")); }},
+        {QStringLiteral("ReceiveSms"), own(&TMainForm::N40Click)},
+        {QStringLiteral("PersonalisedSms"), own(&TMainForm::dxBarButton33Click)},
+        {QStringLiteral("MmsSend"),
+         [this] {
+             if (WindowOpeners::IsRegistered(WindowOpeners::Names::MmsSend))
+                 Common->ClearSendQueue();
+             OpenNamedWindow(this, WindowOpeners::Names::MmsSend);
+         }},
+        {QStringLiteral("MmsPending"), window(W::MmsPending)},
+        {QStringLiteral("MmsSentLog"), window(W::MmsSentLog)},
+        {QStringLiteral("FaxPending"), log(W::FaxLog, LogMode::Pending)},
+        {QStringLiteral("FaxSent"), log(W::FaxLog, LogMode::Sent)},
+        {QStringLiteral("FaxReports"), window(W::FaxStatusReports)},
+        {QStringLiteral("SendFax"), [] { Common->OpenFaxSendForm(0, QString()); }},
+        {QStringLiteral("Voices"), [] { Common->PickVoice(0); }},
+        {QStringLiteral("VoicePending"), log(W::VoiceLog, LogMode::Pending)},
+        {QStringLiteral("VoiceSent"), log(W::VoiceLog, LogMode::Sent)},
+        {QStringLiteral("VoiceReports"), window(W::VoiceStatusReports)},
+        {QStringLiteral("SendVoice"), [] { Common->OpenVoiceSendForm(0, QString(), 0); }},
+        {QStringLiteral("ServiceNumber"), own(&TMainForm::dxBarButton14Click)},
+        {QStringLiteral("Recharge"), own(&TMainForm::N33Click)},
+        {QStringLiteral("Balance"), own(&TMainForm::N34Click)},
+        {QStringLiteral("InteractiveBalance"), own(&TMainForm::dxBarButton42Click)},
+        {QStringLiteral("ImportTemplate"), own(&TMainForm::N67Click)},
+        {QStringLiteral("ImportOutlook"), [this] { OutLook1Click(1, QStringLiteral("导入&OutLook联系人")); }},
+        {QStringLiteral("ImportCsv"), [this] { OutLook1Click(2, QStringLiteral("从&CSV文件导入")); }},
+        {QStringLiteral("ExportExcel"), own(&TMainForm::dxBarButton34Click)},
+        {QStringLiteral("Products"), window(W::Products)},
+        {QStringLiteral("AllOrders"), period(W::Orders, ListPeriod::All)},
+        {QStringLiteral("TodayOrders"), period(W::Orders, ListPeriod::Today)},
+        {QStringLiteral("WeekOrders"), period(W::Orders, ListPeriod::Week)},
+        {QStringLiteral("MonthOrders"), period(W::Orders, ListPeriod::Month)},
+        {QStringLiteral("AllWorkOrders"), period(W::WorkOrders, ListPeriod::All)},
+        {QStringLiteral("TodayWorkOrders"), period(W::WorkOrders, ListPeriod::Today)},
+        {QStringLiteral("WeekWorkOrders"), period(W::WorkOrders, ListPeriod::Week)},
+        {QStringLiteral("MonthWorkOrders"), period(W::WorkOrders, ListPeriod::Month)},
+        {QStringLiteral("Help"), own(&TMainForm::N17Click)},
+        {QStringLiteral("Update"), own(&TMainForm::N53Click)},
+        {QStringLiteral("Notices"), own(&TMainForm::dxBarButton15Click)},
+        {QStringLiteral("RechargeCardPage"), own(&TMainForm::N62Click)},
+        {QStringLiteral("About"), own(&TMainForm::N16Click)},
+    };
 }
 
-void TMainForm::BuildCommands()
+void TMainForm::RunCommand(const QString &command)
 {
-    for (const MenuName &name : MenuOrder) {
-        auto *menu = new QMenu(QString::fromUtf8(name.caption), this);
-        menu->menuAction()->setObjectName(QLatin1String(name.objectName));
-        menus_.append(menu);
+    try {
+        const auto found = commands_.constFind(command);
+        if (found != commands_.constEnd())
+            (*found)();
+        else
+            OpenNamedWindow(this, command);
+    } catch (const SqlError &error) {
+        ShowMessage(this, QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    QMenu *setup = Menu(QStringLiteral("设置(&O)"));
-    AddDialogItem(setup, ShellDialog::PasswordChange, QStringLiteral("登录密码修改(&P)"), QStringLiteral("PasswordChangeItem"));
-    setup->addSeparator();
-    if (ShellDialogs::IsRegistered(ShellDialog::Settings))
-        AddMenuItem(setup, QStringLiteral("系统设置(&S)"), QStringLiteral("N35"), &TMainForm::N35Click);
-    AddDialogItem(setup, ShellDialog::UserManager, QStringLiteral("用户管理"), QStringLiteral("dxBarButton18"));
-    AddDialogItem(setup, ShellDialog::Bulletin, QStringLiteral("公告设置"), QStringLiteral("dxBarButton36"));
-    setup->addSeparator();
-    AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
-
-    AddFeatureCommands();
-    AddQuickDialCommands();
-    AddSmsCommands();
-    if (ShellDialogs::IsRegistered(ShellDialog::Settings)) {
-        QAction *settings = ToolBar1->addAction(QStringLiteral("系统设置"), this, &TMainForm::N35Click);
-        settings->setObjectName(QStringLiteral("SettingsButton"));
-    }
-    if (WindowOpeners::Factories().SmsSend) {
-        QAction *send = ToolBar1->addAction(QStringLiteral("发送短信"), this, &TMainForm::N31Click);
-        send->setObjectName(QStringLiteral("dxBarLargeButton8"));
-    }
-
-    QMenu *account = Menu(QStringLiteral("软件管理(&M)"));
-    QMenu *serviceAccount = account->addMenu(QStringLiteral("普通短信帐号管理"));
-    AddMenuItem(serviceAccount, QStringLiteral("服务号查询"), QStringLiteral("dxBarButton14"),
-                &TMainForm::dxBarButton14Click);
-    AddMenuItem(serviceAccount, QStringLiteral("帐户充值(&C)"), QStringLiteral("N33"), &TMainForm::N33Click);
-    AddMenuItem(serviceAccount, QStringLiteral("余额查询(&B)"), QStringLiteral("N34"), &TMainForm::N34Click);
-    QMenu *interactiveAccount = account->addMenu(QStringLiteral("互动短信帐号管理"));
-    AddMenuItem(interactiveAccount, QStringLiteral("余额查询"), QStringLiteral("dxBarButton42"),
-                &TMainForm::dxBarButton42Click);
-
-    QMenu *help = Menu(QStringLiteral("帮助(&H)"));
-    AddMenuItem(help, QStringLiteral("查看软件通知(&N)"), QStringLiteral("dxBarButton15"),
-                &TMainForm::dxBarButton15Click);
-    help->addSeparator();
-    AddMenuItem(help, QStringLiteral("怎样购买充值卡(&C)"), QStringLiteral("N62"), &TMainForm::N62Click);
-    for (QMenu *menu : std::as_const(menus_)) {
-        if (!menu->actions().isEmpty())
-            menuBar()->addMenu(menu);
-    }
-}
-
-void TMainForm::AddFeatureCommands()
-{
-    for (const FeatureWindowPlace &place : FeatureWindows::Places()) {
-        if (!FeatureWindows::IsRegistered(place.window))
-            continue;
-        const FeatureWindow window = place.window;
-        const auto open = [this, window] { OpenFeatureWindow(window); };
-        QAction *item = Menu(QString::fromUtf8(place.menu))->addAction(QString::fromUtf8(place.menuItem), this, open);
-        item->setObjectName(QLatin1String(place.menuObjectName));
-        if (place.toolButton) {
-            QAction *button = ToolBar1->addAction(QString::fromUtf8(place.toolButton), this, open);
-            button->setObjectName(QLatin1String(place.toolObjectName));
-        }
-        if (place.navigationEntry) {
-            dxNavBar1->AddEntry(QString::fromUtf8(place.navigationGroup), QString::fromUtf8(place.navigationEntry),
-                                QLatin1String(place.navigationObjectName), open);
-        }
-        // A click on the header of today's memo group opens them too.
-        if (window == FeatureWindow::TodayMemos)
-            dxNavBar1->SetGroupAction(QString::fromUtf8(place.navigationGroup), open);
-    }
-}
-
-// The dial window's commands: after the call log in the menu, the tool bar and the navigation
-// group, once telephony has registered the window.
-void TMainForm::AddQuickDialCommands()
-{
-    if (!WindowOpeners::Factories().QuickDial)
-        return;
-    AddMenuItem(Menu(QStringLiteral("电话管理(&P)")), QStringLiteral("快速拨号"), QStringLiteral("dxBarButton23"),
-                &TMainForm::dxNavBar1Item16Click);
-    auto *button = new QAction(QStringLiteral("快速拨号"), ToolBar1);
-    button->setObjectName(QStringLiteral("dxBarLargeButton11"));
-    connect(button, &QAction::triggered, this, &TMainForm::dxNavBar1Item16Click);
-    // Right after the call log's button, else first.
-    const QList<QAction *> buttons = ToolBar1->actions();
-    QAction *before = buttons.value(0);
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        if (buttons.at(i)->objectName() == QLatin1String("dxBarLargeButton12"))
-            before = buttons.value(i + 1);
-    }
-    ToolBar1->insertAction(before, button);
-    dxNavBar1->AddEntry(QStringLiteral("电话管理"), QStringLiteral("快速拨号"), QStringLiteral("dxNavBar1Item16"),
-                        [this] { dxNavBar1Item16Click(); });
-}
-
-// The SMS menu around its windows: the phrase library above them, the sending and receiving
-// commands below.
-void TMainForm::AddSmsCommands()
-{
-    QMenu *sms = Menu(QStringLiteral("短信管理(&S)"));
-    QAction *firstWindow = sms->actions().value(0);
-    QAction *phrases = new QAction(QStringLiteral("短语库(&M)"), this);
-    phrases->setObjectName(QStringLiteral("N30"));
-    connect(phrases, &QAction::triggered, this, &TMainForm::N30Click);
-    sms->insertAction(firstWindow, phrases);
-    if (firstWindow)
-        sms->insertSeparator(firstWindow);
-    sms->addSeparator();
-    if (WindowOpeners::Factories().SmsSend)
-        AddMenuItem(sms, QStringLiteral("发送短信(&S)"), QStringLiteral("N31"), &TMainForm::N31Click);
-    AddMenuItem(sms, QStringLiteral("接收短信(&R)"), QStringLiteral("N40"), &TMainForm::N40Click);
-    AddMenuItem(sms, QStringLiteral("发送个性化短信"), QStringLiteral("dxBarButton33"), &TMainForm::dxBarButton33Click);
 }
 
 void TMainForm::ApplyRights()
@@ -432,6 +430,18 @@ QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
     return widget;
 }
 
+void TMainForm::ShowInMdiArea(QWidget *widget)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
+    if (sub && sub->isMinimized())
+        sub->showNormal();
+    widget->show();
+    if (sub) {
+        sub->show();
+        MdiArea->setActiveSubWindow(sub);
+    }
+}
+
 QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)
 {
     if (!FeatureWindows::IsRegistered(window))
@@ -448,16 +458,81 @@ QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)
     bool created = false;
     QWidget *widget = AddToMdiArea(FeatureWindows::Ensure(window, &created));
     FeatureWindows::RunPrepare(window, *widget, created);
-    auto *sub = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
-    if (sub && sub->isMinimized())
-        sub->showNormal();
-    widget->show();
-    if (sub) {
-        sub->show();
-        MdiArea->setActiveSubWindow(sub);
-    }
+    ShowInMdiArea(widget);
     if (!place.navigationFirst)
         selectEntry();
+    return widget;
+}
+
+QWidget *TMainForm::ShowFeatureWindow(FeatureWindow window)
+{
+    if (!FeatureWindows::IsRegistered(window)) {
+        ShowMessage(this, WindowOpeners::NotInstalledText());
+        return nullptr;
+    }
+    return OpenFeatureWindow(window);
+}
+
+namespace {
+
+// The navigation place and remembered-mode numbers of each log window.
+struct LogWindowPlace
+{
+    FeatureWindow window;
+    const char *group;
+    const char *pendingEntry;
+    const char *sentEntry;
+    int pendingMode;
+    int sentMode;
+};
+const LogWindowPlace LogWindowPlaces[] = {
+    {FeatureWindow::FaxLog, "网络传真", "待发送传真", "已发送传真", 0, 1},
+    {FeatureWindow::VoiceLog, "语音广播", nullptr, nullptr, 0, 1},
+    {FeatureWindow::MailLog, "邮件", "待发邮件", "已发邮件", 1, 2},
+};
+
+} // namespace
+
+QWidget *TMainForm::OpenLogWindow(FeatureWindow window, LogMode mode)
+{
+    if (!FeatureWindows::IsRegistered(window)) {
+        ShowMessage(this, WindowOpeners::NotInstalledText());
+        return nullptr;
+    }
+    const LogWindowPlace *place = nullptr;
+    for (const LogWindowPlace &candidate : LogWindowPlaces) {
+        if (candidate.window == window)
+            place = &candidate;
+    }
+    Q_ASSERT(place);
+    int &remembered = window == FeatureWindow::FaxLog ? FaxLogMode
+                      : window == FeatureWindow::VoiceLog ? VoiceLogMode
+                                                          : MailLogMode;
+    const bool sent = mode == LogMode::Sent;
+    const int newMode = sent ? place->sentMode : place->pendingMode;
+    const int last = remembered;
+    remembered = newMode;
+    bool created = false;
+    QWidget *widget = AddToMdiArea(FeatureWindows::Ensure(window, &created));
+    if (auto *log = dynamic_cast<ModeLogWindow *>(widget)) {
+        log->ApplyLogMode(mode);
+        const char *entry = sent ? place->sentEntry : place->pendingEntry;
+        dxNavBar1->SelectEntry(QString::fromUtf8(place->group), entry ? QString::fromUtf8(entry) : QString());
+        log->ClearSearchCondition();
+        if (LogOpeningFor(created, last, newMode) == LogOpening::Refresh)
+            log->RefreshRecords();
+        else
+            log->LoadRecords();
+    }
+    ShowInMdiArea(widget);
+    return widget;
+}
+
+QWidget *TMainForm::OpenPeriodWindow(FeatureWindow window, ListPeriod period)
+{
+    QWidget *widget = ShowFeatureWindow(window);
+    if (auto *list = dynamic_cast<PeriodListWindow *>(widget))
+        list->ShowPeriod(period);
     return widget;
 }
 
@@ -566,7 +641,9 @@ void TMainForm::N10Click()
 
 void TMainForm::N35Click()
 {
-    ShellDialogs::Show(ShellDialog::Settings, this);
+    NetCommonOptionsService service(*NetCommon);
+    TOptionsForm options(service, Common, this);
+    options.exec();
 }
 
 void TMainForm::ShowBalance(const QString &accountId, const QString &password)
@@ -647,10 +724,94 @@ void TMainForm::dxBarButton15Click()
 {
     const TIniFileRM saveDat(DataFolder::FilePath(QStringLiteral("save.dat")));
     if (ReadNetCommonSettings(saveDat).noticeUrl.isEmpty()) {
-        ShowMessage(this, SettingMessage(QStringLiteral("在线通知的URL地址还未设置,请先设置"),
-                                         QStringLiteral("网络 → 在线通知URL地址")));
+        ShowMessage(this, QStringLiteral("在线通知的URL地址还未设置,请先设置"));
         N35Click();
         return;
     }
     NetCommon->FetchNotices(true);
+}
+
+void TMainForm::dxBarButton32Click()
+{
+    const QString number = TCommon::InputText(QStringLiteral("输入框"), QStringLiteral("请输入模拟来电号码"), QString());
+    if (!NetCommon || !NetCommon->Cti) {
+        ShowMessage(this, WindowOpeners::NotInstalledText());
+        return;
+    }
+    // A window of its own that stands for no call row and writes none on closing.
+    ShowSimulatedCall(*Common, *NetCommon->Cti, number, SimulatedCallLogId, QString());
+}
+
+void TMainForm::N67Click()
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("生成导入模板文件"),
+                                                        ImportTemplate::DefaultFileName(),
+                                                        QStringLiteral("CSV Files(*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    const QStringList columns = ImportTemplate::TemplateColumns(ImportTemplate::ContactColumns(*Common));
+    if (!ImportTemplate::Write(ImportTemplate::WithCsvExtension(chosen), columns)) {
+        ShowMessage(this, QStringLiteral("文件创建失败"));
+        return;
+    }
+    ShowMessage(this, QStringLiteral("模板文件生成成功"));
+}
+
+void TMainForm::OutLook1Click(int importKind, const QString &itemCaption)
+{
+    OpenNamedWindow(this, WindowOpeners::Names::ContactImport,
+                    {{QStringLiteral("ImportKind"), importKind},
+                     {QStringLiteral("Caption"), QStringLiteral("地址簿导入:") + itemCaption.chopped(2)}});
+}
+
+void TMainForm::dxBarButton34Click()
+{
+    QMdiSubWindow *active = MdiArea->activeSubWindow();
+    if (!active || active->widget() != FeatureWindows::Existing(FeatureWindow::ContactList))
+        ShowFeatureWindow(FeatureWindow::ContactList);
+    OpenNamedWindow(this, WindowOpeners::Names::ExportFieldChooser);
+}
+
+void TMainForm::N17Click()
+{
+    const QString path = HelpFile::Path();
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QStringLiteral("找不到帮助文件:") + path,
+                        QMessageBox::Ok, this);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowMessage(this, QStringLiteral("无法启动浏览器打开帮助，请在浏览器中打开：\r\n") + path);
+}
+
+void TMainForm::N53Click()
+{
+    const TIniFileRM saveDat(DataFolder::FilePath(QStringLiteral("save.dat")));
+    const UpdateRequest request = UpdateRequest::Read(saveDat, OnlineUpdate::InstalledVersion(QStringLiteral("4.0.0"), false));
+    if (request.updateUrl.isEmpty()) {
+        ShowMessage(this, QStringLiteral("在线升级的URL地址还未设置,请先设置"));
+        N35Click();
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, ApplicationTitle(),
+                         QStringLiteral("要进行在线升级,软件将会退出,现在就进行升级吗?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    const QString failure = OnlineUpdate::StartDetached(OnlineUpdate::UpdaterPath(), OnlineUpdate::Arguments(request),
+                                                        OnlineUpdate::StandardInput(request));
+    if (!failure.isEmpty()) {
+        ShowMessage(this, QStringLiteral("运行在线升级程序错误\r\n 原因：") + failure);
+        return;
+    }
+    close();
+}
+
+void TMainForm::N16Click()
+{
+    TAboutForm about(this);
+    about.exec();
 }

@@ -5,11 +5,14 @@
 // the user's rights exclude and logs in to the telephone server; its closing ends the program.
 // While it exists it is TCommon's status bar and inbox captions.
 
+#include "core/FeatureWindowRoles.h"
 #include "core/InboxCaptions.h"
 #include "shell/FeatureWindows.h"
-#include "shell/ShellDialogs.h"
 
+#include <QHash>
 #include <QMainWindow>
+
+#include <functional>
 
 class NavigationBar;
 class QLabel;
@@ -44,6 +47,10 @@ public:
     QString RechargeCardPage;
     // -1 until a group selection has been applied to the contact list.
     int SelectedContactGroupId = -1;
+    // The mode each log window was last opened in from here; -1 before the first opening.
+    int FaxLogMode = -1;   // 0 pending, 1 sent
+    int VoiceLogMode = -1; // 0 pending, 1 sent
+    int MailLogMode = -1;  // 1 pending, 2 sent
 
     // Writes a panel of the status bar (0 messages, 1 receive progress, 3 the telephone link).
     void SetStatusText(const QString &text, int panel);
@@ -54,6 +61,14 @@ public:
     // The feature-window convention: created on first use, restored, brought forward, its
     // navigation entry selected. Nothing when the window is not registered.
     QWidget *OpenFeatureWindow(FeatureWindow window);
+    // A log window in a mode: the mode applied, the search emptied, then refreshed when it was
+    // open in that mode already, else reloaded. Nothing when the window is not registered.
+    QWidget *OpenLogWindow(FeatureWindow window, LogMode mode);
+    // The order or work-order list, showing all rows or a period.
+    QWidget *OpenPeriodWindow(FeatureWindow window, ListPeriod period);
+    // Runs a command of the surface by name: the window's own, a feature window, or a window
+    // registered by name; what is not installed says so.
+    void RunCommand(const QString &command);
     // Creates a window of the start-up order as an MDI child and shows it.
     QWidget *CreateFirstWindow(FeatureWindow window);
     // The closing steps have run; they run once.
@@ -78,6 +93,13 @@ public slots:
     void dxBarButton33Click();  // 发送个性化短信
     void N33Click();            // 帐户充值
     void dxBarButton15Click();  // 查看软件通知
+    void dxBarButton32Click();  // 模拟来电
+    void N67Click();            // 生成导入模板
+    void OutLook1Click(int importKind, const QString &itemCaption); // 联系人导入
+    void dxBarButton34Click();  // 联系人导出Excel格式
+    void N17Click();            // 帮助
+    void N53Click();            // 软件在线升级
+    void N16Click();            // 关于
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,12 +110,11 @@ private:
     void BuildWindow();
     void BuildStatusBar();
     void BuildCommands();
-    QMenu *Menu(const QString &caption);
-    QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
-    void AddDialogItem(QMenu *menu, ShellDialog dialog, const QString &caption, const QString &objectName);
-    void AddFeatureCommands();
-    void AddQuickDialCommands();
-    void AddSmsCommands();
+    void BindCommands();
+    QAction *AddCommand(QWidget *bar, const char *caption, const char *objectName, const char *command);
+    // Opens the window or tells that it is not installed.
+    QWidget *ShowFeatureWindow(FeatureWindow window);
+    void ShowInMdiArea(QWidget *widget);
     void ApplyRights();
     void StartCtiLink();
     void HandServiceSettings();
@@ -107,6 +128,7 @@ private:
     QList<QLabel *> panels_;
     QImage backgroundLogo_;
     QList<QMenu *> menus_;
+    QHash<QString, std::function<void()>> commands_;
     bool closed_ = false;
 };
 

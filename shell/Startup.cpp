@@ -16,6 +16,7 @@
 #include "telephony/CallWindows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -46,7 +47,7 @@ TCommon::Hooks CommonHooks()
     return hooks;
 }
 
-// Closes what an unattended run would wait for: message boxes, then the main window.
+// Closes what an unattended run would wait for: message boxes and dialogs, then the main window.
 void CloseUnattended(QTimer &timer)
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -56,6 +57,10 @@ void CloseUnattended(QTimer &timer)
     } else if (auto *box = qobject_cast<TMyMessageForm *>(modal)) {
         qInfo("Pelmark: closed message: %s", qUtf8Printable(box->Memo1->toPlainText()));
         box->done(0);
+    } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        // A dialog the start-up opened (the settings of a fresh data folder) closes unchanged.
+        qInfo("Pelmark: closed dialog: %s", qUtf8Printable(dialog->windowTitle()));
+        dialog->reject();
     } else if (!modal && MainForm && MainForm->isVisible()) {
         QStringList windows;
         for (const QMdiSubWindow *sub : MainForm->MdiArea->subWindowList())

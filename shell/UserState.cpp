@@ -1,6 +1,7 @@
 #include "shell/UserState.h"
 
 #include "core/Common.h"
+#include "core/ProtectedValue.h"
 #include "core/SqlLiteral.h"
 
 #include <cmath>
@@ -27,9 +28,10 @@ double LoadAccount(TCommon &common)
         return 0;
     }
     common.ServiceAccountId = common.AccountQue.Value(QStringLiteral("RegistNum")).toString();
-    common.ServiceAccountPassword = common.AccountQue.Value(QStringLiteral("RegistPwd")).toString();
+    common.ServiceAccountPassword = ProtectedValue::Reveal(common.AccountQue.Value(QStringLiteral("RegistPwd")).toString());
     common.InteractiveAccountId = common.AccountQue.Value(QStringLiteral("RegistNum2")).toString();
-    common.InteractiveAccountPassword = common.AccountQue.Value(QStringLiteral("RegistPwd2")).toString();
+    common.InteractiveAccountPassword =
+        ProtectedValue::Reveal(common.AccountQue.Value(QStringLiteral("RegistPwd2")).toString());
     common.AccountType = common.AccountQue.Value(QStringLiteral("RegistType")).toInt();
     return common.AccountQue.Value(QStringLiteral("Balance")).toDouble();
 }

@@ -5,13 +5,42 @@
 #include "core/Connection.h"
 #include "core/ConnectionSettings.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
+
+#include <functional>
 #include <QTemporaryDir>
 #include <QtTest>
 
 inline const QString AdminPassword = QStringLiteral("Xq7-secret");
+
+// What every modal window shown while the action runs says (a box's text, else the window's
+// title); each is closed as it comes.
+inline QStringList ModalsDuring(const std::function<void()> &action)
+{
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            seen << box->text();
+        else if (modal->inherits("TMyMessageForm"))
+            seen << modal->findChild<QPlainTextEdit *>()->toPlainText();
+        else
+            seen << modal->windowTitle();
+        modal->close();
+    });
+    watch.start(20);
+    action();
+    return seen;
+}
 
 class TestDataFolder
 {

@@ -26,20 +26,20 @@ private slots:
     {
         CreateData({"insert into userInfo (UserId, UserName, Password, smsP) values ('amy', 'Amy', '', 1)"});
         FeatureWindows::Clear();
-        ShellDialogs::Clear();
+        ForgetAdminWindows();
         RegisterAdminWindows();
     }
     void cleanup()
     {
         Reset();
         FeatureWindows::Clear();
-        ShellDialogs::Clear();
+        ForgetAdminWindows();
     }
 
     void administratorCommands()
     {
         LogIn(QStringLiteral("admin"));
-        for (const char *name : {"PasswordChangeItem", "dxBarButton18", "dxBarButton36", "dxBarButton35"})
+        for (const char *name : {"ShowPasswordForm", "dxBarButton18", "dxBarButton36", "dxBarButton35"})
             QVERIFY2(ShownAction(*form, name), name);
         QWidget *log = form->OpenFeatureWindow(FeatureWindow::ContactChangeLog);
         QCOMPARE(log, UserOpLogFrm.data());
@@ -50,7 +50,7 @@ private slots:
     void ordinaryUserIsRefusedWhereverHeComesFrom()
     {
         LogIn(QStringLiteral("amy"));
-        QVERIFY(ShownAction(*form, "PasswordChangeItem"));
+        QVERIFY(ShownAction(*form, "ShowPasswordForm"));
         for (const char *name : {"dxBarButton18", "dxBarButton36", "dxBarButton35"})
             QVERIFY2(!ShownAction(*form, name), name);
         // A hidden command that runs all the same opens nothing.

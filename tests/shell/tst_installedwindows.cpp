@@ -71,7 +71,8 @@ private slots:
         QVERIFY(form->dxNavBar1->HasGroup(QStringLiteral("客户资料")));
         QCOMPARE(tree->parentWidget()->parentWidget()->parentWidget(), form->dxNavBar1->findChild<QWidget *>());
         QVERIFY(PendingSms::AddContactGroup());
-        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("客户资料"));
+        // The first group of the bar is active again, as the window's creation left it.
+        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("电话管理"));
 
         // Closing the list only minimises it: it lives for the whole run.
         sub->close();
@@ -129,11 +130,19 @@ private slots:
         const QStringList sms{"短语库(&M)",   "—", "收信箱(&E)", "待发送短信(&A)", "已发送短信(&L)", "状态报告查询",
                               "—",            "发送短信(&S)", "接收短信(&R)", "发送个性化短信"};
         QTest::newRow("administrator")
-            << "admin" << QStringList{"设置(&O)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "帮助(&H)"}
-            << sms << QStringList{"客户资料", "收信箱", "发送短信"} << QStringList{"客户资料", "短信管理", "网络传真"};
+            << "admin"
+            << QStringList{"设置(&O)",     "电话管理(&P)", "邮件(&E)",     "备忘录(&Y)",   "客户资料(&T)", "短信管理(&S)",
+                           "彩信管理(&C)", "网络传真(&F)", "语音广播(&V)", "软件管理(&M)", "数据管理(&D)", "帮助(&H)"}
+            << sms
+            << QStringList{"通话记录", "快速拨号", "今日备忘", "客户资料", "收信箱",   "商品管理", "系统设置",
+                           "发送传真", "发送语音", "发送短信", "发送PUSH", "接收邮件", "发送邮件"}
+            << QStringList{"电话管理", "今日备忘", "客户资料", "短信管理", "网络传真", "邮件", "工单管理", "订单管理"};
         QTest::newRow("user without rights")
-            << "amy" << QStringList{"设置(&O)", "客户资料(&T)", "软件管理(&M)", "帮助(&H)"} << sms
-            << QStringList{"客户资料"} << QStringList{"客户资料"};
+            << "amy"
+            << QStringList{"设置(&O)",     "备忘录(&Y)",   "客户资料(&T)", "彩信管理(&C)",
+                           "软件管理(&M)", "数据管理(&D)", "帮助(&H)"}
+            << sms << QStringList{"今日备忘", "客户资料", "商品管理", "系统设置"}
+            << QStringList{"今日备忘", "客户资料", "工单管理", "订单管理"};
     }
     void menusOfTheRights()
     {
@@ -155,7 +164,9 @@ private slots:
                 groups << group;
         }
         QCOMPARE(groups, navigationGroups);
-        QCOMPARE(VisibleCaptions(MenuOf(*form, "帮助(&H)")->actions()).first(), QStringLiteral("查看软件通知(&N)"));
+        QCOMPARE(VisibleCaptions(MenuOf(*form, "帮助(&H)")->actions()),
+                 (QStringList{"帮助(&H)", "—", "软件在线升级(&O)", "查看软件通知(&N)", "—", "怎样购买充值卡(&C)", "—",
+                              "关于(&A)"}));
         const QStringList account = VisibleCaptions(MenuOf(*form, "软件管理(&M)")->actions().first()->menu()->actions());
         QCOMPARE(account, QStringList({"服务号查询", "帐户充值(&C)", "余额查询(&B)"}));
     }
@@ -184,6 +195,39 @@ private slots:
         QCOMPARE(form->OpenFeatureWindow(window), opened);
         QCOMPARE(form->MdiArea->subWindowList().size(), 2);
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), opened);
+    }
+
+    // Every command of an installed window opens it, offscreen, without a box.
+    void installedCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("windowClass");
+        QTest::newRow("contact list, menu") << "N46" << "TAddrBookForm";
+        QTest::newRow("contact list, tool bar") << "ContactListButton" << "TAddrBookForm";
+        QTest::newRow("received SMS, menu") << "N50" << "TSmsRecBoxForm";
+        QTest::newRow("received SMS, tool bar") << "dxBarLargeButton3" << "TSmsRecBoxForm";
+        QTest::newRow("pending SMS") << "N56" << "TSmsAwaitForm";
+        QTest::newRow("sent SMS") << "N37" << "TSendLogForm";
+        QTest::newRow("SMS reports") << "SmsReportsItem" << "TStatusReport";
+        QTest::newRow("fax reports") << "FaxReportsItem" << "TStatusReport";
+        QTest::newRow("voice reports") << "dxBarButton10" << "TStatusReport";
+    }
+    void installedCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, windowClass);
+        LogIn(QStringLiteral("admin"), false);
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        HostContactGroupTree(*form, *AddrBookForm);
+        QAction *command = form->findChild<QAction *>(objectName);
+        QVERIFY(command);
+        QCOMPARE(ModalsDuring([command] {
+                     command->trigger();
+                     QTest::qWait(100);
+                 }),
+                 QStringList());
+        QVERIFY(form->MdiArea->activeSubWindow());
+        QVERIFY(form->MdiArea->activeSubWindow()->widget()->inherits(qPrintable(windowClass)));
     }
 };
 

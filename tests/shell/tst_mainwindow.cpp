@@ -5,12 +5,16 @@
 #include "../core/ModalTestHelper.h"
 #include "MainWindowFixture.h"
 
+#include "core/FeatureWindowRoles.h"
+#include "core/Gbk.h"
 #include "core/WindowOpeners.h"
+#include "shell/ImportTemplate.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
-#include "shell/ShellDialogs.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,7 +46,29 @@ public:
     using QWidget::QWidget;
 };
 
+// A log window that records what its opener asks of it.
+class TFaxSendLogForm : public QWidget, public ModeLogWindow
+{
+public:
+    using QWidget::QWidget;
+    void ApplyLogMode(LogMode mode) override { calls << (mode == LogMode::Sent ? "sent" : "pending"); }
+    void ClearSearchCondition() override { calls << "clear"; }
+    void LoadRecords() override { calls << "load"; }
+    void RefreshRecords() override { calls << "refresh"; }
+    QStringList calls;
+};
+class TOrderFrm : public QWidget, public PeriodListWindow
+{
+public:
+    using QWidget::QWidget;
+    void ShowPeriod(ListPeriod period) override { periods << period; }
+    QList<ListPeriod> periods;
+};
+
 QPointer<TCallLogFrm> CallLogFrm;
+QPointer<TFaxSendLogForm> FaxSendLogForm;
+QPointer<TFaxSendLogForm> EmailSendLogForm;
+QPointer<TOrderFrm> OrderFrm;
 QPointer<TTodayCalendarForm> TodayCalendarForm;
 QPointer<StubInboxForm> StubInbox;
 
@@ -131,7 +157,6 @@ private slots:
     {
         Reset();
         WindowOpeners::Factories().QuickDial = nullptr;
-        ShellDialogs::Clear();
     }
 
     void featureWindowConvention()
@@ -166,17 +191,62 @@ private slots:
         QVERIFY(!form->OpenFeatureWindow(FeatureWindow::SmsInbox));
     }
 
-    void commandsOfRegisteredWindowsOnly()
+    void theWholeCommandSurface()
     {
         LogIn(QStringLiteral("ADMIN"));
         QVERIFY(modules.common->IsAdmin);
         QCOMPARE(MenuCaptions(*form),
-                 QStringList({"设置(&O)", "电话管理(&P)", "备忘录(&Y)", "短信管理(&S)", "软件管理(&M)", "帮助(&H)"}));
-        QVERIFY(FindAction(*form, "dxBarLargeButton12"));
-        QVERIFY(!FindAction(*form, "N50"));
-        QVERIFY(form->dxNavBar1->HasGroup("电话管理"));
-        QVERIFY(!form->dxNavBar1->HasGroup("短信管理"));
+                 QStringList({"设置(&O)", "电话管理(&P)", "邮件(&E)", "备忘录(&Y)", "客户资料(&T)", "短信管理(&S)",
+                              "彩信管理(&C)", "网络传真(&F)", "语音广播(&V)", "软件管理(&M)", "数据管理(&D)",
+                              "帮助(&H)"}));
+        QMenu *phone = FindAction(*form, "dxBarSubItem3")->menu();
+        QCOMPARE(ObjectNames(phone->actions()), (QStringList{"dxBarButton19", "dxBarButton22", "CallLogItem",
+                                                             "dxBarButton21", "dxBarButton23", "dxBarButton32"}));
+        QCOMPARE(ObjectNames(form->ToolBar1->actions()),
+                 (QStringList{"dxBarLargeButton12", "dxBarLargeButton11", "TodayMemosButton", "ContactListButton",
+                              "dxBarLargeButton3", "dxBarLargeButton16", "SettingsButton", "dxBarLargeButton7",
+                              "dxBarLargeButton9", "dxBarLargeButton8", "dxBarLargeButton10", "dxBarLargeButton13",
+                              "dxBarLargeButton14"}));
+        for (const char *group : {"电话管理", "今日备忘", "短信管理", "网络传真", "邮件", "工单管理", "订单管理"})
+            QVERIFY2(form->dxNavBar1->HasGroup(QString::fromUtf8(group)), group);
+        QVERIFY(!form->dxNavBar1->HasGroup("语音广播"));
         QCOMPARE(form->RechargeCardPage, QStringLiteral("https://www.corvane.example/recharge.html"));
+    }
+
+    // A window a later subsystem adds: its command is there before it, and says so.
+    void commandsOfWindowsNotInstalledSaySo_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::newRow("menu: a feature window") << "N50";
+        QTest::newRow("menu: a log window") << "N52";
+        QTest::newRow("menu: a dialog by name") << "dxBarButton18";
+        QTest::newRow("tool bar") << "dxBarLargeButton16";
+    }
+    void commandsOfWindowsNotInstalledSaySo()
+    {
+        QFETCH(QString, objectName);
+        LogIn(QStringLiteral("admin"));
+        QString text;
+        CatchNextBox(&text);
+        FindAction(*form, objectName)->trigger();
+        QCOMPARE(text, WindowOpeners::NotInstalledText());
+        QVERIFY(form->MdiArea->subWindowList().isEmpty());
+    }
+
+    void aDialogRegisteredByNameOpensFromItsCommand()
+    {
+        QStringList opened;
+        WindowOpeners::Register(WindowOpeners::Names::ContactImport,
+                                [&opened](QWidget *, const QVariantMap &arguments) {
+                                    opened << arguments.value("Caption").toString() + QLatin1Char('/') +
+                                                  arguments.value("ImportKind").toString();
+                                    return true;
+                                });
+        LogIn(QStringLiteral("admin"));
+        FindAction(*form, "OutLook1")->trigger();
+        FindAction(*form, "CVS1")->trigger();
+        WindowOpeners::Unregister(WindowOpeners::Names::ContactImport);
+        QCOMPARE(opened, (QStringList{"地址簿导入:导入&OutLook联/1", "地址簿导入:从&CSV文件/2"}));
     }
 
     void rightsOfAnOrdinaryUser()
@@ -254,33 +324,116 @@ private slots:
         QVERIFY(form->StatusText(3).isEmpty());
     }
 
-    void noServerMarkedAsksForIt()
+    void noServerMarkedAsksForItInTheSettings()
     {
         TIniFileRM(data->Path(QStringLiteral("save.dat"))).WriteInteger("Server", "ServerDefault", -1);
-        QString text;
-        CatchNextBox(&text);
-        LogIn(QStringLiteral("admin"));
-        // Until the settings dialog is installed the message says where the setting will be.
-        QVERIFY2(text.startsWith(QStringLiteral("请先设置服务器地址")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("系统设置 → 网络 → 服务器地址列表")), qPrintable(text));
-        form.reset();
-
-        int shown = 0;
-        ShellDialogs::Register(ShellDialog::Settings, [&shown](QWidget *) { ++shown; });
-        CatchNextBox(&text);
-        form = std::make_unique<TMainForm>();
-        QCOMPARE(text, QStringLiteral("请先设置服务器地址"));
-        QCOMPARE(shown, 1);
+        QCOMPARE(ModalsDuring([this] { LogIn(QStringLiteral("admin")); }),
+                 (QStringList{"请先设置服务器地址", "系统设置"}));
     }
 
-    void noticeAddressNotSetSaysWhereItIsSet()
+    void noticeAddressNotSetOpensTheSettings()
     {
         LogIn(QStringLiteral("admin"));
+        QCOMPARE(ModalsDuring([this] { FindAction(*form, "dxBarButton15")->trigger(); }),
+                 (QStringList{"在线通知的URL地址还未设置,请先设置", "系统设置"}));
+    }
+
+    // Each log window remembers its own mode: the same mode again refreshes, another mode or a
+    // new window reloads.
+    void logWindowsReloadOrRefresh()
+    {
+        FeatureWindows::Register(FeatureWindow::FaxLog, FaxSendLogForm);
+        FeatureWindows::Register(FeatureWindow::MailLog, EmailSendLogForm);
+        LogIn(QStringLiteral("admin"));
+        const auto run = [this](const char *objectName) {
+            FindAction(*form, objectName)->trigger();
+        };
+        run("N52");
+        QCOMPARE(FaxSendLogForm->calls, (QStringList{"sent", "clear", "load"}));
+        QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("已发送传真"));
+        FaxSendLogForm->calls.clear();
+        run("N52");
+        QCOMPARE(FaxSendLogForm->calls, (QStringList{"sent", "clear", "refresh"}));
+        FaxSendLogForm->calls.clear();
+        run("N57");
+        QCOMPARE(FaxSendLogForm->calls, (QStringList{"pending", "clear", "load"}));
+        QCOMPARE(form->FaxLogMode, 0);
+        // The mail log keeps its own mode.
+        run("MailSentItem");
+        QCOMPARE(EmailSendLogForm->calls, (QStringList{"sent", "clear", "load"}));
+        QCOMPARE(form->MailLogMode, 2);
+        QCOMPARE(form->dxNavBar1->SelectedEntry(), QStringLiteral("已发邮件"));
+        // A window closed and opened again in the same mode is new: reloaded.
+        FaxSendLogForm->parentWidget()->close();
+        QTRY_VERIFY(FaxSendLogForm.isNull());
+        run("N57");
+        QCOMPARE(FaxSendLogForm->calls, (QStringList{"pending", "clear", "load"}));
+    }
+
+    void orderEntriesShowTheirPeriod()
+    {
+        FeatureWindows::Register(FeatureWindow::Orders, OrderFrm);
+        LogIn(QStringLiteral("admin"));
+        auto *entries = form->dxNavBar1->findChild<QListWidget *>(QStringLiteral("订单管理"));
+        QVERIFY(entries);
+        for (int row = 0; row < entries->count(); ++row)
+            emit entries->itemClicked(entries->item(row));
+        QVERIFY(OrderFrm);
+        QCOMPARE(OrderFrm->periods,
+                 (QList<ListPeriod>{ListPeriod::All, ListPeriod::Today, ListPeriod::Week, ListPeriod::Month}));
+    }
+
+    void simulatedCallWritesNoCallRow()
+    {
+        data->CreateDatabase({"insert into CallLog (ID, NT, Name) values ('3423423', '原记录', '甲')"});
+        LogIn(QStringLiteral("admin"));
+        OnModal([](QWidget *input) {
+            input->findChild<QLineEdit *>()->setText(QStringLiteral("13800000001"));
+            QMetaObject::invokeMethod(input, "accept");
+        });
+        FindAction(*form, "dxBarButton32")->trigger();
+        QWidget *call = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("TCallInInfoFrm") && widget->isVisible())
+                call = widget;
+        }
+        QVERIFY(call);
+        for (QPlainTextEdit *note : call->findChildren<QPlainTextEdit *>())
+            note->setPlainText(QStringLiteral("模拟备注"));
+        call->close();
+        QCOMPARE(data->Value("select NT from CallLog where ID='3423423'").toString(), QStringLiteral("原记录"));
+        delete call;
+    }
+
+    void importTemplateFromTheSchema()
+    {
+        data->CreateDatabase({"alter table addrbook add column [客户, 等级] varchar(20)"});
+        LogIn(QStringLiteral("admin"));
+        const QStringList columns = ImportTemplate::TemplateColumns(ImportTemplate::ContactColumns(*modules.common));
+        QVERIFY(columns.contains(QStringLiteral("姓名")));
+        QCOMPARE(columns.last(), QStringLiteral("分组名称"));
+        QCOMPARE(columns.at(columns.size() - 2), QStringLiteral("客户, 等级"));
+        for (const char *left : {"选择", "编号", "分组编号", "ID", "附件", "号码类型编号"})
+            QVERIFY2(!columns.contains(QString::fromUtf8(left), Qt::CaseInsensitive), left);
+        const QString path = data->Path(QStringLiteral("模板.csv"));
+        QVERIFY(ImportTemplate::Write(path, columns));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.endsWith('\n'));
+        QVERIFY(bytes.endsWith(Gbk::Encode(QStringLiteral(",\"客户, 等级\",分组名称"))));
+    }
+
+    void missingHelpSaysWhere()
+    {
+        LogIn(QStringLiteral("admin"));
+        // The data folder's copy wins over the shipped one: a folder of that name is no file.
+        QVERIFY(QDir().mkpath(data->Path(QStringLiteral("help/index.html"))));
         QString text;
         CatchNextBox(&text);
-        form->dxBarButton15Click();
-        QVERIFY2(text.startsWith(QStringLiteral("在线通知的URL地址还未设置,请先设置")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("系统设置 → 网络 → 在线通知URL地址")), qPrintable(text));
+        FindAction(*form, "N17")->trigger();
+        QVERIFY2(text.startsWith(QStringLiteral("找不到帮助文件:")), qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("help/index.html")));
     }
 
     void rechargeCardPageOpensOrSaysWhyNot()
@@ -313,10 +466,6 @@ private slots:
             dialled << number + (dialNow ? QStringLiteral(" now") : QStringLiteral(" shown"));
         };
         LogIn(QStringLiteral("admin"));
-        QMenu *phone = FindAction(*form, "dxBarSubItem3")->menu();
-        QCOMPARE(ObjectNames(phone->actions()), (QStringList{"CallLogItem", "dxBarButton23"}));
-        QCOMPARE(ObjectNames(form->ToolBar1->actions()).mid(0, 3),
-                 (QStringList{"dxBarLargeButton12", "dxBarLargeButton11", "TodayMemosButton"}));
         FindAction(*form, "dxBarButton23")->trigger();
         FindAction(*form, "dxBarLargeButton11")->trigger();
         QCOMPARE(NavigationCaptions(*form->dxNavBar1, "电话管理", "dxNavBar1Item16"),

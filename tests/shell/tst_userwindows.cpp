@@ -2,7 +2,7 @@
 #include "shell/AdminWindows.h"
 #include "shell/PasswordChange.h"
 #include "shell/PasswordChangeForm.h"
-#include "shell/ShellDialogs.h"
+#include "ForgetAdminWindows.h"
 #include "shell/UserEditFrm.h"
 #include "shell/UserMgrFrm.h"
 #include "tests/core/GridExercise.h"
@@ -249,7 +249,7 @@ void TestUserWindows::othersCannotOpenUserManager()
     AdminDatabase db;
     db.AddUser(QStringLiteral("bob"));
     db.LogInAs(QStringLiteral("bob"), false);
-    ShellDialogs::Clear();
+    ForgetAdminWindows();
     RegisterAdminWindows();
     QString shown;
     OnModal([&shown](QWidget *modal) {
@@ -258,9 +258,9 @@ void TestUserWindows::othersCannotOpenUserManager()
         shown = box->text();
         box->accept();
     });
-    QVERIFY(ShellDialogs::Show(ShellDialog::UserManager, nullptr));
+    QVERIFY(WindowOpeners::Open(nullptr, WindowOpeners::Names::UserManager));
     QCOMPARE(shown, UserMessage::AdministratorOnly);
-    ShellDialogs::Clear();
+    ForgetAdminWindows();
 }
 
 QTEST_MAIN(TestUserWindows)
