@@ -54,6 +54,8 @@ struct WindowFactories
     std::function<std::unique_ptr<SendWindow>()> EmailSend;
     // Shows the dial window, creating it with the number (and dialling) only when it is not open.
     std::function<void(const QString &number, bool dialNow)> QuickDial;
+    // Whether the link to the telephone server is up (TNetCommon::CtiConnected).
+    std::function<bool()> CtiConnected;
     // The phrase library; the chosen phrase in picker mode after OK, else empty.
     std::function<QString(bool pickerMode)> PickPhrase;
     // The sent-SMS log as a picker: a text and its kind (1 content, 2 number); empty text when none.
@@ -95,6 +97,9 @@ inline const QString EditReminder = QStringLiteral("EditReminder");   // "ID": m
 inline const QString ComposeMail = QStringLiteral("ComposeMail");
 inline const QString SendSms = QStringLiteral("SendSms"); // "Numbers": text
 inline const QString SendFax = QStringLiteral("SendFax"); // "Numbers": text
+// "ContactWhere": the contact list's filter; its ticked contacts get one SMS each.
+inline const QString SendPersonalisedSms = QStringLiteral("SendPersonalisedSms");
+inline const QString NumberClasses = QStringLiteral("NumberClasses"); // the number class manager
 } // namespace Names
 
 void Register(const QString &name, NamedOpener opener);

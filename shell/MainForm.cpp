@@ -268,6 +268,12 @@ void TMainForm::BuildCommands()
     AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
 
     AddFeatureCommands();
+    if (WindowOpeners::IsRegistered(WindowOpeners::Names::NumberClasses)) {
+        QAction *numberClasses = Menu(QStringLiteral("客户资料(&T)"))->addAction(QStringLiteral("号码分类管理"), this, [this] {
+            WindowOpeners::Open(this, WindowOpeners::Names::NumberClasses);
+        });
+        numberClasses->setObjectName(QStringLiteral("dxBarButton12"));
+    }
     AddQuickDialCommands();
     AddSmsCommands();
     if (ShellDialogs::IsRegistered(ShellDialog::Settings)) {
