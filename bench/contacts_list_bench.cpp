@@ -5,6 +5,8 @@
 //
 // Usage: contacts_list_bench CONTACTS_UTF8.csv
 
+#include "BenchShell.h"
+
 #include "contacts/AddrBookForm.h"
 #include "core/Common.h"
 
@@ -12,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -20,30 +21,9 @@
 
 namespace {
 
-const char *const CsvColumns = "姓名,性别,单位,部门,职务,移动电话1,移动电话2,固定电话1,传真,电子邮件地址,地址,邮编,生日,备注";
 const QString NameSearch = QStringLiteral("姓名 like '%张%'");
 
-double Seconds(const QElapsedTimer &clock)
-{
-    return clock.nsecsElapsed() / 1e9;
-}
-
-// Runs the shell on the database with the commands on its input; the seconds it took, -1 on failure.
-double Shell(const QString &database, const QString &commands, const QString &outputFile = QStringLiteral("/dev/null"))
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess shell;
-    shell.setStandardOutputFile(outputFile);
-    shell.start(QStringLiteral("sqlite3"), {database});
-    shell.write(commands.toUtf8());
-    shell.closeWriteChannel();
-    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
-        return -1;
-    }
-    return Seconds(clock);
-}
+using BenchShell::Seconds;
 
 // What the window shows of a filter, as one select would read it: the first page in the list's
 // order (the table's, as the window does not sort unless asked) and the count.
@@ -58,7 +38,7 @@ QString FirstScreenSql(const QString &filter)
 bool ShowsSameRows(const QString &database, const QString &filter, const ContactListModel &model, const QString &folder)
 {
     const QString keysFile = folder + QStringLiteral("/first-keys.txt");
-    if (Shell(database, QStringLiteral("select 编号 from addrbook\n%1 limit %2;\n").arg(filter).arg(ContactListModel::PageSize),
+    if (BenchShell::Run(database, QStringLiteral("select 编号 from addrbook\n%1 limit %2;\n").arg(filter).arg(ContactListModel::PageSize),
               keysFile) < 0)
         return false;
     QFile file(keysFile);
@@ -96,22 +76,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir home;
-    qputenv("PELMARK_HOME", home.path().toUtf8());
-    qputenv(DatabaseConnection::AdminPasswordVariable, "bench");
+    BenchShell::UseDataFolder(home);
     TCommon common;
-    if (!common.IsConnected()) {
-        std::fprintf(stderr, "%s\n", qPrintable(common.ConnectionError()));
+    if (!BenchShell::LogInAdministrator(common))
         return 1;
-    }
-    common.CurrentUserId = QStringLiteral("admin");
-    common.IsAdmin = true;
-    common.LoadVisibleUsers();
     const QString database = home.path() + QStringLiteral("/PELMARK.db");
-    const QString columns = QString::fromUtf8(CsvColumns);
-    const double imported = Shell(
-        database, QStringLiteral(".import --csv %1 contacts_csv\ninsert into addrbook (%2,分组编号,UserId,选择,客户记录日期) "
-                                 "select %3,3,'admin',0,'2026-01-02 10:00:00' from contacts_csv;\ndrop table contacts_csv;\n")
-                      .arg(arguments[1], columns, QString(columns).replace(QStringLiteral("生日"), QStringLiteral("nullif(生日,'')"))));
+    const double imported = BenchShell::ImportContacts(database, arguments[1]);
     if (imported < 0)
         return 1;
 
@@ -127,8 +97,8 @@ int main(int argc, char *argv[])
     const int pages = form.ADOQuery1->PagesRead();
 
     const QString firstFilter = form.ADOQuery1->Filter();
-    const double shellFirst = Shell(database, FirstScreenSql(firstFilter));
-    const double shellKeys = Shell(database, QStringLiteral("select 编号 from addrbook\n") + firstFilter + u';');
+    const double shellFirst = BenchShell::Run(database, FirstScreenSql(firstFilter));
+    const double shellKeys = BenchShell::Run(database, QStringLiteral("select 编号 from addrbook\n") + firstFilter + u';');
     const bool sameRows = ShowsSameRows(database, firstFilter, *form.ADOQuery1, home.path());
 
     clock.restart();
@@ -138,7 +108,7 @@ int main(int argc, char *argv[])
     Paint(form);
     const double search = Seconds(clock);
     const int found = form.ADOQuery1->RecordCount();
-    const double shellSearch = Shell(database, FirstScreenSql(form.ADOQuery1->Filter()));
+    const double shellSearch = BenchShell::Run(database, FirstScreenSql(form.ADOQuery1->Filter()));
 
     clock.restart();
     form.Edit2->setText(QStringLiteral("zs"));

@@ -47,7 +47,6 @@ constexpr int DetailPanelHeight = 230;
 
 // The tick and name columns stay in view.
 constexpr int FrozenColumnCount = 2;
-const QString SmsLogNote = QStringLiteral("普通短信");
 
 SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record)
 {
@@ -163,19 +162,18 @@ void TAddrBookForm::BuildControls()
     connect(Button9, &QPushButton::clicked, this, &TAddrBookForm::Button9Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TAddrBookForm::Edit1Change);
 
-    ToolBar = new QToolBar(this);
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Button1 = ToolBar->addAction(QStringLiteral("增加联系人(&A)"), this, &TAddrBookForm::Button1Click);
-    ToolBar->addAction(QStringLiteral(" 查询 "), this, &TAddrBookForm::Button3Click);
-    ToolBar->addAction(QStringLiteral(" 刷新 "), this, &TAddrBookForm::Button6Click);
-    Button5 = ToolBar->addAction(QStringLiteral("发送短信"), this, &TAddrBookForm::Button5Click);
+    BuildCommandBar();
     layout->addWidget(ToolBar);
 
     BuildQuickQueryBar();
     layout->addWidget(Panel17);
 
     Splitter2 = new QSplitter(Qt::Vertical, this);
-    DBGridEh1 = new QTableView(Splitter2);
+    auto *panel2 = new QSplitter(Qt::Horizontal, Splitter2);
+    BuildDuplicatesPanel(panel2);
+    DBGridEh1 = new QTableView(panel2);
+    panel2->setStretchFactor(1, 1);
+    panel2->setChildrenCollapsible(false);
     Panel4 = new QFrame(Splitter2);
     Panel4->setFrameShape(QFrame::StyledPanel);
     auto *detail = new QVBoxLayout(Panel4);
@@ -191,10 +189,22 @@ void TAddrBookForm::BuildControls()
     Panel11->hide();
 
     PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(QStringLiteral("给当前记录发短信"), this, [this] { ShowContactEditor(DBGridEh1->currentIndex().row()); });
+    PopupMenu2->addAction(QStringLiteral("给所有选中记录发短信"), this, &TAddrBookForm::Button5Click)
+        ->setObjectName(QStringLiteral("N6"));
+    PopupMenu2->addAction(QStringLiteral("给所有选中记录发送专项短信"), this, &TAddrBookForm::N1Click);
+    PopupMenu2->addSeparator();
     QMenu *marks = PopupMenu2->addMenu(QStringLiteral("选择"));
     marks->addAction(QStringLiteral("全选"), this, &TAddrBookForm::N11Click);
     marks->addAction(QStringLiteral("全不选"), this, &TAddrBookForm::N12Click);
     marks->addAction(QStringLiteral("反选"), this, &TAddrBookForm::N13Click);
+    marks->addSeparator();
+    marks->addAction(QStringLiteral("范围内全选"), this, [this] { N15Click(MarkChange::All); });
+    marks->addAction(QStringLiteral("范围内不选"), this, [this] { N15Click(MarkChange::None); });
+    marks->addAction(QStringLiteral("范围内反选"), this, [this] { N15Click(MarkChange::Invert); });
+    PopupMenu2->addSeparator();
+    PopupMenu2->addAction(QStringLiteral("显示/修改详细资料"), this, &TAddrBookForm::Button4Click);
+    connect(PopupMenu2, &QMenu::aboutToShow, this, &TAddrBookForm::PopupMenu2Popup);
 }
 
 void TAddrBookForm::BuildQuickQueryBar()
@@ -311,6 +321,11 @@ void TAddrBookForm::FormCreate()
     RestoreLayout();
     Button1->setVisible(true);
     Button5->setVisible(!pickerMode_ && Common->CanSms);
+    dxBarButton7->setVisible(!pickerMode_ && Common->CanFax);
+    dxBarButton1->setVisible(!pickerMode_ && Common->CanVoice);
+    dxBarButton2->setVisible(!pickerMode_ && Common->CanPhone);
+    dxBarButton3->setVisible(!pickerMode_ && Common->CanEmail);
+    dxBarSubItem1->setVisible(!pickerMode_);
     Button9->setVisible(pickerMode_);
     Edit1->setVisible(pickerMode_);
     SpeedButton3->setVisible(pickerMode_);
@@ -550,22 +565,6 @@ void TAddrBookForm::Button1Click()
         if (groupId > 0)
             record.SetValue(QStringLiteral("分组编号"), groupId);
         RunContactEditor(record, DBGridEh1->currentIndex().row());
-    } catch (const SqlError &error) {
-        InformQueryFailed(error.Text());
-    }
-}
-
-void TAddrBookForm::Button5Click()
-{
-    if (state_.SelectedCount() == 0) {
-        Inform(QStringLiteral("请先勾选要发送的联系人"));
-        return;
-    }
-    state_.PickerFilter = state_.BuildContactFilter();
-    if (pickerMode_)
-        return;
-    try {
-        Common->OpenSmsSendForm(0, 1, state_.PickerFilter, QString(), SmsLogNote);
     } catch (const SqlError &error) {
         InformQueryFailed(error.Text());
     }

@@ -4,11 +4,13 @@
 // AddrBookForm lives for the whole run and is filtered by the contact group tree; further
 // instances are modal pickers. The rules live in ContactListState.
 
+#include "contacts/ContactCommands.h"
 #include "contacts/ContactGroups.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactListState.h"
 #include "contacts/GridLayoutText.h"
 
+#include <functional>
 #include <optional>
 
 #include <QWidget>
@@ -16,6 +18,8 @@
 class FrozenColumns;
 class ListSession;
 class QAction;
+class QComboBox;
+class QTableWidget;
 class QDateEdit;
 class LinkManRecord;
 class TContactDetailPanel;
@@ -70,7 +74,29 @@ public:
     // A click on a column title: sorts by a stored column, the other way when it sorted already.
     void DBGridEh1TitleClick(int column);
     void Button1Click();
+    void Button2Click();
+    void Button4Click();
     void Button5Click();
+    void Button7Click();
+    void Button8Click();
+    void Button10Click();
+    void ComboBox2Change();
+    // A row of the duplicates list became current: the list shows the contacts sharing its value.
+    void DuplicateRowChanged(int row);
+    void SpeedButton2Click();
+    // "转移到分组" and "复制到分组" with the chosen group.
+    void MoveToGroup(int groupId, const QString &caption);
+    void CopyToGroup(int groupId, const QString &caption);
+    void dxBarButton7Click();
+    void dxBarButton1Click();
+    void dxBarButton3Click();
+    void dxBarButton2Click();
+    void N1Click();
+    // "范围内全选", "范围内不选", "范围内反选" over the grid's selected rows.
+    void N15Click(MarkChange change);
+    void PopupMenu2Popup();
+    // Reads the list again and stands on the same record number (or the last row).
+    void ReloadKeepingPosition();
     void NewSpeedButton8Click();
     void NewSpeedButton12Click();
     void NewSpeedButton9Click();
@@ -100,7 +126,20 @@ public:
     QPushButton *Button9 = nullptr;
     QToolBar *ToolBar = nullptr;
     QAction *Button1 = nullptr; // 增加联系人(&A)
+    QAction *Button2 = nullptr; // 删除联系人
     QAction *Button5 = nullptr; // 发送短信
+    QAction *dxBarSubItem1 = nullptr; // 转移/复制到分组
+    QAction *dxBarButton7 = nullptr; // 发送传真
+    QAction *dxBarButton1 = nullptr; // 发送语音
+    QAction *dxBarButton3 = nullptr; // 发送邮件
+    QAction *dxBarButton2 = nullptr; // 拨打电话
+    QMenu *MoveMenu = nullptr;        // 转移到分组
+    QMenu *CopyMenu = nullptr;        // 复制到分组
+    // The duplicates panel at the left of the grid.
+    QFrame *Panel3 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QPushButton *Button10 = nullptr;
+    QTableWidget *DBGridEh2 = nullptr;
     QFrame *Panel17 = nullptr;
     QPushButton *NewSpeedButton8 = nullptr;
     QPushButton *NewSpeedButton12 = nullptr;
@@ -153,6 +192,18 @@ private:
     void SaveLayout();
     void FieldsAboutToChange();
     void FieldsChanged();
+    void BuildCommandBar();
+    void BuildDuplicatesPanel(QWidget *parent);
+    // The group menus of "转移/复制到分组", read anew each time they open.
+    void FillGroupMenus();
+    // Posts nothing pending (edits are written at once); the count gate and the filter of the
+    // send commands: false when nothing is ticked.
+    bool TakeSendFilter();
+    // A send command: the filter taken, then the send window opened with it.
+    void SendToTicked(const std::function<void(const QString &filter)> &open);
+    // Shows the duplicates of the chosen field.
+    void ShowDuplicates();
+    bool Ask(const QString &question);
     void Inform(const QString &text);
     void InformQueryFailed(const QString &error);
     void InformSaveFailed(const QString &error);
@@ -173,6 +224,8 @@ private:
     TContactDetailPanel *detailPanel_ = nullptr;
     // The selected group's field list, applied again once the dataset has its fields.
     QString groupFields_;
+    // The duplicates list's values, in its rows' order.
+    QList<DuplicateValue> duplicates_;
 };
 
 // The shared instance; null before it exists and after it is destroyed.

@@ -49,6 +49,8 @@ public:
     const QString &Filter() const { return filter_; }
 
     int RecordCount() const { return int(keys_.size()); }
+    // Keys of the rows in the view's order.
+    const QVector<int> &Keys() const { return keys_; }
     const QList<ContactField> &Fields() const { return fields_; }
     // Column of the field; -1 when there is none.
     int FieldIndex(const QString &name) const;

@@ -59,3 +59,17 @@ void ContactListState::ChangeMarks(MarkChange change)
     contacts_.Refresh();
     UpdateSelectedCount(MarkedCountAfter(change, contacts_.RecordCount(), selectedCount_), QLatin1Char('='));
 }
+
+bool ContactListState::ChangeRowMarks(const QList<int> &rows, MarkChange change)
+{
+    for (const int row : rows) {
+        const bool marked = contacts_.Value(row, QStringLiteral("选择")).toInt() == 1;
+        const bool mark = change == MarkChange::All || (change == MarkChange::Invert && !marked);
+        if (mark == marked)
+            continue;
+        if (!contacts_.SetValue(row, QStringLiteral("选择"), mark ? 1 : 0))
+            return false;
+        UpdateSelectedCount(1, mark ? QLatin1Char('+') : QLatin1Char('-'));
+    }
+    return true;
+}

@@ -40,6 +40,9 @@ public:
     // All, none or invert over the current filter, one statement, then the dataset refreshed.
     // Throws SqlError.
     void ChangeMarks(MarkChange change);
+    // The same change row by row over the rows the grid has selected, counting each; stops at
+    // a refused write (false).
+    bool ChangeRowMarks(const QList<int> &rows, MarkChange change);
 
     // Called whenever the counter changes.
     std::function<void(int count)> SelectedCountChanged;

@@ -3,6 +3,7 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
+#include "contacts/NumTypeMgn.h"
 #include "core/Common.h"
 #include "core/CommonDataSet.h"
 #include "core/ListQuery.h"
@@ -72,6 +73,10 @@ void RegisterContactWindows()
             return ModalCancel;
         }
     };
+    WindowOpeners::Register(WindowOpeners::Names::NumberClasses, [](QWidget *parent, const QVariantMap &) {
+        TNumTypeMgn manager(parent ? parent : DialogOwner());
+        return manager.exec() == QDialog::Accepted;
+    });
     windows.PickContacts = [](QWidget *owner, const std::function<void(const QString &filter)> &take) {
         return PickContacts(owner ? owner : DialogOwner(), take);
     };

@@ -54,6 +54,8 @@ struct WindowFactories
     std::function<std::unique_ptr<SendWindow>()> EmailSend;
     // Shows the dial window, creating it with the number (and dialling) only when it is not open.
     std::function<void(const QString &number, bool dialNow)> QuickDial;
+    // Whether the link to the telephone server is up (TNetCommon::CtiConnected).
+    std::function<bool()> CtiConnected;
     // The phrase library; the chosen phrase in picker mode after OK, else empty.
     std::function<QString(bool pickerMode)> PickPhrase;
     // The sent-SMS log as a picker: a text and its kind (1 content, 2 number); empty text when none.
@@ -102,13 +104,15 @@ inline const QString BulletinSettings = QStringLiteral("BulletinSettings");
 inline const QString LinesManager = QStringLiteral("LinesManager");
 inline const QString RecordNumbers = QStringLiteral("RecordNumbers");
 inline const QString FieldSettings = QStringLiteral("FieldSettings");
-inline const QString NumberClasses = QStringLiteral("NumberClasses");
+inline const QString NumberClasses = QStringLiteral("NumberClasses"); // the number class manager
 inline const QString MmsSend = QStringLiteral("MmsSend");
 inline const QString ContactImport = QStringLiteral("ContactImport"); // "ImportKind": 1 vCard, 2 CSV; "Caption"
 inline const QString ContactExport = QStringLiteral("ContactExport");
 inline const QString ExportFieldChooser = QStringLiteral("ExportFieldChooser");
 // Receives the mail of every enabled mailbox (TNetCommon::ReceiveAllMail).
 inline const QString ReceiveMail = QStringLiteral("ReceiveMail");
+// "ContactWhere": the contact list's filter; its ticked contacts get one SMS each.
+inline const QString SendPersonalisedSms = QStringLiteral("SendPersonalisedSms");
 } // namespace Names
 
 void Register(const QString &name, NamedOpener opener);

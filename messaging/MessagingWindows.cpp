@@ -5,6 +5,7 @@
 #include "core/Utils.h"
 #include "messaging/SelectPhoneTypeForm.h"
 #include "messaging/SendLogForm.h"
+#include "messaging/SmsCommands.h"
 #include "messaging/SmsLibForm.h"
 
 #include <QApplication>
@@ -103,6 +104,12 @@ void RegisterMessagingWindows()
             window.Form().AddNumbersToQueue(numbers, false, false);
         return window.ShowModal();
     });
+    WindowOpeners::Register(WindowOpeners::Names::SendPersonalisedSms,
+                            [](QWidget *parent, const QVariantMap &arguments) {
+                                SmsCommands::SendPersonalisedSmsToContacts(
+                                    parent, arguments.value(QStringLiteral("ContactWhere")).toString());
+                                return true;
+                            });
     PendingSms::ReopenInComposer() = [](const PendingSms::SavedSms &saved, const QStringList &numbers) {
         SmsComposerWindow window(MainWindowRef::Get());
         window.PrepareDraft(saved, numbers);

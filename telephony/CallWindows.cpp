@@ -99,4 +99,5 @@ void RegisterCallWindows(TCommon &common, CtiClient &client, CtiNotificationHand
     WindowOpeners::Factories().QuickDial = [&common, &client](const QString &number, bool dialNow) {
         QuickDial(common, client, number, dialNow);
     };
+    WindowOpeners::Factories().CtiConnected = [&client] { return client.CtiConnected; };
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Answers every message box the code under test shows and keeps its text, so that a window's
-// handlers can run one after another without a box left waiting.
+// handlers can run one after another without a box left waiting. A question is answered with
+// `answer` (Yes unless told otherwise).
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -15,13 +17,17 @@ public:
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts << box->text();
-                box->accept();
+                if (QAbstractButton *button = box->button(answer))
+                    button->click();
+                else
+                    box->accept();
             }
         });
         poll_.start(10);
     }
 
     QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
 
     // Texts shown since the last call.
     QStringList Take()

@@ -1,0 +1,71 @@
+#pragma once
+// What the contact benchmarks share: the data folder and the administrator of a run, the sqlite3
+// shell run on a database with commands on its input, and the import of a generated contacts CSV
+// into addrbook through it.
+
+#include "core/Common.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace BenchShell {
+
+inline double Seconds(const QElapsedTimer &clock)
+{
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Runs the shell on the database with the commands on its input; the seconds it took, -1 on failure.
+inline double Run(const QString &database, const QString &commands,
+                  const QString &outputFile = QStringLiteral("/dev/null"))
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess shell;
+    shell.setStandardOutputFile(outputFile);
+    shell.start(QStringLiteral("sqlite3"), {database});
+    shell.write(commands.toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
+        return -1;
+    }
+    return Seconds(clock);
+}
+
+// The contacts of make_contacts.py's UTF-8 CSV into group 3 of the administrator.
+inline double ImportContacts(const QString &database, const QString &csv)
+{
+    const QString columns = QStringLiteral("姓名,性别,单位,部门,职务,移动电话1,移动电话2,固定电话1,传真,电子邮件地址,地址,邮编,生日,备注");
+    return Run(database,
+               QStringLiteral(".import --csv %1 contacts_csv\ninsert into addrbook (%2,分组编号,UserId,选择,客户记录日期) "
+                              "select %3,3,'admin',0,'2026-01-02 10:00:00' from contacts_csv;\ndrop table contacts_csv;\n")
+                   .arg(csv, columns, QString(columns).replace(QStringLiteral("生日"), QStringLiteral("nullif(生日,'')"))));
+}
+
+// The data folder of the run and the administrator's password of its new database; before the
+// TCommon of the run is created.
+inline void UseDataFolder(const QTemporaryDir &home)
+{
+    qputenv("PELMARK_HOME", home.path().toUtf8());
+    qputenv(DatabaseConnection::AdminPasswordVariable, "bench");
+}
+
+// The administrator logged in; false (the reason printed) without a connection.
+inline bool LogInAdministrator(TCommon &common)
+{
+    if (!common.IsConnected()) {
+        std::fprintf(stderr, "%s\n", qPrintable(common.ConnectionError()));
+        return false;
+    }
+    common.CurrentUserId = QStringLiteral("admin");
+    common.IsAdmin = true;
+    common.LoadVisibleUsers();
+    return true;
+}
+
+} // namespace BenchShell
