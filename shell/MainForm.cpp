@@ -197,6 +197,7 @@ void TMainForm::FormCreate()
     common.IsAdmin = UserState::IsAdministrator(common.CurrentUserId);
     common.BindUserQueries();
     common.LoadVisibleUsers();
+    common.LoadTodayReminders();
     const double balance = UserState::LoadAccount(common);
     RechargeCardPage = branding.Text(2);
     backgroundLogo_ = branding.Picture(QStringLiteral("ABOUT_LOGO"));
