@@ -1,5 +1,7 @@
 #include "shell/InstalledWindows.h"
 
+#include "calendar/CalendarWindows.h"
+#include "calendar/TodayCalendarForm.h"
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactWindows.h"
 #include "contacts/GroupTree.h"
@@ -52,6 +54,9 @@ void RegisterInstalledWindows()
     RegisterSmsWindows();
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
+    FeatureWindows::Register<TTodayCalendarForm>(FeatureWindow::TodayMemos, TodayCalendarForm,
+                                                 [] { return new TTodayCalendarForm(*Common); });
+    RegisterCalendarOpeners();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
