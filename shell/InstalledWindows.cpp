@@ -1,5 +1,6 @@
 #include "shell/InstalledWindows.h"
 
+#include "calendar/CalendarListForm.h"
 #include "calendar/CalendarWindows.h"
 #include "calendar/TodayCalendarForm.h"
 #include "contacts/AddrBookForm.h"
@@ -56,6 +57,9 @@ void RegisterInstalledWindows()
     RegisterMessagingWindows();
     FeatureWindows::Register<TTodayCalendarForm>(FeatureWindow::TodayMemos, TodayCalendarForm,
                                                  [] { return new TTodayCalendarForm(*Common); });
+    FeatureWindows::Register<TCalendarListForm>(FeatureWindow::MemoList, CalendarListForm, [] {
+        return new TCalendarListForm(Common->ListSessionFor(), *Common);
+    });
     RegisterCalendarOpeners();
 }
 

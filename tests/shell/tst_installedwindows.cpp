@@ -71,7 +71,8 @@ private slots:
         QVERIFY(form->dxNavBar1->HasGroup(QStringLiteral("客户资料")));
         QCOMPARE(tree->parentWidget()->parentWidget()->parentWidget(), form->dxNavBar1->findChild<QWidget *>());
         QVERIFY(PendingSms::AddContactGroup());
-        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("客户资料"));
+        // The bar's first group stays selected until the list is opened through its command.
+        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("今日备忘"));
 
         // Closing the list only minimises it: it lives for the whole run.
         sub->close();
@@ -129,11 +130,13 @@ private slots:
         const QStringList sms{"短语库(&M)",   "—", "收信箱(&E)", "待发送短信(&A)", "已发送短信(&L)", "状态报告查询",
                               "—",            "发送短信(&S)", "接收短信(&R)", "发送个性化短信"};
         QTest::newRow("administrator")
-            << "admin" << QStringList{"设置(&O)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "帮助(&H)"}
-            << sms << QStringList{"客户资料", "收信箱", "发送短信"} << QStringList{"客户资料", "短信管理", "网络传真"};
+            << "admin"
+            << QStringList{"设置(&O)", "备忘录(&Y)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "帮助(&H)"}
+            << sms << QStringList{"今日备忘", "客户资料", "收信箱", "发送短信"}
+            << QStringList{"今日备忘", "客户资料", "短信管理", "网络传真"};
         QTest::newRow("user without rights")
-            << "amy" << QStringList{"设置(&O)", "客户资料(&T)", "软件管理(&M)", "帮助(&H)"} << sms
-            << QStringList{"客户资料"} << QStringList{"客户资料"};
+            << "amy" << QStringList{"设置(&O)", "备忘录(&Y)", "客户资料(&T)", "软件管理(&M)", "帮助(&H)"} << sms
+            << QStringList{"今日备忘", "客户资料"} << QStringList{"今日备忘", "客户资料"};
     }
     void menusOfTheRights()
     {
