@@ -1,6 +1,7 @@
 #include "calendar/CalendarListForm.h"
 
 #include "calendar/CalendarEditForm.h"
+#include "calendar/MemoGroupTree.h"
 #include "calendar/MemoListRules.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
@@ -52,11 +53,11 @@ protected:
         const QSqlRecord row = model->record(index.row());
         const QString field = row.fieldName(index.column());
         const QVariant value = row.value(index.column());
-        if (field == QLatin1String("提醒时间"))
+        if (field == QStringLiteral("提醒时间"))
             option->text = CommonFormats::ParseDateTime(value.toString()).time().toString(QStringLiteral("HH:mm"));
-        else if (field == QLatin1String("起始日期") || field == QLatin1String("结束日期"))
+        else if (field == QStringLiteral("起始日期") || field == QStringLiteral("结束日期"))
             option->text = CommonFormats::DateText(StoredDay(value));
-        else if (field == QLatin1String("到点提醒"))
+        else if (field == QStringLiteral("到点提醒"))
             option->text = value.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否");
         const MemoRowState state = MemoListRules::StateOf(
             row.value(QStringLiteral("提醒周期")).toInt(), row.value(QStringLiteral("周期具体值")).toString(),
@@ -79,10 +80,10 @@ ListWindowSettings MemoListSettings()
     settings.ownerIdColumn = QStringLiteral("userId");
     for (const MemoListColumn &column : MemoListColumns) {
         const QString field = QString::fromUtf8(column.field);
-        if (field == QLatin1String("起始日期") || field == QLatin1String("结束日期"))
+        if (field == QStringLiteral("起始日期") || field == QStringLiteral("结束日期"))
             settings.searchFields << MakeSearchField(QString::fromUtf8(column.caption), field, SearchFieldKind::DateTime,
                                                      SearchDateTag::ByDay);
-        else if (field == QLatin1String("提醒时间"))
+        else if (field == QStringLiteral("提醒时间"))
             settings.searchFields << MakeSearchField(QString::fromUtf8(column.caption), field, SearchFieldKind::DateTime,
                                                      SearchDateTag::TimeOfDay);
         else if (field != QLatin1String("UserId"))
@@ -102,7 +103,7 @@ TCalendarListForm::TCalendarListForm(ListSession &session, TCommon &common, QWid
     DeleteAction()->setVisible(false);
     ExportAction()->setVisible(false);
     for (QAction *action : ToolBar()->actions()) {
-        if (action->text() == QLatin1String("流转"))
+        if (action->text() == QStringLiteral("流转"))
             action->setVisible(false);
     }
     QAction *first = ToolBar()->actions().value(0);
@@ -135,7 +136,7 @@ TCalendarListForm::TCalendarListForm(ListSession &session, TCommon &common, QWid
 
 void TCalendarListForm::NewClick()
 {
-    if (CalendarEditWindows::NewMemo(common_, this, QString(), 0))
+    if (CalendarEditWindows::NewMemo(common_, this, QString(), CurrentMemoGroupId()))
         LoadRecords();
 }
 

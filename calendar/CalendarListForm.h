@@ -20,6 +20,9 @@ public:
     void DeleteMemosClick();
     void SearchByNameClick();
     void TransferClick();
+    // The memo group tree's condition ("" for all groups); the list has no date filter, so its
+    // slot carries it.
+    void SetGroupCondition(const QString &condition) { Filters().date = condition; }
 
 protected:
     // The name asked by 按姓名查询.

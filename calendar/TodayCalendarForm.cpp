@@ -62,7 +62,7 @@ void FillGrid(QTableWidget *grid, QSqlQuery &query, const GridColumn *columns, i
         for (int i = 0; i < count; ++i) {
             const QString field = QString::fromUtf8(columns[i].field);
             QString text = query.value(field).toString();
-            if (field == QLatin1String("提醒时间"))
+            if (field == QStringLiteral("提醒时间"))
                 text = CommonFormats::ParseDateTime(text).time().toString(QStringLiteral("HH:mm"));
             auto *item = new QTableWidgetItem(text);
             item->setData(Qt::UserRole, query.value(QStringLiteral("编号")));
