@@ -100,6 +100,17 @@ QDate TLssCalendar::DateAt(const QPoint &point) const
     return GetFirstDay().addDays(row * 7 + column);
 }
 
+QRect TLssCalendar::DayNumberRect(const QDate &date) const
+{
+    const QRect cell = CalcDayRect(date);
+    return cell.isEmpty() ? QRect() : Layout().day.translated(cell.topLeft());
+}
+
+QFont TLssCalendar::DayNumberFont() const
+{
+    return Fitted(CalColors.DayTextFont, QStringLiteral("00"), Layout().day);
+}
+
 TLssCalendar::CellLayout TLssCalendar::Layout() const
 {
     const int cw = CellWidth();
@@ -259,7 +270,7 @@ void TLssCalendar::PaintCell(QPainter &painter, const QDate &day, const CellLayo
     if (selected)
         dayColour = CalColors.HightlightTextColor;
     painter.setPen(dayColour);
-    painter.setFont(Fitted(CalColors.DayTextFont, QStringLiteral("00"), layout.day));
+    painter.setFont(DayNumberFont());
     painter.drawText(layout.day.translated(cell.topLeft()), Qt::AlignCenter, QString::number(day.day()));
 
     bool isTerm = false;

@@ -78,6 +78,9 @@ public:
     QDate DateAt(const QPoint &point) const;
     FestivalText GetFtv(const QDate &date) const { return FestivalsOfDay(FtvList, date); }
     int GetMark(const QDate &date) const { return MarkOfDay(FtvList, date); }
+    // Where and in which font a shown date's day number is drawn.
+    QRect DayNumberRect(const QDate &date) const;
+    QFont DayNumberFont() const;
     // Repaints after the properties changed.
     void Refresh() { update(); }
 

@@ -3,6 +3,7 @@
 #include "calendar/LssCalendar.h"
 #include "calendar/MonthGrid.h"
 
+#include <QPainter>
 #include <QtTest>
 
 class TestMonthGrid : public QObject
@@ -19,7 +20,26 @@ private slots:
     void cellTexts();
     void calendarWidget();
     void keys();
+    void drawnDayNumbers();
 };
+
+namespace {
+
+// The pixels of the image that differ from the colour of its top-left corner.
+QList<QPoint> InkOf(const QImage &image)
+{
+    QList<QPoint> ink;
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                ink << QPoint(x, y);
+        }
+    }
+    return ink;
+}
+
+} // namespace
 
 void TestMonthGrid::firstShownDay_data()
 {
@@ -134,6 +154,36 @@ void TestMonthGrid::keys()
     calendar.SetDate(QDate(2100, 12, 20));
     QTest::keyClick(&calendar, Qt::Key_PageDown);
     QCOMPARE(calendar.Date(), QDate(2100, 12, 20));
+}
+
+// Each day cell of the painted calendar shows exactly the day number it must: its drawn pixels
+// are those of the number painted alone with the calendar's font.
+void TestMonthGrid::drawnDayNumbers()
+{
+    TLssCalendar calendar;
+    calendar.ShowBackMonth = false;
+    // Whole pixels only, so the number's shape does not depend on its colour.
+    calendar.CalColors.DayTextFont.setStyleStrategy(QFont::NoAntialias);
+    calendar.resize(560, 400);
+    calendar.SetDate(QDate(2024, 2, 10));
+    const QImage shot = calendar.grab().toImage();
+    const QDate first = calendar.GetFirstDay();
+    QCOMPARE(first, QDate(2024, 1, 28));
+    for (int i = 0; i < MonthGrid::CellCount; ++i) {
+        const QDate day = first.addDays(i);
+        if (day == calendar.Date())
+            continue;
+        const QRect rect = calendar.DayNumberRect(day);
+        QImage expected(rect.size(), QImage::Format_ARGB32);
+        expected.fill(calendar.CalColors.DayBackColor);
+        {
+            QPainter painter(&expected);
+            painter.setFont(calendar.DayNumberFont());
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(0, 0), rect.size()), Qt::AlignCenter, QString::number(day.day()));
+        }
+        QCOMPARE(InkOf(shot.copy(rect)), InkOf(expected));
+    }
 }
 
 QTEST_MAIN(TestMonthGrid)
