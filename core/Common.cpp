@@ -102,7 +102,7 @@ void TCommon::DataModuleDestroy()
         (this->*shared.dataSet).Close();
     connection_.reset();
     CtiReplies.Clear();
-    TodayReminders.clear();
+    TodayReminders.Clear();
     DeleteOwnFolderTree(TempFolder);
 }
 
@@ -231,11 +231,6 @@ void TCommon::ShowSettings()
 {
     if (hooks_.ShowSettings)
         hooks_.ShowSettings();
-}
-
-void TCommon::Timer1Timer()
-{
-    // The memo reminders hook in here.
 }
 
 bool TCommon::HasOrderBy(const QString &sql)

@@ -12,9 +12,11 @@
 #include "core/InboxCaptions.h"
 #include "core/NoticeTexts.h"
 #include "core/RecipientQueue.h"
+#include "core/ReminderSchedule.h"
 #include "core/SqlDialect.h"
 #include "core/UserEntry.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -163,6 +165,13 @@ public:
     // scripts and launchers and says so ("打开错误").
     void ShellOpenFile(const QString &path);
 
+    // Memos. WeekdayName: 1 "星期日" ... 7 "星期六", else "".
+    static QString WeekdayName(int weekday);
+    // Rebuilds today's timed memos from now on; false on a database error, which keeps the list.
+    bool LoadTodayReminders();
+    // The memo editor on the dataset's current row, modally; true when it closed with OK.
+    bool EditReminder(SqlDataSet &dataSet);
+
     // The logged-in user's state.
     QString CurrentUserId;
     bool IsAdmin = false;
@@ -182,8 +191,10 @@ public:
     QString DbHost;
     // Owner-only working folder in the data folder, deleted with its contents at destruction.
     QString TempFolder;
-    // Today's timed reminders, "HH:mm=memo" entries; kept by the memo routines.
-    QStringList TodayReminders;
+    // Today's timed memos still to pop up; kept by the memo routines.
+    ReminderSchedule TodayReminders;
+    // The clock of the memo reminders.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     CtiReplyList CtiReplies;
 
     // Visibility lists: the current user, then the users granted in the matching userInfo
@@ -246,6 +257,9 @@ private:
     void FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,
                    const QString &sourceColumn = QString());
     void UpdateInboxCaption(InboxKind kind);
+    // The day's timed memos of the user from the given time on; false on a database error.
+    bool RebuildReminders(const QDate &day, const QTime &from);
+    void PopUpMemo(int memoId, const QString &title, const QString &text);
     void ShowMessage(const QString &text, const QString &caption = QString());
     // The fax and voice openers: the window's queue filled from the marked contacts when asked,
     // then the modal run; true when it closed with OK.

@@ -142,6 +142,13 @@ QString SqlServerDialect::AddColumn(const QString &table, const QString &column,
         + columnType;
 }
 
+QString SqlServerDialect::WholeNumber(const QString &text) const
+{
+    // A case keeps the conversion from rows it would fail on.
+    return QStringLiteral("(case when %1 not like '%[^0-9]%' and len(%1) between 1 and 9 then cast(%1 as int) end)")
+        .arg(text);
+}
+
 // SQLite: equivalents over the registered SQL Server functions.
 
 QString SqliteDialect::SelectTop(int n, const QString &rest) const
@@ -242,4 +249,11 @@ QString SqliteDialect::AddColumn(const QString &table, const QString &column, Cu
     }
     return QStringLiteral("alter table ") + table + QStringLiteral(" add column ") + Identifier(column)
         + columnType;
+}
+
+QString SqliteDialect::WholeNumber(const QString &text) const
+{
+    // SQLite itself would read any text as a number, "abc" as 0.
+    return QStringLiteral("(case when %1 <> '' and %1 not glob '*[^0-9]*' and length(%1) <= 9 then cast(%1 as integer) end)")
+        .arg(text);
 }

@@ -61,6 +61,8 @@ public:
     // Adds or drops a user-defined column; the column name is quoted here.
     virtual QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const = 0;
     QString DropColumn(const QString &table, const QString &column) const;
+    // The text as a whole number when it is one to nine decimal digits, else null.
+    virtual QString WholeNumber(const QString &text) const = 0;
 
 protected:
     static QString UnitName(DateUnit unit);
@@ -86,6 +88,7 @@ public:
     QVariant BindValue(const QVariant &value) const override;
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
+    QString WholeNumber(const QString &text) const override;
 };
 
 class SqliteDialect final : public SqlDialect
@@ -108,4 +111,5 @@ public:
     QVariant BindValue(const QVariant &value) const override;
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
+    QString WholeNumber(const QString &text) const override;
 };

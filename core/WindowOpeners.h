@@ -93,6 +93,7 @@ inline const QString NewWorkOrder = QStringLiteral("NewWorkOrder");   // "LinkMa
 inline const QString EditWorkOrder = QStringLiteral("EditWorkOrder"); // "ID": int
 inline const QString NewReminder = QStringLiteral("NewReminder");     // "LinkManIds": text
 inline const QString EditReminder = QStringLiteral("EditReminder");   // "ID": memo 编号
+inline const QString MemoPopup = QStringLiteral("MemoPopup");         // "ID": memo 编号, due now
 // "Addresses", "Subject", "Html", "Attachments" (existing paths): a new mail, shown modally.
 inline const QString ComposeMail = QStringLiteral("ComposeMail");
 inline const QString SendSms = QStringLiteral("SendSms"); // "Numbers": text

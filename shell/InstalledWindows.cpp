@@ -1,5 +1,9 @@
 #include "shell/InstalledWindows.h"
 
+#include "calendar/CalendarListForm.h"
+#include "calendar/CalendarWindows.h"
+#include "calendar/MemoGroupTree.h"
+#include "calendar/TodayCalendarForm.h"
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactWindows.h"
 #include "contacts/GroupTree.h"
@@ -56,6 +60,12 @@ void RegisterInstalledWindows()
     RegisterMessagingWindows();
     RegisterEmailWindows();
     RegisterAdminWindows();
+    FeatureWindows::Register<TTodayCalendarForm>(FeatureWindow::TodayMemos, TodayCalendarForm,
+                                                 [] { return new TTodayCalendarForm(*Common); });
+    FeatureWindows::Register<TCalendarListForm>(FeatureWindow::MemoList, CalendarListForm, [] {
+        return new TCalendarListForm(Common->ListSessionFor(), *Common);
+    });
+    RegisterCalendarOpeners();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
@@ -87,5 +97,27 @@ TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list
         PendingSms::AddContactGroup() = nullptr;
         SearchGroups::Unregister(listName);
     });
+    return tree;
+}
+
+TMemoGroupTree *HostMemoGroupTree(TMainForm &mainForm)
+{
+    const FeatureWindowPlace &place = FeatureWindows::PlaceOf(FeatureWindow::MemoList);
+    const QString group = QString::fromUtf8(place.navigationGroup);
+    if (!mainForm.dxNavBar1->HasGroup(group))
+        return nullptr;
+    auto *tree = new TMemoGroupTree(*Common);
+    mainForm.dxNavBar1->SetGroupPanel(group, tree);
+    tree->Load();
+    QObject::connect(tree, &TMemoGroupTree::GroupChosen, &mainForm, [](const QString &condition) {
+        if (!CalendarListForm)
+            return;
+        CalendarListForm->SetGroupCondition(condition);
+        CalendarListForm->Filters().search.clear();
+        CalendarListForm->LoadRecords();
+        CalendarListForm->SearchResultLabel()->hide();
+    });
+    QObject::connect(tree, &TMemoGroupTree::OpenListRequested, &mainForm,
+                     [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::MemoList); });
     return tree;
 }

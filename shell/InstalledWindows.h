@@ -5,6 +5,7 @@
 
 class TAddrBookForm;
 class TContactGroupTree;
+class TMemoGroupTree;
 class TMainForm;
 
 // Registers the contact list, the SMS windows and the pickers the menus and windows open.
@@ -14,3 +15,5 @@ void RegisterInstalledWindows();
 // the contact list, makes it the new-group dialog of the pending-SMS box and the group picker of
 // the list's query form. Returns the tree, owned by the navigation bar.
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list);
+// The memo group tree in the memo views' navigation group; nullptr when the bar has no such group.
+TMemoGroupTree *HostMemoGroupTree(TMainForm &mainForm);

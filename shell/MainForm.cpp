@@ -190,6 +190,7 @@ void TMainForm::FormCreate()
     common.BindUserQueries();
     common.LoadVisibleUsers();
     ServiceAccounts::ProtectStoredPasswords(common);
+    common.LoadTodayReminders();
     const double balance = UserState::LoadAccount(common);
     RechargeCardPage = branding.Text(2);
     backgroundLogo_ = branding.Picture(QStringLiteral("ABOUT_LOGO"));

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ForgetAdminWindows.h"
 #include "shell/AdminWindows.h"
 #include "shell/UserOpLogFrm.h"
 #include "shell/UserRecord.h"

@@ -1,0 +1,147 @@
+#include "calendar/MemoGroupTree.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TMemoGroupTree> HostedMemoTree;
+
+} // namespace
+
+int CurrentMemoGroupId()
+{
+    return HostedMemoTree ? HostedMemoTree->SelectedGroupId() : 0;
+}
+
+TMemoGroupTree::TMemoGroupTree(TCommon &common, QWidget *parent)
+    : QWidget(parent), ToolBar5(new QToolBar(this)), Tree(new QTreeWidget(this)), common_(common)
+{
+    HostedMemoTree = this;
+    ToolBar5->addAction(QStringLiteral("增加分组"), this, &TMemoGroupTree::AddClick);
+    ToolBar5->addAction(QStringLiteral("删除分组"), this, &TMemoGroupTree::DeleteClick);
+    ToolBar5->addAction(QStringLiteral("修改分组"), this, &TMemoGroupTree::EditClick);
+    ToolBar5->setVisible(common.IsAdmin);
+    Tree->setHeaderHidden(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar5);
+    layout->addWidget(Tree, 1);
+    connect(Tree, &QTreeWidget::currentItemChanged, this, [this] {
+        emit GroupChosen(MemoGroups::Condition(MemoGroups::SubtreeIds(groups_, SelectedGroupId())));
+    });
+    connect(Tree, &QTreeWidget::itemClicked, this, &TMemoGroupTree::OpenListRequested);
+}
+
+TMemoGroupTree::~TMemoGroupTree() = default;
+
+void TMemoGroupTree::Load()
+{
+    const int selected = SelectedGroupId();
+    try {
+        groups_ = MemoGroups::Load(common_);
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+        return;
+    }
+    const QSignalBlocker blocker(Tree);
+    Tree->clear();
+    QHash<int, QTreeWidgetItem *> items;
+    for (const MemoGroupRow &row : groups_) {
+        QTreeWidgetItem *parent = items.value(row.parentId);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
+        item->setText(0, row.title);
+        item->setData(0, Qt::UserRole, row.id);
+        items.insert(row.id, item);
+    }
+    Tree->expandAll();
+    SelectGroup(selected);
+}
+
+int TMemoGroupTree::SelectedGroupId() const
+{
+    const QTreeWidgetItem *item = Tree->currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : MemoGroups::RootId(groups_);
+}
+
+void TMemoGroupTree::SelectGroup(int id)
+{
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == id)
+            Tree->setCurrentItem(*it);
+    }
+}
+
+QString TMemoGroupTree::AskName(const QString &initial)
+{
+    return TCommon::InputText(QStringLiteral("分组设置"), QStringLiteral("分组名称"), initial);
+}
+
+bool TMemoGroupTree::Confirm(const QString &question)
+{
+    return QMessageBox::question(this, QStringLiteral("确认"), question) == QMessageBox::Yes;
+}
+
+void TMemoGroupTree::Inform(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+void TMemoGroupTree::AddClick()
+{
+    const QString name = AskName(QString()).trimmed();
+    if (name.isEmpty()) {
+        return;
+    }
+    try {
+        const int id = MemoGroups::Add(common_, SelectedGroupId(), name);
+        Load();
+        SelectGroup(id);
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("保存失败，原因：") + error.Text());
+    }
+}
+
+void TMemoGroupTree::DeleteClick()
+{
+    const int id = SelectedGroupId();
+    if (id == MemoGroups::RootId(groups_)) {
+        Inform(QStringLiteral("不能删除“全部备忘”组"));
+        return;
+    }
+    const QString caption = Tree->currentItem() ? Tree->currentItem()->text(0) : QString();
+    if (!Confirm(QStringLiteral("是否确定要删除 [") + caption
+                 + QStringLiteral("] 组？\r\n注意：组删除的同时，该组下的所有子组及备忘条目也将一并删除！")))
+        return;
+    try {
+        MemoGroups::Remove(common_, MemoGroups::SubtreeIds(groups_, id));
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("删除失败，原因：") + error.Text());
+    }
+    Load();
+}
+
+void TMemoGroupTree::EditClick()
+{
+    const int id = SelectedGroupId();
+    if (id == MemoGroups::RootId(groups_)) {
+        Inform(QStringLiteral("不能修改“全部备忘”组"));
+        return;
+    }
+    const QString name = AskName(Tree->currentItem() ? Tree->currentItem()->text(0) : QString()).trimmed();
+    if (name.isEmpty())
+        return;
+    try {
+        MemoGroups::Rename(common_, id, name);
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("保存失败，原因：") + error.Text());
+    }
+    Load();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The memo group tree of the navigation bar: the user's own and the shared groups under
+// "全部备忘", with the administrator's tool bar to add, delete and rename groups.
+
+#include "calendar/MemoGroups.h"
+
+#include <QWidget>
+
+class QToolBar;
+class QTreeWidget;
+class TCommon;
+
+class TMemoGroupTree : public QWidget
+{
+    Q_OBJECT
+public:
+    TMemoGroupTree(TCommon &common, QWidget *parent = nullptr);
+    ~TMemoGroupTree() override;
+
+    void Load();
+    // The selected group; the root when none is selected.
+    int SelectedGroupId() const;
+    void SelectGroup(int id);
+    const QList<MemoGroupRow> &Groups() const { return groups_; }
+
+    void AddClick();
+    void DeleteClick();
+    void EditClick();
+
+    QToolBar *ToolBar5;
+    QTreeWidget *Tree;
+
+signals:
+    // The memo list's group condition for the selected group ("" for all).
+    void GroupChosen(const QString &condition);
+    void OpenListRequested();
+
+protected:
+    virtual QString AskName(const QString &initial);
+    virtual bool Confirm(const QString &question);
+    virtual void Inform(const QString &text);
+
+private:
+    TCommon &common_;
+    QList<MemoGroupRow> groups_;
+};
+
+// The group of new memos: the selected group of the tree that exists, else 0.
+int CurrentMemoGroupId();

@@ -1,0 +1,105 @@
+// The memo group tree: its groups, subtree conditions, the administrator's commands and the
+// defaults of a new memo in the chosen group.
+
+#include "MemoTestDatabase.h"
+
+#include "calendar/MemoGroupTree.h"
+#include "calendar/MemoRecord.h"
+
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestMemoGroups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void subtrees();
+    void commands();
+    void newMemoDefaults();
+};
+
+namespace {
+
+// The tree answering its own boxes.
+class QuietMemoTree : public TMemoGroupTree
+{
+public:
+    using TMemoGroupTree::TMemoGroupTree;
+    QString name = QStringLiteral("新组");
+    QStringList informed;
+
+protected:
+    QString AskName(const QString &) override { return name; }
+    bool Confirm(const QString &) override { return true; }
+    void Inform(const QString &text) override { informed << text; }
+};
+
+} // namespace
+
+void TestMemoGroups::subtrees()
+{
+    const QList<MemoGroupRow> rows{{1, 0, u"全部备忘"_qs}, {5, 1, u"客户"_qs}, {6, 5, u"老客户"_qs}, {7, 1, u"内部"_qs}};
+    QCOMPARE(MemoGroups::RootId(rows), 1);
+    QVERIFY(MemoGroups::SubtreeIds(rows, 1).isEmpty());
+    QCOMPARE(MemoGroups::SubtreeIds(rows, 5), (QList<int>{5, 6}));
+    QCOMPARE(MemoGroups::Condition({5, 6}), u"[GroupId] in(5,6)"_qs);
+    QCOMPARE(MemoGroups::Condition({}), QString());
+}
+
+void TestMemoGroups::commands()
+{
+    EmbeddedCommon db;
+    db.common->IsAdmin = true;
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', 'bob')"_qs);
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (6, 5, '老客户', '')"_qs);
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (8, 1, '别人的', 'ann')"_qs);
+    for (int group : {5, 6, 1}) {
+        MemoRecord memo = MemoRecords::NewMemo(u"bob"_qs, group, QString(), QDate(2026, 12, 16));
+        memo.title = memo.text = QString::number(group);
+        MemoRecords::Save(*db.common, memo);
+    }
+    QuietMemoTree tree(*db.common);
+    tree.Load();
+    QVERIFY(!tree.ToolBar5->isHidden());
+    QCOMPARE(tree.Groups().size(), 3);
+    QCOMPARE(tree.Tree->topLevelItem(0)->text(0), u"全部备忘"_qs);
+    QSignalSpy chosen(&tree, &TMemoGroupTree::GroupChosen);
+    tree.SelectGroup(5);
+    QCOMPARE(chosen.last().first().toString(), u"[GroupId] in(5,6)"_qs);
+    tree.SelectGroup(1);
+    tree.DeleteClick();
+    QCOMPARE(tree.informed, QStringList{u"不能删除“全部备忘”组"_qs});
+    tree.AddClick();
+    QCOMPARE(db.Column(u"select Title from remindGroup where ParentId=1 and userId is null"_qs), QStringList{u"新组"_qs});
+    tree.SelectGroup(5);
+    tree.DeleteClick();
+    QCOMPARE(db.Column(u"select ID from remindGroup order by ID"_qs).size(), 3);
+    QCOMPARE(db.Column(u"select 提醒标题 from Remind"_qs), QStringList{u"1"_qs});
+    EmbeddedCommon plain;
+    QuietMemoTree userTree(*plain.common);
+    QVERIFY(userTree.ToolBar5->isHidden());
+}
+
+void TestMemoGroups::newMemoDefaults()
+{
+    EmbeddedCommon db;
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', 'bob')"_qs);
+    QuietMemoTree tree(*db.common);
+    tree.Load();
+    tree.SelectGroup(5);
+    QCOMPARE(CurrentMemoGroupId(), 5);
+    const MemoRecord memo = MemoRecords::NewMemo(u"bob"_qs, CurrentMemoGroupId(), u"4,x,9"_qs, QDate(2026, 12, 16));
+    QCOMPARE(memo.groupId, 5);
+    QCOMPARE(memo.start, QDate(2026, 12, 16));
+    QCOMPARE(memo.end, QDate(2026, 12, 21));
+    QVERIFY(!memo.timed);
+    QCOMPARE(memo.period, 4);
+    QCOMPARE(memo.value, u"2026-12-16"_qs);
+    QCOMPARE(memo.linkManIds, u"4,9"_qs);
+    QCOMPARE(memo.userId, u"bob"_qs);
+}
+
+QTEST_MAIN(TestMemoGroups)
+#include "tst_memogroups.moc"
