@@ -1,0 +1,63 @@
+#include "email/MailSendLogStore.h"
+
+#include "core/Common.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kTypedAddressCompany = QStringLiteral("新Email地址");
+
+} // namespace
+
+void MailSendLogStore::WriteRow(const QString &subject, const QString &html, const QString &attachments)
+{
+    const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
+    if (logId_ == -1) {
+        QSqlQuery insert = common_.ExecSql(
+            QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, 发送时间, UserId) values (?, ?, ?, ?, ?, ?)"),
+            {Sent, subject, html, attachments, now, common_.CurrentUserId});
+        logId_ = insert.lastInsertId().toLongLong();
+        return;
+    }
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=?, 发送时间=? where ID=? and UserId=?"),
+                    {Sent, subject, html, attachments, now, logId_, common_.CurrentUserId});
+}
+
+void MailSendLogStore::Begin(const QString &subject, const QString &html, const QString &attachments)
+{
+    subject_ = subject;
+    html_ = html;
+    attachments_ = attachments;
+    if (!pending_)
+        WriteRow(subject, html, attachments);
+}
+
+void MailSendLogStore::LogDelivered(const QList<MailRecipient> &batch)
+{
+    SqlTransaction transaction(common_);
+    if (pending_) {
+        WriteRow(subject_, html_, attachments_);
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and UserId=?"),
+                        {logId_, common_.CurrentUserId});
+        pending_ = false;
+    }
+    for (const MailRecipient &recipient : batch) {
+        const bool typed = recipient.queueId == 0;
+        common_.ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
+                        {logId_, typed ? QString() : recipient.name, recipient.address,
+                         typed ? kTypedAddressCompany : recipient.company, common_.CurrentUserId});
+        if (!typed)
+            common_.ExecSql(QStringLiteral("delete from EmailSendQueue where ID=? and UserId=?"),
+                            {recipient.queueId, common_.CurrentUserId});
+    }
+    transaction.Commit();
+}
+
+void MailSendLogStore::DiscardUndelivered()
+{
+    if (pending_ || logId_ == -1)
+        return;
+    common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+    logId_ = -1;
+}
