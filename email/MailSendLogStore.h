@@ -25,7 +25,13 @@ public:
     void DiscardUndelivered();
     qint64 LogId() const { return logId_; }
 
+    // Saves the composed mail as pending ("保存为待发邮件"): a pending mail keeps its ID and its
+    // recipients are replaced. The mail's ID. Throws SqlError; nothing is half written.
+    static qint64 SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
+                              const QString &attachments, const QList<MailRecipient> &recipients);
+
 private:
+    static void InsertRecipient(TCommon &common, qint64 logId, const MailRecipient &recipient);
     void WriteRow(const QString &subject, const QString &html, const QString &attachments);
 
     TCommon &common_;
