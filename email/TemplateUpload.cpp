@@ -7,30 +7,9 @@
 
 #include <QUrl>
 
-#include <cstring>
 #include <memory>
 
 namespace {
-
-bool IsFtpRefusal(const QByteArray &line)
-{
-    return !line.isEmpty() && (line.front() == '4' || line.front() == '5');
-}
-
-struct TemplateSource
-{
-    const QByteArray &bytes;
-    qsizetype position = 0;
-};
-
-size_t ReadTemplate(char *buffer, size_t size, size_t count, void *user)
-{
-    auto &source = *static_cast<TemplateSource *>(user);
-    const size_t taken = std::min(size * count, size_t(source.bytes.size() - source.position));
-    std::memcpy(buffer, source.bytes.constData() + source.position, taken);
-    source.position += qsizetype(taken);
-    return taken;
-}
 
 QString UploadNow(const FtpEndpoint &endpoint, const QString &name, const QByteArray &bytes)
 {
@@ -44,21 +23,13 @@ QString UploadNow(const FtpEndpoint &endpoint, const QString &name, const QByteA
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     // The login and the template cross encrypted whenever the server offers TLS.
     curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     const QByteArray user = endpoint.user.toUtf8();
     const QByteArray password = endpoint.password.toUtf8();
-    if (!endpoint.user.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    }
-    TemplateSource source{bytes};
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadTemplate);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &source);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes.size()));
+    CurlSession::ConfigureConnection(handle, user, password);
+    CurlSession::UploadBuffer source{bytes};
+    CurlSession::AttachUpload(handle, source);
     CurlSession::Conversation conversation;
-    conversation.isRefusal = IsFtpRefusal;
+    conversation.isRefusal = CurlSession::IsNumericRefusal;
     const std::atomic_bool neverAborted = false;
     CurlSession::Watch(handle, conversation, neverAborted);
     char errorBuffer[CURL_ERROR_SIZE] = {};
