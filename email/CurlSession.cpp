@@ -1,5 +1,6 @@
 #include "email/CurlSession.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace CurlSession {
@@ -30,7 +31,39 @@ int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<const std::atomic_bool *>(user)->load() ? 1 : 0;
 }
 
+size_t ReadUploadBuffer(char *buffer, size_t size, size_t count, void *user)
+{
+    auto &source = *static_cast<UploadBuffer *>(user);
+    const size_t taken = std::min(size * count, size_t(source.bytes.size() - source.position));
+    std::memcpy(buffer, source.bytes.constData() + source.position, taken);
+    source.position += qsizetype(taken);
+    return taken;
+}
+
 } // namespace
+
+bool IsNumericRefusal(const QByteArray &line)
+{
+    return !line.isEmpty() && (line.front() == '4' || line.front() == '5');
+}
+
+void AttachUpload(CURL *curl, UploadBuffer &buffer)
+{
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUploadBuffer);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &buffer);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(buffer.bytes.size()));
+}
+
+void ConfigureConnection(CURL *curl, const QByteArray &user, const QByteArray &password)
+{
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+}
 
 void InitialiseGlobal()
 {

@@ -32,6 +32,21 @@ struct Conversation
 // the transfer once abort is set.
 void Watch(CURL *curl, Conversation &conversation, const std::atomic_bool &abort);
 
+// An SMTP or FTP reply that refuses: its code starts with 4 or 5.
+bool IsNumericRefusal(const QByteArray &line);
+
+// The bytes a transfer uploads, read from memory.
+struct UploadBuffer
+{
+    const QByteArray &bytes;
+    qsizetype position = 0;
+};
+void AttachUpload(CURL *curl, UploadBuffer &buffer);
+
+// The options every mail transfer takes: no signals, a connect time-out, and the login when
+// there is a user.
+void ConfigureConnection(CURL *curl, const QByteArray &user, const QByteArray &password);
+
 // The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
 QString FailureText(CURLcode code, const char *errorBuffer, const Conversation &conversation);
 

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "email/EMailBoxSetFrm.h"
 #include "email/MailSettingsRules.h"
+#include "email/MailTexts.h"
 #include "email/MailboxListModel.h"
 
 #include <QCheckBox>
@@ -19,8 +20,6 @@
 
 namespace {
 
-const QString kLoadFailed = QStringLiteral("查询失败\r\n原因：");
-const QString kSaveFailed = QStringLiteral("保存失败，原因：");
 constexpr int kNumberFieldLength = 6;
 constexpr int kEnabledColumnWidth = 55;
 
@@ -35,7 +34,7 @@ TEMailSetFrm::TEMailSetFrm(QWidget *owner, TCommon &common)
 {
     setWindowTitle(QStringLiteral("邮箱设置"));
     mailboxes_ = new MailboxListModel(
-        [this](qint64 id, bool enabled) { return Guarded(kSaveFailed, [&] { settings_.SetEnabled(id, enabled); }); },
+        [this](qint64 id, bool enabled) { return Guarded(MailTexts::SaveFailed, [&] { settings_.SetEnabled(id, enabled); }); },
         this);
     Edit2->setMaxLength(kNumberFieldLength);
     Edit3->setMaxLength(kNumberFieldLength);
@@ -99,7 +98,7 @@ bool TEMailSetFrm::Guarded(const QString &prefix, Step step)
 
 void TEMailSetFrm::FormCreate()
 {
-    settingsLoaded_ = Guarded(kLoadFailed, [this] {
+    settingsLoaded_ = Guarded(MailTexts::QueryFailed, [this] {
         const MailSettingsRow row = settings_.LoadOrCreate();
         CheckBox1->setChecked(row.bccSend);
         Edit1->setText(row.sender);
@@ -111,7 +110,7 @@ void TEMailSetFrm::FormCreate()
 
 void TEMailSetFrm::LoadMailboxes()
 {
-    Guarded(kLoadFailed, [this] { mailboxes_->SetRows(settings_.Mailboxes()); });
+    Guarded(MailTexts::QueryFailed, [this] { mailboxes_->SetRows(settings_.Mailboxes()); });
     if (mailboxes_->rowCount() > 0 && CurrentRow() < 0)
         DBGridEh1->selectRow(0);
 }
@@ -142,7 +141,7 @@ void TEMailSetFrm::FormClose()
     row.sendMaxCount = MailSettingsRules::SendMaxCountFromText(Edit2->text());
     row.sendInterval = MailSettingsRules::SendIntervalFromText(Edit3->text());
     row.bccSend = CheckBox1->isChecked();
-    Guarded(kSaveFailed, [&] { settings_.Save(row); });
+    Guarded(MailTexts::SaveFailed, [&] { settings_.Save(row); });
 }
 
 void TEMailSetFrm::done(int result)
@@ -160,7 +159,7 @@ void TEMailSetFrm::Button1Click()
         return;
     MailboxRow row;
     MailSettingsRules::StoreMailbox(dialog.Fields(), row);
-    if (Guarded(kSaveFailed, [&] { settings_.AddMailbox(row); }))
+    if (Guarded(MailTexts::SaveFailed, [&] { settings_.AddMailbox(row); }))
         LoadMailboxes();
 }
 
@@ -172,7 +171,7 @@ void TEMailSetFrm::Button2Click()
     if (!AskToConfirm(this, QStringLiteral("是否确定要删除该邮箱？")))
         return;
     const qint64 id = mailboxes_->Rows()[current].id;
-    if (Guarded(kSaveFailed, [&] { settings_.DeleteMailbox(id); }))
+    if (Guarded(MailTexts::SaveFailed, [&] { settings_.DeleteMailbox(id); }))
         LoadMailboxes();
 }
 
@@ -187,7 +186,7 @@ void TEMailSetFrm::Button3Click()
     if (dialog.exec() != QDialog::Accepted)
         return;
     MailSettingsRules::StoreMailbox(dialog.Fields(), row);
-    if (Guarded(kSaveFailed, [&] { settings_.UpdateMailbox(row); })) {
+    if (Guarded(MailTexts::SaveFailed, [&] { settings_.UpdateMailbox(row); })) {
         LoadMailboxes();
         DBGridEh1->selectRow(current);
     }

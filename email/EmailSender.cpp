@@ -1,9 +1,10 @@
 #include "email/EmailSender.h"
 
+#include "email/WorkerRun.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -77,7 +78,7 @@ SmtpOutcome EmailSender::DeliverOnWorker()
     SmtpOutcome outcome;
     abort_ = false;
     busy_ = true;
-    QThread *worker = QThread::create([this, &message, &outcome] {
+    RunOnWorker([this, &message, &outcome] {
         QString error;
         const QByteArray mime = message.ToMime(&error);
         if (mime.isEmpty()) {
@@ -86,12 +87,6 @@ SmtpOutcome EmailSender::DeliverOnWorker()
         }
         outcome = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
     });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
     busy_ = false;
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include "core/MainWindowRef.h"
 #include "core/WindowOpeners.h"
 #include "email/EMailSetFrm.h"
+#include "email/EmailSendForm.h"
 
 #include <QApplication>
 
@@ -21,4 +22,5 @@ QWidget *MailDialogOwner()
 void RegisterEmailWindows()
 {
     WindowOpeners::Factories().ShowMailSettings = [] { ShowMailSettingsWindow(MailDialogOwner(), *Common); };
+    RegisterEmailComposer();
 }

@@ -2,7 +2,6 @@
 
 #include "email/CurlSession.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -10,28 +9,6 @@ namespace {
 constexpr int SmtpsPort = 465;
 // Commands that end the connecting stage: the login or the transaction itself.
 const char *const kSmtpTransactionCommands[] = {"AUTH", "MAIL", nullptr};
-
-bool IsSmtpRefusal(const QByteArray &line)
-{
-    return !line.isEmpty() && (line.front() == '4' || line.front() == '5');
-}
-
-struct UploadSource
-{
-    const QByteArray &bytes;
-    qsizetype position = 0;
-};
-
-size_t ReadUpload(char *buffer, size_t size, size_t count, void *user)
-{
-    auto &source = *static_cast<UploadSource *>(user);
-    const size_t wanted = size * count;
-    const size_t left = size_t(source.bytes.size() - source.position);
-    const size_t taken = std::min(wanted, left);
-    std::memcpy(buffer, source.bytes.constData() + source.position, taken);
-    source.position += qsizetype(taken);
-    return taken;
-}
 
 QByteArray Angled(const QString &address)
 {
@@ -56,32 +33,24 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
     // Whenever the server offers STARTTLS the password and the mail cross encrypted.
     if (!implicitTls)
         curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     // A server that stops answering ends the attempt instead of holding the run.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 120L);
     const QByteArray user = server.user.toUtf8();
     const QByteArray password = server.password.toUtf8();
-    if (!server.user.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-    }
+    CurlSession::ConfigureConnection(handle, user, password);
     const QByteArray sender = Angled(from);
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.constData());
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipientList(nullptr, curl_slist_free_all);
     for (const QString &recipient : recipients)
         recipientList.reset(curl_slist_append(recipientList.release(), Angled(recipient).constData()));
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipientList.get());
-    UploadSource source{message};
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadUpload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &source);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    CurlSession::UploadBuffer source{message};
+    CurlSession::AttachUpload(handle, source);
 
     CurlSession::Conversation conversation;
     conversation.stageCommands = kSmtpTransactionCommands;
-    conversation.isRefusal = IsSmtpRefusal;
+    conversation.isRefusal = CurlSession::IsNumericRefusal;
     CurlSession::Watch(handle, conversation, abort);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);

@@ -3,7 +3,7 @@
 
 #include "email/EmailSender.h"
 #include "email/OutgoingMail.h"
-#include "LoopbackSmtpServer.h"
+#include "LoopbackServer.h"
 #include "MailFiles.h"
 #include "MimeReadBack.h"
 
@@ -91,7 +91,7 @@ private:
 private slots:
     void deliversChineseMailToLoopbackServer()
     {
-        LoopbackSmtpServer server;
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
         EmailMessage message = ComposedMail();
         EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QString(), QString(), QStringLiteral("me@example.cn"),
@@ -127,7 +127,7 @@ private slots:
 
     void logsInWithAnAccount()
     {
-        LoopbackSmtpServer server;
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
         EmailMessage message = ComposedMail();
         EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QStringLiteral("me"), QStringLiteral("口令"),
@@ -139,7 +139,7 @@ private slots:
 
     void refusedRecipientIsASendFailure()
     {
-        LoopbackSmtpServer server;
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
         EmailMessage message = ComposedMail();
         EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QString(), QString(), QStringLiteral("me@example.cn"),
@@ -168,7 +168,7 @@ private slots:
                        QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
         QVERIFY(openssl.waitForFinished(30000));
         QCOMPARE(openssl.exitCode(), 0);
-        LoopbackSmtpServer server({QStringLiteral("--tls"), cert, key});
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER, {QStringLiteral("--tls"), cert, key});
         QVERIFY(server.IsRunning());
         EmailMessage message = ComposedMail();
         EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QStringLiteral("me"), QStringLiteral("secret"),
@@ -181,7 +181,7 @@ private slots:
     void unreachableServerIsAConnectFailure()
     {
         EmailMessage message = ComposedMail();
-        EmailSender sender(QStringLiteral("127.0.0.1"), LoopbackSmtpServer::ClosedPort(), QString(), QString(),
+        EmailSender sender(QStringLiteral("127.0.0.1"), LoopbackServer::ClosedPort(), QString(), QString(),
                            QStringLiteral("me@example.cn"), QString(), false, 0);
         sender.SetMessage(&message);
         QCOMPARE(sender.Send({QStringLiteral("zhang@example.cn")}, {QString()}), -1);

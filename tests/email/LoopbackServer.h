@@ -1,6 +1,6 @@
 #pragma once
-// The SMTP server of smtp_server.py on a free loopback port, for the life of the object; what it
-// received is read back from its folder.
+// A test server script (smtp_server.py, ftp_server.py) on a free loopback port, for the life of
+// the object, working in a folder of its own; what the SMTP server received is read back from it.
 
 #include <QDir>
 #include <QFile>
@@ -10,18 +10,17 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-class LoopbackSmtpServer
+class LoopbackServer
 {
 public:
     // extra: further arguments of the server ("--tls", cert, key).
-    explicit LoopbackSmtpServer(const QStringList &extra = {})
+    explicit LoopbackServer(const char *script, const QStringList &extra = {})
     {
-        process.start(QStringLiteral("/usr/bin/python3"),
-                      QStringList{QStringLiteral(PELMARK_TEST_SMTP_SERVER), dir.path()} + extra);
+        process.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromUtf8(script), dir.path()} + extra);
         if (process.waitForReadyRead(15000))
             port = process.readLine().trimmed().toInt();
     }
-    ~LoopbackSmtpServer()
+    ~LoopbackServer()
     {
         process.closeWriteChannel();
         if (!process.waitForFinished(5000))
@@ -50,7 +49,6 @@ public:
 
     int port = 0;
 
-private:
     QByteArray Read(const QString &name) const
     {
         QFile file(dir.filePath(name));
@@ -58,5 +56,7 @@ private:
     }
 
     QTemporaryDir dir;
+
+private:
     QProcess process;
 };

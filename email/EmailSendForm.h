@@ -1,0 +1,102 @@
+#pragma once
+// "邮件发送窗口": the modal mail composer. Recipients (the user's EmailSendQueue rows and typed
+// addresses), subject, HTML body with a source view, attachments and priority; sends through
+// MailSendJob, saves pending mails, uploads the body as a template. The logic lives in the
+// widget-free classes it calls.
+
+#include "core/CommonDataSet.h"
+#include "email/MailSendRun.h"
+
+#include <QDialog>
+
+class EmailQueueModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class TCommon;
+class TKSEditX;
+class TProgressForm;
+
+class TEmailSendForm : public QDialog
+{
+    Q_OBJECT
+public:
+    TEmailSendForm(QWidget *owner, TCommon &common, qint64 logId = -1);
+    ~TEmailSendForm() override;
+
+    // -1 for a new mail, else the pending mail edited here.
+    qint64 LogId = -1;
+
+    // The kept addresses; -1 for an empty text.
+    int LoadAddresses(const QString &text, bool check, bool showProgress);
+    int UpdateTotalCount();
+    // "+" adds, "-" subtracts, anything else sets; -999 recounts from the data.
+    void UpdateSelectedCount(int n, QChar mode);
+    void AddAttachments(const QStringList &paths);
+    void ReloadQueue();
+
+    SqlDataSet ADOQuery1;
+    QTableView *DBGridEh1;
+    QListWidget *CheckListBox1;
+    QLabel *TotalLabel;
+    QLabel *SelectedLabel;
+    QLineEdit *Edit1;
+    QPushButton *InsertVariableButton;
+    QTabWidget *PageControl1;
+    TKSEditX *KSEditX1;
+    QPlainTextEdit *RichEdit1;
+    QListWidget *ListView1;
+    QComboBox *PriorityCombo;
+    QAction *PersonalisedAction;
+    QPushButton *SaveButton;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QLabel *StatusPanel1;
+    QLabel *StatusPanel2;
+
+    static inline const QString EmptyListText = QStringLiteral("发送列表为空，无法发送");
+    static inline const QString NoMailboxText = QStringLiteral("邮箱还没设置，请先设置");
+    static inline const QString EmptyBodyText = QStringLiteral("请先输入邮件内容");
+    static inline const QString NoValidRecipientText = QStringLiteral("发送列表为空，请先添加要发送的邮箱地址。");
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget *BuildToolBar();
+    QWidget *BuildRecipientPanel();
+    QWidget *BuildContentPanel();
+    QWidget *BuildFormatBar();
+    void AddTypedAddressesCommand();
+    void AddContactsCommand();
+    void ClearAddressesCommand();
+    void ToggleSendMark(const QModelIndex &index);
+    void ChooseAttachments();
+    void ShowAttachmentMenu(const QPoint &position);
+    void SyncCodeView(int page);
+    QString BodyHtml() const;
+    QString BodyText() const;
+    QStringList AttachmentPaths() const;
+    // The marked queue rows and checked typed addresses; with check, only valid addresses.
+    QList<MailRecipient> GatherRecipients(bool check) const;
+    void Button1Click();
+    void SendMail();
+    void SaveAsPending();
+    void UploadTemplate();
+    void ShowSqlFailure(const QString &prefix, const QString &error);
+
+    TCommon &common_;
+    EmailQueueModel *queueModel_;
+    QSplitter *leftSplitter_;
+    TProgressForm *sendProgress_ = nullptr;
+};
+
+// The composer as the openers of core drive it.
+void RegisterEmailComposer();

@@ -1,0 +1,207 @@
+// TEmailSendForm: sending, saving as pending and the template upload; the composer's openers.
+
+#include "email/EmailSendForm.h"
+
+#include "core/Common.h"
+#include "core/DataFolder.h"
+#include "core/Gbk.h"
+#include "core/MainWindowRef.h"
+#include "core/MessageBoxes.h"
+#include "core/PathList.h"
+#include "core/ProgressForm.h"
+#include "core/WindowOpeners.h"
+#include "email/KSEditX.h"
+#include "email/MailSendJob.h"
+#include "email/MailSendLogStore.h"
+#include "email/MailTexts.h"
+#include "email/TemplateUpload.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+class EmailComposerWindow : public SendWindow
+{
+public:
+    explicit EmailComposerWindow(QWidget *owner) : form_(owner, *Common) {}
+    SqlDataSet &QueueQuery() override { return form_.ADOQuery1; }
+    bool ShowModal() override { return form_.exec() == QDialog::Accepted; }
+
+private:
+    TEmailSendForm form_;
+};
+
+QWidget *ComposerOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return MainWindowRef::Get();
+}
+
+} // namespace
+
+void TEmailSendForm::Button1Click()
+{
+    if (UpdateTotalCount() == 0) {
+        ShowMessage(this, EmptyListText);
+        return;
+    }
+    SendMail();
+}
+
+void TEmailSendForm::SendMail()
+{
+    MailSettingsRow settings;
+    QList<MailboxRow> mailboxes;
+    try {
+        MailSettings store(common_);
+        settings = store.LoadOrCreate();
+        mailboxes = store.EnabledMailboxes();
+    } catch (const SqlError &error) {
+        ShowSqlFailure(MailTexts::QueryFailed, error.Text());
+        return;
+    }
+    if (mailboxes.isEmpty()) {
+        ShowMessage(this, NoMailboxText);
+        common_.ShowMailSettings();
+        return;
+    }
+    if (BodyText().trimmed().isEmpty()) {
+        ShowMessage(this, EmptyBodyText);
+        return;
+    }
+    const QList<MailRecipient> recipients = GatherRecipients(true);
+    if (recipients.isEmpty()) {
+        ShowMessage(this, NoValidRecipientText);
+        StatusPanel2->clear();
+        return;
+    }
+    MailSendJob::Input input;
+    input.composition.html = BodyHtml();
+    input.composition.subject = Edit1->text();
+    input.composition.senderName = settings.sender;
+    input.composition.attachments = AttachmentPaths();
+    input.composition.priorityIndex = PriorityCombo->currentIndex();
+    input.composition.insertedPictures = KSEditX1->InsertedPictures();
+    input.recipients = recipients;
+    input.personalised = PersonalisedAction->isChecked();
+    input.logId = LogId;
+
+    TProgressForm progress(this, true, true);
+    progress.setWindowTitle(QStringLiteral("发送进度"));
+    progress.Label1->setText(QStringLiteral("正在发送,请稍等..."));
+    progress.show();
+    sendProgress_ = &progress;
+    Button1->setEnabled(false);
+    MailSendRun::Hooks hooks;
+    hooks.BeforeAttempt = [&progress](int batch, int batchCount, const QList<MailRecipient> &) {
+        progress.setWindowTitle(QStringLiteral("发送进度 %1/%2").arg(batch + 1).arg(batchCount));
+        progress.ProgressBar1->setMaximum(batchCount);
+        progress.ProgressBar1->setValue(batch);
+    };
+    hooks.SenderStarted = [&progress](BatchSender *sender) { progress.OnCancel = [sender] { sender->AbortSend(); }; };
+    hooks.Cancelled = [&progress] { return progress.Cancelled; };
+    hooks.Delivered = [this](const QList<MailRecipient> &batch) {
+        for (const MailRecipient &recipient : batch) {
+            if (recipient.queueId != 0)
+                continue;
+            const QList<QListWidgetItem *> items = CheckListBox1->findItems(recipient.address, Qt::MatchExactly);
+            if (!items.isEmpty())
+                delete items.first();
+        }
+        return true;
+    };
+    MailSendJob::Outcome outcome;
+    bool finished = false;
+    try {
+        outcome = MailSendJob(common_).Run(input, settings, mailboxes, hooks, [this] {
+            ReloadQueue();
+            return ADOQuery1.rowCount() == 0 && CheckListBox1->count() == 0;
+        });
+        finished = true;
+    } catch (const SqlError &error) {
+        ShowSqlFailure(MailTexts::SaveFailed, error.Text());
+    }
+    progress.OnCancel = nullptr;
+    progress.hide();
+    sendProgress_ = nullptr;
+    Button1->setEnabled(true);
+    ReloadQueue();
+    if (!finished)
+        return;
+    if (!outcome.notices.isEmpty())
+        TCommon::ShowTimedNotice(QStringLiteral("发送失败"), outcome.notices.join(QStringLiteral("\r\n")), 0);
+    if (outcome.allGivenUp)
+        ShowMessage(this, QStringLiteral("发送失败"));
+    StatusPanel2->setText(outcome.status);
+    if (outcome.success) {
+        ListView1->clear();
+        ListView1->hide();
+    }
+    if (!outcome.message.isEmpty())
+        ShowMessage(this, outcome.message);
+    if (outcome.success && LogId != -1)
+        accept();
+}
+
+void TEmailSendForm::SaveAsPending()
+{
+    if (BodyText().trimmed().isEmpty() && UpdateTotalCount() == 0) {
+        ShowMessage(this, QStringLiteral("邮箱地址列表和邮件内容都为空，无法保存"));
+        return;
+    }
+    try {
+        LogId = MailSendLogStore::SavePending(common_, LogId, Edit1->text(), BodyHtml(), WritePathList(AttachmentPaths()),
+                                              GatherRecipients(false));
+    } catch (const SqlError &error) {
+        ShowSqlFailure(MailTexts::SaveFailed, error.Text());
+        return;
+    }
+    accept();
+}
+
+void TEmailSendForm::UploadTemplate()
+{
+    const FtpEndpoint endpoint = TemplateUpload::ReadEndpoint(DataFolder::FilePath(QStringLiteral("save.dat")));
+    if (endpoint.host.isEmpty()) {
+        ShowMessage(this, TemplateUpload::NoServerText);
+        return;
+    }
+    QString name = Edit1->text() + QStringLiteral(".html");
+    for (;;) {
+        name = TCommon::InputText(QStringLiteral("输入框"), QStringLiteral("请输入上传的邮件模板文件名"), name);
+        if (name.isEmpty())
+            return;
+        if (TemplateUpload::IsUploadName(name))
+            break;
+        ShowMessage(this, TemplateUpload::InvalidNameText);
+    }
+    const QString error = TemplateUpload::Upload(endpoint, name, Gbk::Encode(BodyHtml()));
+    ShowMessage(this, error.isEmpty() ? QStringLiteral("上传完毕") : QStringLiteral("上传失败，原因：") + error);
+}
+
+void RegisterEmailComposer()
+{
+    WindowFactories &windows = WindowOpeners::Factories();
+    windows.EmailSend = [] { return std::make_unique<EmailComposerWindow>(ComposerOwner()); };
+    WindowOpeners::Register(WindowOpeners::Names::ComposeMail, [](QWidget *parent, const QVariantMap &arguments) {
+        Common->ClearEmailSendQueue();
+        TEmailSendForm form(parent ? parent : ComposerOwner(), *Common);
+        form.Edit1->setText(arguments.value(QStringLiteral("Subject")).toString());
+        const QString html = arguments.value(QStringLiteral("Html")).toString();
+        if (!html.isEmpty())
+            form.KSEditX1->SetDocumentHTML(html);
+        form.AddAttachments(arguments.value(QStringLiteral("Attachments")).toStringList());
+        const QString addresses = arguments.value(QStringLiteral("Addresses")).toString();
+        if (!addresses.isEmpty())
+            form.LoadAddresses(addresses, true, false);
+        return form.exec() == QDialog::Accepted;
+    });
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One send run of the composer from its recipients and composition to its outcome: the settings
+// and enabled mailboxes read, the message built (once, or per recipient in personalised mode),
+// the log written, the batches sent by MailSendRun, and the status and message the composer
+// shows afterwards. No widgets: the composer supplies progress and cancel through the hooks.
+
+#include "email/EmailMessage.h"
+#include "email/MailSendRun.h"
+#include "email/MailSettings.h"
+#include "email/OutgoingMail.h"
+
+#include <functional>
+
+class TCommon;
+
+class MailSendJob
+{
+public:
+    // A mailbox of the run, sending the run's message.
+    using SenderFactory =
+        std::function<std::unique_ptr<BatchSender>(const MailboxRow &, const MailSettingsRow &, EmailMessage *)>;
+
+    struct Input
+    {
+        OutgoingMail::Composition composition;
+        QList<MailRecipient> recipients;
+        bool personalised = false;
+        // -1 for a new mail, else the pending mail being sent.
+        qint64 logId = -1;
+    };
+
+    struct Outcome
+    {
+        bool deliveredAny = false;
+        bool allGivenUp = false;
+        bool cancelled = false;
+        // The composer's status text, and its message box text (empty: none).
+        QString status;
+        QString message;
+        // One failure notice per mailbox.
+        QStringList notices;
+        bool success = false;
+        qint64 logId = -1;
+    };
+
+    inline static const QString SucceededText = QStringLiteral("邮件发送成功");
+    inline static const QString EndedText = QStringLiteral("邮件发送结束");
+    inline static const QString EndedMessage =
+        QStringLiteral("邮件发送结束，发送列表里的Email地址为未发送地址，您可以继续发送或者保存为待发邮件下次发送");
+    inline static const QString FailedText = QStringLiteral("邮件发送失败");
+
+    MailSendJob(TCommon &common, SenderFactory factory = EmailSenders());
+
+    // The mailboxes as EmailSenders over SMTP.
+    static SenderFactory EmailSenders();
+
+    // hooks: progress and cancel of the composer (Delivered is the job's own; the given one is
+    // called after the batch is logged). listsEmpty: whether the composer has no recipient left.
+    // Throws SqlError when the log cannot be written.
+    Outcome Run(const Input &input, const MailSettingsRow &settings, const QList<MailboxRow> &mailboxes,
+                MailSendRun::Hooks hooks, const std::function<bool()> &listsEmpty);
+
+    // The message of the run: personalised for the recipient when one is given.
+    static void BuildMessage(const OutgoingMail::Composition &composition, const MailRecipient *recipient,
+                             EmailMessage &message);
+
+private:
+    TCommon &common_;
+    SenderFactory factory_;
+};

@@ -1,0 +1,89 @@
+#include "email/MailSendLogStore.h"
+
+#include "core/Common.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kTypedAddressCompany = QStringLiteral("新Email地址");
+
+} // namespace
+
+void MailSendLogStore::WriteRow(const QString &subject, const QString &html, const QString &attachments)
+{
+    const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
+    if (logId_ == -1) {
+        QSqlQuery insert = common_.ExecSql(
+            QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, 发送时间, UserId) values (?, ?, ?, ?, ?, ?)"),
+            {Sent, subject, html, attachments, now, common_.CurrentUserId});
+        logId_ = insert.lastInsertId().toLongLong();
+        return;
+    }
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=?, 发送时间=? where ID=? and UserId=?"),
+                    {Sent, subject, html, attachments, now, logId_, common_.CurrentUserId});
+}
+
+void MailSendLogStore::Begin(const QString &subject, const QString &html, const QString &attachments)
+{
+    subject_ = subject;
+    html_ = html;
+    attachments_ = attachments;
+    if (!pending_)
+        WriteRow(subject, html, attachments);
+}
+
+qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
+                                     const QString &attachments, const QList<MailRecipient> &recipients)
+{
+    SqlTransaction transaction(common);
+    if (logId == -1) {
+        QSqlQuery insert = common.ExecSql(
+            QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, UserId) values (?, ?, ?, ?, ?)"),
+            {Pending, subject, html, attachments, common.CurrentUserId});
+        logId = insert.lastInsertId().toLongLong();
+    } else {
+        common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=? where ID=? and UserId=?"),
+                       {Pending, subject, html, attachments, logId, common.CurrentUserId});
+        common.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and UserId=?"),
+                       {logId, common.CurrentUserId});
+    }
+    for (const MailRecipient &recipient : recipients)
+        InsertRecipient(common, logId, recipient);
+    transaction.Commit();
+    return logId;
+}
+
+void MailSendLogStore::InsertRecipient(TCommon &common, qint64 logId, const MailRecipient &recipient)
+{
+    const bool typed = recipient.queueId == 0;
+    common.ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
+                   {logId, typed ? QString() : recipient.name, recipient.address,
+                    typed ? kTypedAddressCompany : recipient.company, common.CurrentUserId});
+}
+
+void MailSendLogStore::LogDelivered(const QList<MailRecipient> &batch)
+{
+    SqlTransaction transaction(common_);
+    if (pending_) {
+        WriteRow(subject_, html_, attachments_);
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and UserId=?"),
+                        {logId_, common_.CurrentUserId});
+        pending_ = false;
+    }
+    for (const MailRecipient &recipient : batch) {
+        InsertRecipient(common_, logId_, recipient);
+        if (recipient.queueId != 0)
+            common_.ExecSql(QStringLiteral("delete from EmailSendQueue where ID=? and UserId=?"),
+                            {recipient.queueId, common_.CurrentUserId});
+    }
+    transaction.Commit();
+}
+
+void MailSendLogStore::DiscardUndelivered()
+{
+    if (pending_ || logId_ == -1)
+        return;
+    common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+    logId_ = -1;
+}

@@ -1,0 +1,181 @@
+// A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
+
+#include "email/MailSendJob.h"
+#include "LoopbackServer.h"
+#include "tests/core/EmbeddedCommon.h"
+
+#include <QtTest>
+
+namespace {
+
+// A mailbox that delivers or refuses, and notes the subject of every message it is given.
+class SubjectRecorder : public BatchSender
+{
+public:
+    SubjectRecorder(QString address, bool delivers, EmailMessage *message, QStringList *log)
+        : address_(std::move(address)), delivers_(delivers), message_(message), log_(log)
+    {
+    }
+    int Send(const QStringList &addresses, const QStringList &) override
+    {
+        *log_ << address_ + u':' + QString::number(addresses.size()) + u':' + message_->Subject;
+        return delivers_ ? 0 : (++failures_ > 3 ? -10 : -3);
+    }
+    void AbortSend() override {}
+    QString FromAddress() const override { return address_; }
+    QString LastError() const override { return QStringLiteral("服务器连接失败。\r\n原因:refused"); }
+
+private:
+    QString address_;
+    bool delivers_;
+    EmailMessage *message_;
+    QStringList *log_;
+    int failures_ = 0;
+};
+
+} // namespace
+
+class TestMailSendJob : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EmbeddedCommon> db;
+    QStringList attempts;
+
+    QList<MailRecipient> QueueRecipients(int count)
+    {
+        QList<MailRecipient> recipients;
+        for (int i = 1; i <= count; ++i) {
+            db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId) values (?, ?, ?, 'bob')"),
+                    {QStringLiteral("客户%1").arg(i), QStringLiteral("r%1@example.cn").arg(i), QStringLiteral("公司%1").arg(i)});
+            const qint64 id = db->Column(QStringLiteral("select max(ID) from EmailSendQueue")).first().toLongLong();
+            recipients << MailRecipient{QStringLiteral("r%1@example.cn").arg(i), QStringLiteral("客户%1").arg(i),
+                                        QStringLiteral("公司%1").arg(i), id};
+        }
+        return recipients;
+    }
+
+    MailSendJob::SenderFactory Fakes(QList<bool> delivers)
+    {
+        return [this, delivers](const MailboxRow &mailbox, const MailSettingsRow &, EmailMessage *message) {
+            const bool ok = delivers[int(mailbox.id) - 1];
+            return std::make_unique<SubjectRecorder>(mailbox.email, ok, message, &attempts);
+        };
+    }
+
+    static QList<MailboxRow> Mailboxes(int count)
+    {
+        QList<MailboxRow> rows;
+        for (int i = 1; i <= count; ++i) {
+            MailboxRow row;
+            row.id = i;
+            row.email = QString(QChar(u'A' + i - 1));
+            rows << row;
+        }
+        return rows;
+    }
+
+    static MailSendJob::Input Input(const QList<MailRecipient> &recipients)
+    {
+        MailSendJob::Input input;
+        input.composition.html = QStringLiteral("<html><body><p>&lt;%姓名%&gt;您好</p></body></html>");
+        input.composition.subject = QStringLiteral("报价 <%姓名%>");
+        input.recipients = recipients;
+        return input;
+    }
+
+    int Count(const QString &table) { return db->Column(QStringLiteral("select count(*) from ") + table).first().toInt(); }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<EmbeddedCommon>();
+        attempts.clear();
+    }
+    void cleanup() { db.reset(); }
+
+    void batchesOverTwoMailboxesAreLogged()
+    {
+        MailSettingsRow settings;
+        settings.sendMaxCount = 20;
+        const MailSendJob::Outcome outcome = MailSendJob(*db->common, Fakes({true, true}))
+                                                 .Run(Input(QueueRecipients(45)), settings, Mailboxes(2), {}, {});
+        QCOMPARE(attempts, QStringList({"A:20:报价 <%姓名%>", "B:20:报价 <%姓名%>", "A:5:报价 <%姓名%>"}));
+        QVERIFY(outcome.success);
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送成功"));
+        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 45);
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
+        QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")),
+                 QStringList({QStringLiteral("报价 <%姓名%>|1")}));
+    }
+
+    void personalisedMailPerRecipient()
+    {
+        MailSendJob::Input input = Input(QueueRecipients(2));
+        input.personalised = true;
+        MailSettingsRow settings;
+        MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), {}, {});
+        QCOMPARE(attempts, QStringList({"A:1:报价 客户1", "A:1:报价 客户2"}));
+        EmailMessage message;
+        MailSendJob::BuildMessage(input.composition, &input.recipients[1], message);
+        const auto html = std::find_if(message.Parts.cbegin(), message.Parts.cend(),
+                                       [](const MailPart &part) { return part.contentType == QLatin1String("text/html"); });
+        QVERIFY(html != message.Parts.cend());
+        QVERIFY(html->text.contains(QStringLiteral("客户2您好")));
+    }
+
+    void oneFailingMailboxGivesOneNotice()
+    {
+        MailSettingsRow settings;
+        settings.sendMaxCount = 20;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({false, true})).Run(Input(QueueRecipients(45)), settings, Mailboxes(2), {},
+                                                               [this] { return Count(QStringLiteral("EmailSendQueue")) == 0; });
+        QCOMPARE(outcome.notices, QStringList({QStringLiteral("邮箱[A]\r\n服务器连接失败。\r\n原因:refused")}));
+        QVERIFY(outcome.success);
+        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 45);
+    }
+
+    // Nothing delivered: a pending mail stays pending with its recipients.
+    void everyMailboxFailingKeepsThePendingMail()
+    {
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
+        const qint64 id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        db->Run(QStringLiteral("insert into EmailSendLogAddr (邮件编号, Email, UserId) values (?, 'r1@example.cn', 'bob')"), {id});
+        MailSendJob::Input input = Input(QueueRecipients(1));
+        input.logId = id;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({false, false})).Run(input, MailSettingsRow{}, Mailboxes(2), {}, {});
+        QVERIFY(outcome.allGivenUp);
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送失败"));
+        QCOMPARE(outcome.notices.size(), 2);
+        QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")), QStringList({QStringLiteral("待发|2")}));
+        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 1);
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 1);
+    }
+
+    void twoLoopbackServersShareTheRun()
+    {
+        LoopbackServer first(PELMARK_TEST_SMTP_SERVER);
+        LoopbackServer second(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(first.IsRunning() && second.IsRunning());
+        QList<MailboxRow> mailboxes = Mailboxes(2);
+        mailboxes[0].smtpAddr = mailboxes[1].smtpAddr = QStringLiteral("127.0.0.1");
+        mailboxes[0].smtpPort = first.port;
+        mailboxes[1].smtpPort = second.port;
+        mailboxes[0].email = QStringLiteral("a@example.cn");
+        mailboxes[1].email = QStringLiteral("b@example.cn");
+        MailSettingsRow settings;
+        settings.sendMaxCount = 20;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(Input(QueueRecipients(45)), settings, mailboxes, {}, {});
+        QVERIFY(outcome.success);
+        QCOMPARE(first.Received(), 2);
+        QCOMPARE(second.Received(), 1);
+        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 45);
+    }
+};
+
+QTEST_MAIN(TestMailSendJob)
+#include "tst_mailsendjob.moc"
