@@ -1,7 +1,7 @@
 #include "email/MailSettings.h"
 
 #include "core/Common.h"
-#include "core/ProtectedPassword.h"
+#include "core/ProtectedValue.h"
 #include "email/MailSettingsRules.h"
 
 #include <QSqlRecord>
@@ -18,11 +18,11 @@ QVariantList MailboxValues(const MailboxRow &row)
             row.smtpAddr,
             row.smtpPort,
             row.smtpUser,
-            ProtectedPassword::Protect(row.smtpPassword),
+            ProtectedValue::Protect(row.smtpPassword),
             row.pop3Addr,
             row.pop3Port,
             row.pop3User,
-            ProtectedPassword::Protect(row.pop3Password),
+            ProtectedValue::Protect(row.pop3Password),
             row.enabled};
 }
 
@@ -42,11 +42,11 @@ MailboxRow MailboxFromRecord(const QSqlQuery &query)
     row.smtpAddr = text("SMTP_Addr");
     row.smtpPort = number("SMTP_Port", MailSettingsRules::DefaultSmtpPort);
     row.smtpUser = text("SMTP_User");
-    row.smtpPassword = ProtectedPassword::Recover(text("SMTP_Pwd"));
+    row.smtpPassword = ProtectedValue::Reveal(text("SMTP_Pwd"));
     row.pop3Addr = text("POP3_Addr");
     row.pop3Port = number("POP3_Port", MailSettingsRules::DefaultPop3Port);
     row.pop3User = text("POP3_User");
-    row.pop3Password = ProtectedPassword::Recover(text("POP3_Pwd"));
+    row.pop3Password = ProtectedValue::Reveal(text("POP3_Pwd"));
     row.enabled = query.value(record.indexOf(QStringLiteral("Enabled"))).toBool();
     return row;
 }

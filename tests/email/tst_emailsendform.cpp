@@ -1,6 +1,6 @@
 // The mail composer window on the embedded database.
 
-#include "core/ProtectedPassword.h"
+#include "core/ProtectedValue.h"
 #include "email/EmailSendForm.h"
 #include "email/HtmlDocument.h"
 #include "email/KSEditX.h"

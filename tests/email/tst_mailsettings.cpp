@@ -1,7 +1,7 @@
 // The mail settings window and the mailbox dialog on the embedded database.
 
 #include "core/MessageBoxes.h"
-#include "core/ProtectedPassword.h"
+#include "core/ProtectedValue.h"
 #include "email/EMailBoxSetFrm.h"
 #include "email/EMailSetFrm.h"
 #include "email/MailSettingsRules.h"
@@ -136,7 +136,7 @@ private slots:
         // Kept protected, never in clear.
         const QStringList passwords = db->Column(QStringLiteral("select SMTP_Pwd from EMailBoxSet"));
         QVERIFY(passwords.first() != QStringLiteral("口令123"));
-        QCOMPARE(ProtectedPassword::Recover(passwords.first()), QStringLiteral("口令123"));
+        QCOMPARE(ProtectedValue::Reveal(passwords.first()), QStringLiteral("口令123"));
         QCOMPARE(MailSettings(*db->common).Mailboxes().first().pop3Password, QStringLiteral("口令123"));
         QCOMPARE(window.DBGridEh1->model()->rowCount(), 1);
     }
