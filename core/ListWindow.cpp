@@ -5,6 +5,7 @@
 #include "core/SearchForm.h"
 #include "core/XlsxExport.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -198,13 +199,22 @@ void TListWindowBase::DateRangeClick()
     LoadRecords();
 }
 
+// The list's row of a grid index, through the sorting and column models a window put between.
+int TListWindowBase::ListRow(QModelIndex index) const
+{
+    while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        index = proxy->mapToSource(index);
+    return index.model() == model_ && index.isValid() ? index.row() : -1;
+}
+
 QStringList TListWindowBase::SelectedKeys() const
 {
     std::set<int> rows;
     for (const QModelIndex &index : grid_->selectionModel()->selectedRows())
-        rows.insert(index.row());
+        rows.insert(ListRow(index));
     if (grid_->currentIndex().isValid())
-        rows.insert(grid_->currentIndex().row());
+        rows.insert(ListRow(grid_->currentIndex()));
+    rows.erase(-1);
     QStringList keys;
     for (int row : rows)
         keys << model_->record(row).value(settings_.keyColumn).toString();
@@ -228,12 +238,12 @@ void TListWindowBase::DeleteClick()
 
 void TListWindowBase::HandOverClick()
 {
-    const QModelIndex current = grid_->currentIndex();
-    if (!current.isValid()) {
+    const int current = ListRow(grid_->currentIndex());
+    if (current < 0) {
         Inform(ListMessage::SelectRecordFirst);
         return;
     }
-    const QString owner = model_->record(current.row()).value(settings_.ownerIdColumn).toString();
+    const QString owner = model_->record(current).value(settings_.ownerIdColumn).toString();
     const QString userId = session_.SelectUser(ListMessage::HandOverPrompt, owner);
     if (userId.isEmpty())
         return;

@@ -100,6 +100,7 @@ protected:
 
 private:
     void BuildControls();
+    int ListRow(QModelIndex index) const;
     QString OpenList(const QStringList &conditions);
     void ShowOwnerColumn();
 

@@ -269,6 +269,7 @@ void TMainForm::BuildCommands()
 
     AddFeatureCommands();
     AddQuickDialCommands();
+    AddLineCommands();
     AddSmsCommands();
     if (ShellDialogs::IsRegistered(ShellDialog::Settings)) {
         QAction *settings = ToolBar1->addAction(QStringLiteral("系统设置"), this, &TMainForm::N35Click);
@@ -344,6 +345,34 @@ void TMainForm::AddQuickDialCommands()
     ToolBar1->insertAction(before, button);
     dxNavBar1->AddEntry(QStringLiteral("电话管理"), QStringLiteral("快速拨号"), QStringLiteral("dxNavBar1Item16"),
                         [this] { dxNavBar1Item16Click(); });
+}
+
+// The line table and the numbers not to record head the telephone menu, once telephony has
+// registered them.
+void TMainForm::AddLineCommands()
+{
+    QMenu *phone = Menu(QStringLiteral("电话管理(&P)"));
+    QAction *first = phone->actions().value(0);
+    const struct
+    {
+        ShellDialog dialog;
+        const char *caption;
+        const char *objectName;
+    } dialogs[] = {{ShellDialog::LinesManager, "电话线路管理", "dxBarButton19"},
+                   {ShellDialog::RecordNumbers, "录音号码设置", "dxBarButton22"}};
+    bool added = false;
+    for (const auto &entry : dialogs) {
+        if (!ShellDialogs::IsRegistered(entry.dialog))
+            continue;
+        auto *item = new QAction(QString::fromUtf8(entry.caption), this);
+        item->setObjectName(QLatin1String(entry.objectName));
+        const ShellDialog dialog = entry.dialog;
+        connect(item, &QAction::triggered, this, [this, dialog] { ShellDialogs::Show(dialog, this); });
+        phone->insertAction(first, item);
+        added = true;
+    }
+    if (added && first)
+        phone->insertSeparator(first);
 }
 
 // The SMS menu around its windows: the phrase library above them, the sending and receiving

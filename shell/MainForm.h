@@ -91,6 +91,7 @@ private:
     QAction *AddMenuItem(QMenu *menu, const QString &caption, const QString &objectName, void (TMainForm::*handler)());
     void AddFeatureCommands();
     void AddQuickDialCommands();
+    void AddLineCommands();
     void AddSmsCommands();
     void ApplyRights();
     void StartCtiLink();

@@ -6,7 +6,11 @@
 
 class QWidget;
 
-enum class ShellDialog { Settings };
+enum class ShellDialog {
+    Settings,
+    LinesManager,  // 电话线路管理
+    RecordNumbers, // 录音号码设置
+};
 
 namespace ShellDialogs {
 
