@@ -19,6 +19,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -68,7 +70,7 @@ CallRecording CallRecordingOf(const QSqlRecord &record)
     return call;
 }
 
-ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin)
+ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin, const QStringList &visibleUsers)
 {
     ListWindowSettings settings;
     // "Recored": 0 when the user may play the call's recording, else -1.
@@ -95,14 +97,22 @@ ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin)
     // The sheet holds what the grid shows: its columns, captions and texts.
     settings.exporter = [self](const QAbstractItemModel &, const QString &path) {
         auto *form = static_cast<TCallLogFrm *>(self);
-        return XlsxExport::Write(form->Columns(), path);
+        const QHeaderView *header = form->Grid()->horizontalHeader();
+        QList<int> columns;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (!header->isSectionHidden(column))
+                columns << column;
+        }
+        return XlsxExport::Write(form->Columns(), path, columns);
     };
     settings.exportTitle = QStringLiteral("通话记录列表导出");
+    settings.visibleUsers = visibleUsers;
     return settings;
 }
 
 TCallLogFrm::TCallLogFrm(TCommon &common, CtiClient *client, QWidget *parent)
-    : TListWindowBase(common.ListSessionFor(), CallLogSettings(this, common.IsAdmin), parent)
+    : TListWindowBase(common.ListSessionFor(), CallLogSettings(this, common.IsAdmin, common.CallLogUsers), parent)
     , common_(common)
     , client_(client)
 {

@@ -57,7 +57,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    static ListWindowSettings CallLogSettings(QWidget *self, bool isAdmin);
+    static ListWindowSettings CallLogSettings(QWidget *self, bool isAdmin, const QStringList &visibleUsers);
     void BuildCommands();
     void OfferOwnUsers();
     void FilterBy(const QString &condition);

@@ -29,6 +29,8 @@ public:
     void Play(const CallRecording &call);
     void Cancel();
     bool IsDownloading() const { return download_.IsRunning(); }
+    // The line PCs' TFTP port.
+    void SetPort(quint16 port) { port_ = port; }
     // The longest wait for a packet of the line PC.
     void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
 
