@@ -2,14 +2,11 @@
 // follow the window's activation among the main window's child windows, and line states from
 // addresses that are no line PC.
 
-#include "FakeCtiServer.h"
+#include "LineTableFixture.h"
 
-#include "core/CommonCtiReplies.h"
-#include "telephony/CtiClient.h"
 #include "telephony/LineMonitor.h"
 #include "telephony/LineStateDatagram.h"
 #include "telephony/LineStateForm.h"
-#include "tests/contacts/ContactTestDatabase.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,12 +23,6 @@ QString LineCell(const LineMonitor &monitor, int row, int column)
     return monitor.Model()->item(row, column)->text();
 }
 
-int CountOfType(const QList<CtiDatagram> &datagrams, TCtiMessageType type)
-{
-    return int(std::count_if(datagrams.begin(), datagrams.end(),
-                             [type](const CtiDatagram &datagram) { return datagram.Type == type; }));
-}
-
 LineStateDatagram StateOf(const QString &cardId, int lineNo, int state, int direction)
 {
     LineStateDatagram datagram;
@@ -43,35 +34,6 @@ LineStateDatagram StateOf(const QString &cardId, int lineNo, int state, int dire
     datagram.clientIp = QStringLiteral("192.168.1.20");
     return datagram;
 }
-
-class LineStateUnderTest : public TLineStateFrm
-{
-public:
-    using TLineStateFrm::TLineStateFrm;
-    QStringList messages;
-
-protected:
-    void Inform(const QString &text) override { messages << text; }
-};
-
-// The line table and a CTI server on loopback that counts the subscriptions; the line PCs are
-// this machine.
-struct MonitorFixture
-{
-    ContactTestDatabase db{false};
-    CtiReplyList replies;
-    CtiClient client{replies, [] { return QStringLiteral("admin"); }};
-    CtiNotificationHandler handler{client};
-    FakeCtiServer server{handler};
-
-    MonitorFixture()
-    {
-        client.CtiPort = server.Port();
-        db.Run("insert into Lines (cardId, iLineNo, PhoneNums, ClientIP) values ('CARD1', 1, '88880001', '127.0.0.1')");
-        db.Run("insert into Lines (cardId, iLineNo, PhoneNums, ClientIP) values ('CARD1', 2, '88880002', '127.0.0.1')");
-        db.LogIn(QStringLiteral("admin"));
-    }
-};
 
 } // namespace
 
@@ -195,11 +157,11 @@ private slots:
 
     void subscriptionsFollowTheActiveChildWindow()
     {
-        MonitorFixture f;
+        LineTableFixture f;
         QMdiArea area;
-        auto *monitor = new LineStateUnderTest(f.db.Common(), f.client, 0);
+        auto *monitor = new InformCollector<TLineStateFrm>(f.db.Common(), f.client, 0);
         // Opening subscribes once to the one line PC of both lines.
-        QTRY_COMPARE(CountOfType(f.server.Received, ctiWatchLines), 1);
+        QTRY_COMPARE(f.ReceivedOfType(ctiWatchLines), 1);
         QMdiSubWindow *monitorWindow = area.addSubWindow(monitor);
         QMdiSubWindow *other = area.addSubWindow(new QWidget);
         area.show();
@@ -207,18 +169,18 @@ private slots:
         other->show();
         area.setActiveSubWindow(monitorWindow);
         QTest::qWait(200);
-        const int watched = CountOfType(f.server.Received, ctiWatchLines);
-        const int unwatched = CountOfType(f.server.Received, ctiUnwatchLines);
+        const int watched = f.ReceivedOfType(ctiWatchLines);
+        const int unwatched = f.ReceivedOfType(ctiUnwatchLines);
         QCOMPARE(watched, unwatched + 1);
         area.setActiveSubWindow(other);
-        QTRY_COMPARE(CountOfType(f.server.Received, ctiUnwatchLines), unwatched + 1);
+        QTRY_COMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 1);
         area.setActiveSubWindow(monitorWindow);
-        QTRY_COMPARE(CountOfType(f.server.Received, ctiWatchLines), watched + 1);
+        QTRY_COMPARE(f.ReceivedOfType(ctiWatchLines), watched + 1);
         QTest::qWait(200);
-        QCOMPARE(CountOfType(f.server.Received, ctiWatchLines), watched + 1);
-        QCOMPARE(CountOfType(f.server.Received, ctiUnwatchLines), unwatched + 1);
+        QCOMPARE(f.ReceivedOfType(ctiWatchLines), watched + 1);
+        QCOMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 1);
         monitorWindow->close();
-        QTRY_COMPARE(CountOfType(f.server.Received, ctiUnwatchLines), unwatched + 2);
+        QTRY_COMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 2);
     }
 
     void listenIn_data()
@@ -238,22 +200,21 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(int, row);
         QFETCH(QString, message);
-        MonitorFixture f;
+        LineTableFixture f;
         f.db.Common().CanPhone = canPhone;
         f.client.CtiConnected = connected;
-        f.client.CtiHost = QStringLiteral("127.0.0.1");
-        LineStateUnderTest monitor(f.db.Common(), f.client, 0);
+        InformCollector<TLineStateFrm> monitor(f.db.Common(), f.client, 0);
         if (row >= 0)
             monitor.ListView1->selectRow(row);
         monitor.Button1->click();
         if (!message.isEmpty()) {
             QCOMPARE(monitor.messages, QStringList{message});
             QTest::qWait(100);
-            QCOMPARE(CountOfType(f.server.Received, ctiMonitor), 0);
+            QCOMPARE(f.ReceivedOfType(ctiMonitor), 0);
             return;
         }
         QVERIFY(monitor.messages.isEmpty());
-        QTRY_COMPARE(CountOfType(f.server.Received, ctiMonitor), 1);
+        QTRY_COMPARE(f.ReceivedOfType(ctiMonitor), 1);
         const auto request = std::find_if(f.server.Received.begin(), f.server.Received.end(),
                                           [](const CtiDatagram &datagram) { return datagram.Type == ctiMonitor; });
         QCOMPARE(request->TextString(), QStringLiteral("2"));

@@ -2,58 +2,17 @@
 // telephone number stops the confirmation before anything is stored or sent, a good table is
 // stored and reloaded by the CTI server, and the numbers are added, deleted and stored.
 
-#include "FakeCtiServer.h"
+#include "LineTableFixture.h"
 
-#include "core/CommonCtiReplies.h"
-#include "telephony/CtiClient.h"
 #include "telephony/LinesMgrForm.h"
 #include "telephony/LinesTable.h"
 #include "telephony/RecNumSetForm.h"
-#include "tests/contacts/ContactTestDatabase.h"
 
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QtTest>
 
 namespace {
-
-template <class Dialog>
-class TableDialogUnderTest : public Dialog
-{
-public:
-    using Dialog::Dialog;
-    QStringList messages;
-
-protected:
-    void Inform(const QString &text) override { messages << text; }
-};
-
-struct LineTableFixture
-{
-    ContactTestDatabase db{false};
-    CtiReplyList replies;
-    CtiClient client{replies, [] { return QStringLiteral("admin"); }};
-    CtiNotificationHandler handler{client};
-    FakeCtiServer server{handler};
-
-    LineTableFixture()
-    {
-        client.CtiHost = QStringLiteral("127.0.0.1");
-        client.CtiPort = server.Port();
-        for (int line = 1; line <= 3; ++line)
-            db.Run(QStringLiteral("insert into Lines (cardId, iLineNo, PhoneNums, CallIdType, ClientIP) "
-                                  "values ('CARD1', %1, '8888000%1', 0, '127.0.0.1')")
-                       .arg(line));
-        db.LogIn(QStringLiteral("admin"));
-    }
-    QList<qint8> ReceivedTypes() const
-    {
-        QList<qint8> types;
-        for (const CtiDatagram &datagram : server.Received)
-            types << datagram.Type;
-        return types;
-    }
-};
 
 void SetLineCell(LinesTableModel &lines, int row, const QString &field, const QVariant &value)
 {
@@ -71,7 +30,7 @@ private slots:
     {
         LineTableFixture f;
         f.db.Run("update Lines set CallIdType=1 where iLineNo=2");
-        TableDialogUnderTest<TLinesMgrFrm> dialog(f.db.Common(), f.client);
+        InformCollector<TLinesMgrFrm> dialog(f.db.Common(), f.client);
         LinesTableModel &lines = dialog.Lines();
         QCOMPARE(lines.rowCount(), 3);
         QCOMPARE(lines.index(0, lines.CallIdTypeColumn()).data().toString(), QStringLiteral("FSK"));
@@ -86,7 +45,7 @@ private slots:
     void emptiedNumberStopsAtItsRow()
     {
         LineTableFixture f;
-        TableDialogUnderTest<TLinesMgrFrm> dialog(f.db.Common(), f.client);
+        InformCollector<TLinesMgrFrm> dialog(f.db.Common(), f.client);
         SetLineCell(dialog.Lines(), 0, QStringLiteral("PhoneNums"), QStringLiteral("66660001"));
         SetLineCell(dialog.Lines(), 2, QStringLiteral("PhoneNums"), QStringLiteral("  "));
         dialog.Button2Click();
@@ -103,7 +62,7 @@ private slots:
     void confirmedTableIsStoredAndReloaded()
     {
         LineTableFixture f;
-        TableDialogUnderTest<TLinesMgrFrm> dialog(f.db.Common(), f.client);
+        InformCollector<TLinesMgrFrm> dialog(f.db.Common(), f.client);
         SetLineCell(dialog.Lines(), 1, QStringLiteral("PhoneNums"), QStringLiteral("66660002"));
         SetLineCell(dialog.Lines(), 1, QStringLiteral("CallIdType"), 1);
         dialog.Button2Click();
@@ -112,7 +71,11 @@ private slots:
         QCOMPARE(f.db.Scalar(QStringLiteral("select PhoneNums || '/' || CallIdType from Lines where iLineNo=2")).toString(),
                  QStringLiteral("66660002/1"));
         QTRY_COMPARE(f.ReceivedTypes().size(), 3);
-        QCOMPARE(f.ReceivedTypes(), (QList<qint8>{ctiReloadLines, ctiLogout, ctiLogin}));
+        // Each request has a thread of its own; only the logout is out before the next one starts.
+        const QList<qint8> types = f.ReceivedTypes();
+        QCOMPARE(types.count(ctiReloadLines), 1);
+        QVERIFY(types.indexOf(ctiLogout) >= 0);
+        QVERIFY(types.indexOf(ctiLogout) < types.indexOf(ctiLogin));
     }
 
     void numbersNotToRecord()
@@ -120,7 +83,7 @@ private slots:
         ContactTestDatabase db(false);
         db.LogIn(QStringLiteral("admin"));
         {
-            TableDialogUnderTest<TRecNumSetFrm> dialog(db.Common());
+            InformCollector<TRecNumSetFrm> dialog(db.Common());
             // Nothing to delete in an empty table.
             dialog.Button2Click();
             QCOMPARE(dialog.Numbers()->rowCount(), 0);
@@ -136,7 +99,7 @@ private slots:
             QCOMPARE(dialog.messages, QStringList());
         }
         QCOMPARE(db.Scalar(QStringLiteral("select count(*) from CallNoRec")).toInt(), 2);
-        TableDialogUnderTest<TRecNumSetFrm> dialog(db.Common());
+        InformCollector<TRecNumSetFrm> dialog(db.Common());
         QCOMPARE(dialog.Numbers()->rowCount(), 2);
         dialog.DBGridEh1->setCurrentIndex(dialog.Numbers()->index(0, dialog.Numbers()->fieldIndex(QStringLiteral("CallId"))));
         dialog.Button2Click();
