@@ -100,11 +100,14 @@ bool TRecNumSetFrm::FormClose()
     return Store();
 }
 
-// The dialog stays open while its changes cannot be stored, so nothing typed is lost unseen.
+// OK stays open while the changes cannot be stored, so nothing typed is lost unseen; closing
+// otherwise drops what could not be stored, as the message said.
 void TRecNumSetFrm::done(int result)
 {
-    if (FormClose())
+    if (FormClose() || result != QDialog::Accepted) {
+        numbers_->revertAll();
         QDialog::done(result);
+    }
 }
 
 void TRecNumSetFrm::Inform(const QString &text)

@@ -107,6 +107,25 @@ private slots:
         QCOMPARE(db.Scalar(QStringLiteral("select CallId from CallNoRec")).toString(), QStringLiteral("057100000000"));
         QCOMPARE(db.Scalar(QStringLiteral("select count(*) from CallNoRec")).toInt(), 1);
     }
+
+    void numbersThatCannotBeStored()
+    {
+        ContactTestDatabase db(false);
+        db.LogIn(QStringLiteral("admin"));
+        InformCollector<TRecNumSetFrm> dialog(db.Common());
+        dialog.show();
+        dialog.Button1Click();
+        dialog.Numbers()->setData(dialog.Numbers()->index(0, dialog.Numbers()->fieldIndex(QStringLiteral("CallId"))),
+                                  QStringLiteral("13900000000"));
+        db.Run("drop table CallNoRec");
+        dialog.accept();
+        QCOMPARE(dialog.messages.size(), 1);
+        QVERIFY(dialog.messages.first().startsWith(QStringLiteral("保存失败，原因：")));
+        QVERIFY(dialog.isVisible());
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.messages.size(), 2);
+    }
 };
 
 QTEST_MAIN(tst_linetables)
