@@ -4,20 +4,27 @@
 
 #include "TftpTestServer.h"
 
+#include "contacts/ContactDetailPanel.h"
+#include "core/CommonCtiReplies.h"
 #include "core/WindowOpeners.h"
 #include "telephony/CallLogForm.h"
 #include "telephony/CallLogInfoForm.h"
 #include "telephony/CallLogRules.h"
+#include "telephony/CallInInfoForm.h"
+#include "telephony/CallWindows.h"
+#include "telephony/CtiClient.h"
 #include "telephony/RecordingPlayback.h"
 #include "messaging/GridColumns.h"
 #include "tests/contacts/ContactTestDatabase.h"
 #include "tests/core/GridExercise.h"
+#include "tests/core/ModalTestHelper.h"
 #include "tests/core/XlsxMembers.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -339,6 +346,34 @@ private slots:
         QVERIFY(!window.ProgressBar1->isVisible());
         QCOMPARE(window.messages, QStringList());
         QCOMPARE(QFileInfo(QDir(f.db.Common().TempFolder).filePath("A1.wav")).size(), qint64(recording.size()));
+    }
+
+    void callWindowsShowAndReloadTheLog()
+    {
+        CallLogFixture f(QStringLiteral("admin"));
+        CtiReplyList replies;
+        CtiClient client(replies, [] { return QStringLiteral("admin"); });
+        CallLogFrm = new CallLogUnderTest(f.db.Common(), &client);
+        const auto closeLog = qScopeGuard([] { delete CallLogFrm.data(); });
+        ShowAllUsers(*CallLogFrm);
+        QCOMPARE(CallLogFrm->Model()->rowCount(), 4);
+
+        TCallInInfoFrm *call = ShowIncomingCall(f.db.Common(), client, QStringLiteral("13800000001"), QStringLiteral("A1"));
+        QTableView *calls = call->Page1()->Grid(HistoryTab::Calls);
+        QTRY_VERIFY(calls->model()->rowCount() > 0);
+        QString shownNumber;
+        OnModal([&shownNumber](QWidget *modal) {
+            QVERIFY(qobject_cast<TCallLogInfoFrm *>(modal));
+            shownNumber = modal->findChild<QLineEdit *>(QStringLiteral("CallId"))->text();
+            static_cast<QDialog *>(modal)->reject();
+        });
+        emit calls->doubleClicked(calls->model()->index(0, 0));
+        QCOMPARE(shownNumber, QStringLiteral("13800000001"));
+
+        // A call the server logged meanwhile shows once the call window has stored its note.
+        f.AddCall("A5", "amy", "13900000005", 1, 1, CallTime(0), "", QString(), false);
+        QVERIFY(call->close());
+        QCOMPARE(CallLogFrm->Model()->rowCount(), 5);
     }
 };
 
