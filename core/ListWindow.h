@@ -101,6 +101,7 @@ protected:
 
 private:
     void BuildControls();
+    int ListRow(QModelIndex index) const;
     QString OpenList(const QStringList &conditions);
     void ShowOwnerColumn();
     // The row of the window's query model behind an index of the grid; -1 for none.

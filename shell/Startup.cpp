@@ -13,6 +13,7 @@
 #include "shell/MainForm.h"
 #include "shell/SingleInstance.h"
 #include "shell/SplashForm.h"
+#include "shell/TelephonyWindows.h"
 #include "telephony/CallWindows.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ void RunLoggedIn(const StartupOptions &options)
     // The main window offers what is registered when it is created.
     RegisterInstalledWindows();
     RegisterCallWindows(*common, ctiLink->Client(), ctiLink->Handler());
+    RegisterTelephonyWindows(*common, ctiLink->Client());
     auto mainForm = std::make_unique<TMainForm>();
     mainForm->showMaximized();
     mainForm->CreateFirstWindow(FeatureWindow::ContactList);

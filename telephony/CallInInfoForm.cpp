@@ -5,6 +5,7 @@
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
+#include "telephony/CallLogForm.h"
 #include "telephony/CallNote.h"
 #include "telephony/CallWindowParts.h"
 #include "telephony/CtiClient.h"
@@ -196,6 +197,8 @@ void TCallInInfoFrm::FormClose(QCloseEvent *event)
     // The note stays in the open window rather than being lost.
     if (!stored)
         event->ignore();
+    else
+        ReloadCallLog();
 }
 
 bool TCallInInfoFrm::Attempt(const QString &failurePrefix, const std::function<void()> &work)

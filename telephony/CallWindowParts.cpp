@@ -8,6 +8,7 @@
 #include "contacts/LinkManRecord.h"
 #include "core/Common.h"
 #include "core/NewSpeedButton.h"
+#include "telephony/CallLogInfoForm.h"
 #include "telephony/CallerLookup.h"
 #include "telephony/DialState.h"
 
@@ -103,6 +104,7 @@ TContactDetailPanel *CreateCallHistoryPanel(TCommon &common, std::function<QStri
     for (int i = 0; i < pages->count(); ++i)
         pages->setTabText(i, pages->tabText(i).trimmed());
     pages->setTabText(pages->indexOf(panel->Page(HistoryTab::Calls)), QStringLiteral("电话呼叫记录"));
+    ShowCallRecordOnDoubleClick(common, *panel->Grid(HistoryTab::Calls));
 
     auto *search = new QWidget(pages);
     auto *layout = new QVBoxLayout(search);

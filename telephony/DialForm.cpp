@@ -7,6 +7,7 @@
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
+#include "telephony/CallLogForm.h"
 #include "telephony/CallNote.h"
 #include "telephony/CallWindowParts.h"
 #include "telephony/CtiClient.h"
@@ -303,6 +304,8 @@ void TDialFrm::FormClose(QCloseEvent *event)
         return;
     }
     client_.CallResultHook = nullptr;
+    // The call log shows the note just stored.
+    ReloadCallLog();
 }
 
 void TDialFrm::NewSpeedButton15Click()

@@ -1,0 +1,77 @@
+#pragma once
+// tftpd-hpa serving a folder of the test's own on a loopback port of its own. The test binds the
+// port and hands the socket to in.tftpd as its standard input (the inetd way), so no name
+// lookup is needed where the network has nothing but loopback. Files are named by absolute path.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+class TftpTestServer
+{
+public:
+    TftpTestServer()
+    {
+        const QString program =
+            QStandardPaths::findExecutable(QStringLiteral("in.tftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (program.isEmpty())
+            return;
+        socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        const passwd *user = ::getpwuid(::geteuid());
+        // -p: plain file permissions; -u: stay the test's own user, who owns the folder.
+        process_.setProgram(program);
+        process_.setArguments({QStringLiteral("-p"), QStringLiteral("-u"), QString::fromLocal8Bit(user ? user->pw_name : "root")});
+        const int socket = socket_;
+        process_.setChildProcessModifier([socket] { ::dup2(socket, STDIN_FILENO); });
+        process_.start();
+        process_.waitForStarted();
+    }
+    ~TftpTestServer()
+    {
+        Stop();
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+
+    bool IsRunning() const { return process_.state() == QProcess::Running && port_ != 0; }
+    quint16 Port() const { return port_; }
+    void Stop()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // The absolute name the server knows the file by.
+    QString Put(const QString &name, const QByteArray &content)
+    {
+        const QString path = folder_.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return path;
+    }
+    QString PathOf(const QString &name) const { return folder_.filePath(name); }
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    int socket_ = -1;
+    quint16 port_ = 0;
+};

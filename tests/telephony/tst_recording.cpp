@@ -1,0 +1,223 @@
+// Recording playback against tftpd-hpa on loopback: whole files of one and several blocks, a
+// file of exactly one block, failures that leave no file behind, a server that never answers,
+// cancelling, the cache of the run, and the calls that are refused before anything is fetched.
+
+#include "TftpTestServer.h"
+
+#include "telephony/RecordingPlayback.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+
+QByteArray RecordingBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 512) & 0xff);
+    return bytes;
+}
+
+// Playback of one run: what it told, what it played, and its temporary folder.
+struct PlaybackFixture
+{
+    QTemporaryDir temp;
+    QStringList messages;
+    QStringList played;
+    QString host = QStringLiteral("127.0.0.1");
+    std::unique_ptr<RecordingPlayback> playback;
+
+    explicit PlaybackFixture(quint16 port, bool isAdmin = true)
+    {
+        RecordingPlayback::Hooks hooks;
+        hooks.inform = [this](const QString &text) { messages << text; };
+        hooks.play = [this](const QString &path, const QString &number) { played << path + u'|' + number; };
+        hooks.lineHost = [this](const QString &) { return host; };
+        playback = std::make_unique<RecordingPlayback>(temp.path(), isAdmin, port, hooks);
+    }
+    QStringList Files() const { return QDir(temp.path()).entryList(QDir::Files); }
+    // Plays and waits until the fetch, if any, has ended.
+    void PlayAndWait(const CallRecording &call)
+    {
+        QSignalSpy ended(playback.get(), &RecordingPlayback::DownloadEnded);
+        playback->Play(call);
+        if (playback->IsDownloading())
+            QVERIFY(ended.wait(20000));
+    }
+};
+
+CallRecording RecordedCall(const QString &recFile)
+{
+    return {QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QStringLiteral("13800138000"), recFile,
+            QStringLiteral("bob"), false, 3};
+}
+
+} // namespace
+
+class tst_recording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fetchesAndPlays_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("several blocks") << 5000;
+        QTest::newRow("exactly one block") << 512;
+        QTest::newRow("exactly two blocks") << 1024;
+        QTest::newRow("less than a block") << 100;
+    }
+    void fetchesAndPlays()
+    {
+        QFETCH(int, size);
+        TftpTestServer server;
+        QVERIFY2(server.IsRunning(), "in.tftpd (tftpd-hpa) did not start");
+        PlaybackFixture f(server.Port());
+        const QByteArray content = RecordingBytes(size);
+        const CallRecording call = RecordedCall(server.Put(QStringLiteral("rec 1.wav"), content));
+        QSignalSpy started(f.playback.get(), &RecordingPlayback::DownloadStarted);
+        QSignalSpy progress(f.playback.get(), &RecordingPlayback::DownloadProgress);
+        f.PlayAndWait(call);
+        QCOMPARE(f.messages, QStringList());
+        const QString local = QDir(f.temp.path()).filePath(call.id + QStringLiteral(".wav"));
+        QCOMPARE(f.played, QStringList{local + QStringLiteral("|13800138000")});
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(f.Files(), QStringList{call.id + QStringLiteral(".wav")});
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().first().toLongLong(), 3 * 8000);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().first().toLongLong(), qint64(size));
+
+        // The second time it plays from the temporary folder without asking the line PC.
+        server.Stop();
+        f.PlayAndWait(call);
+        QCOMPARE(f.played.size(), 2);
+        QCOMPARE(started.size(), 1);
+    }
+
+    void failuresLeaveNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("withLine");
+        QTest::addColumn<bool>("withReason");
+        QTest::newRow("missing file") << "" << 0 << true << true;
+        QTest::newRow("empty file") << "empty.wav" << 0 << true << false;
+        QTest::newRow("owner without a line") << "rec.wav" << 2000 << false << true;
+    }
+    void failuresLeaveNoFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(bool, withLine);
+        QFETCH(bool, withReason);
+        TftpTestServer server;
+        QVERIFY(server.IsRunning());
+        PlaybackFixture f(server.Port());
+        if (!withLine)
+            f.host.clear();
+        const QString path = name.isEmpty() ? server.PathOf(QStringLiteral("missing.wav"))
+                                            : server.Put(name, RecordingBytes(size));
+        f.PlayAndWait(RecordedCall(path));
+        QCOMPARE(f.messages.size(), 1);
+        if (withReason) {
+            QVERIFY(f.messages.first().startsWith(QStringLiteral("读取录音文件失败\r\n原因：")));
+            QVERIFY(f.messages.first().size() > QStringLiteral("读取录音文件失败\r\n原因：").size());
+        } else {
+            QCOMPARE(f.messages.first(), QStringLiteral("读取录音文件失败"));
+        }
+        QVERIFY(f.played.isEmpty());
+        QCOMPARE(f.Files(), QStringList());
+
+        // Pressed again once the recording is there, it is fetched.
+        f.host = QStringLiteral("127.0.0.1");
+        server.Put(QFileInfo(path).fileName(), RecordingBytes(700));
+        f.PlayAndWait(RecordedCall(path));
+        QCOMPARE(f.played.size(), 1);
+    }
+
+    void silentServerTimesOutWithoutFreezing()
+    {
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        PlaybackFixture f(silent.localPort());
+        f.playback->SetTimeout(1000);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        f.PlayAndWait(RecordedCall(QStringLiteral("D:\\rec\\a.wav")));
+        QVERIFY(clock.elapsed() < 10000);
+        // The window's thread went on running while it waited.
+        QVERIFY(ticks >= 10);
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages.first().startsWith(QStringLiteral("读取录音文件失败\r\n原因：")));
+        QCOMPARE(f.Files(), QStringList());
+        // The request named the line PC's path as it stands.
+        QVERIFY(silent.hasPendingDatagrams());
+        QVERIFY(silent.receiveDatagram().data().contains("D:\\rec\\a.wav"));
+    }
+
+    void cancelLeavesNoFile()
+    {
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        PlaybackFixture f(silent.localPort());
+        QSignalSpy ended(f.playback.get(), &RecordingPlayback::DownloadEnded);
+        f.playback->Play(RecordedCall(QStringLiteral("a.wav")));
+        QVERIFY(f.playback->IsDownloading());
+        QTimer::singleShot(200, f.playback.get(), &RecordingPlayback::Cancel);
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(f.messages, QStringList());
+        QVERIFY(f.played.isEmpty());
+        QCOMPARE(f.Files(), QStringList());
+    }
+
+    void refusedBeforeFetching_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("recFile");
+        QTest::addColumn<bool>("isAdmin");
+        QTest::addColumn<bool>("showRec");
+        QTest::addColumn<QString>("message");
+        const QString id = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+        QTest::newRow("not recorded") << id << "" << true << true << "该条记录无录音";
+        QTest::newRow("not shown to users") << id << "a.wav" << false << false << "该条记录无录音";
+        QTest::newRow("id climbing out") << "..\\..\\x" << "a.wav" << true << false << "读取录音文件失败\r\n原因：";
+        QTest::newRow("id with a path") << "a/b" << "a.wav" << true << false << "读取录音文件失败\r\n原因：";
+        QTest::newRow("empty id") << "" << "a.wav" << true << false << "读取录音文件失败\r\n原因：";
+    }
+    void refusedBeforeFetching()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, recFile);
+        QFETCH(bool, isAdmin);
+        QFETCH(bool, showRec);
+        QFETCH(QString, message);
+        QUdpSocket linePc;
+        QVERIFY(linePc.bind(QHostAddress::LocalHost, 0));
+        PlaybackFixture f(linePc.localPort(), isAdmin);
+        CallRecording call = RecordedCall(recFile);
+        call.id = id;
+        call.showRec = showRec;
+        f.playback->Play(call);
+        QVERIFY(!f.playback->IsDownloading());
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages.first().startsWith(message));
+        QTest::qWait(100);
+        QVERIFY(!linePc.hasPendingDatagrams());
+        QCOMPARE(QDir(f.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+QTEST_MAIN(tst_recording)
+#include "tst_recording.moc"
