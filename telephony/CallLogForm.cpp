@@ -257,11 +257,6 @@ void TCallLogFrm::LoadCalls()
     LoadRecords();
 }
 
-QString TCallLogFrm::BuildFilter() const
-{
-    return BuildWhereClause(const_cast<TCallLogFrm *>(this)->Filters().Conditions());
-}
-
 QSqlRecord TCallLogFrm::CurrentRecord() const
 {
     const int row = columns_->SourceRow(Grid()->currentIndex());

@@ -32,7 +32,6 @@ public:
 
     // Reloads with the current filters (also after a call window closed).
     void LoadCalls();
-    QString BuildFilter() const;
 
     void Button1Click();
     void dxBarButton1Click(); // 删除记录(&D)

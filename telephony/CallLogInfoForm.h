@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 class QPushButton;
+class QTableView;
 class RecordingPlayback;
 class TCommon;
 
@@ -30,4 +31,4 @@ private:
 };
 
 // A double-click on the call page of a history panel shows the call (shared call query).
-void ShowCallRecordOnDoubleClick(TCommon &common, class QTableView &grid);
+void ShowCallRecordOnDoubleClick(TCommon &common, QTableView &grid);

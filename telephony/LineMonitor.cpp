@@ -61,8 +61,14 @@ void LineMonitor::ResolveLinePcs()
             linePcHosts_ << literal;
             continue;
         }
-        QHostInfo::lookupHost(address, this, [this](const QHostInfo &info) { linePcHosts_ << info.addresses(); });
+        // A named slot: a functor's slot object outlives a monitor closed before the answer.
+        QHostInfo::lookupHost(address, this, SLOT(LinePcLookedUp(QHostInfo)));
     }
+}
+
+void LineMonitor::LinePcLookedUp(const QHostInfo &info)
+{
+    linePcHosts_ << info.addresses();
 }
 
 bool LineMonitor::Listen(quint16 port)

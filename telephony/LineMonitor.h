@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QHostInfo;
 class QStandardItemModel;
 class QUdpSocket;
 class TCommon;
@@ -63,6 +64,9 @@ public:
     void Apply(const LineStateDatagram &datagram);
     // The channel number of the row ("通道号"); -1 for no row.
     int ChannelOfRow(int row) const;
+
+private slots:
+    void LinePcLookedUp(const QHostInfo &info);
 
 private:
     void ReadPendingDatagrams();

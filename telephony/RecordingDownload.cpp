@@ -61,6 +61,7 @@ RecordingDownload::~RecordingDownload()
     if (thread_) {
         Cancel();
         thread_->wait();
+        delete thread_;
     }
 }
 

@@ -315,7 +315,8 @@ private slots:
         window.resize(1000, 600);
         window.show();
         ShowAllUsers(window);
-        ExerciseGrid(*window.Grid(), {5, true, [&window] { window.LoadCalls(); }});
+        TCallLogFrm &log = window;
+        ExerciseGrid(*window.Grid(), {5, true, [&log] { log.LoadCalls(); }});
         QCOMPARE(window.Model()->rowCount(), 4);
     }
 

@@ -138,16 +138,29 @@ private slots:
         QCOMPARE(unsubscribed.size(), 4);
     }
 
+    void onlyLinePcsAreHeard_data()
+    {
+        QTest::addColumn<QString>("clientIp");
+        QTest::addColumn<QString>("linePcAddress");
+        QTest::addColumn<QString>("strangerAddress");
+        QTest::newRow("address") << "127.0.0.2" << "127.0.0.2" << "127.0.0.1";
+        QTest::newRow("host name") << "localhost" << "127.0.0.1" << "127.0.0.2";
+    }
     void onlyLinePcsAreHeard()
     {
-        LineMonitor monitor({{QStringLiteral("CARD1"), 1, QStringLiteral("127.0.0.2")}}, {});
+        QFETCH(QString, clientIp);
+        QFETCH(QString, linePcAddress);
+        QFETCH(QString, strangerAddress);
+        LineMonitor monitor({{QStringLiteral("CARD1"), 1, clientIp}}, {});
         QVERIFY(monitor.Listen(0));
         QUdpSocket stranger;
-        QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        QVERIFY(stranger.bind(QHostAddress(strangerAddress), 0));
+        QUdpSocket linePc;
+        QVERIFY(linePc.bind(QHostAddress(linePcAddress), 0));
+        // Time for a name to be looked up.
+        QTest::qWait(300);
         stranger.writeDatagram(StateOf(QStringLiteral("CARD1"), 1, 6, 1).ToBytes(), QHostAddress::LocalHost,
                                monitor.LocalPort());
-        QUdpSocket linePc;
-        QVERIFY(linePc.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
         QTest::qWait(200);
         QVERIFY(LineCell(monitor, 0, LineMonitor::StateColumn).isEmpty());
         linePc.writeDatagram(StateOf(QStringLiteral("CARD1"), 1, 14, 1).ToBytes(), QHostAddress::LocalHost,
