@@ -5,6 +5,7 @@
 #include "core/SearchForm.h"
 #include "core/XlsxExport.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -200,11 +201,15 @@ void TListWindowBase::DateRangeClick()
 
 QStringList TListWindowBase::SelectedKeys() const
 {
+    // A window may show the list through a sorting proxy: its rows are not the list's rows.
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(grid_->model());
+    auto listRow = [proxy](const QModelIndex &index) { return proxy ? proxy->mapToSource(index).row() : index.row(); };
     std::set<int> rows;
     for (const QModelIndex &index : grid_->selectionModel()->selectedRows())
-        rows.insert(index.row());
+        rows.insert(listRow(index));
     if (grid_->currentIndex().isValid())
-        rows.insert(grid_->currentIndex().row());
+        rows.insert(listRow(grid_->currentIndex()));
+    rows.erase(-1);
     QStringList keys;
     for (int row : rows)
         keys << model_->record(row).value(settings_.keyColumn).toString();
@@ -216,13 +221,13 @@ void TListWindowBase::DeleteClick()
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty() || !Confirm(DeleteQuestionText(keys.size())))
         return;
-    for (const ListTable &table : settings_.deleteTables) {
-        const QString error = session_.ExecSql(DeleteByKeysSql(table.table, table.keyColumn, keys));
-        if (!error.isEmpty()) {
-            Inform(error);
-            break;
-        }
-    }
+    // A record goes with its dependent rows (files) or not at all.
+    QStringList statements;
+    for (const ListTable &table : settings_.deleteTables)
+        statements << DeleteByKeysSql(table.table, table.keyColumn, keys);
+    const QString error = session_.ExecSqlBatch(statements);
+    if (!error.isEmpty())
+        Inform(error);
     LoadRecords();
 }
 

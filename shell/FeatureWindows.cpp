@@ -52,6 +52,7 @@ const QList<FeatureWindowPlace> &Places()
          false},
         {W::FaxStatusReports, "网络传真(&F)", "状态报告查询(&R)", "FaxReportsItem", nullptr, nullptr, "网络传真",
          "状态报告查询", "dxNavBar1Item9", false},
+        {W::Products, nullptr, nullptr, nullptr, "商品管理", "dxBarLargeButton16", "商品管理", nullptr, nullptr, true},
     };
     return places;
 }

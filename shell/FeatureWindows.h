@@ -24,6 +24,7 @@ enum class FeatureWindow {
     ContactChangeLog,  // TUserOpLogFrm
     MmsSentLog,        // TMMSSendLogForm
     MmsPending,        // TMMSOutBoxForm
+    Products,          // TProduceFrm
 };
 
 // Where a window's commands stand in the main window. Object names are the ones the rights

@@ -11,6 +11,9 @@
 #include "messaging/ReceptionWindows.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
+#include "records/ProduceFrm.h"
+#include "records/ProductGroupTree.h"
+#include "records/ProductWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -43,6 +46,13 @@ void RegisterSmsWindows()
     RegisterReceptionWindows();
 }
 
+void RegisterProductWindows()
+{
+    FeatureWindows::Register<TProduceFrm>(
+        FeatureWindow::Products, ProduceFrm, [] { return CreateProduceFrm(*Common); },
+        [](QWidget &window, bool) { ApplyProductGroupChoice(static_cast<TProduceFrm &>(window)); });
+}
+
 } // namespace
 
 void RegisterInstalledWindows()
@@ -52,6 +62,7 @@ void RegisterInstalledWindows()
     RegisterSmsWindows();
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
+    RegisterProductWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
@@ -83,5 +94,14 @@ TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list
         PendingSms::AddContactGroup() = nullptr;
         SearchGroups::Unregister(listName);
     });
+    return tree;
+}
+
+TProductGroupTree *HostProductGroupTree(TMainForm &mainForm)
+{
+    const auto open = [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::Products); };
+    TProductGroupTree *tree = CreateProductGroupTree(*Common, open);
+    mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("商品管理"), tree);
+    mainForm.dxNavBar1->SetGroupAction(QStringLiteral("商品管理"), open);
     return tree;
 }

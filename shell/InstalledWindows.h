@@ -6,6 +6,7 @@
 class TAddrBookForm;
 class TContactGroupTree;
 class TMainForm;
+class TProductGroupTree;
 
 // Registers the contact list, the SMS windows and the pickers the menus and windows open.
 void RegisterInstalledWindows();
@@ -14,3 +15,7 @@ void RegisterInstalledWindows();
 // the contact list, makes it the new-group dialog of the pending-SMS box and the group picker of
 // the list's query form. Returns the tree, owned by the navigation bar.
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list);
+
+// Puts the product group tree into the "商品管理" group of the navigation bar; a click in it or
+// on the group's header opens the product window. Returns the tree, owned by the bar.
+TProductGroupTree *HostProductGroupTree(TMainForm &mainForm);

@@ -307,8 +307,10 @@ void TMainForm::AddFeatureCommands()
             continue;
         const FeatureWindow window = place.window;
         const auto open = [this, window] { OpenFeatureWindow(window); };
-        QAction *item = Menu(QString::fromUtf8(place.menu))->addAction(QString::fromUtf8(place.menuItem), this, open);
-        item->setObjectName(QLatin1String(place.menuObjectName));
+        if (place.menu) {
+            QAction *item = Menu(QString::fromUtf8(place.menu))->addAction(QString::fromUtf8(place.menuItem), this, open);
+            item->setObjectName(QLatin1String(place.menuObjectName));
+        }
         if (place.toolButton) {
             QAction *button = ToolBar1->addAction(QString::fromUtf8(place.toolButton), this, open);
             button->setObjectName(QLatin1String(place.toolObjectName));

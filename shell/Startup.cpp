@@ -103,6 +103,7 @@ void RunLoggedIn(const StartupOptions &options)
     mainForm->CreateFirstWindow(FeatureWindow::ContactList);
     if (AddrBookForm)
         HostContactGroupTree(*mainForm, *AddrBookForm);
+    HostProductGroupTree(*mainForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
     // The main window's close ends the loop; it may already have been closed during start-up.

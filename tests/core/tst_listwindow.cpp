@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
@@ -265,6 +266,34 @@ private slots:
         QCOMPARE(ModelIds(window), (QList<int>{2, 5}));
         QCOMPARE(Ids(QStringLiteral("select ID from OrderFile")), QList<int>{2});
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共2条）"));
+    }
+
+    // The files go with their record or not at all: a failing statement undoes the ones before.
+    void deleteIsOneTransaction()
+    {
+        ListWindowSettings settings = Settings();
+        settings.deleteTables = {{QStringLiteral("OrderFile"), QStringLiteral("OrderId")},
+                                 {QStringLiteral("NoSuchTable"), QStringLiteral("ID")}};
+        OrderList window(*session, settings);
+        window.FormCreate();
+        window.Grid()->selectRow(1); // order 3
+        window.DeleteClick();
+        QCOMPARE(window.informed.size(), 1);
+        QCOMPARE(Ids(QStringLiteral("select ID from OrderFile order by ID")), (QList<int>{1, 2}));
+    }
+
+    // Behind a sorting proxy the selected rows are the rows the user sees.
+    void selectedKeysFollowTheSortedGrid()
+    {
+        OrderList window(*session, Settings());
+        window.FormCreate();
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(window.Model());
+        window.Grid()->setModel(&proxy);
+        proxy.sort(0, Qt::DescendingOrder);
+        window.Grid()->selectRow(0);
+        QCOMPARE(window.SelectedKeys(), QStringList{QStringLiteral("5")});
+        window.Grid()->setModel(window.Model());
     }
 
     void handOverMovesSelectedRows()
