@@ -454,11 +454,12 @@ qint64 TProduceFrm::CurrentProductId() const
 void TProduceFrm::SetEditMode(bool editing)
 {
     editing_ = editing;
-    AddAction->setEnabled(!editing);
-    EditAction->setEnabled(!editing);
-    DeleteAction()->setEnabled(!editing);
+    // While editing only save and cancel: a load or a search would drop the change.
+    for (QAction *action : ToolBar()->actions())
+        action->setEnabled(!editing);
     SaveAction->setEnabled(editing);
     CancelAction->setEnabled(editing);
+    PopupMenu1->setEnabled(!editing);
     // While a product is edited the list stays on it.
     Grid()->setEnabled(!editing);
     for (QWidget *editor : std::as_const(Editors))
