@@ -25,20 +25,12 @@ protected:
     bool RunDialog(TPdGroupEdit &dialog) override { return fill && fill(dialog); }
 };
 
-class RecordingGroupSelect : public TPdGroupSelect
+// A group dialog whose messages are recorded.
+template <class Dialog>
+class Recording : public Dialog
 {
 public:
-    using TPdGroupSelect::TPdGroupSelect;
-    QStringList informed;
-
-protected:
-    void Inform(const QString &text) override { informed << text; }
-};
-
-class RecordingGroupEdit : public TPdGroupEdit
-{
-public:
-    using TPdGroupEdit::TPdGroupEdit;
+    using Dialog::Dialog;
     QStringList informed;
 
 protected:
@@ -188,7 +180,7 @@ private slots:
         ProductTestDatabase db;
         ProductGroupList groups;
         groups.Read(*db.common);
-        RecordingGroupSelect picker(groups);
+        Recording<TPdGroupSelect> picker(groups);
         picker.Button1Click();
         QCOMPARE(picker.result(), int(QDialog::Rejected));
         QCOMPARE(picker.informed, QStringList{QStringLiteral("请选择分组")});
@@ -201,7 +193,7 @@ private slots:
     void editNeedsAName()
     {
         ProductGroupList groups;
-        RecordingGroupEdit dialog(groups);
+        Recording<TPdGroupEdit> dialog(groups);
         QCOMPARE(dialog.CustomNames().value(10), QStringLiteral("日期自定义1"));
         dialog.Button1Click();
         QCOMPARE(dialog.informed, QStringList{QStringLiteral("请输入分组名称")});
