@@ -23,6 +23,9 @@ public:
     virtual QList<UserEntry> Users() const = 0;
     // Runs a statement without rows; the error text, empty on success.
     virtual QString ExecSql(const QString &sql) = 0;
+    // Runs the statements in one transaction on Connection(): all of them or none. The first
+    // error text, empty on success.
+    virtual QString ExecSqlBatch(const QStringList &statements);
     // Status-bar panel 0.
     virtual void SetStatusText(const QString &text) = 0;
     // The user picker: the chosen user id, empty when none was chosen.

@@ -5,8 +5,8 @@
 #include "core/SearchForm.h"
 #include "core/XlsxExport.h"
 
-#include <QAction>
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -229,17 +229,11 @@ void TListWindowBase::DeleteClick()
     const QStringList keys = SelectedKeys();
     if (keys.isEmpty() || !Confirm(DeleteQuestionText(keys.size())))
         return;
-    // A record and its dependent rows go together or not at all.
-    QSqlDatabase db = session_.Connection();
-    const bool inTransaction = settings_.deleteTables.size() > 1 && db.transaction();
-    QString error;
-    for (const ListTable &table : settings_.deleteTables) {
-        error = session_.ExecSql(DeleteByKeysSql(table.table, table.keyColumn, keys));
-        if (!error.isEmpty())
-            break;
-    }
-    if (inTransaction && !(error.isEmpty() ? db.commit() : db.rollback()) && error.isEmpty())
-        error = db.lastError().text();
+    // A record goes with its dependent rows (files) or not at all.
+    QStringList statements;
+    for (const ListTable &table : settings_.deleteTables)
+        statements << DeleteByKeysSql(table.table, table.keyColumn, keys);
+    const QString error = session_.ExecSqlBatch(statements);
     if (!error.isEmpty())
         Inform(error);
     LoadRecords();

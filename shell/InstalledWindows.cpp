@@ -17,6 +17,9 @@
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
 #include "shell/AdminWindows.h"
+#include "records/ProduceFrm.h"
+#include "records/ProductGroupTree.h"
+#include "records/ProductWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -49,6 +52,13 @@ void RegisterSmsWindows()
     RegisterReceptionWindows();
 }
 
+void RegisterProductWindows()
+{
+    FeatureWindows::Register<TProduceFrm>(
+        FeatureWindow::Products, ProduceFrm, [] { return CreateProduceFrm(*Common); },
+        [](QWidget &window, bool) { ApplyProductGroupChoice(static_cast<TProduceFrm &>(window)); });
+}
+
 } // namespace
 
 void RegisterInstalledWindows()
@@ -66,6 +76,7 @@ void RegisterInstalledWindows()
         return new TCalendarListForm(Common->ListSessionFor(), *Common);
     });
     RegisterCalendarOpeners();
+    RegisterProductWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
@@ -119,5 +130,11 @@ TMemoGroupTree *HostMemoGroupTree(TMainForm &mainForm)
     });
     QObject::connect(tree, &TMemoGroupTree::OpenListRequested, &mainForm,
                      [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::MemoList); });
+TProductGroupTree *HostProductGroupTree(TMainForm &mainForm)
+{
+    const auto open = [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::Products); };
+    TProductGroupTree *tree = CreateProductGroupTree(*Common, open);
+    mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("商品管理"), tree);
+    mainForm.dxNavBar1->SetGroupAction(QStringLiteral("商品管理"), open);
     return tree;
 }

@@ -7,6 +7,7 @@ class TAddrBookForm;
 class TContactGroupTree;
 class TMemoGroupTree;
 class TMainForm;
+class TProductGroupTree;
 
 // Registers the contact list, the SMS windows and the pickers the menus and windows open.
 void RegisterInstalledWindows();
@@ -17,3 +18,7 @@ void RegisterInstalledWindows();
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list);
 // The memo group tree in the memo views' navigation group; nullptr when the bar has no such group.
 TMemoGroupTree *HostMemoGroupTree(TMainForm &mainForm);
+
+// Puts the product group tree into the "商品管理" group of the navigation bar; a click in it or
+// on the group's header opens the product window. Returns the tree, owned by the bar.
+TProductGroupTree *HostProductGroupTree(TMainForm &mainForm);

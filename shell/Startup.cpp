@@ -111,6 +111,7 @@ void RunLoggedIn(const StartupOptions &options)
     if (AddrBookForm)
         HostContactGroupTree(*mainForm, *AddrBookForm);
     HostMemoGroupTree(*mainForm);
+    HostProductGroupTree(*mainForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
     // The main window's close ends the loop; it may already have been closed during start-up.

@@ -13,9 +13,9 @@
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QtTest>
 
@@ -284,18 +284,19 @@ private slots:
         QCOMPARE(Ids(QStringLiteral("select ID from orders order by ID")), (QList<int>{1, 2, 3, 4}));
     }
 
-    // A record and its files go together: when the second statement fails the first is undone.
-    void failedDeleteLeavesRecordAndFiles()
+    // The files go with their record or not at all: a failing statement undoes the ones before.
+    void deleteIsOneTransaction()
     {
         ListWindowSettings settings = Settings();
-        settings.deleteTables.last().table = QStringLiteral("NoSuchFileTable");
+        settings.deleteTables = {{QStringLiteral("OrderFile"), QStringLiteral("OrderId")},
+                                 {QStringLiteral("NoSuchTable"), QStringLiteral("ID")}};
         OrderList window(*session, settings);
         window.FormCreate();
         window.Grid()->selectRow(1); // order 3
         window.DeleteClick();
         QCOMPARE(window.informed.size(), 1);
+        QCOMPARE(Ids(QStringLiteral("select ID from OrderFile order by ID")), (QList<int>{1, 2}));
         QCOMPARE(Ids(QStringLiteral("select ID from orders order by ID")), (QList<int>{1, 2, 3, 4, 5}));
-        QCOMPARE(ModelIds(window), (QList<int>{2, 3, 5}));
     }
 
     void handOverMovesSelectedRows()

@@ -10,9 +10,12 @@
 #include "core/SearchForm.h"
 #include "messaging/PendingSms.h"
 #include "shell/InstalledWindows.h"
+#include "records/ProduceFrm.h"
+#include "records/ProductGroupTree.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -154,6 +157,9 @@ private slots:
         LogIn(user, false);
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
+        TProductGroupTree *products = HostProductGroupTree(*form);
+        // Only the administrator changes product groups.
+        QCOMPARE(products->ToolBar3->isVisibleTo(products), user == QLatin1String("admin"));
 
         QCOMPARE(VisibleCaptions(form->menuBar()->actions()), menuBar);
         QCOMPARE(VisibleCaptions(MenuOf(*form, "短信管理(&S)")->actions()), smsMenu);
@@ -228,6 +234,29 @@ private slots:
                  QStringList());
         QVERIFY(form->MdiArea->activeSubWindow());
         QVERIFY(form->MdiArea->activeSubWindow()->widget()->inherits(qPrintable(windowClass)));
+    }
+
+    // The product window opens once, on the tree's chosen group, and follows the tree.
+    void productWindowFollowsItsGroupTree()
+    {
+        LogIn(QStringLiteral("admin"), false);
+        Common->ExecSql(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title, Cust1Name) values "
+                                       "(5, 0, '饮料', '产地'), (6, 5, '果汁', ''), (7, 0, '文具', '')"));
+        Common->ExecSql(QStringLiteral("insert into Produce (PdName, GroupId, UserId) values "
+                                       "('可乐', 5, 'admin'), ('橙汁', 6, 'admin'), ('铅笔', 7, 'admin')"));
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        TProductGroupTree *tree = HostProductGroupTree(*form);
+        QVERIFY(tree->SelectGroup(6));
+        QWidget *opened = form->OpenFeatureWindow(FeatureWindow::Products);
+        QVERIFY(opened);
+        QCOMPARE(opened, static_cast<QWidget *>(ProduceFrm.data()));
+        QCOMPARE(ProduceFrm->Label3->text(), QStringLiteral("分组:果汁"));
+        QCOMPARE(ProduceFrm->CustomLabels.value(QStringLiteral("Cust1"))->text(), QStringLiteral("产地："));
+        QCOMPARE(ProduceFrm->Model()->rowCount(), 1);
+        QVERIFY(tree->SelectGroup(5));
+        QCOMPARE(ProduceFrm->Model()->rowCount(), 2);
+        QCOMPARE(ProduceFrm->CurrentGroupId, 5);
+        QCOMPARE(form->OpenFeatureWindow(FeatureWindow::Products), opened);
     }
 };
 

@@ -1,0 +1,173 @@
+#include "core/AttachedFilesView.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FileIdRole = Qt::UserRole;
+
+} // namespace
+
+TAttachedFilesView::TAttachedFilesView(TCommon &common, AttachedFileTable table, QWidget *parent)
+    : QWidget(parent)
+    , common_(common)
+    , files_(common, std::move(table))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("点击鼠标右键增加文件"), this));
+    ListView1 = new QListWidget(this);
+    ListView1->setViewMode(QListView::IconMode);
+    ListView1->setResizeMode(QListView::Adjust);
+    ListView1->setMovement(QListView::Static);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(ListView1, 1);
+
+    menu_ = new QMenu(this);
+    AddAction = menu_->addAction(QStringLiteral("增加(&A)"), this, [this] { AddFiles(ChooseFiles()); });
+    DeleteAction = menu_->addAction(QStringLiteral("删除(&D)"), this, &TAttachedFilesView::DeleteSelected);
+    DeleteAllAction = menu_->addAction(QStringLiteral("全部删除(&E)"), this, &TAttachedFilesView::DeleteAll);
+    menu_->addSeparator();
+    OpenAction = menu_->addAction(QStringLiteral("打开(&O)"), this, [this] { OpenCurrent(); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &TAttachedFilesView::ShowMenu);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, [this] { OpenCurrent(); });
+    UpdateCommands();
+}
+
+void TAttachedFilesView::SetOwner(const QString &ownerKey)
+{
+    owner_ = ownerKey;
+    Reload();
+}
+
+void TAttachedFilesView::Reload()
+{
+    ListView1->clear();
+    UpdateCommands();
+    if (owner_.isEmpty())
+        return;
+    try {
+        const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+        for (const AttachedFile &file : files_.List(owner_)) {
+            auto *item = new QListWidgetItem(icon, file.fileName, ListView1);
+            item->setData(FileIdRole, file.id);
+        }
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+    }
+}
+
+void TAttachedFilesView::UpdateCommands()
+{
+    for (QAction *action : {AddAction, DeleteAction, DeleteAllAction, OpenAction})
+        action->setEnabled(!owner_.isEmpty());
+}
+
+void TAttachedFilesView::ShowMenu(const QPoint &position)
+{
+    menu_->popup(ListView1->viewport()->mapToGlobal(position));
+}
+
+void TAttachedFilesView::AddFiles(const QStringList &paths)
+{
+    if (owner_.isEmpty())
+        return;
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+            Inform(path + QStringLiteral(" 文件不存在"));
+            continue;
+        }
+        try {
+            const qint64 id = files_.Add(owner_, path, file.readAll());
+            auto *item = new QListWidgetItem(icon, QFileInfo(path).fileName(), ListView1);
+            item->setData(FileIdRole, id);
+        } catch (const SqlError &error) {
+            Inform(QStringLiteral("保存失败，原因：") + error.Text());
+            return;
+        }
+    }
+}
+
+QList<qint64> TAttachedFilesView::SelectedIds() const
+{
+    QList<qint64> ids;
+    for (const QListWidgetItem *item : ListView1->selectedItems())
+        ids << item->data(FileIdRole).toLongLong();
+    return ids;
+}
+
+void TAttachedFilesView::DeleteSelected()
+{
+    const QList<qint64> ids = SelectedIds();
+    if (owner_.isEmpty() || ids.isEmpty())
+        return;
+    try {
+        files_.Remove(ids);
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("删除失败，原因：") + error.Text());
+    }
+    Reload();
+}
+
+void TAttachedFilesView::DeleteAll()
+{
+    if (owner_.isEmpty())
+        return;
+    try {
+        files_.RemoveAll(owner_);
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("删除失败，原因：") + error.Text());
+    }
+    Reload();
+}
+
+QString TAttachedFilesView::OpenCurrent()
+{
+    const QListWidgetItem *item = ListView1->currentItem();
+    if (owner_.isEmpty() || !item)
+        return QString();
+    QByteArray data;
+    try {
+        data = files_.Data(item->data(FileIdRole).toLongLong());
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+        return QString();
+    }
+    const QString path = common_.MakeTempFileName(item->text());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+        Inform(QStringLiteral("文件写入失败：") + path);
+        return QString();
+    }
+    file.close();
+    OpenFile(path);
+    return path;
+}
+
+void TAttachedFilesView::Inform(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+QStringList TAttachedFilesView::ChooseFiles()
+{
+    return QFileDialog::getOpenFileNames(this, QStringLiteral("选择文件"), QString(), QStringLiteral("Any Files(*)"));
+}
+
+void TAttachedFilesView::OpenFile(const QString &path)
+{
+    common_.ShellOpenFile(path);
+}

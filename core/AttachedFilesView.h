@@ -1,0 +1,57 @@
+#pragma once
+// The "相关文件" tab of a record window: the record's attached files as icons, with a context
+// menu to add, delete, delete all and open them (a double-click opens). Rows are stored at once.
+// Opening writes the file to the program's temporary folder and hands it to the desktop through
+// TCommon::ShellOpenFile, which refuses programs and scripts.
+
+#include "core/AttachedFiles.h"
+
+#include <QWidget>
+
+class QAction;
+class QListWidget;
+class QMenu;
+
+class TAttachedFilesView : public QWidget
+{
+    Q_OBJECT
+public:
+    TAttachedFilesView(TCommon &common, AttachedFileTable table, QWidget *parent = nullptr);
+
+    // The record whose files are shown; empty for none (the list stays empty, the commands off).
+    void SetOwner(const QString &ownerKey);
+    const QString &Owner() const { return owner_; }
+    // Reads the owner's files again.
+    void Reload();
+
+    // The commands; tests call them with their own paths.
+    void AddFiles(const QStringList &paths);
+    void DeleteSelected();
+    void DeleteAll();
+    // Writes the current entry's file to the temporary folder and opens it; its path, empty when
+    // there was nothing to open.
+    QString OpenCurrent();
+
+    QListWidget *ListView1 = nullptr;
+    QAction *AddAction = nullptr;
+    QAction *DeleteAction = nullptr;
+    QAction *DeleteAllAction = nullptr;
+    QAction *OpenAction = nullptr;
+
+protected:
+    // Message boxes and the file dialog; tests replace them.
+    virtual void Inform(const QString &text);
+    virtual QStringList ChooseFiles();
+    // Hands the written file to the desktop.
+    virtual void OpenFile(const QString &path);
+
+private:
+    void ShowMenu(const QPoint &position);
+    void UpdateCommands();
+    QList<qint64> SelectedIds() const;
+
+    TCommon &common_;
+    AttachedFiles files_;
+    QString owner_;
+    QMenu *menu_ = nullptr;
+};

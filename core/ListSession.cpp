@@ -1,0 +1,23 @@
+#include "core/ListSession.h"
+
+#include <QSqlError>
+
+QString ListSession::ExecSqlBatch(const QStringList &statements)
+{
+    QSqlDatabase db = Connection();
+    if (!db.transaction())
+        return db.lastError().text();
+    for (const QString &sql : statements) {
+        const QString error = ExecSql(sql);
+        if (!error.isEmpty()) {
+            db.rollback();
+            return error;
+        }
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return error;
+    }
+    return QString();
+}

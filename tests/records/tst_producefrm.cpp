@@ -1,0 +1,241 @@
+#include "ProductTestDatabase.h"
+
+#include "GridExercise.h"
+
+#include "core/AttachedFilesView.h"
+#include "messaging/GridColumns.h"
+#include "records/ProduceFrm.h"
+#include "records/ProductGroups.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+// The product window with its boxes answered by the test.
+class ScriptedProduceFrm : public TProduceFrm
+{
+public:
+    using TProduceFrm::TProduceFrm;
+    QStringList informed;
+    int groupChoice = 0;
+    QString saveFile;
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool Confirm(const QString &) override { return true; }
+    bool AskYesNo(const QString &) override { return true; }
+    int ChooseGroup() override { return groupChoice; }
+    QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
+    QString ChooseExportFile() override { return saveFile; }
+};
+
+namespace {
+
+QList<qint64> ListedIds(const TProduceFrm &window)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < window.Columns->rowCount(); ++row)
+        ids << window.Model()->record(window.Columns->SourceRow(window.Columns->index(row, 0))).value(QStringLiteral("ID")).toLongLong();
+    return ids;
+}
+
+void SelectId(TProduceFrm &window, qint64 id)
+{
+    const QList<qint64> ids = ListedIds(window);
+    window.Grid()->setCurrentIndex(window.Columns->index(int(ids.indexOf(id)), 0));
+}
+
+QByteArray JpegBytes()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+} // namespace
+
+class TestProduceFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProductTestDatabase> db;
+    std::unique_ptr<ScriptedProduceFrm> window;
+
+    void ChooseDrinks()
+    {
+        ProductGroupList groups;
+        groups.Read(*db->common);
+        window->ApplyGroup(11, groups.SubtreeIds(11), QStringLiteral("果汁"), groups.CustomCaptions(11));
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<ProductTestDatabase>();
+        db->common->IsAdmin = true;
+        window = std::make_unique<ScriptedProduceFrm>(*db->common);
+        window->resize(1200, 800);
+        window->show();
+    }
+    void cleanup()
+    {
+        window.reset();
+        db.reset();
+    }
+
+    void groupFiltersAndNamesTheColumns()
+    {
+        QCOMPARE(ListedIds(*window), (QList<qint64>{1, 2, 3}));
+        ChooseDrinks();
+        QCOMPARE(ListedIds(*window), QList<qint64>{3});
+        QCOMPARE(window->Label3->text(), QStringLiteral("分组:果汁"));
+        QCOMPARE(window->CurrentGroupId, 11);
+        QCOMPARE(window->CustomLabels.value(QStringLiteral("Cust1"))->text(), QStringLiteral("产地："));
+        const int cust1 = window->Columns->ColumnOf(QStringLiteral("Cust1"));
+        QCOMPARE(window->Columns->headerData(cust1, Qt::Horizontal).toString(), QStringLiteral("产地"));
+        QCOMPARE(window->Columns->ColumnOf(QStringLiteral("ID")), -1);
+        QCOMPARE(window->Columns->ColumnOf(QStringLiteral("GroupId")), -1);
+        QCOMPARE(window->CountLabel()->text(), QStringLiteral("（共1条）"));
+    }
+
+    void addSaveAndEdit()
+    {
+        ChooseDrinks();
+        window->Button1Click();
+        QVERIFY(window->IsEditing());
+        QVERIFY(!window->Grid()->isEnabled());
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")))->setText(QStringLiteral("橙汁"));
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("RetailPrice")))->setText(QStringLiteral("3.35"));
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("Discount")))->setText(QStringLiteral("abc"));
+        window->dxBarButton6Click();
+        QVERIFY(window->IsEditing());
+        QVERIFY(window->informed.last().contains(QStringLiteral("输入的内容无效，请输入数值")));
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("Discount")))->setText(QStringLiteral("0.8"));
+        window->dxBarButton6Click();
+        QVERIFY(!window->IsEditing());
+        const QStringList row = db->Column(QStringLiteral(
+            "select GroupId || '|' || UserId || '|' || RetailPrice || '|' || Discount from Produce where PdName='橙汁'"));
+        QCOMPARE(row, QStringList{QStringLiteral("11|admin|3.35|0.8")});
+        const qint64 id = db->Column(QStringLiteral("select ID from Produce where PdName='橙汁'")).value(0).toLongLong();
+        QCOMPARE(window->CurrentProductId(), id);
+
+        // Editing keeps the product in its own group, whatever group is chosen now.
+        window->ApplyGroup(0, QString(), QString(), {});
+        SelectId(*window, 3);
+        window->dxBarButton7Click();
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")))->setText(QStringLiteral("鲜橙汁"));
+        window->dxBarButton6Click();
+        QCOMPARE(db->Column(QStringLiteral("select PdName || '|' || GroupId from Produce where ID=3")),
+                 QStringList{QStringLiteral("鲜橙汁|12")});
+    }
+
+    void cancelDropsTheChange()
+    {
+        SelectId(*window, 2);
+        window->dxBarButton7Click();
+        auto *name = qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")));
+        name->setText(QStringLiteral("改名"));
+        window->dxBarButton5Click();
+        QCOMPARE(name->text(), QStringLiteral("雪碧"));
+        QCOMPARE(db->Column(QStringLiteral("select PdName from Produce where ID=2")), QStringList{QStringLiteral("雪碧")});
+    }
+
+    void deleteTakesTheFiles()
+    {
+        SelectId(*window, 3);
+        window->DeleteClick();
+        QCOMPARE(ListedIds(*window), (QList<qint64>{1, 2}));
+        QCOMPARE(db->Column(QStringLiteral("select ID from ProduceFile")), QStringList{QStringLiteral("3")});
+    }
+
+    void moveNeedsAChosenGroup()
+    {
+        SelectId(*window, 1);
+        window->N5Click();
+        QCOMPARE(db->Column(QStringLiteral("select GroupId from Produce where ID=1")), QStringList{QStringLiteral("10")});
+        window->groupChoice = 20;
+        SelectId(*window, 1);
+        window->N5Click();
+        QCOMPARE(db->Column(QStringLiteral("select GroupId from Produce where ID=1")), QStringList{QStringLiteral("20")});
+    }
+
+    void pictureAndFilesFollowTheProduct()
+    {
+        SelectId(*window, 1);
+        window->PageControl1->setCurrentIndex(3);
+        QVERIFY(window->PictureLabel->pixmap().isNull());
+        window->StorePicture(JpegBytes());
+        QCOMPARE(window->PictureLabel->pixmap().size(), QSize(30, 20));
+        SelectId(*window, 2);
+        QVERIFY(window->PictureLabel->pixmap().isNull());
+        SelectId(*window, 1);
+        QCOMPARE(window->PictureLabel->pixmap().size(), QSize(30, 20));
+        window->ClearPictureClick();
+        QVERIFY(window->PictureLabel->pixmap().isNull());
+
+        window->PageControl1->setCurrentIndex(5);
+        SelectId(*window, 3);
+        QCOMPARE(window->FilesView->Owner(), QStringLiteral("3"));
+        QCOMPARE(window->FilesView->ListView1->count(), 2);
+    }
+
+    void salesOfTheProduct()
+    {
+        db->Run(QStringLiteral("insert into orders (ID, OrderId, ProduceId, rDate, Amount, UserId) values "
+                               "('A', 'D001', 1, '2026-12-01 10:00:00', 5, 'admin')"));
+        SelectId(*window, 1);
+        window->PageControl1->setCurrentIndex(4);
+        QCOMPARE(window->SalesCountLabel->text(), QStringLiteral("（共1条）"));
+        auto *model = window->SalesGrid->model();
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("订单编号"));
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("D001"));
+        SelectId(*window, 2);
+        QCOMPARE(window->SalesCountLabel->text(), QStringLiteral("（共0条）"));
+    }
+
+    void exportImportTemplate()
+    {
+        QTemporaryDir dir;
+        ChooseDrinks();
+        window->saveFile = dir.filePath(QStringLiteral("out"));
+        window->ExportClick();
+        QCOMPARE(window->informed.last(), QStringLiteral("导出完成"));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.CSV"))));
+        QCOMPARE(window->ImportCsv(dir.filePath(QStringLiteral("out.CSV")), 11), QStringLiteral("导入完成"));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from Produce where PdName='鲜橙' and GroupId=11")),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(ListedIds(*window).size(), 2);
+
+        window->saveFile = dir.filePath(QStringLiteral("模板"));
+        window->N4Click();
+        QCOMPARE(window->informed.last(), QStringLiteral("模板文件生成成功"));
+        QFile file(dir.filePath(QStringLiteral("模板.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(QByteArray("\xb2\xfa\xb5\xd8"))); // "产地" in GBK
+
+        QVERIFY(window->ImportCsv(dir.filePath(QStringLiteral("none.csv")), 11).endsWith(QStringLiteral("文件打开失败")));
+    }
+
+    void gridSurvivesAUser()
+    {
+        ChooseDrinks();
+        window->ApplyGroup(0, QString(), QString(), {});
+        ExerciseGrid(*window->Grid(), {5, false, [this] { window->RefreshClick(); }});
+        QCOMPARE(ListedIds(*window).size(), 3);
+    }
+};
+
+QTEST_MAIN(TestProduceFrm)
+#include "tst_producefrm.moc"
