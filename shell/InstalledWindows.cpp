@@ -130,6 +130,9 @@ TMemoGroupTree *HostMemoGroupTree(TMainForm &mainForm)
     });
     QObject::connect(tree, &TMemoGroupTree::OpenListRequested, &mainForm,
                      [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::MemoList); });
+    return tree;
+}
+
 TProductGroupTree *HostProductGroupTree(TMainForm &mainForm)
 {
     const auto open = [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::Products); };
