@@ -474,9 +474,9 @@ GO
 CREATE TABLE dbo.EmailReceive (
   选择 bit NULL DEFAULT (0),
   编号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  姓名 nvarchar(25) NULL,
+  姓名 nvarchar(100) NULL,
   单位 nvarchar(30) NULL,
-  Email varchar(100) NULL,
+  Email nvarchar(255) NULL,
   收件人 nvarchar(4000) NULL,
   标题 nvarchar(500) NULL,
   邮件内容 nvarchar(max) NULL,
