@@ -487,6 +487,16 @@ CREATE TABLE dbo.EmailReceive (
 )
 GO
 
+-- The unique ids of the messages already stored, per mailbox, so that a message whose deletion
+-- on the server did not happen is not stored again.
+CREATE TABLE dbo.EmailReceiveUidl (
+  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  MailboxId int NULL,
+  Uidl varchar(255) NULL,
+  UserId varchar(20) NULL
+)
+GO
+
 CREATE TABLE dbo.RecEmailStatus (
   编号 int NOT NULL PRIMARY KEY,
   状态 nvarchar(20) NULL

@@ -445,6 +445,15 @@ CREATE TABLE EmailReceive (
   UserId VARCHAR(20) COLLATE NOCASE
 );
 
+-- The unique ids of the messages already stored, per mailbox, so that a message whose deletion
+-- on the server did not happen is not stored again.
+CREATE TABLE EmailReceiveUidl (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  MailboxId INTEGER,
+  Uidl VARCHAR(255),
+  UserId VARCHAR(20) COLLATE NOCASE
+);
+
 CREATE TABLE RecEmailStatus (
   编号 INTEGER PRIMARY KEY,
   状态 NVARCHAR(20) COLLATE NOCASE
