@@ -31,11 +31,17 @@ void EmailReceiver::AbortReceive()
     client_->Abort();
 }
 
+QString EmailReceiver::UidlKey(const QString &uidl)
+{
+    // Ids are case-sensitive; their hexadecimal digits survive a case-insensitive column.
+    return QString::fromLatin1(uidl.toUtf8().toHex());
+}
+
 bool EmailReceiver::IsStored(const QString &uidl)
 {
     QSqlQuery query = common_.ExecSql(
         QStringLiteral("select count(*) from EmailReceiveUidl where MailboxId=? and Uidl=? and UserId=?"),
-        {mailboxId_, uidl, common_.CurrentUserId});
+        {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
     return query.next() && query.value(0).toInt() > 0;
 }
 
@@ -50,7 +56,7 @@ bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
         SqlTransaction transaction(common_);
         ReceivedMailStore::Store(common_, *mail);
         common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
-                        {mailboxId_, uidl, common_.CurrentUserId});
+                        {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
         transaction.Commit();
     } catch (const SqlError &error) {
         qWarning("mailbox %lld: message %s was not stored: %s", mailboxId_, qPrintable(uidl), qPrintable(error.Text()));

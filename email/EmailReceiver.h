@@ -42,6 +42,9 @@ public:
     // Messages stored by this run.
     int Stored = 0;
 
+    // The stored form of a unique id (POP3 allows 70 characters: 140 digits).
+    static QString UidlKey(const QString &uidl);
+
 private:
     bool IsStored(const QString &uidl);
     // Parses and stores the message with its unique id in one transaction; false when it cannot.

@@ -488,11 +488,12 @@ CREATE TABLE dbo.EmailReceive (
 GO
 
 -- The unique ids of the messages already stored, per mailbox, so that a message whose deletion
--- on the server did not happen is not stored again.
+-- on the server did not happen is not stored again. Uidl holds the id's bytes as hexadecimal
+-- digits: ids are case-sensitive, the digits compare alike in any collation.
 CREATE TABLE dbo.EmailReceiveUidl (
   ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
   MailboxId int NULL,
-  Uidl varchar(255) NULL,
+  Uidl varchar(160) NULL,
   UserId varchar(20) NULL
 )
 GO

@@ -446,11 +446,12 @@ CREATE TABLE EmailReceive (
 );
 
 -- The unique ids of the messages already stored, per mailbox, so that a message whose deletion
--- on the server did not happen is not stored again.
+-- on the server did not happen is not stored again. Uidl holds the id's bytes as hexadecimal
+-- digits: ids are case-sensitive, the digits compare alike in any collation.
 CREATE TABLE EmailReceiveUidl (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   MailboxId INTEGER,
-  Uidl VARCHAR(255),
+  Uidl VARCHAR(160) COLLATE NOCASE,
   UserId VARCHAR(20) COLLATE NOCASE
 );
 

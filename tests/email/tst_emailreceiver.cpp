@@ -102,6 +102,20 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailReceiveUidl")), QStringList({QStringLiteral("1")}));
     }
 
+    // Ids that differ only in letter case are two messages.
+    void idsKeepTheirCase()
+    {
+        QVERIFY(EmailReceiver::UidlKey(QStringLiteral("AbC")) != EmailReceiver::UidlKey(QStringLiteral("abc")));
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+        PlaceMessage(server, QStringLiteral("Ab"), QStringLiteral("一"));
+        PlaceMessage(server, QStringLiteral("ab"), QStringLiteral("二"));
+        {
+            EmailReceiver receiver(*db->common, Mailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), 2);
+            QCOMPARE(receiver.Stored, 2);
+        }
+    }
+
     void wrongPasswordIsAConnectFailure()
     {
         LoopbackServer server(PELMARK_TEST_POP3_SERVER);
