@@ -106,6 +106,8 @@ int EmailReceiver::ReceiveAll(const Hooks &hooks)
             if (!StoreMessage(text, listing.uidl))
                 continue;
             ++Stored;
+            if (hooks.Stored)
+                hooks.Stored();
         }
         bool deleted = false;
         RunOnWorker([&] { deleted = client_->Delete(listing.number); });

@@ -28,6 +28,8 @@ public:
         std::function<void(int index, int count)> Progress;
         // A message refused by the server (notice text).
         std::function<void(const QString &text)> Notice;
+        // After every stored message (the inbox reloads its list).
+        std::function<void()> Stored;
     };
 
     EmailReceiver(TCommon &common, const MailboxRow &mailbox);

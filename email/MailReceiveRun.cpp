@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
+#include "email/EmailRecForm.h"
 #include "email/MailTexts.h"
 
 #include <QLabel>
@@ -79,6 +80,10 @@ bool ReceiveAllMail(TCommon &common)
         progress->ProgressBar1->setValue(index - 1);
     };
     hooks.receiver.Notice = [](const QString &text) { TCommon::ShowTimedNotice(QString(), text, 5); };
+    hooks.receiver.Stored = [] {
+        if (EmailRecForm)
+            EmailRecForm->LoadRecords();
+    };
     const Result result = ReceiveMailboxes(common, mailboxes, hooks);
     for (const auto &[title, text] : result.notices)
         TCommon::ShowTimedNotice(title, text, 5);

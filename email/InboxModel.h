@@ -1,0 +1,29 @@
+#pragma once
+// The inbox grid over its list dataset: 选择 (a tick), 发件人姓名, 标题, 附件 (a mark when the mail
+// has attachments), 发件人Email, 发件人单位, 收件人, 发送时间; unread mail in red bold. Keys, blobs
+// and owners never show.
+
+#include <QIdentityProxyModel>
+
+class SqlDataSet;
+
+class InboxModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    enum Column { Tick, SenderName, Subject, Attachment, SenderEmail, SenderCompany, Recipients, SentAt, ColumnCount };
+
+    explicit InboxModel(SqlDataSet &list, QObject *parent = nullptr);
+
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    QVariant Field(int row, const QString &name) const;
+
+private:
+    SqlDataSet &list_;
+};
