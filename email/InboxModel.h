@@ -3,11 +3,9 @@
 // has attachments), 发件人Email, 发件人单位, 收件人, 发送时间; unread mail in red bold. Keys, blobs
 // and owners never show.
 
-#include <QIdentityProxyModel>
+#include "email/DataSetColumnsModel.h"
 
-class SqlDataSet;
-
-class InboxModel : public QIdentityProxyModel
+class InboxModel : public DataSetColumnsModel
 {
     Q_OBJECT
 public:
@@ -15,15 +13,5 @@ public:
 
     explicit InboxModel(SqlDataSet &list, QObject *parent = nullptr);
 
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
-    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    QVariant Field(int row, const QString &name) const;
-
-private:
-    SqlDataSet &list_;
 };

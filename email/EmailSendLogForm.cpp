@@ -1,0 +1,190 @@
+#include "email/EmailSendLogForm.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "email/DataSetColumnsModel.h"
+#include "email/KSEditX.h"
+#include "email/MailListQueries.h"
+#include "email/MailTexts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+QTableView *ReadOnlyGrid(QWidget *parent, QAbstractItemModel *model)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+} // namespace
+
+TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
+    : QDialog(owner), Mode(mode), List(common.ConnectionName()), Recipients(common.ConnectionName()), common_(common)
+{
+    setWindowTitle(QStringLiteral("邮件"));
+    resize(820, 560);
+    UserFilter = InboxQueries::UserFilter(common.CurrentUserId);
+    listModel_ = new DataSetColumnsModel(List,
+                                         {{QStringLiteral("标题"), QStringLiteral("标题")},
+                                          {QStringLiteral("发送时间"), QStringLiteral("发送时间")}},
+                                         this);
+    recipientModel_ = new DataSetColumnsModel(Recipients,
+                                              {{QStringLiteral("姓名"), QStringLiteral("姓名")},
+                                               {QStringLiteral("Email"), QStringLiteral("Email")},
+                                               {QStringLiteral("单位"), QStringLiteral("单位")}},
+                                              this);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *deleteAction = bar->addAction(QStringLiteral("删除(&D)"), this, &TEmailSendLogForm::DeleteSelected);
+    deleteAction->setVisible(common.IsAdmin || common.CanDeleteLogs);
+    bar->addAction(QStringLiteral("刷新(&R)"), this, [this] {
+        SearchCondition.clear();
+        LoadRecords();
+    });
+    CountLabel = new QLabel(QStringLiteral("共0条"), this);
+    RecipientCountLabel = new QLabel(this);
+    DBGridEh1 = ReadOnlyGrid(this, listModel_);
+    DBGridEh1->setColumnWidth(0, 300);
+    // The recipients are the log's record, never edited here.
+    DBGridEh2 = ReadOnlyGrid(this, recipientModel_);
+    KSEditX1 = new TKSEditX(this);
+    KSEditX1->setReadOnly(true);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailSendLogForm::LoadRecipients);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this] {
+        if (Mode != 1 || CurrentRow() < 0)
+            return;
+        PickedKind = 1;
+        accept();
+    });
+    connect(DBGridEh2, &QTableView::doubleClicked, this, [this] {
+        if (Mode != 1 || !DBGridEh2->currentIndex().isValid())
+            return;
+        PickedKind = 2;
+        accept();
+    });
+    auto *recipients = new QWidget(this);
+    auto *recipientLayout = new QVBoxLayout(recipients);
+    recipientLayout->setContentsMargins(0, 0, 0, 0);
+    recipientLayout->addWidget(RecipientCountLabel);
+    recipientLayout->addWidget(DBGridEh2, 1);
+    auto *lower = new QSplitter(Qt::Horizontal, this);
+    lower->addWidget(KSEditX1);
+    lower->addWidget(recipients);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(DBGridEh1);
+    split->addWidget(lower);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addWidget(CountLabel);
+    layout->addWidget(split, 1);
+}
+
+int TEmailSendLogForm::CurrentRow() const
+{
+    if (List.rowCount() == 0)
+        return -1;
+    const QModelIndex current = DBGridEh1->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void TEmailSendLogForm::LoadRecords()
+{
+    try {
+        List.Close();
+        List.SetConnectionName(common_.ConnectionName());
+        List.SetSql(MailSendLogQueries::LoadSql(MailSendLogQueries::WhereClause(StateFilter, SearchCondition, UserFilter)));
+        List.Open();
+    } catch (const SqlError &error) {
+        ShowMessage(this, MailTexts::QueryFailed + error.Text());
+        if (!SearchCondition.isEmpty()) {
+            SearchCondition.clear();
+            LoadRecords();
+        }
+        return;
+    }
+    CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
+    LoadRecipients();
+}
+
+void TEmailSendLogForm::LoadRecipients()
+{
+    const qint64 id = listModel_->Field(CurrentRow(), QStringLiteral("ID")).toLongLong();
+    try {
+        Recipients.Close();
+        Recipients.SetConnectionName(common_.ConnectionName());
+        Recipients.SetSql(QStringLiteral("select * from EmailSendLogAddr where 邮件编号=") + QString::number(id));
+        Recipients.Open();
+    } catch (const SqlError &error) {
+        ShowMessage(this, MailTexts::QueryFailed + error.Text());
+        return;
+    }
+    RecipientCountLabel->setText(QStringLiteral("（共%1条）").arg(Recipients.rowCount()));
+    KSEditX1->SetDocumentHTML(CurrentHtml());
+}
+
+QString TEmailSendLogForm::CurrentSubject() const
+{
+    return listModel_->Field(CurrentRow(), QStringLiteral("标题")).toString();
+}
+
+QString TEmailSendLogForm::CurrentHtml() const
+{
+    return listModel_->Field(CurrentRow(), QStringLiteral("内容")).toString();
+}
+
+QString TEmailSendLogForm::CurrentRecipient() const
+{
+    const QModelIndex current = DBGridEh2->currentIndex();
+    return recipientModel_->Field(current.isValid() ? current.row() : -1, QStringLiteral("Email")).toString();
+}
+
+void TEmailSendLogForm::DeleteSelected()
+{
+    const int current = CurrentRow();
+    if (current < 0)
+        return;
+    QList<qint64> ids;
+    const QModelIndexList rows = DBGridEh1->selectionModel()->selectedRows();
+    for (const QModelIndex &row : rows)
+        ids << listModel_->Field(row.row(), QStringLiteral("ID")).toLongLong();
+    if (ids.isEmpty())
+        ids << listModel_->Field(current, QStringLiteral("ID")).toLongLong();
+    if (!AskToConfirm(this, QStringLiteral("是否确定要删除已经选中的%1条记录？").arg(ids.size())))
+        return;
+    try {
+        MailSendLogQueries::DeleteMails(common_, ids);
+    } catch (const SqlError &error) {
+        ShowError(this, MailTexts::SaveFailed + error.Text());
+        return;
+    }
+    LoadRecords();
+    if (List.rowCount() > 0)
+        DBGridEh1->selectRow(std::min(current, List.rowCount() - 1));
+}
+
+SendLogPick PickFromMailLog(QWidget *owner, TCommon &common, int state)
+{
+    TEmailSendLogForm picker(owner, common, 1);
+    picker.StateFilter = MailSendLogQueries::StateFilter(state);
+    if (state == 2)
+        picker.setWindowTitle(QStringLiteral("待发邮件"));
+    picker.LoadRecords();
+    SendLogPick pick;
+    if (picker.exec() != QDialog::Accepted)
+        return pick;
+    pick.kind = picker.PickedKind;
+    pick.subject = picker.CurrentSubject();
+    pick.html = picker.CurrentHtml();
+    pick.address = picker.CurrentRecipient();
+    return pick;
+}
