@@ -5,6 +5,7 @@
 #include "core/WindowOpeners.h"
 #include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
+#include "email/MailListLoad.h"
 #include "email/MailListQueries.h"
 #include "email/MailTexts.h"
 #include "email/ReceivedMail.h"
@@ -149,19 +150,9 @@ bool TEmailRecForm::Run(const QString &sql)
 
 void TEmailRecForm::LoadRecords()
 {
-    try {
-        List.Close();
-        List.SetConnectionName(common_.ConnectionName());
-        List.SetSql(InboxQueries::LoadSql(Where()));
-        List.Open();
-    } catch (const SqlError &error) {
-        ShowMessage(this, MailTexts::QueryFailed + error.Text());
-        if (!SearchCondition.isEmpty()) {
-            SearchCondition.clear();
-            LoadRecords();
-        }
+    if (!LoadMailList(this, List, common_.ConnectionName(), SearchCondition,
+                      [this] { return InboxQueries::LoadSql(Where()); }))
         return;
-    }
     CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
     ShowCurrent();
 }

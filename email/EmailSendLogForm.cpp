@@ -4,6 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "email/DataSetColumnsModel.h"
 #include "email/KSEditX.h"
+#include "email/MailListLoad.h"
 #include "email/MailListQueries.h"
 #include "email/MailTexts.h"
 
@@ -99,19 +100,10 @@ int TEmailSendLogForm::CurrentRow() const
 
 void TEmailSendLogForm::LoadRecords()
 {
-    try {
-        List.Close();
-        List.SetConnectionName(common_.ConnectionName());
-        List.SetSql(MailSendLogQueries::LoadSql(MailSendLogQueries::WhereClause(StateFilter, SearchCondition, UserFilter)));
-        List.Open();
-    } catch (const SqlError &error) {
-        ShowMessage(this, MailTexts::QueryFailed + error.Text());
-        if (!SearchCondition.isEmpty()) {
-            SearchCondition.clear();
-            LoadRecords();
-        }
+    if (!LoadMailList(this, List, common_.ConnectionName(), SearchCondition, [this] {
+            return MailSendLogQueries::LoadSql(MailSendLogQueries::WhereClause(StateFilter, SearchCondition, UserFilter));
+        }))
         return;
-    }
     CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
     LoadRecipients();
 }

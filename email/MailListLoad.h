@@ -1,0 +1,15 @@
+#pragma once
+// Loading a mail list window: the dataset reopened on the statement built from the search
+// condition, the failure shown at the window, and a failed search dropped and the list loaded
+// once more without it.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class SqlDataSet;
+
+// False when the list could not be opened.
+bool LoadMailList(QWidget *window, SqlDataSet &list, const QString &connectionName, QString &searchCondition,
+                  const std::function<QString()> &statement);
