@@ -2,15 +2,21 @@
 
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
+#include "core/PathList.h"
 #include "email/DataSetColumnsModel.h"
+#include "email/EmailSendForm.h"
 #include "email/KSEditX.h"
 #include "email/MailListLoad.h"
 #include "email/MailListQueries.h"
+#include "email/MailSendLogStore.h"
 #include "email/MailTexts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -52,6 +58,10 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
         SearchCondition.clear();
         LoadRecords();
     });
+    SendButton = new QPushButton(QStringLiteral("发送(&G)"), this);
+    connect(SendButton, &QPushButton::clicked, this, &TEmailSendLogForm::SendCurrent);
+    // The picker sends nothing.
+    bar->addWidget(SendButton)->setVisible(Mode == 0);
     CountLabel = new QLabel(QStringLiteral("共0条"), this);
     RecipientCountLabel = new QLabel(this);
     DBGridEh1 = ReadOnlyGrid(this, listModel_);
@@ -61,12 +71,7 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     KSEditX1 = new TKSEditX(this);
     KSEditX1->setReadOnly(true);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailSendLogForm::LoadRecipients);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, [this] {
-        if (Mode != 1 || CurrentRow() < 0)
-            return;
-        PickedKind = 1;
-        accept();
-    });
+    connect(DBGridEh1, &QTableView::doubleClicked, this, &TEmailSendLogForm::SendCurrent);
     connect(DBGridEh2, &QTableView::doubleClicked, this, [this] {
         if (Mode != 1 || !DBGridEh2->currentIndex().isValid())
             return;
@@ -162,6 +167,44 @@ void TEmailSendLogForm::DeleteSelected()
     LoadRecords();
     if (List.rowCount() > 0)
         DBGridEh1->selectRow(std::min(current, List.rowCount() - 1));
+}
+
+void TEmailSendLogForm::SendCurrent()
+{
+    const int row = CurrentRow();
+    if (row < 0) {
+        ShowMessage(this, QStringLiteral("邮件列表为空"));
+        return;
+    }
+    if (Mode == 1) {
+        PickedKind = 1;
+        accept();
+        return;
+    }
+    QStringList addresses;
+    for (int i = 0; i < Recipients.rowCount(); ++i)
+        addresses << recipientModel_->Field(i, QStringLiteral("Email")).toString();
+    const bool pending = listModel_->Field(row, QStringLiteral("状态")).toInt() == MailSendLogStore::Pending;
+    try {
+        common_.ClearEmailSendQueue();
+    } catch (const SqlError &error) {
+        ShowError(this, MailTexts::QueryFailed + error.Text());
+        return;
+    }
+    TEmailSendForm composer(this, common_, pending ? listModel_->Field(row, QStringLiteral("ID")).toLongLong() : -1);
+    composer.LoadAddresses(addresses.join(u','), true, false);
+    composer.Edit1->setText(CurrentSubject());
+    composer.KSEditX1->SetDocumentHTML(CurrentHtml());
+    QStringList present;
+    for (const QString &path : ReadPathList(listModel_->Field(row, QStringLiteral("附件")).toString())) {
+        if (QFileInfo(path).isFile())
+            present << path;
+        else
+            ShowMessage(this, u'\'' + path + QStringLiteral("'文件不存在，无法加载该文件"));
+    }
+    composer.AddAttachments(present);
+    if (composer.exec() == QDialog::Accepted || pending)
+        LoadRecords();
 }
 
 SendLogPick PickFromMailLog(QWidget *owner, TCommon &common, int state)

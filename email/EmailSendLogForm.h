@@ -9,6 +9,7 @@
 
 class DataSetColumnsModel;
 class QLabel;
+class QPushButton;
 class QTableView;
 class TCommon;
 class TKSEditX;
@@ -22,6 +23,9 @@ public:
     void LoadRecords();
     void LoadRecipients();
     void DeleteSelected();
+    // Mode 0: the current mail in the composer (a pending mail in place of its row, a sent one
+    // as a new mail); mode 1: picks it.
+    void SendCurrent();
 
     int Mode = 0;
     // 0 nothing picked, 1 the mail, 2 one of its recipients.
@@ -39,6 +43,7 @@ public:
     SqlDataSet Recipients;
     QTableView *DBGridEh1;
     QTableView *DBGridEh2;
+    QPushButton *SendButton;
     QLabel *CountLabel;
     QLabel *RecipientCountLabel;
     TKSEditX *KSEditX1;

@@ -1,5 +1,6 @@
 // The mail send log as the composer's picker and as a list with delete.
 
+#include "email/EmailSendForm.h"
 #include "email/EmailSendLogForm.h"
 #include "email/KSEditX.h"
 #include "tests/core/EmbeddedCommon.h"
@@ -7,6 +8,8 @@
 #include "tests/core/ModalTestHelper.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -50,6 +53,27 @@ private slots:
         emit picker.DBGridEh2->doubleClicked(picker.DBGridEh2->currentIndex());
         QCOMPARE(picker.PickedKind, 2);
         QCOMPARE(picker.CurrentRecipient(), QStringLiteral("z@example.cn"));
+    }
+
+    // A pending mail goes into the composer in place of its row, and a save keeps its ID.
+    void pendingMailOpensInTheComposer()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.StateFilter = QStringLiteral("[状态]=2");
+        log.LoadRecords();
+        OnModal([](QWidget *modal) {
+            auto *composer = qobject_cast<TEmailSendForm *>(modal);
+            QVERIFY(composer);
+            QCOMPARE(composer->LogId, 2);
+            QCOMPARE(composer->Edit1->text(), QStringLiteral("待发的"));
+            QCOMPARE(composer->CheckListBox1->count(), 1);
+            composer->Edit1->setText(QStringLiteral("改过的"));
+            composer->SaveButton->click();
+        });
+        log.SendButton->click();
+        QCOMPARE(db->Column(QStringLiteral("select ID || ':' || 标题 || ':' || 状态 from EmailSendLog where UserId='bob' order by ID")),
+                 QStringList({QStringLiteral("1:已发的:1"), QStringLiteral("2:改过的:2")}));
+        QCOMPARE(log.CurrentSubject(), QStringLiteral("改过的"));
     }
 
     void deleteWithItsRecipients()
