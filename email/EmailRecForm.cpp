@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
+#include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
 #include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
@@ -53,7 +54,9 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     QAction *deleteAction = bar->addAction(QStringLiteral("删除(&D)"), this, &TEmailRecForm::DeleteTicked);
     deleteAction->setVisible(common.IsAdmin || common.CanDeleteLogs);
     bar->addAction(QStringLiteral("已阅读(&A)"), this, &TEmailRecForm::MarkTickedRead);
+    bar->addAction(QStringLiteral("查询(&S)"), this, &TEmailRecForm::SearchClick);
     bar->addAction(QStringLiteral("刷新(&R)"), this, [this] {
+        SearchMark->hide();
         SearchCondition.clear();
         ClearSelection();
         LoadRecords();
@@ -62,8 +65,11 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     auto *title = new QLabel(QStringLiteral("邮件收信箱"), this);
     CountLabel = new QLabel(QStringLiteral("共0条"), this);
     CheckedLabel = new QLabel(QStringLiteral("共选择：0条记录"), this);
+    SearchMark = new QLabel(QStringLiteral("查询结果"), this);
+    SearchMark->hide();
     auto *band = new QHBoxLayout;
     band->addWidget(title);
+    band->addWidget(SearchMark);
     band->addStretch();
     band->addWidget(CountLabel);
     band->addWidget(CheckedLabel);
@@ -254,6 +260,25 @@ void TEmailRecForm::Reply()
                              {{QStringLiteral("Addresses"), addresses.join(u',')}})
         && !WindowOpeners::IsRegistered(WindowOpeners::Names::ComposeMail))
         ShowMessage(this, WindowOpeners::NotInstalledText());
+}
+
+void TEmailRecForm::SearchClick()
+{
+    QList<SearchField> fields;
+    const std::pair<const char *, const char *> texts[] = {{"发件人姓名", "姓名"}, {"发件人单位", "单位"},
+                                                           {"发件人Email", "Email"}, {"收件人", "收件人"},
+                                                           {"标题", "标题"},           {"邮件内容", "邮件内容"}};
+    for (const auto &[caption, field] : texts)
+        fields << MakeSearchField(QString::fromUtf8(caption), QString::fromUtf8(field), SearchFieldKind::Text);
+    fields << MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("发送时间"), SearchFieldKind::DateTime,
+                              SearchDateTag::ByDay);
+    if (!AskMailSearch(this, fields, SearchCondition))
+        return;
+    ClearSelection();
+    LoadRecords();
+    if (List.rowCount() == 0)
+        ShowMessage(this, QStringLiteral("查询不到您要的记录"));
+    SearchMark->setVisible(!SearchCondition.isEmpty());
 }
 
 void TEmailRecForm::ShowCurrent()

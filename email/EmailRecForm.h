@@ -31,6 +31,8 @@ public:
     void DeleteTicked();
     void MarkTickedRead();
     void Reply();
+    // "查询(&S)": the query form over the mail's fields.
+    void SearchClick();
     // Writes attachment index of the current mail to path; false when it has none.
     bool ExtractAttachment(int index, const QString &path);
     void OpenAttachment(int index);
@@ -42,6 +44,7 @@ public:
     QTableView *Grid;
     QLabel *CountLabel;
     QLabel *CheckedLabel;
+    QLabel *SearchMark;
     QLabel *SubjectLabel;
     QTextBrowser *Browser;
     QListWidget *Attachments;

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
+#include "core/SearchCondition.h"
 #include "email/DataSetColumnsModel.h"
 #include "email/EmailSendForm.h"
 #include "email/KSEditX.h"
@@ -54,6 +55,8 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction *deleteAction = bar->addAction(QStringLiteral("删除(&D)"), this, &TEmailSendLogForm::DeleteSelected);
     deleteAction->setVisible(common.IsAdmin || common.CanDeleteLogs);
+    bar->addAction(QStringLiteral("查询(&S)"), this, [this] { SearchClick(false); });
+    bar->addAction(QStringLiteral("查询收件人"), this, [this] { SearchClick(true); });
     bar->addAction(QStringLiteral("刷新(&R)"), this, [this] {
         SearchCondition.clear();
         LoadRecords();
@@ -205,6 +208,29 @@ void TEmailSendLogForm::SendCurrent()
     composer.AddAttachments(present);
     if (composer.exec() == QDialog::Accepted || pending)
         LoadRecords();
+}
+
+void TEmailSendLogForm::SearchClick(bool recipients)
+{
+    QList<SearchField> fields;
+    if (recipients) {
+        for (const char *field : {"姓名", "Email", "单位"})
+            fields << MakeSearchField(QString::fromUtf8(field), QString::fromUtf8(field), SearchFieldKind::Text);
+    } else {
+        fields << MakeSearchField(QStringLiteral("标题"), QStringLiteral("标题"), SearchFieldKind::Text)
+               << MakeSearchField(QStringLiteral("内容"), QStringLiteral("内容"), SearchFieldKind::Memo)
+               << MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("发送时间"), SearchFieldKind::DateTime,
+                                  SearchDateTag::ByDay);
+    }
+    QString condition;
+    if (!AskMailSearch(this, fields, condition))
+        return;
+    SearchCondition = recipients && !condition.isEmpty()
+                          ? QStringLiteral("ID in(select 邮件编号 from EmailSendLogAddr where") + condition + u')'
+                          : condition;
+    LoadRecords();
+    if (List.rowCount() == 0)
+        ShowMessage(this, QStringLiteral("查询不到您要的记录"));
 }
 
 SendLogPick PickFromMailLog(QWidget *owner, TCommon &common, int state)

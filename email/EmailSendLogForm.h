@@ -26,6 +26,8 @@ public:
     // Mode 0: the current mail in the composer (a pending mail in place of its row, a sent one
     // as a new mail); mode 1: picks it.
     void SendCurrent();
+    // "查询(&S)" over the mails; "查询收件人" finds the mails of the matching recipients.
+    void SearchClick(bool recipients);
 
     int Mode = 0;
     // 0 nothing picked, 1 the mail, 2 one of its recipients.

@@ -1,5 +1,6 @@
 // The inbox window on the embedded database.
 
+#include "core/SearchForm.h"
 #include "email/EmailRecForm.h"
 #include "email/MailAttachmentBlob.h"
 #include "tests/core/EmbeddedCommon.h"
@@ -90,6 +91,39 @@ private slots:
         inbox.DeleteTicked();
         QCOMPARE(Rows(), QStringList({"新:0:1", "别人的:0:1"}));
         QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共1条"));
+    }
+
+    void searchOffersTheMailFields()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        QStringList offered;
+        OnModal([&offered](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            offered = search->FieldNames();
+            search->reject();
+        });
+        inbox.SearchClick();
+        QVERIFY(offered.contains(QStringLiteral("标题")));
+        QVERIFY(offered.contains(QStringLiteral("发送时间")));
+        QVERIFY(!inbox.SearchMark->isVisibleTo(&inbox));
+    }
+
+    // A search the database refuses is told, dropped, and the list loaded without it.
+    void failedSearchIsDropped()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.SearchCondition = QStringLiteral("没有这一列=1");
+        OnModal([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QVERIFY(box->text().startsWith(QStringLiteral("查询失败\r\n原因：")));
+            box->accept();
+        });
+        inbox.LoadRecords();
+        QCOMPARE(inbox.SearchCondition, QString());
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共2条"));
     }
 
     void attachmentsOfTheCurrentMail()

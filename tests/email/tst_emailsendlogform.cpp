@@ -1,5 +1,6 @@
 // The mail send log as the composer's picker and as a list with delete.
 
+#include "core/SearchForm.h"
 #include "email/EmailSendForm.h"
 #include "email/EmailSendLogForm.h"
 #include "email/KSEditX.h"
@@ -74,6 +75,22 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select ID || ':' || 标题 || ':' || 状态 from EmailSendLog where UserId='bob' order by ID")),
                  QStringList({QStringLiteral("1:已发的:1"), QStringLiteral("2:改过的:2")}));
         QCOMPARE(log.CurrentSubject(), QStringLiteral("改过的"));
+    }
+
+    void recipientSearchOffersTheRecipientFields()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.LoadRecords();
+        QStringList offered;
+        OnModal([&offered](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            offered = search->FieldNames();
+            search->reject();
+        });
+        log.SearchClick(true);
+        QCOMPARE(offered, QStringList({QStringLiteral("姓名"), QStringLiteral("Email"), QStringLiteral("单位")}));
+        QCOMPARE(log.SearchCondition, QString());
     }
 
     void deleteWithItsRecipients()
