@@ -4,7 +4,8 @@
 # schema; then the contact list window's first screen and its name searches on them, beside
 # sqlite3 selecting the same first rows and count; the call windows' caller look-up beside a raw
 # indexed look-up; Sandrel's SMS batches to a loopback fake service beside curl; last a
-# personalised mail run to a loopback SMTP server beside curl.
+# personalised mail run to a loopback SMTP server beside curl, and receiving mail from a loopback
+# POP3 server beside curl.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
@@ -23,3 +24,4 @@ python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"
 "$build/bench/sandrel_send"
 "$build/bench/mail_send_bench"
+"$build/bench/mail_receive_bench"

@@ -127,7 +127,8 @@ QStringList TableNames()
         QStringLiteral("MMSSendLogNumbers"), QStringLiteral("MMSSendLogContents"),
         // e-mail
         QStringLiteral("EMailSet"), QStringLiteral("EMailBoxSet"), QStringLiteral("EmailSendLog"),
-        QStringLiteral("EmailSendLogAddr"), QStringLiteral("EmailReceive"), QStringLiteral("RecEmailStatus"),
+        QStringLiteral("EmailSendLogAddr"), QStringLiteral("EmailReceive"), QStringLiteral("EmailReceiveUidl"),
+        QStringLiteral("RecEmailStatus"),
         // memos
         QStringLiteral("Remind"),
         // business records

@@ -7,6 +7,7 @@
 #include "core/RecipientQueue.h"
 #include "core/WindowOpeners.h"
 #include "email/EmailQueueModel.h"
+#include "email/EmailSendLogForm.h"
 #include "email/HtmlDocument.h"
 #include "email/InsTabSetFrm.h"
 #include "email/KSEditX.h"
@@ -134,9 +135,8 @@ QWidget *TEmailSendForm::BuildToolBar()
     bar->addAction(QStringLiteral("加入联系人"), this, &TEmailSendForm::AddContactsCommand);
     bar->addAction(QStringLiteral("清空地址"), this, &TEmailSendForm::ClearAddressesCommand);
     bar->addSeparator();
-    // The mail log and its picker come with the log window.
-    for (const char *caption : {"待发邮件", "发送记录"})
-        bar->addAction(QString::fromUtf8(caption), this, [this] { ShowMessage(this, WindowOpeners::NotInstalledText()); });
+    bar->addAction(QStringLiteral("待发邮件"), this, [this] { TakeFromMailLog(2); });
+    bar->addAction(QStringLiteral("发送记录"), this, [this] { TakeFromMailLog(1); });
     bar->addSeparator();
     PersonalisedAction = bar->addAction(QStringLiteral("发送个性化邮件"));
     PersonalisedAction->setCheckable(true);
@@ -253,6 +253,20 @@ QWidget *TEmailSendForm::BuildContentPanel()
     layout->addLayout(subject);
     layout->addWidget(split, 1);
     return panel;
+}
+
+void TEmailSendForm::TakeFromMailLog(int state)
+{
+    const SendLogPick pick = PickFromMailLog(this, common_, state);
+    if (pick.kind == 1) {
+        Edit1->setText(pick.subject);
+        if (PageControl1->currentIndex() == 1)
+            RichEdit1->setPlainText(pick.html);
+        else
+            HtmlDocument::SetBodyInnerHtml(*KSEditX1->DOM(), pick.html);
+    } else if (pick.kind == 2) {
+        LoadAddresses(pick.address, true, false);
+    }
 }
 
 void TEmailSendForm::SyncCodeView(int page)

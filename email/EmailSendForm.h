@@ -79,6 +79,8 @@ private:
     void ClearAddressesCommand();
     void ToggleSendMark(const QModelIndex &index);
     void ChooseAttachments();
+    // "发送记录" (1) and "待发邮件" (2): a logged mail's subject and text, or a recipient.
+    void TakeFromMailLog(int state);
     void ShowAttachmentMenu(const QPoint &position);
     void SyncCodeView(int page);
     QString BodyHtml() const;

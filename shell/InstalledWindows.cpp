@@ -10,6 +10,7 @@
 #include "core/Common.h"
 #include "core/SearchConditionGroups.h"
 #include "core/WindowOpeners.h"
+#include "email/EmailRecForm.h"
 #include "email/EmailWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
@@ -77,6 +78,14 @@ void RegisterInstalledWindows()
     });
     RegisterCalendarOpeners();
     RegisterProductWindows();
+    FeatureWindows::Register<TEmailRecForm>(
+        FeatureWindow::MailInbox, EmailRecForm, [] { return new TEmailRecForm(nullptr, *Common); },
+        [](QWidget &window, bool) {
+            auto &inbox = static_cast<TEmailRecForm &>(window);
+            inbox.SearchCondition.clear();
+            inbox.ClearSelection();
+            inbox.LoadRecords();
+        });
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

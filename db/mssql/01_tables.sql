@@ -474,15 +474,26 @@ GO
 CREATE TABLE dbo.EmailReceive (
   选择 bit NULL DEFAULT (0),
   编号 int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  姓名 nvarchar(25) NULL,
+  姓名 nvarchar(100) NULL,
   单位 nvarchar(30) NULL,
-  Email varchar(100) NULL,
+  Email nvarchar(255) NULL,
   收件人 nvarchar(4000) NULL,
   标题 nvarchar(500) NULL,
   邮件内容 nvarchar(max) NULL,
   发送时间 datetime NULL,
   附件 varbinary(max) NULL,
   状态 smallint NULL DEFAULT (1),
+  UserId varchar(20) NULL
+)
+GO
+
+-- The unique ids of the messages already stored, per mailbox, so that a message whose deletion
+-- on the server did not happen is not stored again. Uidl holds the id's bytes as hexadecimal
+-- digits: ids are case-sensitive, the digits compare alike in any collation.
+CREATE TABLE dbo.EmailReceiveUidl (
+  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  MailboxId int NULL,
+  Uidl varchar(160) NULL,
   UserId varchar(20) NULL
 )
 GO

@@ -433,15 +433,25 @@ CREATE TABLE EmailSendLogAddr (
 CREATE TABLE EmailReceive (
   选择 BOOLEAN DEFAULT 0,
   编号 INTEGER PRIMARY KEY AUTOINCREMENT,
-  姓名 NVARCHAR(25) COLLATE NOCASE,
+  姓名 NVARCHAR(100) COLLATE NOCASE,
   单位 NVARCHAR(30) COLLATE NOCASE,
-  Email VARCHAR(100) COLLATE NOCASE,
+  Email NVARCHAR(255) COLLATE NOCASE,
   收件人 NVARCHAR(4000) COLLATE NOCASE,
   标题 NVARCHAR(500) COLLATE NOCASE,
   邮件内容 NTEXT COLLATE NOCASE,
   发送时间 DATETIME,
   附件 BLOB,
   状态 INTEGER DEFAULT 1,
+  UserId VARCHAR(20) COLLATE NOCASE
+);
+
+-- The unique ids of the messages already stored, per mailbox, so that a message whose deletion
+-- on the server did not happen is not stored again. Uidl holds the id's bytes as hexadecimal
+-- digits: ids are case-sensitive, the digits compare alike in any collation.
+CREATE TABLE EmailReceiveUidl (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  MailboxId INTEGER,
+  Uidl VARCHAR(160) COLLATE NOCASE,
   UserId VARCHAR(20) COLLATE NOCASE
 );
 

@@ -1,0 +1,64 @@
+#pragma once
+// "邮件收信箱": the user's received mail. Ticks, delete and mark read of the ticked mails, reply
+// to their senders, the current mail shown without scripts or remote content, its attachments
+// opened through a safe temporary file or saved.
+
+#include "core/CommonDataSet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class InboxModel;
+class QLabel;
+class QListWidget;
+class QTableView;
+class QTextBrowser;
+class TCommon;
+
+class TEmailRecForm : public QWidget
+{
+    Q_OBJECT
+public:
+    TEmailRecForm(QWidget *parent, TCommon &common);
+
+    void LoadRecords();
+    void ClearSelection();
+    // "+" adds, "-" subtracts, anything else sets.
+    void SetCheckedCount(int n, QChar mode);
+    int CheckedCount() const { return checkedCount_; }
+    void ToggleCheck(int row);
+    void TickAll(int mode);
+    void DeleteTicked();
+    void MarkTickedRead();
+    void Reply();
+    // "查询(&S)": the query form over the mail's fields.
+    void SearchClick();
+    // Writes attachment index of the current mail to path; false when it has none.
+    bool ExtractAttachment(int index, const QString &path);
+    void OpenAttachment(int index);
+
+    QString SearchCondition;
+    QString UserFilter;
+
+    SqlDataSet List;
+    QTableView *Grid;
+    QLabel *CountLabel;
+    QLabel *CheckedLabel;
+    QLabel *SearchMark;
+    QLabel *SubjectLabel;
+    QTextBrowser *Browser;
+    QListWidget *Attachments;
+
+private:
+    QString Where() const;
+    void ShowCurrent();
+    bool Run(const QString &sql);
+    void ReloadKeepingRow();
+
+    TCommon &common_;
+    InboxModel *model_;
+    int checkedCount_ = 0;
+};
+
+// The window of FeatureWindow::MailInbox while it exists.
+extern QPointer<TEmailRecForm> EmailRecForm;

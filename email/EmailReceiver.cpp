@@ -1,0 +1,122 @@
+#include "email/EmailReceiver.h"
+
+#include "core/Common.h"
+#include "email/ReceivedMailStore.h"
+#include "email/WorkerRun.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kReceiveConnectFailed = QStringLiteral("服务器连接失败。\r\n原因:");
+const QString kListFailedText = QStringLiteral("获取邮件列表失败");
+const QString kReceiveFailedText = QStringLiteral("邮件接收失败。\r\n原因:");
+
+} // namespace
+
+EmailReceiver::EmailReceiver(TCommon &common, const MailboxRow &mailbox)
+    : common_(common), mailboxId_(mailbox.id),
+      client_(std::make_unique<Pop3Client>(Pop3Server{mailbox.pop3Addr, mailbox.pop3Port, mailbox.pop3User, mailbox.pop3Password}))
+{
+}
+
+EmailReceiver::~EmailReceiver()
+{
+    // Closing sends QUIT and waits for the server; never on the window's thread.
+    RunOnWorker([this] { client_.reset(); });
+}
+
+void EmailReceiver::AbortReceive()
+{
+    client_->Abort();
+}
+
+QString EmailReceiver::UidlKey(const QString &uidl)
+{
+    // Ids are case-sensitive; their hexadecimal digits survive a case-insensitive column.
+    return QString::fromLatin1(uidl.toUtf8().toHex());
+}
+
+bool EmailReceiver::IsStored(const QString &uidl)
+{
+    QSqlQuery query = common_.ExecSql(
+        QStringLiteral("select count(*) from EmailReceiveUidl where MailboxId=? and Uidl=? and UserId=?"),
+        {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
+    return query.next() && query.value(0).toInt() > 0;
+}
+
+bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
+{
+    const std::optional<ReceivedMail> mail = ReceivedMail::Parse(text);
+    if (!mail) {
+        qWarning("mailbox %lld: message %s is not a mail and stays on the server", mailboxId_, qPrintable(uidl));
+        return false;
+    }
+    try {
+        SqlTransaction transaction(common_);
+        ReceivedMailStore::Store(common_, *mail);
+        common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
+                        {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
+        transaction.Commit();
+    } catch (const SqlError &error) {
+        qWarning("mailbox %lld: message %s was not stored: %s", mailboxId_, qPrintable(uidl), qPrintable(error.Text()));
+        return false;
+    }
+    return true;
+}
+
+int EmailReceiver::ReceiveAll(const Hooks &hooks)
+{
+    Stored = 0;
+    QList<Pop3Client::Listing> messages;
+    bool listed = false;
+    RunOnWorker([&] { listed = client_->List(messages); });
+    if (!listed) {
+        const bool connecting = client_->LastFailure() == Pop3Client::Failure::Connecting;
+        LastError = connecting ? kReceiveConnectFailed + client_->LastError() : kListFailedText;
+        return connecting ? ConnectFailed : ListFailed;
+    }
+    const int count = int(messages.size());
+    for (int i = 0; i < count; ++i) {
+        const Pop3Client::Listing &listing = messages[i];
+        if (hooks.Progress)
+            hooks.Progress(i + 1, count);
+        const auto fail = [this] {
+            LastError = kReceiveFailedText + client_->LastError();
+            return ReceiveFailed;
+        };
+        bool stored = false;
+        try {
+            stored = IsStored(listing.uidl);
+        } catch (const SqlError &error) {
+            qWarning("mailbox %lld: stored messages not read: %s", mailboxId_, qPrintable(error.Text()));
+            continue;
+        }
+        if (!stored) {
+            QByteArray text;
+            bool retrieved = false;
+            RunOnWorker([&] { retrieved = client_->Retrieve(listing.number, text); });
+            if (!retrieved) {
+                if (!client_->LastWasRefusal())
+                    return fail();
+                if (hooks.Notice)
+                    hooks.Notice(QStringLiteral("第%1封邮件接收失败").arg(i + 1));
+                continue;
+            }
+            if (!StoreMessage(text, listing.uidl))
+                continue;
+            ++Stored;
+            if (hooks.Stored)
+                hooks.Stored();
+        }
+        bool deleted = false;
+        RunOnWorker([&] { deleted = client_->Delete(listing.number); });
+        if (!deleted) {
+            if (!client_->LastWasRefusal())
+                return fail();
+            if (hooks.Notice)
+                hooks.Notice(QStringLiteral("第%1封邮件从服务器上删除失败").arg(i + 1));
+        }
+    }
+    return count;
+}

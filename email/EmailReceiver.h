@@ -1,0 +1,58 @@
+#pragma once
+// One mailbox of a receive run: every message retrieved, stored in the inbox and only then
+// deleted on the server. The unique ids of stored messages are kept per mailbox, so a message
+// whose deletion did not happen (a broken connection) is deleted, not stored again, next time.
+// A message that cannot be stored is logged and left on the server. The POP3 commands run on a
+// worker thread; storing runs on the calling (main) thread.
+
+#include "email/MailSettings.h"
+#include "email/Pop3Client.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TCommon;
+
+class EmailReceiver
+{
+public:
+    static constexpr int ConnectFailed = -1;
+    static constexpr int ListFailed = -2;
+    static constexpr int ReceiveFailed = -4;
+
+    struct Hooks
+    {
+        // "正在接收邮件 i/count" before each message.
+        std::function<void(int index, int count)> Progress;
+        // A message refused by the server (notice text).
+        std::function<void(const QString &text)> Notice;
+        // After every stored message (the inbox reloads its list).
+        std::function<void()> Stored;
+    };
+
+    EmailReceiver(TCommon &common, const MailboxRow &mailbox);
+    ~EmailReceiver();
+
+    // The number of messages the server reported, or -1 connecting or login failed, -2 the list
+    // was not obtained, -4 the connection failed while retrieving or deleting (LastError says why).
+    int ReceiveAll(const Hooks &hooks = {});
+    void AbortReceive();
+
+    QString LastError;
+    // Messages stored by this run.
+    int Stored = 0;
+
+    // The stored form of a unique id (POP3 allows 70 characters: 140 digits).
+    static QString UidlKey(const QString &uidl);
+
+private:
+    bool IsStored(const QString &uidl);
+    // Parses and stores the message with its unique id in one transaction; false when it cannot.
+    bool StoreMessage(const QByteArray &text, const QString &uidl);
+
+    TCommon &common_;
+    qint64 mailboxId_;
+    std::unique_ptr<Pop3Client> client_;
+};

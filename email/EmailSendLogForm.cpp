@@ -1,0 +1,251 @@
+#include "email/EmailSendLogForm.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "core/PathList.h"
+#include "core/SearchCondition.h"
+#include "email/DataSetColumnsModel.h"
+#include "email/EmailSendForm.h"
+#include "email/KSEditX.h"
+#include "email/MailListLoad.h"
+#include "email/MailListQueries.h"
+#include "email/MailSendLogStore.h"
+#include "email/MailTexts.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+QTableView *ReadOnlyGrid(QWidget *parent, QAbstractItemModel *model)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+} // namespace
+
+TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
+    : QDialog(owner), Mode(mode), List(common.ConnectionName()), Recipients(common.ConnectionName()), common_(common)
+{
+    setWindowTitle(QStringLiteral("邮件"));
+    resize(820, 560);
+    UserFilter = InboxQueries::UserFilter(common.CurrentUserId);
+    listModel_ = new DataSetColumnsModel(List,
+                                         {{QStringLiteral("标题"), QStringLiteral("标题")},
+                                          {QStringLiteral("发送时间"), QStringLiteral("发送时间")}},
+                                         this);
+    recipientModel_ = new DataSetColumnsModel(Recipients,
+                                              {{QStringLiteral("姓名"), QStringLiteral("姓名")},
+                                               {QStringLiteral("Email"), QStringLiteral("Email")},
+                                               {QStringLiteral("单位"), QStringLiteral("单位")}},
+                                              this);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *deleteAction = bar->addAction(QStringLiteral("删除(&D)"), this, &TEmailSendLogForm::DeleteSelected);
+    deleteAction->setVisible(common.IsAdmin || common.CanDeleteLogs);
+    bar->addAction(QStringLiteral("查询(&S)"), this, [this] { SearchClick(false); });
+    bar->addAction(QStringLiteral("查询收件人"), this, [this] { SearchClick(true); });
+    bar->addAction(QStringLiteral("刷新(&R)"), this, [this] {
+        SearchCondition.clear();
+        LoadRecords();
+    });
+    SendButton = new QPushButton(QStringLiteral("发送(&G)"), this);
+    connect(SendButton, &QPushButton::clicked, this, &TEmailSendLogForm::SendCurrent);
+    // The picker sends nothing.
+    bar->addWidget(SendButton)->setVisible(Mode == 0);
+    CountLabel = new QLabel(QStringLiteral("共0条"), this);
+    RecipientCountLabel = new QLabel(this);
+    DBGridEh1 = ReadOnlyGrid(this, listModel_);
+    DBGridEh1->setColumnWidth(0, 300);
+    // The recipients are the log's record, never edited here.
+    DBGridEh2 = ReadOnlyGrid(this, recipientModel_);
+    KSEditX1 = new TKSEditX(this);
+    KSEditX1->setReadOnly(true);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailSendLogForm::LoadRecipients);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, &TEmailSendLogForm::SendCurrent);
+    connect(DBGridEh2, &QTableView::doubleClicked, this, [this] {
+        if (Mode != 1 || !DBGridEh2->currentIndex().isValid())
+            return;
+        PickedKind = 2;
+        accept();
+    });
+    auto *recipients = new QWidget(this);
+    auto *recipientLayout = new QVBoxLayout(recipients);
+    recipientLayout->setContentsMargins(0, 0, 0, 0);
+    recipientLayout->addWidget(RecipientCountLabel);
+    recipientLayout->addWidget(DBGridEh2, 1);
+    auto *lower = new QSplitter(Qt::Horizontal, this);
+    lower->addWidget(KSEditX1);
+    lower->addWidget(recipients);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(DBGridEh1);
+    split->addWidget(lower);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addWidget(CountLabel);
+    layout->addWidget(split, 1);
+}
+
+int TEmailSendLogForm::CurrentRow() const
+{
+    if (List.rowCount() == 0)
+        return -1;
+    const QModelIndex current = DBGridEh1->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void TEmailSendLogForm::LoadRecords()
+{
+    if (!LoadMailList(this, List, common_.ConnectionName(), SearchCondition, [this] {
+            return MailSendLogQueries::LoadSql(MailSendLogQueries::WhereClause(StateFilter, SearchCondition, UserFilter));
+        }))
+        return;
+    CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
+    LoadRecipients();
+}
+
+void TEmailSendLogForm::LoadRecipients()
+{
+    const qint64 id = listModel_->Field(CurrentRow(), QStringLiteral("ID")).toLongLong();
+    try {
+        Recipients.Close();
+        Recipients.SetConnectionName(common_.ConnectionName());
+        Recipients.SetSql(QStringLiteral("select * from EmailSendLogAddr where 邮件编号=") + QString::number(id));
+        Recipients.Open();
+    } catch (const SqlError &error) {
+        ShowMessage(this, MailTexts::QueryFailed + error.Text());
+        return;
+    }
+    RecipientCountLabel->setText(QStringLiteral("（共%1条）").arg(Recipients.rowCount()));
+    KSEditX1->SetDocumentHTML(CurrentHtml());
+}
+
+QString TEmailSendLogForm::CurrentSubject() const
+{
+    return listModel_->Field(CurrentRow(), QStringLiteral("标题")).toString();
+}
+
+QString TEmailSendLogForm::CurrentHtml() const
+{
+    return listModel_->Field(CurrentRow(), QStringLiteral("内容")).toString();
+}
+
+QString TEmailSendLogForm::CurrentRecipient() const
+{
+    const QModelIndex current = DBGridEh2->currentIndex();
+    return recipientModel_->Field(current.isValid() ? current.row() : -1, QStringLiteral("Email")).toString();
+}
+
+void TEmailSendLogForm::DeleteSelected()
+{
+    const int current = CurrentRow();
+    if (current < 0)
+        return;
+    QList<qint64> ids;
+    const QModelIndexList rows = DBGridEh1->selectionModel()->selectedRows();
+    for (const QModelIndex &row : rows)
+        ids << listModel_->Field(row.row(), QStringLiteral("ID")).toLongLong();
+    if (ids.isEmpty())
+        ids << listModel_->Field(current, QStringLiteral("ID")).toLongLong();
+    if (!AskToConfirm(this, QStringLiteral("是否确定要删除已经选中的%1条记录？").arg(ids.size())))
+        return;
+    try {
+        MailSendLogQueries::DeleteMails(common_, ids);
+    } catch (const SqlError &error) {
+        ShowError(this, MailTexts::SaveFailed + error.Text());
+        return;
+    }
+    LoadRecords();
+    if (List.rowCount() > 0)
+        DBGridEh1->selectRow(std::min(current, List.rowCount() - 1));
+}
+
+void TEmailSendLogForm::SendCurrent()
+{
+    const int row = CurrentRow();
+    if (row < 0) {
+        ShowMessage(this, QStringLiteral("邮件列表为空"));
+        return;
+    }
+    if (Mode == 1) {
+        PickedKind = 1;
+        accept();
+        return;
+    }
+    QStringList addresses;
+    for (int i = 0; i < Recipients.rowCount(); ++i)
+        addresses << recipientModel_->Field(i, QStringLiteral("Email")).toString();
+    const bool pending = listModel_->Field(row, QStringLiteral("状态")).toInt() == MailSendLogStore::Pending;
+    try {
+        common_.ClearEmailSendQueue();
+    } catch (const SqlError &error) {
+        ShowError(this, MailTexts::QueryFailed + error.Text());
+        return;
+    }
+    TEmailSendForm composer(this, common_, pending ? listModel_->Field(row, QStringLiteral("ID")).toLongLong() : -1);
+    composer.LoadAddresses(addresses.join(u','), true, false);
+    composer.Edit1->setText(CurrentSubject());
+    composer.KSEditX1->SetDocumentHTML(CurrentHtml());
+    QStringList present;
+    for (const QString &path : ReadPathList(listModel_->Field(row, QStringLiteral("附件")).toString())) {
+        if (QFileInfo(path).isFile())
+            present << path;
+        else
+            ShowMessage(this, u'\'' + path + QStringLiteral("'文件不存在，无法加载该文件"));
+    }
+    composer.AddAttachments(present);
+    if (composer.exec() == QDialog::Accepted || pending)
+        LoadRecords();
+}
+
+void TEmailSendLogForm::SearchClick(bool recipients)
+{
+    QList<SearchField> fields;
+    if (recipients) {
+        for (const char *field : {"姓名", "Email", "单位"})
+            fields << MakeSearchField(QString::fromUtf8(field), QString::fromUtf8(field), SearchFieldKind::Text);
+    } else {
+        fields << MakeSearchField(QStringLiteral("标题"), QStringLiteral("标题"), SearchFieldKind::Text)
+               << MakeSearchField(QStringLiteral("内容"), QStringLiteral("内容"), SearchFieldKind::Memo)
+               << MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("发送时间"), SearchFieldKind::DateTime,
+                                  SearchDateTag::ByDay);
+    }
+    QString condition;
+    if (!AskMailSearch(this, fields, condition))
+        return;
+    SearchCondition = recipients && !condition.isEmpty()
+                          ? QStringLiteral("ID in(select 邮件编号 from EmailSendLogAddr where") + condition + u')'
+                          : condition;
+    LoadRecords();
+    if (List.rowCount() == 0)
+        ShowMessage(this, QStringLiteral("查询不到您要的记录"));
+}
+
+SendLogPick PickFromMailLog(QWidget *owner, TCommon &common, int state)
+{
+    TEmailSendLogForm picker(owner, common, 1);
+    picker.StateFilter = MailSendLogQueries::StateFilter(state);
+    if (state == 2)
+        picker.setWindowTitle(QStringLiteral("待发邮件"));
+    picker.LoadRecords();
+    SendLogPick pick;
+    if (picker.exec() != QDialog::Accepted)
+        return pick;
+    pick.kind = picker.PickedKind;
+    pick.subject = picker.CurrentSubject();
+    pick.html = picker.CurrentHtml();
+    pick.address = picker.CurrentRecipient();
+    return pick;
+}

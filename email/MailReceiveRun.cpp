@@ -1,0 +1,98 @@
+#include "email/MailReceiveRun.h"
+
+#include "core/Common.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgressForm.h"
+#include "email/EmailRecForm.h"
+#include "email/MailTexts.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace MailReceiveRun {
+
+namespace {
+
+bool receiving = false;
+QPointer<TProgressForm> receiveProgress;
+
+} // namespace
+
+Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, const Hooks &hooks)
+{
+    Result result;
+    const int n = int(mailboxes.size());
+    for (int i = 0; i < n && !(hooks.Cancelled && hooks.Cancelled()); ++i) {
+        const MailboxRow &mailbox = mailboxes[i];
+        if (hooks.MailboxStarted)
+            hooks.MailboxStarted(QStringLiteral("正在接收") + mailbox.email + QStringLiteral("的邮件 %1/%2").arg(i + 1).arg(n));
+        EmailReceiver receiver(common, mailbox);
+        if (hooks.ReceiverStarted)
+            hooks.ReceiverStarted(&receiver);
+        const int received = receiver.ReceiveAll(hooks.receiver);
+        if (hooks.ReceiverStarted)
+            hooks.ReceiverStarted(nullptr);
+        if (received < 0)
+            result.notices << std::pair{mailbox.email + QStringLiteral("邮箱"), receiver.LastError};
+        else
+            result.total += received;
+    }
+    return result;
+}
+
+bool ReceiveAllMail(TCommon &common)
+{
+    if (receiving) {
+        if (receiveProgress)
+            receiveProgress->raise();
+        return false;
+    }
+    QList<MailboxRow> mailboxes;
+    try {
+        mailboxes = MailSettings(common).EnabledMailboxes();
+    } catch (const SqlError &error) {
+        ShowError(nullptr, MailTexts::QueryFailed + error.Text());
+        return false;
+    }
+    if (mailboxes.isEmpty()) {
+        ShowMessage(nullptr, QStringLiteral("POP3服务器还未设置，请先设置POP3服务器地址"));
+        common.ShowMailSettings();
+        return false;
+    }
+    receiving = true;
+    auto *progress = new TProgressForm(nullptr, true, false);
+    receiveProgress = progress;
+    progress->resize(340, progress->height());
+    progress->show();
+    Hooks hooks;
+    hooks.MailboxStarted = [progress](const QString &caption) {
+        progress->setWindowTitle(caption);
+        progress->ProgressBar1->setValue(0);
+    };
+    hooks.ReceiverStarted = [progress](EmailReceiver *receiver) {
+        progress->OnCancel = receiver ? std::function<void()>([receiver] { receiver->AbortReceive(); }) : nullptr;
+    };
+    hooks.Cancelled = [progress] { return progress->Cancelled; };
+    hooks.receiver.Progress = [progress](int index, int count) {
+        progress->Label1->setText(QStringLiteral("正在接收邮件 %1/%2").arg(index).arg(count));
+        progress->ProgressBar1->setMaximum(count);
+        progress->ProgressBar1->setValue(index - 1);
+    };
+    hooks.receiver.Notice = [](const QString &text) { TCommon::ShowTimedNotice(QString(), text, 5); };
+    hooks.receiver.Stored = [] {
+        if (EmailRecForm)
+            EmailRecForm->LoadRecords();
+    };
+    const Result result = ReceiveMailboxes(common, mailboxes, hooks);
+    for (const auto &[title, text] : result.notices)
+        TCommon::ShowTimedNotice(title, text, 5);
+    if (result.total == 0)
+        TCommon::ShowTimedNotice(QString(), QStringLiteral("没有新邮件"), 5);
+    delete progress;
+    receiving = false;
+    common.UpdateMailInboxCaption();
+    return true;
+}
+
+} // namespace MailReceiveRun

@@ -1,0 +1,36 @@
+#pragma once
+// "接收邮件": every enabled mailbox of the user received into the inbox, one after the other,
+// with a progress window and its cancel button, notices for failed mailboxes and "没有新邮件".
+// A second command during a run is refused.
+
+#include "email/EmailReceiver.h"
+
+#include <QStringList>
+
+class TCommon;
+
+namespace MailReceiveRun {
+
+struct Hooks
+{
+    // Before each mailbox: "正在接收<address>的邮件 i/n".
+    std::function<void(const QString &caption)> MailboxStarted;
+    std::function<void(EmailReceiver *receiver)> ReceiverStarted;
+    std::function<bool()> Cancelled;
+    EmailReceiver::Hooks receiver;
+};
+
+struct Result
+{
+    // Messages the servers reported.
+    int total = 0;
+    // Per failed mailbox: title (address + "邮箱") and text.
+    QList<std::pair<QString, QString>> notices;
+};
+
+Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, const Hooks &hooks);
+
+// The command: false when refused (a run is active, or no enabled mailbox).
+bool ReceiveAllMail(TCommon &common);
+
+} // namespace MailReceiveRun

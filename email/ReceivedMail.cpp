@@ -1,0 +1,157 @@
+#include "email/ReceivedMail.h"
+
+#include "core/Gbk.h"
+#include "email/GMimeSupport.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+using GMimeSupport::Ref;
+
+// Parser options that read undeclared 8-bit header bytes as UTF-8, else GBK.
+GMimeParserOptions *ReceivedParserOptions()
+{
+    static GMimeParserOptions *options = [] {
+        GMimeSupport::Initialise();
+        GMimeParserOptions *created = g_mime_parser_options_new();
+        const char *charsets[] = {"utf-8", "gb18030", nullptr};
+        g_mime_parser_options_set_fallback_charsets(created, charsets);
+        g_mime_parser_options_set_rfc2047_compliance_mode(created, GMIME_RFC_COMPLIANCE_LOOSE);
+        return created;
+    }();
+    return options;
+}
+
+QString TakeUtf8(char *text)
+{
+    const QString result = QString::fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+QByteArray DecodedContent(GMimePart *part)
+{
+    GMimeDataWrapper *content = g_mime_part_get_content(part);
+    if (!content)
+        return QByteArray();
+    Ref<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, out.get());
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+}
+
+bool IsAttachment(GMimePart *part)
+{
+    if (g_mime_part_is_attachment(part))
+        return true;
+    return g_mime_part_get_filename(part) != nullptr && !GMIME_IS_TEXT_PART(part);
+}
+
+QString FirstMailbox(InternetAddressList *list, QString *name)
+{
+    for (int i = 0; list && i < internet_address_list_length(list); ++i) {
+        InternetAddress *address = internet_address_list_get_address(list, i);
+        if (!INTERNET_ADDRESS_IS_MAILBOX(address))
+            continue;
+        if (name)
+            *name = QString::fromUtf8(internet_address_get_name(address));
+        return QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+    }
+    return QString();
+}
+
+QString JoinedAddresses(InternetAddressList *list)
+{
+    QStringList addresses;
+    for (int i = 0; list && i < internet_address_list_length(list); ++i) {
+        InternetAddress *address = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(address))
+            addresses << QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+    }
+    return addresses.join(u',');
+}
+
+} // namespace
+
+QString ReceivedMail::DecodeCharset(const QByteArray &bytes, const QString &charset)
+{
+    QString name = charset.trimmed().toLower();
+    // GB2312 and GBK texts often hold characters only GB18030, their superset, names.
+    if (name == QLatin1String("gb2312") || name == QLatin1String("gbk") || name == QLatin1String("x-gbk"))
+        name = QStringLiteral("gb18030");
+    if (!name.isEmpty()) {
+        QStringDecoder decoder(name.toLatin1().constData());
+        if (decoder.isValid()) {
+            const QString text = decoder.decode(bytes);
+            if (!decoder.hasError())
+                return text;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? Gbk::Decode(bytes) : text;
+}
+
+QString ReceivedMail::DecodeHeaderText(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return QString();
+    return TakeUtf8(g_mime_utils_header_decode_text(ReceivedParserOptions(), text.constData())).trimmed();
+}
+
+QString ReceivedMail::TextToHtml(const QString &text)
+{
+    if (text.contains(QLatin1String("<HTML>")))
+        return text;
+    return QStringLiteral("<HTML> <BODY>") + text + QStringLiteral(" </BODY></HTML>");
+}
+
+std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
+{
+    GMimeParserOptions *options = ReceivedParserOptions();
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(text.constData(), size_t(text.size())));
+    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    Ref<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options));
+    if (!message)
+        return std::nullopt;
+    GMimeObject *object = GMIME_OBJECT(message.get());
+    ReceivedMail mail;
+    mail.subject = DecodeHeaderText(g_mime_object_get_header(object, "Subject"));
+    mail.fromAddress = FirstMailbox(g_mime_message_get_from(message.get()), &mail.fromName);
+    mail.organization = DecodeHeaderText(g_mime_object_get_header(object, "Organization"));
+    mail.to = JoinedAddresses(g_mime_message_get_to(message.get()));
+    if (GDateTime *date = g_mime_message_get_date(message.get()))
+        mail.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date));
+
+    bool htmlTaken = false;
+    GMimePartIter *iter = g_mime_part_iter_new(g_mime_message_get_mime_part(message.get()));
+    // The iterator skips its top-level object: a message of one part is that part alone.
+    QList<GMimeObject *> parts;
+    GMimeObject *top = g_mime_message_get_mime_part(message.get());
+    if (top && !GMIME_IS_MULTIPART(top))
+        parts << top;
+    while (g_mime_part_iter_is_valid(iter)) {
+        parts << g_mime_part_iter_get_current(iter);
+        if (!g_mime_part_iter_next(iter))
+            break;
+    }
+    g_mime_part_iter_free(iter);
+    for (GMimeObject *current : parts) {
+        if (!GMIME_IS_PART(current))
+            continue;
+        GMimePart *part = GMIME_PART(current);
+        if (IsAttachment(part)) {
+            mail.attachments << MailAttachmentBlob::Entry{QString::fromUtf8(g_mime_part_get_filename(part)),
+                                                          DecodedContent(part)};
+            continue;
+        }
+        if (!GMIME_IS_TEXT_PART(current) || htmlTaken)
+            continue;
+        GMimeContentType *type = g_mime_object_get_content_type(current);
+        htmlTaken = g_mime_content_type_is_type(type, "text", "html");
+        mail.body = DecodeCharset(DecodedContent(part),
+                                  QString::fromUtf8(g_mime_object_get_content_type_parameter(current, "charset")));
+    }
+    return mail;
+}

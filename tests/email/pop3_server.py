@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Loopback POP3 server of the mail tests: user "u", password "p".
+
+The mailbox is the folder's *.eml files in name order; a file's name is its UIDL. DELE marks a
+message, QUIT removes the marked files; a connection that ends without QUIT removes nothing.
+With --cut-after-retr N the server drops the connection right after its N-th RETR. Prints its
+port on the first line of stdout, then serves until stdin closes.
+"""
+import argparse
+import os
+import socketserver
+import sys
+import threading
+
+
+class Pop3Handler(socketserver.StreamRequestHandler):
+    def send(self, text):
+        self.wfile.write(text.encode("latin-1") + b"\r\n")
+
+    def handle(self):
+        folder = self.server.folder
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".eml"))
+        deleted = set()
+        retrieved = 0
+        logged_in = False
+        user = None
+        self.send("+OK POP3 ready")
+        for raw in self.rfile:
+            line = raw.decode("latin-1").strip()
+            command, _, argument = line.partition(" ")
+            command = command.upper()
+            if command == "CAPA":
+                self.send("+OK\r\nUSER\r\nUIDL\r\n.")
+            elif command == "USER":
+                user = argument
+                self.send("+OK")
+            elif command == "PASS":
+                logged_in = user == "u" and argument == "p"
+                self.send("+OK logged in" if logged_in else "-ERR [AUTH] Authentication failed.")
+            elif command == "QUIT":
+                for index in deleted:
+                    os.remove(os.path.join(folder, names[index]))
+                self.send("+OK bye")
+                return
+            elif not logged_in:
+                self.send("-ERR not logged in")
+            elif command == "NOOP":
+                self.send("+OK")
+            elif command == "STAT":
+                self.send("+OK %d 0" % len(names))
+            elif command in ("LIST", "UIDL") and not argument:
+                self.send("+OK")
+                for index, name in enumerate(names):
+                    if index not in deleted:
+                        value = name[:-4] if command == "UIDL" else str(os.path.getsize(os.path.join(folder, name)))
+                        self.send("%d %s" % (index + 1, value))
+                self.send(".")
+            elif command in ("RETR", "DELE", "LIST", "UIDL"):
+                index = int(argument) - 1
+                if index < 0 or index >= len(names) or index in deleted:
+                    self.send("-ERR no such message")
+                elif command == "DELE":
+                    deleted.add(index)
+                    self.send("+OK deleted")
+                elif command == "RETR":
+                    with open(os.path.join(folder, names[index]), "rb") as f:
+                        data = f.read()
+                    self.wfile.write(b"+OK\r\n")
+                    if data.endswith(b"\r\n"):
+                        data = data[:-2]
+                    for body_line in data.split(b"\r\n"):
+                        self.wfile.write((b"." if body_line.startswith(b".") else b"") + body_line + b"\r\n")
+                    self.wfile.write(b".\r\n")
+                    retrieved += 1
+                    if self.server.cut_after and retrieved >= self.server.cut_after:
+                        self.wfile.flush()
+                        return
+                else:
+                    self.send("+OK %d %s" % (index + 1, names[index][:-4]))
+            else:
+                self.send("-ERR unknown command")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("folder")
+    parser.add_argument("--cut-after-retr", type=int, default=0)
+    args = parser.parse_args()
+    socketserver.ThreadingTCPServer.allow_reuse_address = True
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Pop3Handler)
+    server.folder = args.folder
+    server.cut_after = args.cut_after_retr
+    print(server.server_address[1], flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdin.read()
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,141 @@
+// Receiving mailboxes from a loopback POP3 server into the inbox.
+
+#include "core/Gbk.h"
+#include "email/MailReceiveRun.h"
+#include "LoopbackServer.h"
+#include "tests/core/EmbeddedCommon.h"
+
+#include <QtTest>
+
+namespace {
+
+void PlaceMessage(LoopbackServer &server, const QString &uidl, const QString &subject)
+{
+    QFile file(server.dir.filePath(uidl + QStringLiteral(".eml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("From: sender@example.cn\r\nTo: me@example.cn\r\nSubject: =?gbk?B?" + Gbk::Encode(subject).toBase64()
+               + "?=\r\nContent-Type: text/plain; charset=gbk\r\n\r\n" + Gbk::Encode(subject + QStringLiteral("的正文"))
+               + "\r\n");
+}
+
+MailboxRow Mailbox(int id, int port, const QString &password = QStringLiteral("p"))
+{
+    MailboxRow row;
+    row.id = id;
+    row.email = QStringLiteral("box%1@example.cn").arg(id);
+    row.pop3Addr = QStringLiteral("127.0.0.1");
+    row.pop3Port = port;
+    row.pop3User = QStringLiteral("u");
+    row.pop3Password = password;
+    return row;
+}
+
+} // namespace
+
+class TestEmailReceiver : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EmbeddedCommon> db;
+
+    QStringList Subjects() { return db->Column(QStringLiteral("select 标题 from EmailReceive order by 编号")); }
+    static int Left(LoopbackServer &server) { return int(QDir(server.dir.path()).entryList({QStringLiteral("*.eml")}).size()); }
+
+private slots:
+    void init() { db = std::make_unique<EmbeddedCommon>(); }
+    void cleanup() { db.reset(); }
+
+    void storesThenDeletes()
+    {
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+        QVERIFY(server.IsRunning());
+        PlaceMessage(server, QStringLiteral("a1"), QStringLiteral("第一封"));
+        PlaceMessage(server, QStringLiteral("a2"), QStringLiteral("第二封"));
+        PlaceMessage(server, QStringLiteral("a3"), QStringLiteral("第三封"));
+        {
+            EmailReceiver receiver(*db->common, Mailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), 3);
+            QCOMPARE(receiver.Stored, 3);
+        }
+        QCOMPARE(Subjects(), QStringList({QStringLiteral("第一封"), QStringLiteral("第二封"), QStringLiteral("第三封")}));
+        QCOMPARE(db->Column(QStringLiteral("select 邮件内容 from EmailReceive")).first(), QStringLiteral("第一封的正文\r\n"));
+        QCOMPARE(Left(server), 0);
+    }
+
+    // The connection breaks after the second message came: the next run stores nothing twice.
+    void brokenConnectionStoresNothingTwice()
+    {
+        {
+            LoopbackServer cut(PELMARK_TEST_POP3_SERVER, {QStringLiteral("--cut-after-retr"), QStringLiteral("2")});
+            QVERIFY(cut.IsRunning());
+            for (const char *uidl : {"b1", "b2", "b3"})
+                PlaceMessage(cut, QString::fromLatin1(uidl), QString::fromLatin1(uidl));
+            EmailReceiver receiver(*db->common, Mailbox(1, cut.port));
+            QCOMPARE(receiver.ReceiveAll(), EmailReceiver::ReceiveFailed);
+            QVERIFY(receiver.LastError.startsWith(QStringLiteral("邮件接收失败。\r\n原因:")));
+            QCOMPARE(receiver.Stored, 2);
+            // The same mailbox again, now without the break.
+            LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+            for (const char *uidl : {"b1", "b2", "b3"})
+                PlaceMessage(server, QString::fromLatin1(uidl), QString::fromLatin1(uidl));
+            EmailReceiver again(*db->common, Mailbox(1, server.port));
+            QCOMPARE(again.ReceiveAll(), 3);
+            QCOMPARE(again.Stored, 1);
+        }
+        QCOMPARE(Subjects(), QStringList({QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")}));
+    }
+
+    void messageThatCannotBeStoredIsSkipped()
+    {
+        db->Run(QStringLiteral("create trigger refuse_bad before insert on EmailReceive when NEW.标题='坏' "
+                               "begin select raise(abort, 'refused'); end"));
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+        PlaceMessage(server, QStringLiteral("c1"), QStringLiteral("坏"));
+        PlaceMessage(server, QStringLiteral("c2"), QStringLiteral("好"));
+        {
+            EmailReceiver receiver(*db->common, Mailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), 2);
+        }
+        QCOMPARE(Subjects(), QStringList({QStringLiteral("好")}));
+        QCOMPARE(Left(server), 1);
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailReceiveUidl")), QStringList({QStringLiteral("1")}));
+    }
+
+    // Ids that differ only in letter case are two messages.
+    void idsKeepTheirCase()
+    {
+        QVERIFY(EmailReceiver::UidlKey(QStringLiteral("AbC")) != EmailReceiver::UidlKey(QStringLiteral("abc")));
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+        PlaceMessage(server, QStringLiteral("Ab"), QStringLiteral("一"));
+        PlaceMessage(server, QStringLiteral("ab"), QStringLiteral("二"));
+        {
+            EmailReceiver receiver(*db->common, Mailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), 2);
+            QCOMPARE(receiver.Stored, 2);
+        }
+    }
+
+    void wrongPasswordIsAConnectFailure()
+    {
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+        EmailReceiver receiver(*db->common, Mailbox(1, server.port, QStringLiteral("wrong")));
+        QCOMPARE(receiver.ReceiveAll(), EmailReceiver::ConnectFailed);
+        QVERIFY2(receiver.LastError.startsWith(QStringLiteral("服务器连接失败。\r\n原因:-ERR")), qPrintable(receiver.LastError));
+    }
+
+    void secondMailboxDownFirstStillReceived()
+    {
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER);
+        PlaceMessage(server, QStringLiteral("d1"), QStringLiteral("到了"));
+        const MailReceiveRun::Result result = MailReceiveRun::ReceiveMailboxes(
+            *db->common, {Mailbox(1, server.port), Mailbox(2, LoopbackServer::ClosedPort())}, {});
+        QCOMPARE(result.total, 1);
+        QCOMPARE(result.notices.size(), 1);
+        QCOMPARE(result.notices.first().first, QStringLiteral("box2@example.cn邮箱"));
+        QCOMPARE(Subjects(), QStringList({QStringLiteral("到了")}));
+    }
+};
+
+QTEST_MAIN(TestEmailReceiver)
+#include "tst_emailreceiver.moc"

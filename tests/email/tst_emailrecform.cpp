@@ -1,0 +1,152 @@
+// The inbox window on the embedded database.
+
+#include "core/SearchForm.h"
+#include "email/EmailRecForm.h"
+#include "email/MailAttachmentBlob.h"
+#include "tests/core/EmbeddedCommon.h"
+#include "tests/core/GridExercise.h"
+#include "tests/core/ModalTestHelper.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QtTest>
+
+class TestEmailRecForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EmbeddedCommon> db;
+
+    QStringList Rows()
+    {
+        return db->Column(QStringLiteral("select 标题 || ':' || 选择 || ':' || 状态 from EmailReceive order by 编号"));
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<EmbeddedCommon>();
+        db->common->CanDeleteLogs = true;
+        const QByteArray blob = MailAttachmentBlob::Write({{QStringLiteral("报价.xls"), QByteArray(20, 'b')}});
+        db->Run(QStringLiteral("insert into EmailReceive (标题, 邮件内容, 附件, 状态, UserId, 姓名) values "
+                               "('旧', '<HTML><img src=\"http://example.cn/t.png\">看过了</HTML>', ?, 2, 'bob', '张三')"),
+                {blob});
+        db->Run(QStringLiteral("insert into EmailReceive (标题, 邮件内容, 状态, UserId) values ('新', 'hello', 1, 'bob')"));
+        db->Run(QStringLiteral("insert into EmailReceive (标题, 状态, UserId) values ('别人的', 1, 'ann')"));
+    }
+    void cleanup() { db.reset(); }
+
+    void listShowsTheUsersMail()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        inbox.show();
+        QAbstractItemModel *model = inbox.Grid->model();
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共2条"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("发件人姓名"));
+        QCOMPARE(model->data(model->index(0, 0)), QVariant());
+        // Newest first; the unread one in bold.
+        QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("新"));
+        QVERIFY(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().bold());
+        GridExerciseOptions options;
+        options.reload = [&inbox] { inbox.LoadRecords(); };
+        ExerciseGrid(*inbox.Grid, options);
+    }
+
+    void ticksAndTheirCount()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.ClearSelection();
+        inbox.LoadRecords();
+        inbox.ToggleCheck(0);
+        QCOMPARE(inbox.CheckedCount(), 1);
+        inbox.TickAll(2);
+        QCOMPARE(inbox.CheckedCount(), 1);
+        QCOMPARE(Rows(), QStringList({"旧:1:2", "新:0:1", "别人的:0:1"}));
+        inbox.TickAll(1);
+        QCOMPARE(inbox.CheckedCount(), 2);
+        // Marked read, the ticks go with the count.
+        inbox.MarkTickedRead();
+        QCOMPARE(inbox.CheckedCount(), 0);
+        QCOMPARE(Rows(), QStringList({"旧:0:2", "新:0:2", "别人的:0:1"}));
+        QCOMPARE(inbox.CheckedLabel->text(), QStringLiteral("共选择：0条记录"));
+    }
+
+    void deleteTickedAfterTheQuestion()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        inbox.ToggleCheck(1);
+        OnModal([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("是否确定要删除已经选择的邮件"));
+            box->button(QMessageBox::Yes)->click();
+        });
+        inbox.DeleteTicked();
+        QCOMPARE(Rows(), QStringList({"新:0:1", "别人的:0:1"}));
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共1条"));
+    }
+
+    void searchOffersTheMailFields()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        QStringList offered;
+        OnModal([&offered](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            offered = search->FieldNames();
+            search->reject();
+        });
+        inbox.SearchClick();
+        QVERIFY(offered.contains(QStringLiteral("标题")));
+        QVERIFY(offered.contains(QStringLiteral("发送时间")));
+        QVERIFY(!inbox.SearchMark->isVisibleTo(&inbox));
+    }
+
+    // A search the database refuses is told, dropped, and the list loaded without it.
+    void failedSearchIsDropped()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.SearchCondition = QStringLiteral("没有这一列=1");
+        OnModal([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QVERIFY(box->text().startsWith(QStringLiteral("查询失败\r\n原因：")));
+            box->accept();
+        });
+        inbox.LoadRecords();
+        QCOMPARE(inbox.SearchCondition, QString());
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共2条"));
+    }
+
+    void attachmentsOfTheCurrentMail()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        inbox.Grid->selectRow(1);
+        QCOMPARE(inbox.Attachments->count(), 1);
+        QCOMPARE(inbox.Attachments->item(0)->text(), QStringLiteral("报价.xls"));
+        // Remote pictures are not fetched: the page shows its text only.
+        QVERIFY(inbox.Browser->toPlainText().contains(QStringLiteral("看过了")));
+        const QString first = db->common->MakeTempFileName(QStringLiteral("报价.xls"));
+        QVERIFY(inbox.ExtractAttachment(0, first));
+        QCOMPARE(QFileInfo(db->common->MakeTempFileName(QStringLiteral("../报价.xls"))).fileName(),
+                 QStringLiteral("(1)报价.xls"));
+        QFile written(first);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray(20, 'b'));
+        inbox.Grid->selectRow(0);
+        QVERIFY(!inbox.Attachments->isVisibleTo(&inbox));
+        QVERIFY(!inbox.ExtractAttachment(0, first));
+    }
+};
+
+QTEST_MAIN(TestEmailRecForm)
+#include "tst_emailrecform.moc"

@@ -1,0 +1,116 @@
+// The mail send log as the composer's picker and as a list with delete.
+
+#include "core/SearchForm.h"
+#include "email/EmailSendForm.h"
+#include "email/EmailSendLogForm.h"
+#include "email/KSEditX.h"
+#include "tests/core/EmbeddedCommon.h"
+#include "tests/core/GridExercise.h"
+#include "tests/core/ModalTestHelper.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+class TestEmailSendLogForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EmbeddedCommon> db;
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<EmbeddedCommon>();
+        db->common->CanDeleteLogs = true;
+        db->Run(QStringLiteral("insert into EmailSendLog (标题, 内容, 状态, UserId) values ('已发的', '<p>正文一</p>', 1, 'bob'), "
+                               "('待发的', '<p>正文二</p>', 2, 'bob'), ('别人的', '', 2, 'ann')"));
+        db->Run(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, UserId) values (2, '张三', 'z@example.cn', 'bob')"));
+    }
+    void cleanup() { db.reset(); }
+
+    void pickerOfPendingMail()
+    {
+        TEmailSendLogForm picker(nullptr, *db->common, 1);
+        picker.StateFilter = QStringLiteral("[状态]=2");
+        picker.LoadRecords();
+        picker.show();
+        QCOMPARE(picker.CountLabel->text(), QStringLiteral("共1条"));
+        QCOMPARE(picker.CurrentSubject(), QStringLiteral("待发的"));
+        QCOMPARE(picker.RecipientCountLabel->text(), QStringLiteral("（共1条）"));
+        QCOMPARE(picker.DBGridEh2->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Email"));
+        // The recipients are read-only.
+        QCOMPARE(picker.DBGridEh2->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!(picker.DBGridEh2->model()->flags(picker.DBGridEh2->model()->index(0, 1)) & Qt::ItemIsEditable));
+        GridExerciseOptions options;
+        options.reload = [&picker] { picker.LoadRecords(); };
+        ExerciseGrid(*picker.DBGridEh1, options);
+        picker.DBGridEh2->setCurrentIndex(picker.DBGridEh2->model()->index(0, 1));
+        emit picker.DBGridEh2->doubleClicked(picker.DBGridEh2->currentIndex());
+        QCOMPARE(picker.PickedKind, 2);
+        QCOMPARE(picker.CurrentRecipient(), QStringLiteral("z@example.cn"));
+    }
+
+    // A pending mail goes into the composer in place of its row, and a save keeps its ID.
+    void pendingMailOpensInTheComposer()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.StateFilter = QStringLiteral("[状态]=2");
+        log.LoadRecords();
+        OnModal([](QWidget *modal) {
+            auto *composer = qobject_cast<TEmailSendForm *>(modal);
+            QVERIFY(composer);
+            QCOMPARE(composer->LogId, 2);
+            QCOMPARE(composer->Edit1->text(), QStringLiteral("待发的"));
+            QCOMPARE(composer->CheckListBox1->count(), 1);
+            composer->Edit1->setText(QStringLiteral("改过的"));
+            composer->SaveButton->click();
+        });
+        log.SendButton->click();
+        QCOMPARE(db->Column(QStringLiteral("select ID || ':' || 标题 || ':' || 状态 from EmailSendLog where UserId='bob' order by ID")),
+                 QStringList({QStringLiteral("1:已发的:1"), QStringLiteral("2:改过的:2")}));
+        QCOMPARE(log.CurrentSubject(), QStringLiteral("改过的"));
+    }
+
+    void recipientSearchOffersTheRecipientFields()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.LoadRecords();
+        QStringList offered;
+        OnModal([&offered](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            offered = search->FieldNames();
+            search->reject();
+        });
+        log.SearchClick(true);
+        QCOMPARE(offered, QStringList({QStringLiteral("姓名"), QStringLiteral("Email"), QStringLiteral("单位")}));
+        QCOMPARE(log.SearchCondition, QString());
+    }
+
+    void deleteWithItsRecipients()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.StateFilter = QStringLiteral("[状态]=2");
+        log.LoadRecords();
+        OnModal([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("是否确定要删除已经选中的1条记录？"));
+            box->button(QMessageBox::Yes)->click();
+        });
+        log.DeleteSelected();
+        QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog order by ID")),
+                 QStringList({QStringLiteral("已发的"), QStringLiteral("别人的")}));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLogAddr")), QStringList({QStringLiteral("0")}));
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("共0条"));
+    }
+};
+
+QTEST_MAIN(TestEmailSendLogForm)
+#include "tst_emailsendlogform.moc"

@@ -1,0 +1,173 @@
+// Received mail: the attachment blob, header decoding, body selection, charsets and storage.
+
+#include "core/Gbk.h"
+#include "email/ReceivedMail.h"
+#include "email/ReceivedMailStore.h"
+#include "tests/core/EmbeddedCommon.h"
+
+#include <QStringEncoder>
+#include <QtTest>
+
+namespace {
+
+QByteArray Mail(const QByteArray &headers, const QByteArray &body)
+{
+    return QByteArrayLiteral("From: =?gbk?B?") + Gbk::Encode(QStringLiteral("王经理")).toBase64()
+           + QByteArrayLiteral("?= <wang@example.cn>\r\nTo: a@x.cn, \"B\" <b@x.cn>, c@x.cn\r\nCc: d@x.cn\r\n"
+                               "Date: Tue, 15 Dec 2026 10:20:30 +0800\r\nMIME-Version: 1.0\r\n")
+           + headers + "\r\n" + body;
+}
+
+QByteArray Encoded(const char *charset, const QString &text)
+{
+    QStringEncoder encoder(charset);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+class TestReceivedMail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blobOfTwoAttachments()
+    {
+        const QByteArray blob = MailAttachmentBlob::Write(
+            {{QStringLiteral("a.doc"), QByteArray(10, 'a')}, {QStringLiteral("报价.xls"), QByteArray(20, 'b')}});
+        QCOMPARE(blob.size(), 57);
+        QCOMPARE(blob.left(6), QByteArrayLiteral("a.doc|"));
+        QCOMPARE(blob.mid(16, 9), Gbk::Encode(QStringLiteral("报价.xls")) + '|');
+        QCOMPARE(blob.right(12), QByteArray::fromHex("10000000" "1d000000" "02000000"));
+        const QList<MailAttachmentBlob::Entry> entries = MailAttachmentBlob::Read(blob);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[1].name, QStringLiteral("报价.xls"));
+        QCOMPARE(entries[1].content, QByteArray(20, 'b'));
+        QVERIFY(MailAttachmentBlob::Write({}).isEmpty());
+    }
+
+    // A "|" in a name would end the name early for every reader.
+    void barInANameCannotCorruptTheBlob()
+    {
+        const auto entries = MailAttachmentBlob::Read(MailAttachmentBlob::Write({{QStringLiteral("a|b.txt"), "x|y"}}));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, QStringLiteral("a_b.txt"));
+        QCOMPARE(entries[0].content, QByteArrayLiteral("x|y"));
+    }
+
+    void headerDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("B gb2312") << QByteArray("=?gb2312?B?xOO6ww==?=") << QStringLiteral("你好");
+        QTest::newRow("Q GBK") << QByteArray("=?GBK?Q?=C4=E3=BA=C3?=") << QStringLiteral("你好");
+        QTest::newRow("q small") << QByteArray("=?gbk?q?=C4=E3=BA=C3?=") << QStringLiteral("你好");
+        QTest::newRow("not at the start") << QByteArray("Re: =?gbk?B?xOO6ww==?=") << QStringLiteral("Re: 你好");
+        QTest::newRow("underscore is a blank") << QByteArray("=?utf-8?Q?a_b?=") << QStringLiteral("a b");
+        QTest::newRow("two words") << QByteArray("=?gbk?B?xOO6ww==?= =?utf-8?B?5LiW55WM?=") << QStringLiteral("你好世界");
+        QTest::newRow("big5") << QByteArray("=?big5?B?") + Encoded("Big5", QStringLiteral("報價")).toBase64() + "?="
+                              << QStringLiteral("報價");
+        QTest::newRow("plain") << QByteArray("Hello") << QStringLiteral("Hello");
+    }
+    void headerDecoding()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, text);
+        QCOMPARE(ReceivedMail::DecodeHeaderText(header), text);
+    }
+
+    void textToHtml()
+    {
+        QCOMPARE(ReceivedMail::TextToHtml(QStringLiteral("Hello")), QStringLiteral("<HTML> <BODY>Hello </BODY></HTML>"));
+        QCOMPARE(ReceivedMail::TextToHtml(QStringLiteral("<HTML>x")), QStringLiteral("<HTML>x"));
+        QCOMPARE(ReceivedMail::TextToHtml(QStringLiteral("<html>x")), QStringLiteral("<HTML> <BODY><html>x </BODY></HTML>"));
+    }
+
+    void bodySelection_data()
+    {
+        QTest::addColumn<QByteArray>("mail");
+        QTest::addColumn<QString>("body");
+        const QByteArray alternative =
+            "Content-Type: multipart/alternative; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nplain\r\n"
+            "--b\r\nContent-Type: text/html\r\n\r\n<p>html</p>\r\n--b--\r\n";
+        QTest::newRow("single text") << Mail("Content-Type: text/plain\r\n", "just text\r\n") << QStringLiteral("just text\r\n");
+        QTest::newRow("html after plain") << Mail(alternative, "") << QStringLiteral("<p>html</p>");
+        const QByteArray twoPlain =
+            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nfirst\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nsecond\r\n--b--\r\n";
+        QTest::newRow("last of two plain") << Mail(twoPlain, "") << QStringLiteral("second");
+    }
+    void bodySelection()
+    {
+        QFETCH(QByteArray, mail);
+        QFETCH(QString, body);
+        const auto parsed = ReceivedMail::Parse(mail);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->body, body);
+        QVERIFY(parsed->attachments.isEmpty());
+    }
+
+    void charsetsGiveTheSameText_data()
+    {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("GBK") << QByteArray("GBK");
+        QTest::newRow("GB18030") << QByteArray("GB18030");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8");
+        QTest::newRow("Big5") << QByteArray("Big5");
+    }
+    void charsetsGiveTheSameText()
+    {
+        QFETCH(QByteArray, charset);
+        const QString text = QStringLiteral("報價單已寄出");
+        const QByteArray mail = Mail("Subject: =?" + charset + "?B?" + Encoded(charset.constData(), text).toBase64()
+                                         + "?=\r\nContent-Type: text/plain; charset=" + charset
+                                         + "\r\nContent-Transfer-Encoding: base64\r\n",
+                                     Encoded(charset.constData(), text).toBase64() + "\r\n");
+        const auto parsed = ReceivedMail::Parse(mail);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->subject, text);
+        QCOMPARE(parsed->body, text);
+    }
+
+    void headersAndAttachments()
+    {
+        const QByteArray mixed =
+            "Subject: =?gbk?B?" + Gbk::Encode(QStringLiteral("报价")).toBase64() + "?=\r\n"
+            "Organization: =?gbk?B?" + Gbk::Encode(QStringLiteral("甲公司")).toBase64() + "?=\r\n"
+            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nsee files\r\n"
+            "--b\r\nContent-Type: application/msword; name=\"a.doc\"\r\nContent-Disposition: attachment; filename=\"a.doc\"\r\n"
+            "Content-Transfer-Encoding: base64\r\n\r\n" + QByteArray(10, 'a').toBase64() + "\r\n"
+            "--b\r\nContent-Type: application/vnd.ms-excel\r\nContent-Disposition: attachment; filename=\"=?gbk?B?"
+            + Gbk::Encode(QStringLiteral("报价.xls")).toBase64() + "?=\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + QByteArray(20, 'b').toBase64() + "\r\n--b--\r\n";
+        const auto parsed = ReceivedMail::Parse(Mail(mixed, ""));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->subject, QStringLiteral("报价"));
+        QCOMPARE(parsed->fromAddress, QStringLiteral("wang@example.cn"));
+        QCOMPARE(parsed->fromName, QStringLiteral("王经理"));
+        QCOMPARE(parsed->organization, QStringLiteral("甲公司"));
+        QCOMPARE(parsed->to, QStringLiteral("a@x.cn,b@x.cn,c@x.cn"));
+        QCOMPARE(parsed->date, QDateTime::fromString(QStringLiteral("2026-12-15T02:20:30Z"), Qt::ISODate));
+        QCOMPARE(parsed->body, QStringLiteral("see files"));
+        QCOMPARE(parsed->attachments.size(), 2);
+        QCOMPARE(parsed->attachments[1].name, QStringLiteral("报价.xls"));
+        QCOMPARE(MailAttachmentBlob::Write(parsed->attachments).size(), 57);
+
+        EmbeddedCommon db;
+        db.Run(QStringLiteral("insert into addrbook (姓名, 单位, 电子邮件地址, userId) values ('王总', '乙公司', 'wang@example.cn', '')"));
+        ReceivedMailStore::Store(*db.common, *parsed);
+        // A shared contact is not the user's own: the mail's own name and company stay.
+        QCOMPARE(db.Column(QStringLiteral("select 姓名 || '|' || 单位 || '|' || 状态 || '|' || 选择 || '|' || length(附件) from EmailReceive")),
+                 QStringList({QStringLiteral("王经理|甲公司|1|0|57")}));
+        db.Run(QStringLiteral("insert into addrbook (姓名, 单位, 电子邮件地址, userId) values ('王总', '乙公司', 'wang@example.cn', 'bob')"));
+        ReceivedMail plain = *parsed;
+        plain.attachments.clear();
+        ReceivedMailStore::Store(*db.common, plain);
+        QCOMPARE(db.Column(QStringLiteral("select 姓名 || '|' || 单位 || '|' || coalesce(附件, 'null') from EmailReceive order by 编号 desc")).first(),
+                 QStringLiteral("王总|乙公司|null"));
+    }
+};
+
+QTEST_MAIN(TestReceivedMail)
+#include "tst_receivedmail.moc"
