@@ -47,13 +47,15 @@ inline const QString EmptyExport = QStringLiteral("列表为空，无法导出")
 inline const QString ExportDone = QStringLiteral("导出完成");
 }
 
-// The filter texts of one list window, joined search first.
+// The filter texts of one list window, joined view first (the sent or pending rows of a log),
+// then search.
 struct ListFilters
 {
     QString search;
     QString user;
     QString date;
-    QStringList Conditions() const { return {search, user, date}; }
+    QString view;
+    QStringList Conditions() const { return {view, search, user, date}; }
 };
 
 // Opens the list with the filters; on failure reports the error and empties the search

@@ -11,6 +11,7 @@
 #include "core/SqlLiteral.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
+#include "messaging/EditorMenu.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SignForm.h"
 #include "messaging/SmsDatabaseStep.h"
@@ -843,19 +844,5 @@ std::optional<double> TSMSSendForm::QueryBalance()
 
 void TSMSSendForm::PopupMenu1Popup(const QPoint &position)
 {
-    // The editor's own menu, in the window's language.
-    QMenu menu(this);
-    const bool selection = RichEdit1->textCursor().hasSelection();
-    menu.addAction(QStringLiteral("撤消(&U)"), RichEdit1, &QPlainTextEdit::undo)
-        ->setEnabled(RichEdit1->document()->isUndoAvailable());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("剪切(&T)"), RichEdit1, &QPlainTextEdit::cut)->setEnabled(selection);
-    menu.addAction(QStringLiteral("复制(&C)"), RichEdit1, &QPlainTextEdit::copy)->setEnabled(selection);
-    menu.addAction(QStringLiteral("粘贴(&P)"), RichEdit1, &QPlainTextEdit::paste)
-        ->setEnabled(!QApplication::clipboard()->text().isEmpty());
-    menu.addAction(QStringLiteral("删除(&D)"), RichEdit1, [this] { RichEdit1->textCursor().removeSelectedText(); })
-        ->setEnabled(selection);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("全选(&A)"), RichEdit1, &QPlainTextEdit::selectAll);
-    menu.exec(RichEdit1->mapToGlobal(position));
+    ShowEditorMenu(RichEdit1, position);
 }

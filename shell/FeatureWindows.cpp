@@ -50,6 +50,10 @@ const QList<FeatureWindowPlace> &Places()
         {W::MmsPending, "彩信管理(&C)", "待发送彩信", "dxBarButton44", nullptr, nullptr, nullptr, nullptr, nullptr, false},
         {W::MmsSentLog, "彩信管理(&C)", "彩信发送记录", "dxBarButton43", nullptr, nullptr, nullptr, nullptr, nullptr,
          false},
+        {W::FaxSentLog, "网络传真(&F)", "已发送传真(&L)", "FaxSentItem", nullptr, nullptr, "网络传真", "已发送传真",
+         "dxNavBar1Item10", false},
+        {W::FaxPending, "网络传真(&F)", "待发送传真(&D)", "FaxPendingItem", nullptr, nullptr, "网络传真", "待发送传真",
+         "dxNavBar1Item8", false},
         {W::FaxStatusReports, "网络传真(&F)", "状态报告查询(&R)", "FaxReportsItem", nullptr, nullptr, "网络传真",
          "状态报告查询", "dxNavBar1Item9", false},
     };

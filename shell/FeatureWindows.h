@@ -20,6 +20,8 @@ enum class FeatureWindow {
     SmsSentLog,        // TSendLogForm
     SmsStatusReports,  // TStatusReport, SMS reports
     FaxStatusReports,  // TStatusReport, fax reports
+    FaxSentLog,        // TFaxSendLogForm, sent view
+    FaxPending,        // TFaxSendLogForm, pending view
     MailInbox,         // TEmailRecForm
     ContactChangeLog,  // TUserOpLogFrm
     MmsSentLog,        // TMMSSendLogForm

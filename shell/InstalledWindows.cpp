@@ -6,6 +6,8 @@
 #include "core/Common.h"
 #include "core/SearchConditionGroups.h"
 #include "core/WindowOpeners.h"
+#include "media-messages/FaxFeatureWindows.h"
+#include "media-messages/FaxWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
 #include "messaging/ReceptionWindows.h"
@@ -52,6 +54,8 @@ void RegisterInstalledWindows()
     RegisterSmsWindows();
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
+    RegisterFaxWindows();
+    RegisterFaxFeatureWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
