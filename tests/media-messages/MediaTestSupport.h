@@ -84,3 +84,16 @@ inline QString MakeDocument(const QString &folder, const QString &name, qint64 s
         file.write(QByteArray(size, 'x'));
     return path;
 }
+
+#include "tests/core/FakeListSession.h"
+
+// The list session of the log windows over the test's TCommon connection.
+class MediaCommonSession : public FakeListSession
+{
+public:
+    explicit MediaCommonSession(TCommon &common) : common_(common) {}
+    QSqlDatabase Connection() const override { return common_.Database(); }
+
+private:
+    TCommon &common_;
+};
