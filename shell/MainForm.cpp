@@ -278,6 +278,13 @@ void TMainForm::BuildCommands()
         QAction *send = ToolBar1->addAction(QStringLiteral("发送短信"), this, &TMainForm::N31Click);
         send->setObjectName(QStringLiteral("dxBarLargeButton8"));
     }
+    if (WindowOpeners::Factories().FaxSend) {
+        const auto sendFax = [] { Common->OpenFaxSendForm(0, QString()); };
+        QMenu *fax = Menu(QStringLiteral("网络传真(&F)"));
+        fax->addSeparator();
+        fax->addAction(QStringLiteral("发送传真(&S)"), this, sendFax)->setObjectName(QStringLiteral("FaxSendItem"));
+        ToolBar1->addAction(QStringLiteral("发送传真"), this, sendFax)->setObjectName(QStringLiteral("dxBarLargeButton7"));
+    }
 
     QMenu *account = Menu(QStringLiteral("软件管理(&M)"));
     QMenu *serviceAccount = account->addMenu(QStringLiteral("普通短信帐号管理"));

@@ -130,7 +130,8 @@ private slots:
                               "—",            "发送短信(&S)", "接收短信(&R)", "发送个性化短信"};
         QTest::newRow("administrator")
             << "admin" << QStringList{"设置(&O)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "帮助(&H)"}
-            << sms << QStringList{"客户资料", "收信箱", "发送短信"} << QStringList{"客户资料", "短信管理", "网络传真"};
+            << sms << QStringList{"客户资料", "收信箱", "发送短信", "发送传真"}
+            << QStringList{"客户资料", "短信管理", "网络传真"};
         QTest::newRow("user without rights")
             << "amy" << QStringList{"设置(&O)", "客户资料(&T)", "软件管理(&M)", "帮助(&H)"} << sms
             << QStringList{"客户资料"} << QStringList{"客户资料"};
@@ -168,6 +169,8 @@ private slots:
         QTest::newRow("pending SMS") << FeatureWindow::SmsPending << "待发送短信";
         QTest::newRow("sent SMS") << FeatureWindow::SmsSentLog << "已发送短信";
         QTest::newRow("SMS reports") << FeatureWindow::SmsStatusReports << "状态报告查询";
+        QTest::newRow("sent faxes") << FeatureWindow::FaxSentLog << "已发送传真";
+        QTest::newRow("pending faxes") << FeatureWindow::FaxPending << "待发送传真";
     }
     void featureWindowOpensOnce()
     {
