@@ -15,6 +15,7 @@
 #include "media-messages/FaxSendLogForm.h"
 #include "messaging/EditorMenu.h"
 #include "messaging/HandlerErrors.h"
+#include "messaging/QueueGrid.h"
 #include "messaging/SchTimeSelectForm.h"
 #include "messaging/SmsDatabaseStep.h"
 #include "messaging/SmsQueueFill.h"
@@ -154,21 +155,7 @@ QWidget *TFaxSendForm::BuildRecipientPanel()
     auto *split = new QSplitter(Qt::Vertical, recipientPanel_);
     DBGridEh1 = new QTableView(split);
     queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1, FaxNumberField);
-    auto *sorter = new QSortFilterProxyModel(DBGridEh1);
-    sorter->setSourceModel(queueModel_);
-    sorter->setSortRole(SmsQueueModel::SortRole);
-    DBGridEh1->setModel(sorter);
-    DBGridEh1->setSortingEnabled(true);
-    DBGridEh1->sortByColumn(-1, Qt::AscendingOrder);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->verticalHeader()->hide();
-    DBGridEh1->horizontalHeader()->setMinimumSectionSize(24);
-    DBGridEh1->horizontalHeader()->setSectionResizeMode(SmsQueueModel::Unit, QHeaderView::Stretch);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Mark, 44);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Number, 93);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Name, 68);
+    ShowQueueGrid(*DBGridEh1, *queueModel_, 93, 68);
     connect(DBGridEh1, &QTableView::clicked, this, [this] {
         if (DBGridEh1->hasFocus())
             ToggleCurrentRow();
@@ -323,28 +310,11 @@ void TFaxSendForm::UpdateSelectedCount(int value, QChar mode)
 
 void TFaxSendForm::ToggleCurrentRow()
 {
-    if (!ADOQuery1.IsOpen() || ADOQuery1.RecordCount() == 0)
-        return;
-    const QModelIndex current = DBGridEh1->currentIndex();
-    if (!current.isValid())
-        return;
-    auto *sorter = static_cast<QSortFilterProxyModel *>(DBGridEh1->model());
-    const int row = sorter->mapToSource(current).row();
-    const qint64 id = queueModel_->RowId(row);
-    const bool mark = !ADOQuery1.record(row).value(QStringLiteral("发送")).toBool();
-    const bool saved = DatabaseStep(HandlerError::SaveFailed, [&] {
-        common_.ExecSql(QStringLiteral("update sendqueue set 发送=? where ID=?"), {mark, id});
-        // The reopen would recount; the count moves by one instead.
-        const auto afterOpen = std::move(ADOQuery1.AfterOpen);
-        ADOQuery1.AfterOpen = nullptr;
-        const auto restore = qScopeGuard([&] { ADOQuery1.AfterOpen = afterOpen; });
-        common_.ReopenDataSet(ADOQuery1);
+    const int change = ToggleQueueMark(common_, ADOQuery1, *DBGridEh1, *queueModel_, [this](const SqlError &error) {
+        Inform(HandlerError::SaveFailed + error.Text());
     });
-    if (saved)
-        UpdateSelectedCount(1, mark ? QLatin1Char('+') : QLatin1Char('-'));
-    const int found = queueModel_->RowOf(id);
-    if (found >= 0)
-        DBGridEh1->setCurrentIndex(sorter->mapFromSource(queueModel_->index(found, current.column())));
+    if (change != 0)
+        UpdateSelectedCount(1, change > 0 ? QLatin1Char('+') : QLatin1Char('-'));
 }
 
 bool TFaxSendForm::eventFilter(QObject *watched, QEvent *event)
@@ -363,15 +333,7 @@ int TFaxSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool sho
     progress.setWindowTitle(QStringLiteral("载入进度"));
     SmsQueueFiller::Host host;
     host.invalidNumber = [this](const QString &number) { Inform(number + FaxMessage::InvalidNumberSuffix); };
-    host.progress = [&progress, showProgress](int position, int maximum) {
-        if (showProgress && !progress.isVisible())
-            progress.show();
-        progress.ProgressBar1->setMaximum(maximum);
-        progress.ProgressBar1->setValue(position);
-        progress.Label1->setText(QStringLiteral("发送列表载入中...%1/%2").arg(position).arg(maximum));
-        QCoreApplication::processEvents();
-        return !progress.Cancelled;
-    };
+    host.progress = QueueFillProgress(progress, showProgress);
     host.hasTypedLine = [this](const QString &number) { return TypedNumbers(false).contains(number); };
     host.addTypedLine = [this](const QString &number) {
         const QSignalBlocker blocker(CheckListBox1);
