@@ -1,20 +1,17 @@
 // End to end: a fax of a small PDF to 150 typed numbers from the composer, Sandrel's COM server
 // loaded from the built library, the fake messaging service on loopback and an embedded
 // database; the service's requests and the log rows are checked.
-#include "FakeHttpServer.h"
 #include "MediaTestSupport.h"
+#include "tests/messaging/SandrelService.h"
 
 #include "core/Utils.h"
 #include "messaging/BStrText.h"
-#include "platform/com/Creation.h"
-#include "platform/com/Ptr.h"
 #include "service-client/IMobileSDK.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <dlfcn.h>
 
 namespace {
 // The program's gateway for faxes over Sandrel's interface: the numbers as one comma list, the
@@ -62,19 +59,10 @@ private slots:
 void TestFaxSandrel::sendsAPdfToTypedNumbers()
 {
     SmsTestDatabase db;
-    qputenv("PELMARK_COM_REGISTRY", (db.DataFolder() + QStringLiteral("/com-classes")).toLocal8Bit());
-    void *library = dlopen(SANDREL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(library, dlerror());
-    using Register = Com::HRESULT (*)();
-    QCOMPARE(reinterpret_cast<Register>(dlsym(library, "DllRegisterServer"))(), Com::S_OK);
-
-    CFakeHttpServer service;
-    service.SetDefault(HttpResponse{200, "<Result>0</Result><Reserve>0.5</Reserve>", {}});
-    Com::Ptr<IMobileSDK> sdk;
-    QCOMPARE(Com::CoCreateInstance(Sandrel::CLSID_MobileSDK, nullptr, IMobileSDK::Iid, sdk.ReceiveVoid()), Com::S_OK);
-    std::int32_t result = -1;
-    sdk->SetIP(u"127.0.0.1", service.Port(), &result);
-    QCOMPARE(result, 0);
+    SandrelService sandrel;
+    sandrel.Start(db.DataFolder(), "<Result>0</Result><Reserve>0.5</Reserve>");
+    if (QTest::currentTestFailed())
+        return;
 
     QTemporaryDir files;
     const QString pdf = files.path() + QStringLiteral("/报价单.pdf");
@@ -88,7 +76,7 @@ void TestFaxSandrel::sendsAPdfToTypedNumbers()
     for (int i = 0; i < 150; ++i)
         numbers << QStringLiteral("0105555%1").arg(i, 4, 10, QLatin1Char('0'));
 
-    SandrelFaxGateway gateway(*sdk.Get());
+    SandrelFaxGateway gateway(*sandrel.sdk.Get());
     {
         ScriptedFaxSendForm form(nullptr, db.Common(), gateway, db.DataFolder() + QStringLiteral("/save.dat"));
         QCOMPARE(form.AddNumbersToQueue(ToCommaText(numbers), true, false), 150);
@@ -99,7 +87,7 @@ void TestFaxSandrel::sendsAPdfToTypedNumbers()
         QCOMPARE(form.informed, QStringList{QStringLiteral("传真发送成功")});
     }
 
-    const std::vector<HttpRequest> requests = service.Requests();
+    const std::vector<HttpRequest> requests = sandrel.service.Requests();
     QCOMPARE(requests.size(), size_t(2));
     for (size_t i = 0; i < requests.size(); ++i) {
         const std::string &body = requests.at(i).Body;
