@@ -56,6 +56,10 @@ const QList<FeatureWindowPlace> &Places()
          "dxNavBar1Item8", false},
         {W::FaxStatusReports, "网络传真(&F)", "状态报告查询(&R)", "FaxReportsItem", nullptr, nullptr, "网络传真",
          "状态报告查询", "dxNavBar1Item9", false},
+        {W::VoiceSentLog, "语音广播(&V)", "已发送语音", "VoiceSentItem", nullptr, nullptr, "语音广播", "已发送语音",
+         "dxNavBar1Item12", false},
+        {W::VoicePending, "语音广播(&V)", "待发语音", "VoicePendingItem", nullptr, nullptr, "语音广播", "待发语音",
+         "dxNavBar1Item13", false},
     };
     return places;
 }

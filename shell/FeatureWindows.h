@@ -22,6 +22,8 @@ enum class FeatureWindow {
     FaxStatusReports,  // TStatusReport, fax reports
     FaxSentLog,        // TFaxSendLogForm, sent view
     FaxPending,        // TFaxSendLogForm, pending view
+    VoiceSentLog,      // TVoiceSendLogForm, sent view
+    VoicePending,      // TVoiceSendLogForm, pending view
     MailInbox,         // TEmailRecForm
     ContactChangeLog,  // TUserOpLogFrm
     MmsSentLog,        // TMMSSendLogForm

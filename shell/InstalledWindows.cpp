@@ -6,8 +6,8 @@
 #include "core/Common.h"
 #include "core/SearchConditionGroups.h"
 #include "core/WindowOpeners.h"
-#include "media-messages/FaxFeatureWindows.h"
 #include "media-messages/FaxWindows.h"
+#include "media-messages/MediaLogFeatureWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
 #include "messaging/ReceptionWindows.h"
@@ -55,7 +55,7 @@ void RegisterInstalledWindows()
     // The SMS composer, its pickers and the draft reopening.
     RegisterMessagingWindows();
     RegisterFaxWindows();
-    RegisterFaxFeatureWindows();
+    RegisterMediaLogFeatureWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)
