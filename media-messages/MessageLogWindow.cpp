@@ -211,6 +211,7 @@ void TMessageLogWindow::RecipientSearchClick()
 
 void TMessageLogWindow::DeleteMessageClick()
 {
+    const QSqlRecord message = CurrentMessage();
     const qint64 id = CurrentMessageId();
     if (id == 0 || !Confirm(QStringLiteral("是否确定要该条删除记录？")))
         return;
@@ -222,6 +223,7 @@ void TMessageLogWindow::DeleteMessageClick()
     });
     if (!deleted)
         return;
+    MessageDeleted(message);
     const int row = Grid()->currentIndex().row();
     LoadRecords();
     if (messages_->rowCount() > 0)

@@ -73,6 +73,8 @@ protected:
     // The current message changed (also to none): the numbers are loaded already.
     virtual void CurrentMessageChanged() {}
     virtual void Resend() = 0;
+    // The message and its numbers were deleted: what it kept outside the database goes too.
+    virtual void MessageDeleted(const QSqlRecord &) {}
     void Tell(const QString &text) { Inform(text); }
 
 private:

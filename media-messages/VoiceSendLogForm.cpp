@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
+#include "media-messages/MediaSendLog.h"
 #include "messaging/HandlerErrors.h"
 
 #include <QFile>
@@ -80,6 +81,13 @@ void TVoiceSendLogForm::Resend()
     // Sent again or saved with a copy of its own: the stored voice has served.
     if (RunComposer(setup) && !setup.voiceFile.isEmpty())
         QFile::remove(setup.voiceFile);
+}
+
+void TVoiceSendLogForm::MessageDeleted(const QSqlRecord &message)
+{
+    const QString stored = message.value(QStringLiteral("语音文件")).toString();
+    if (message.value(QStringLiteral("状态")).toInt() == MediaLogState::Pending && !stored.isEmpty())
+        QFile::remove(stored);
 }
 
 bool TVoiceSendLogForm::RunComposer(const VoiceResendSetup &setup)

@@ -32,6 +32,8 @@ public:
 
 protected:
     void Resend() override;
+    // A pending message's own copy of its voice goes with it.
+    void MessageDeleted(const QSqlRecord &message) override;
     virtual bool RunComposer(const VoiceResendSetup &setup);
 
 private:

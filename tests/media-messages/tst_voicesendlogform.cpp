@@ -43,6 +43,7 @@ private slots:
     void resendOfAPendingVoice();
     void resendOfASentVoice();
     void composerNotInstalled();
+    void deletingAPendingVoiceDeletesItsFile();
 
 private:
     std::unique_ptr<QuietVoiceLog> Open(bool sentView);
@@ -148,6 +149,25 @@ void TestVoiceSendLogForm::composerNotInstalled()
     PlainVoiceLog form(*session_, db_->Common(), true, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
     form.ResendNow();
     QCOMPARE(form.informed, QStringList{WindowOpeners::NotInstalledText()});
+}
+
+void TestVoiceSendLogForm::deletingAPendingVoiceDeletesItsFile()
+{
+    class ConfirmingVoiceLog : public QuietVoiceLog
+    {
+    public:
+        using QuietVoiceLog::QuietVoiceLog;
+
+    protected:
+        bool Confirm(const QString &) override { return true; }
+    };
+    ConfirmingVoiceLog form(*session_, db_->Common(), false, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
+    form.Grid()->setCurrentIndex(form.Grid()->model()->index(1, 0));
+    QCOMPARE(form.CurrentMessageId(), 2);
+    form.DeleteMessageClick();
+    QCOMPARE(db_->Count(QStringLiteral("VoiceSendLog where ID=2")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("VoiceSendLogNumbers where ID=2")), 0);
+    QVERIFY(!QFileInfo::exists(voice_));
 }
 
 QTEST_MAIN(TestVoiceSendLogForm)
