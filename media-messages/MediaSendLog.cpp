@@ -7,15 +7,6 @@
 
 namespace {
 
-QString QueueIdList(const QList<qint64> &ids)
-{
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (qint64 id : ids)
-        texts << SqlLiteral::Number(id);
-    return texts.join(QLatin1Char(','));
-}
-
 QStringList FieldColumns(const MediaLogFields &fields)
 {
     QStringList columns;
@@ -88,7 +79,7 @@ void MediaSendLog::LogBatch(qint64 logId, const QStringList &typedNumbers, const
                             .arg(tables_.numbers, tables_.numberColumn),
                         {logId, number, tables_.typedUnit, seq, userId_});
     if (!queueIds.isEmpty()) {
-        const QString ids = QueueIdList(queueIds);
+        const QString ids = SqlLiteral::NumberList(queueIds);
         common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) "
                                        "select ?,姓名,手机号码,单位,?,userId from sendqueue where ID in (%3) and userId=?")
                             .arg(tables_.numbers, tables_.numberColumn, ids),
