@@ -8,6 +8,7 @@
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxWindows.h"
 #include "media-messages/MediaLogFeatureWindows.h"
+#include "media-messages/VoiceWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
 #include "messaging/ReceptionWindows.h"
@@ -56,6 +57,7 @@ void RegisterInstalledWindows()
     RegisterMessagingWindows();
     RegisterFaxWindows();
     RegisterMediaLogFeatureWindows();
+    RegisterVoiceWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

@@ -1,0 +1,19 @@
+#include "media-messages/VoiceWindows.h"
+
+#include "core/Common.h"
+#include "core/DataFolder.h"
+#include "core/MainWindowRef.h"
+#include "core/WindowOpeners.h"
+#include "media-messages/WaveBoxForm.h"
+
+#include <QApplication>
+
+void RegisterVoiceWindows()
+{
+    WindowOpeners::Factories().PickVoice = [](int mode) {
+        QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : MainWindowRef::Get();
+        TWaveBoxForm form(owner, *Common, DataFolder::FilePath(QStringLiteral("WavPackage.db")), Common->TempFolder);
+        form.PickMode = mode != 0;
+        return form.exec() == QDialog::Accepted ? form.PickedFile : QString();
+    };
+}
