@@ -97,3 +97,24 @@ public:
 private:
     TCommon &common_;
 };
+
+#include "media-messages/VoiceRecording.h"
+
+// A sound input that writes a second of silence whenever the test says so.
+class ScriptedInput : public VoiceInput
+{
+public:
+    QFile *file = nullptr;
+    bool stopped = false;
+    QString refusal;
+
+    QString Start(QFile &target, const WavFormat &) override
+    {
+        if (!refusal.isEmpty())
+            return refusal;
+        file = &target;
+        return QString();
+    }
+    void Stop() override { stopped = true; }
+    void WriteSecond() { file->write(QByteArray(11025, char(0x80))); }
+};

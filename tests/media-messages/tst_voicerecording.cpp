@@ -1,30 +1,12 @@
 // A recording into its WAV file: the header before the samples, the header completed on stop,
 // the stop at 45 seconds on an injected clock, and a machine without a sound input.
+#include "MediaTestSupport.h"
+
 #include "media-messages/VoiceRecording.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-// Writes a second of silence whenever the test says so.
-class ScriptedInput : public VoiceInput
-{
-public:
-    QFile *file = nullptr;
-    bool stopped = false;
-    QString refusal;
-
-    QString Start(QFile &target, const WavFormat &) override
-    {
-        if (!refusal.isEmpty())
-            return refusal;
-        file = &target;
-        return QString();
-    }
-    void Stop() override { stopped = true; }
-    void WriteSecond() { file->write(QByteArray(11025, char(0x80))); }
-};
-} // namespace
 
 class TestVoiceRecording : public QObject
 {
