@@ -2,12 +2,15 @@
 
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
+#include "media-messages/RecordForm.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,6 +50,8 @@ TWaveBoxForm::TWaveBoxForm(QWidget *owner, TCommon &common, const QString &libra
     Voices = new QListWidget(this);
     right->addWidget(Voices, 1);
     auto *voiceButtons = new QHBoxLayout;
+    connect(AddButton(voiceButtons, QStringLiteral("增加自录语音(&R)"), this), &QPushButton::clicked, this,
+            &TWaveBoxForm::RecordVoiceClick);
     connect(AddButton(voiceButtons, QStringLiteral("修改标题(&M)"), this), &QPushButton::clicked, this,
             &TWaveBoxForm::RenameVoiceClick);
     connect(AddButton(voiceButtons, QStringLiteral("播放语音(&P)"), this), &QPushButton::clicked, this,
@@ -93,6 +98,29 @@ QStringList TWaveBoxForm::ChooseWaveFiles()
 {
     return QFileDialog::getOpenFileNames(this, QStringLiteral("请选择要导入的WAV文件"), QString(),
                                          QStringLiteral("Wav Files(*.wav)"));
+}
+
+QString TWaveBoxForm::RunRecorder(const QString &path)
+{
+    TRecordForm recorder(this, path);
+    return recorder.exec() == QDialog::Accepted ? recorder.Edit1->text() : QString();
+}
+
+void TWaveBoxForm::RecordVoiceClick()
+{
+    if (!EnsureCategory())
+        return;
+    const QString path = QDir(workFolder_).filePath(QStringLiteral("tmp000.wav"));
+    const QString title = RunRecorder(path);
+    if (title.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Inform(QStringLiteral("找不到录制的语音文件"));
+        return;
+    }
+    if (LibraryStep(library_.AddVoice(CurrentId(Categories), title, file.readAll()) > 0))
+        LoadVoices();
 }
 
 bool TWaveBoxForm::AskToImport()

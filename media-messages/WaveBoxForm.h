@@ -29,6 +29,7 @@ public:
     void LoadCategories();
     void LoadVoices();
     void AddCategoryClick();
+    void RecordVoiceClick();
     void DeleteCategoryClick();
     void RenameVoiceClick();
     void PlayVoiceClick();
@@ -44,6 +45,8 @@ protected:
     virtual QStringList ChooseWaveFiles();
     // The import's notice with its two buttons; true for "选择文件开始导入".
     virtual bool AskToImport();
+    // The recorder into path; the title after OK, empty when cancelled.
+    virtual QString RunRecorder(const QString &path);
 
 private:
     qint64 CurrentId(const QListWidget *list) const;

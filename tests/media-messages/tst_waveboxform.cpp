@@ -9,23 +9,6 @@
 #include <QTemporaryDir>
 
 namespace {
-class ScriptedWaveBox : public TWaveBoxForm
-{
-public:
-    using TWaveBoxForm::TWaveBoxForm;
-    QStringList informed;
-    QStringList answers;
-    QStringList files;
-    bool confirm = true;
-
-protected:
-    void Inform(const QString &text) override { informed << text; }
-    bool Confirm(const QString &) override { return confirm; }
-    QString AskText(const QString &, const QString &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
-    QStringList ChooseWaveFiles() override { return files; }
-    bool AskToImport() override { return true; }
-};
-
 QString MakeWaveFile(const QString &folder, const QString &name)
 {
     const QString path = folder + QLatin1Char('/') + name;
@@ -34,6 +17,30 @@ QString MakeWaveFile(const QString &folder, const QString &name)
         file.write(WavHeaderBytes({}, 100) + QByteArray(100, char(0x80)));
     return path;
 }
+class ScriptedWaveBox : public TWaveBoxForm
+{
+public:
+    using TWaveBoxForm::TWaveBoxForm;
+    QStringList informed;
+    QStringList answers;
+    QStringList files;
+    bool confirm = true;
+    QString recordedTitle;
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool Confirm(const QString &) override { return confirm; }
+    QString AskText(const QString &, const QString &) override { return answers.isEmpty() ? QString() : answers.takeFirst(); }
+    QStringList ChooseWaveFiles() override { return files; }
+    bool AskToImport() override { return true; }
+    QString RunRecorder(const QString &path) override
+    {
+        if (!recordedTitle.isEmpty())
+            MakeWaveFile(QFileInfo(path).absolutePath(), QFileInfo(path).fileName());
+        return recordedTitle;
+    }
+};
+
 } // namespace
 
 class TestWaveBoxForm : public QObject
@@ -43,6 +50,7 @@ private slots:
     void importNeedsACategory();
     void importAndPick();
     void pickWithNothingChosen();
+    void recordedVoiceJoinsTheCategory();
 };
 
 void TestWaveBoxForm::importNeedsACategory()
@@ -92,6 +100,21 @@ void TestWaveBoxForm::pickWithNothingChosen()
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QVERIFY(form.PickedTitle.isEmpty());
     QVERIFY(form.PickedFile.isEmpty());
+}
+
+void TestWaveBoxForm::recordedVoiceJoinsTheCategory()
+{
+    SmsTestDatabase db;
+    QTemporaryDir folder;
+    ScriptedWaveBox form(nullptr, db.Common(), folder.filePath(QStringLiteral("WavPackage.db")), folder.path());
+    form.answers = {QStringLiteral("问候")};
+    form.AddCategoryClick();
+    form.RecordVoiceClick();
+    QCOMPARE(form.Voices->count(), 0);
+    form.recordedTitle = QStringLiteral("早上好");
+    form.RecordVoiceClick();
+    QCOMPARE(form.Voices->count(), 1);
+    QCOMPARE(form.Voices->item(0)->text(), QStringLiteral("早上好"));
 }
 
 QTEST_MAIN(TestWaveBoxForm)
