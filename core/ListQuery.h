@@ -47,14 +47,16 @@ inline const QString EmptyExport = QStringLiteral("列表为空，无法导出")
 inline const QString ExportDone = QStringLiteral("导出完成");
 }
 
-// The filter texts of one list window, joined in this order (a category tree's group last).
+// The filter texts of one list window, joined view first (the sent or pending rows of a log),
+// then search, and a category tree's group last.
 struct ListFilters
 {
     QString search;
     QString user;
     QString date;
     QString group;
-    QStringList Conditions() const { return {search, user, date, group}; }
+    QString view;
+    QStringList Conditions() const { return {view, search, user, date, group}; }
 };
 
 // Opens the list with the filters; on failure reports the error and empties the search

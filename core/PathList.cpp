@@ -47,6 +47,15 @@ QString WritePathList(const QStringList &paths)
     return items.join(Delimiter);
 }
 
+QString FileListText(const QStringList &paths)
+{
+    QStringList items;
+    items.reserve(paths.size());
+    for (const QString &path : paths)
+        items.append(QuotedPath(path));
+    return items.join(Delimiter);
+}
+
 QStringList ReadPathList(const QString &text)
 {
     // A blank after an unquoted item ends it as "*" does, so "a b" reads as two paths.

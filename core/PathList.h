@@ -9,5 +9,7 @@
 
 // The paths as one text; no paths give the empty text.
 QString WritePathList(const QStringList &paths);
+// The same with every path quoted ("|a|*|b|"), the form the fax and mail composers write.
+QString FileListText(const QStringList &paths);
 // The paths of a text written by WritePathList or with every path quoted.
 QStringList ReadPathList(const QString &text);

@@ -29,6 +29,15 @@ QString Number(qint64 value)
     return QString::number(value);
 }
 
+QString NumberList(const QList<qint64> &values)
+{
+    QStringList texts;
+    texts.reserve(values.size());
+    for (qint64 value : values)
+        texts << Number(value);
+    return texts.join(QLatin1Char(','));
+}
+
 QString Number(double value)
 {
     if (!std::isfinite(value))

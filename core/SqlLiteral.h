@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ QString Text(const QString &text);
 // Each entry as Text(), joined by commas (the inside of an "in (...)").
 QString TextList(const QStringList &texts);
 QString Number(qint64 value);
+// Each entry as Number(), joined by commas (the inside of an "in (...)").
+QString NumberList(const QList<qint64> &values);
 QString Number(double value);
 // The decimal text of the number the text holds (surrounding blanks allowed); empty optional
 // when it is not a number, so nothing else can reach the statement.

@@ -93,6 +93,13 @@ QModelIndex GridColumnsModel::IndexOfSourceRow(int sourceRow, int column) const
 
 QVariant GridColumnsModel::data(const QModelIndex &index, int role) const
 {
+    if (role == Qt::DecorationRole && index.isValid()) {
+        const GridColumn *column = ColumnFor(SourceField(mapToSource(index).column()));
+        if (column && column->icon) {
+            const QIcon icon = column->icon(QSortFilterProxyModel::data(index, Qt::DisplayRole));
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
+    }
     const QVariant value = QSortFilterProxyModel::data(index, role);
     if (role != Qt::DisplayRole || !index.isValid())
         return value;

@@ -4,6 +4,7 @@
 // names, dates); a click on a title sorts. Keys and bookkeeping fields are never columns of the
 // grid, so no reload, sort or new query can bring them back.
 
+#include <QIcon>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -21,6 +22,8 @@ struct GridColumn
     int width = 0; // 0: the grid's own
     // The shown text of a stored value; unset: the value itself, dates in the program's format.
     std::function<QVariant(const QVariant &value)> text = {};
+    // A picture for the stored value (a document mark); unset or a null icon: none.
+    std::function<QIcon(const QVariant &value)> icon = {};
 };
 
 class GridColumnsModel : public QSortFilterProxyModel

@@ -19,8 +19,18 @@ SmsQueueFiller::Result Cancelled(SmsQueueFiller::Result result, int position)
 }
 } // namespace
 
-SmsQueueFiller::SmsQueueFiller(TCommon &common, QString userId, bool isAdmin)
-    : common_(common), userId_(std::move(userId)), isAdmin_(isAdmin)
+QueueNumberSource QueueNumberSource::Mobile()
+{
+    return {{QStringLiteral("移动电话1"), QStringLiteral("移动电话2")}, &IsMobileNumber};
+}
+
+QueueNumberSource QueueNumberSource::Fax()
+{
+    return {{QStringLiteral("传真")}, &IsFaxNumber};
+}
+
+SmsQueueFiller::SmsQueueFiller(TCommon &common, QString userId, bool isAdmin, QueueNumberSource source)
+    : common_(common), userId_(std::move(userId)), isAdmin_(isAdmin), source_(std::move(source))
 {
 }
 
@@ -40,9 +50,11 @@ QStringList SmsQueueFiller::ParseNumbers(const QString &commaText)
 QString SmsQueueFiller::LookupSql(const QStringList &numbers) const
 {
     const QString list = SqlLiteral::TextList(numbers);
-    QString sql = QStringLiteral("select 编号,姓名,单位,移动电话1,移动电话2 from addrbook where (移动电话1 in(%1)"
-                                 "or 移动电话2 in(%1))")
-                      .arg(list);
+    QStringList matches;
+    for (const QString &column : source_.columns)
+        matches << column + QStringLiteral(" in(%1)").arg(list);
+    QString sql = QStringLiteral("select 编号,姓名,单位,%1 from addrbook where (%2)")
+                      .arg(source_.columns.join(QLatin1Char(',')), matches.join(QStringLiteral(" or ")));
     if (!isAdmin_)
         sql += QStringLiteral(" and (userId=%1 or userId='')").arg(SqlLiteral::Text(userId_));
     return sql;
@@ -58,7 +70,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
     if (validate) {
         QStringList valid;
         for (const QString &number : numbers) {
-            if (IsMobileNumber(number))
+            if (source_.accepts(number))
                 valid << number;
             else if (!number.isEmpty() && host.invalidNumber)
                 host.invalidNumber(number);
@@ -86,7 +98,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
         ++result.lookups;
         while (!searchList.isEmpty() && rows.next()) {
             queueOpen = true;
-            for (int column : {3, 4}) {
+            for (int column = 3; column < 3 + source_.columns.size(); ++column) {
                 const QString number = rows.value(column).toString();
                 const auto found = std::lower_bound(
                     searchList.begin(), searchList.end(), number,

@@ -1,7 +1,7 @@
 #pragma once
-// Puts a list of numbers into the user's SMS recipient queue: numbers of contacts become queue
-// rows with the contact's name and unit, numbers of no contact go to the typed-number box.
-// Contacts are looked up with one query per 2000 numbers.
+// Puts a list of numbers into the user's recipient queue (SMS, or fax): numbers of contacts
+// become queue rows with the contact's name and unit, numbers of no contact go to the
+// typed-number box. Contacts are looked up with one query per 2000 numbers.
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +9,16 @@
 #include <functional>
 
 class TCommon;
+
+// The contact columns a queue's numbers are looked up in, and the check of typed numbers.
+struct QueueNumberSource
+{
+    QStringList columns;
+    std::function<bool(const QString &number)> accepts;
+
+    static QueueNumberSource Mobile(); // 移动电话1, 移动电话2; IsMobileNumber
+    static QueueNumberSource Fax();    // 传真; IsFaxNumber
+};
 
 class SmsQueueFiller
 {
@@ -32,7 +42,8 @@ public:
 
     static constexpr int LookupBatch = 2000;
 
-    SmsQueueFiller(TCommon &common, QString userId, bool isAdmin);
+    SmsQueueFiller(TCommon &common, QString userId, bool isAdmin,
+                   QueueNumberSource source = QueueNumberSource::Mobile());
 
     // queueOpen: the window's queue dataset is open; set when rows were added to a closed one
     // (the window then opens it). The duplicate step runs only on an open queue.
@@ -49,4 +60,5 @@ private:
     TCommon &common_;
     QString userId_;
     bool isAdmin_;
+    QueueNumberSource source_;
 };

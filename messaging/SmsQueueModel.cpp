@@ -7,7 +7,8 @@ const char *const Fields[] = {"发送", "手机号码", "姓名", "单位"};
 const QString IdField = QStringLiteral("ID");
 } // namespace
 
-SmsQueueModel::SmsQueueModel(SqlDataSet &queue, QObject *parent) : QAbstractTableModel(parent), queue_(queue)
+SmsQueueModel::SmsQueueModel(SqlDataSet &queue, QObject *parent, QString numberField)
+    : QAbstractTableModel(parent), queue_(queue), numberField_(std::move(numberField))
 {
     // The dataset resets on every open and then appends its rows as it fetches them.
     connect(&queue_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
@@ -31,7 +32,8 @@ QVariant SmsQueueModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= queue_.rowCount())
         return {};
-    const QVariant value = queue_.record(index.row()).value(QString::fromUtf8(Fields[index.column()]));
+    const QString field = index.column() == Number ? numberField_ : QString::fromUtf8(Fields[index.column()]);
+    const QVariant value = queue_.record(index.row()).value(field);
     if (role == SortRole)
         return index.column() == Mark ? QVariant(value.toBool()) : value;
     if (index.column() == Mark) {
@@ -47,7 +49,7 @@ QVariant SmsQueueModel::data(const QModelIndex &index, int role) const
 QVariant SmsQueueModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromUtf8(Fields[section]);
+        return section == Number ? numberField_ : QString::fromUtf8(Fields[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The composer's recipient grid over its queue dataset: the columns 发送 (a tick), 手机号码, 姓名
-// and 单位, whatever the dataset's select holds, so that keys and owners never show. It follows
+// The composer's recipient grid over its queue dataset: the columns 发送 (a tick), the number
+// (手机号码; the fax composer's queue names it 传真号码), 姓名 and 单位, whatever the dataset's select holds, so that keys and owners never show. It follows
 // the dataset through every reopen; a closed dataset gives the captions and no rows. The dataset
 // must outlive every use of the model.
 
 #include <QAbstractTableModel>
+#include <QString>
 
 class SqlDataSet;
 
@@ -16,7 +17,8 @@ public:
     // The value the grid sorts by: the 发送 bit, the texts as stored.
     static constexpr int SortRole = Qt::UserRole;
 
-    explicit SmsQueueModel(SqlDataSet &queue, QObject *parent = nullptr);
+    explicit SmsQueueModel(SqlDataSet &queue, QObject *parent = nullptr,
+                           QString numberField = QStringLiteral("手机号码"));
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -30,4 +32,5 @@ public:
 
 private:
     SqlDataSet &queue_;
+    QString numberField_;
 };

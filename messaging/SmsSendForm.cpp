@@ -11,7 +11,9 @@
 #include "core/SqlLiteral.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
+#include "messaging/EditorMenu.h"
 #include "messaging/PhraseLibrary.h"
+#include "messaging/QueueGrid.h"
 #include "messaging/SignForm.h"
 #include "messaging/SmsDatabaseStep.h"
 #include "messaging/SmsGateway.h"
@@ -206,25 +208,7 @@ QWidget *TSMSSendForm::BuildRecipientPanel()
     auto *split = new QSplitter(Qt::Vertical, Panel1);
     DBGridEh1 = new QTableView(split);
     queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1);
-    auto *sorter = new QSortFilterProxyModel(DBGridEh1);
-    sorter->setSourceModel(queueModel_);
-    sorter->setSortRole(SmsQueueModel::SortRole);
-    DBGridEh1->setModel(sorter);
-    DBGridEh1->setSortingEnabled(true);
-    DBGridEh1->sortByColumn(-1, Qt::AscendingOrder);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->verticalHeader()->hide();
-    DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
-    // The unit takes what the panel has left, so the grid needs no horizontal scroll bar. The
-    // default minimum is the font's widest glyph, far wider than that with the Chinese fonts.
-    DBGridEh1->horizontalHeader()->setMinimumSectionSize(24);
-    DBGridEh1->horizontalHeader()->setSectionResizeMode(SmsQueueModel::Unit, QHeaderView::Stretch);
-    // The mark's column leaves room for the sort arrow beside its caption.
-    DBGridEh1->setColumnWidth(SmsQueueModel::Mark, 44);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Number, 92);
-    DBGridEh1->setColumnWidth(SmsQueueModel::Name, 60);
+    ShowQueueGrid(*DBGridEh1, *queueModel_, 92, 60);
     connect(DBGridEh1, &QTableView::clicked, this, [this] {
         if (DBGridEh1->hasFocus())
             ToggleSendMark();
@@ -563,30 +547,10 @@ void TSMSSendForm::UpdateContentInfo()
 
 void TSMSSendForm::ToggleSendMark()
 {
-    if (!ADOQuery1.IsOpen() || ADOQuery1.RecordCount() == 0)
-        return;
-    const QModelIndex current = DBGridEh1->currentIndex();
-    if (!current.isValid())
-        return;
-    auto *sorter = static_cast<QSortFilterProxyModel *>(DBGridEh1->model());
-    const int row = sorter->mapToSource(current).row();
-    const int column = current.column();
-    const qint64 id = queueModel_->RowId(row);
-    const bool mark = !ADOQuery1.record(row).value(QStringLiteral("发送")).toBool();
-    // The reopen resets the grid's model: the current row is found again by its ID.
-    const bool saved = DatabaseStep(SmsMessage::SaveFailed, [&] {
-        common_.ExecSql(QStringLiteral("update sendqueue set 发送=? where ID=?"), {mark, id});
-        // Reopening recounts; keep the count just made.
-        const auto afterOpen = std::move(ADOQuery1.AfterOpen);
-        ADOQuery1.AfterOpen = nullptr;
-        const auto restore = qScopeGuard([&] { ADOQuery1.AfterOpen = afterOpen; });
-        common_.ReopenDataSet(ADOQuery1);
-    });
-    if (saved)
-        UpdateSelectedCount(1, mark ? QLatin1Char('+') : QLatin1Char('-'));
-    const int found = queueModel_->RowOf(id);
-    if (found >= 0)
-        DBGridEh1->setCurrentIndex(sorter->mapFromSource(queueModel_->index(found, column)));
+    const int change = ToggleQueueMark(common_, ADOQuery1, *DBGridEh1, *queueModel_,
+                                       [this](const SqlError &error) { Inform(SmsMessage::SaveFailed + error.Text()); });
+    if (change != 0)
+        UpdateSelectedCount(1, change > 0 ? QLatin1Char('+') : QLatin1Char('-'));
 }
 
 void TSMSSendForm::Memo1Exit()
@@ -625,15 +589,7 @@ int TSMSSendForm::AddNumbersToQueue(const QString &numbers, bool validate, bool 
     progress.setWindowTitle(QStringLiteral("载入进度"));
     SmsQueueFiller::Host host;
     host.invalidNumber = [this](const QString &number) { Inform(number + SmsMessage::InvalidNumberSuffix); };
-    host.progress = [&progress, showProgress](int position, int maximum) {
-        if (showProgress && !progress.isVisible())
-            progress.show();
-        progress.ProgressBar1->setMaximum(maximum);
-        progress.ProgressBar1->setValue(position);
-        progress.Label1->setText(QStringLiteral("发送列表载入中...%1/%2").arg(position).arg(maximum));
-        QCoreApplication::processEvents();
-        return !progress.Cancelled;
-    };
+    host.progress = QueueFillProgress(progress, showProgress);
     host.hasTypedLine = [this](const QString &number) { return TypedLines().contains(number); };
     host.addTypedLine = [this](const QString &number) { Memo1->appendPlainText(number); };
     bool queueOpen = ADOQuery1.IsOpen();
@@ -843,19 +799,5 @@ std::optional<double> TSMSSendForm::QueryBalance()
 
 void TSMSSendForm::PopupMenu1Popup(const QPoint &position)
 {
-    // The editor's own menu, in the window's language.
-    QMenu menu(this);
-    const bool selection = RichEdit1->textCursor().hasSelection();
-    menu.addAction(QStringLiteral("撤消(&U)"), RichEdit1, &QPlainTextEdit::undo)
-        ->setEnabled(RichEdit1->document()->isUndoAvailable());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("剪切(&T)"), RichEdit1, &QPlainTextEdit::cut)->setEnabled(selection);
-    menu.addAction(QStringLiteral("复制(&C)"), RichEdit1, &QPlainTextEdit::copy)->setEnabled(selection);
-    menu.addAction(QStringLiteral("粘贴(&P)"), RichEdit1, &QPlainTextEdit::paste)
-        ->setEnabled(!QApplication::clipboard()->text().isEmpty());
-    menu.addAction(QStringLiteral("删除(&D)"), RichEdit1, [this] { RichEdit1->textCursor().removeSelectedText(); })
-        ->setEnabled(selection);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("全选(&A)"), RichEdit1, &QPlainTextEdit::selectAll);
-    menu.exec(RichEdit1->mapToGlobal(position));
+    ShowEditorMenu(RichEdit1, position);
 }

@@ -8,15 +8,6 @@
 namespace {
 const QString Placeholder = QStringLiteral("SMSContent");
 const QString TypedNumberUnit = QStringLiteral("新号码");
-
-QString IdList(const QList<qint64> &ids)
-{
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (qint64 id : ids)
-        texts << SqlLiteral::Number(id);
-    return texts.join(QLatin1Char(','));
-}
 } // namespace
 
 SmsSendLogStore::SmsSendLogStore(TCommon &common, QString userId) : common_(common), userId_(std::move(userId))
@@ -49,7 +40,7 @@ void SmsSendLogStore::LogBatch(qint64 logId, const QStringList &typedNumbers, co
     if (!queueIds.isEmpty())
         common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
                                        "select %1,姓名,手机号码,单位,%2,userId from sendqueue where ID in (%3)")
-                            .arg(SqlLiteral::Number(logId), SqlLiteral::Text(clientSeqList), IdList(queueIds)));
+                            .arg(SqlLiteral::Number(logId), SqlLiteral::Text(clientSeqList), SqlLiteral::NumberList(queueIds)));
     DeleteQueueRows(queueIds);
     transaction.Commit();
 }
@@ -57,7 +48,7 @@ void SmsSendLogStore::LogBatch(qint64 logId, const QStringList &typedNumbers, co
 void SmsSendLogStore::DeleteQueueRows(const QList<qint64> &queueIds)
 {
     if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1)").arg(IdList(queueIds)));
+        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1)").arg(SqlLiteral::NumberList(queueIds)));
 }
 
 void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString &note, int segments,

@@ -1,6 +1,7 @@
 #include "messaging/StatusReportResend.h"
 
 #include "core/Common.h"
+#include "core/PathList.h"
 #include "core/SqlLiteral.h"
 #include "core/Utils.h"
 #include "messaging/ClientSeqText.h"
@@ -110,16 +111,8 @@ SmsSendSetup SmsSetupFromLog(TCommon &common, qint64 logId)
 
 QStringList FaxDocumentPaths(const QString &pathList)
 {
-    QStringList paths;
-    for (const QString &entry : pathList.split(QLatin1Char('*'), Qt::SkipEmptyParts)) {
-        QString path = entry;
-        if (path.startsWith(QLatin1Char('|')))
-            path.remove(0, 1);
-        if (path.endsWith(QLatin1Char('|')))
-            path.chop(1);
-        if (!path.isEmpty())
-            paths << path;
-    }
+    QStringList paths = ReadPathList(pathList);
+    paths.removeAll(QString());
     return paths;
 }
 

@@ -55,7 +55,7 @@ struct FaxResendContent
     // Logged documents no longer on disk.
     QStringList missing;
 };
-// The paths of a FaxSendLog document list: each between two "|", joined by "*".
+// The paths of a FaxSendLog document list (a path list), empty items left out.
 QStringList FaxDocumentPaths(const QString &pathList);
 FaxResendContent FaxContentFromLog(TCommon &common, qint64 logId);
 

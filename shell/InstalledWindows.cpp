@@ -12,6 +12,9 @@
 #include "core/WindowOpeners.h"
 #include "email/EmailRecForm.h"
 #include "email/EmailWindows.h"
+#include "media-messages/FaxWindows.h"
+#include "media-messages/MediaLogFeatureWindows.h"
+#include "media-messages/VoiceWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
 #include "messaging/ReceptionWindows.h"
@@ -86,6 +89,9 @@ void RegisterInstalledWindows()
             inbox.ClearSelection();
             inbox.LoadRecords();
         });
+    RegisterFaxWindows();
+    RegisterMediaLogFeatureWindows();
+    RegisterVoiceWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

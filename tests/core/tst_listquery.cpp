@@ -114,7 +114,7 @@ private slots:
         QFETCH(int, failures);
         QFETCH(int, opens);
         QFETCH(int, errors);
-        ListFilters filters{search, QStringLiteral("u"), QString()};
+        ListFilters filters{search, QStringLiteral("u"), QString(), QString()};
         QList<QStringList> opened;
         const QStringList reported = LoadList(filters, reload, [&](const QStringList &conditions) {
             opened << conditions;
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(opened.size(), opens);
         QCOMPARE(reported.size(), errors);
         QCOMPARE(filters.search, failures > 0 ? QString() : search);
-        QCOMPARE(opened.last().at(1), QStringLiteral("u"));
+        QCOMPARE(opened.last().at(2), QStringLiteral("u"));
     }
 };
 

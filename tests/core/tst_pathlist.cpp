@@ -10,6 +10,8 @@ private slots:
     void pathListRoundTrip();
     void pathListReading_data();
     void pathListReading();
+    void fileListText_data();
+    void fileListText();
 };
 
 void TestPathList::pathListRoundTrip_data()
@@ -44,12 +46,33 @@ void TestPathList::pathListReading_data()
     QTest::newRow("star at the end") << "/a.txt*" << QStringList{"/a.txt", ""};
     QTest::newRow("blank ends an item") << "/a b" << QStringList{"/a", "b"};
     QTest::newRow("only blanks") << "   " << QStringList{};
+    QTest::newRow("quoted item with blank, then plain") << "|a b|*c" << QStringList{"a b", "c"};
+    QTest::newRow("quoted item, star at the end") << "|x|*" << QStringList{"x", ""};
 }
 
 void TestPathList::pathListReading()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, paths);
+    QCOMPARE(ReadPathList(text), paths);
+}
+
+// The composers' form: every path quoted, so a reader of either form takes it back.
+void TestPathList::fileListText_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one document") << QStringList{"/home/a/b.txt"} << "|/home/a/b.txt|";
+    QTest::newRow("two documents") << QStringList{"/doc/a.doc", "/b.txt"} << "|/doc/a.doc|*|/b.txt|";
+    QTest::newRow("bar doubled") << QStringList{"/a|b"} << "|/a||b|";
+    QTest::newRow("none") << QStringList{} << "";
+}
+
+void TestPathList::fileListText()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, text);
+    QCOMPARE(FileListText(paths), text);
     QCOMPARE(ReadPathList(text), paths);
 }
 

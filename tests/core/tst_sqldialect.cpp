@@ -333,6 +333,7 @@ void TestSqlDialect::literals_data()
     QTest::newRow("date") << SqlLiteral::Date(QDate(2026, 5, 3)) << "'2026-05-03'";
     QTest::newRow("date and time") << SqlLiteral::DateTime(QDateTime(QDate(2026, 5, 3), QTime(7, 8, 9))) << "'2026-05-03 07:08:09'";
     QTest::newRow("number") << SqlLiteral::Number(qint64(-42)) << "-42";
+    QTest::newRow("number list") << SqlLiteral::NumberList({3, 4000000000LL}) << "3,4000000000";
     QTest::newRow("fraction") << SqlLiteral::Number(0.1) << "0.1";
 }
 

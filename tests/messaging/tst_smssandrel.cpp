@@ -1,7 +1,7 @@
 // End to end: 450 marked contacts, a two-segment SMS from the composer, Sandrel's COM server
 // loaded from the built library, the fake messaging service on loopback and an embedded
 // database; the service's requests, the log rows and the emptied queue are checked.
-#include "FakeHttpServer.h"
+#include "SandrelService.h"
 #include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
 
@@ -9,14 +9,11 @@
 #include "core/Utils.h"
 #include "messaging/BStrText.h"
 #include "messaging/SmsGateway.h"
-#include "platform/com/Creation.h"
-#include "platform/com/Ptr.h"
 #include "service-client/IMobileSDK.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <dlfcn.h>
 
 namespace {
 // What the program's gateway does for these calls, over Sandrel's interface: invalid numbers
@@ -76,19 +73,10 @@ private slots:
 void TestSmsSandrel::sendsMarkedContactsThroughTheService()
 {
     SmsTestDatabase db;
-    qputenv("PELMARK_COM_REGISTRY", (db.DataFolder() + QStringLiteral("/com-classes")).toLocal8Bit());
-    void *library = dlopen(SANDREL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(library, dlerror());
-    using Register = Com::HRESULT (*)();
-    QCOMPARE(reinterpret_cast<Register>(dlsym(library, "DllRegisterServer"))(), Com::S_OK);
-
-    CFakeHttpServer service;
-    service.SetDefault(HttpResponse{200, "<Result>0</Result><Reserve>0.1</Reserve>", {}});
-    Com::Ptr<IMobileSDK> sdk;
-    QCOMPARE(Com::CoCreateInstance(Sandrel::CLSID_MobileSDK, nullptr, IMobileSDK::Iid, sdk.ReceiveVoid()), Com::S_OK);
-    std::int32_t result = -1;
-    sdk->SetIP(u"127.0.0.1", service.Port(), &result);
-    QCOMPARE(result, 0);
+    SandrelService sandrel;
+    sandrel.Start(db.DataFolder(), "<Result>0</Result><Reserve>0.1</Reserve>");
+    if (QTest::currentTestFailed())
+        return;
 
     // 450 marked contacts of the user, and some that are not marked.
     TCommon &common = db.Common();
@@ -106,7 +94,7 @@ void TestSmsSandrel::sendsMarkedContactsThroughTheService()
     while (rows.next())
         marked << rows.value(0).toString();
 
-    SandrelGateway gateway(*sdk.Get());
+    SandrelGateway gateway(*sandrel.sdk.Get());
     {
         ScriptedSmsSendForm form(nullptr, common, gateway, TSMSSendForm::Hooks{},
                                  db.DataFolder() + QStringLiteral("/save.dat"));
@@ -118,7 +106,7 @@ void TestSmsSandrel::sendsMarkedContactsThroughTheService()
         QCOMPARE(form.informed, QStringList{QStringLiteral("短信发送成功")});
     }
 
-    const std::vector<HttpRequest> requests = service.Requests();
+    const std::vector<HttpRequest> requests = sandrel.service.Requests();
     QCOMPARE(requests.size(), size_t(6));
     const QList<bool> sameBlock{false, false, false, false, true, true};
     for (size_t i = 0; i < requests.size(); ++i) {

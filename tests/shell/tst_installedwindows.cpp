@@ -217,6 +217,9 @@ private slots:
         QTest::newRow("SMS reports") << "SmsReportsItem" << "TStatusReport";
         QTest::newRow("fax reports") << "FaxReportsItem" << "TStatusReport";
         QTest::newRow("voice reports") << "dxBarButton10" << "TStatusReport";
+        QTest::newRow("pending faxes") << "N57" << "TFaxSendLogForm";
+        QTest::newRow("sent faxes") << "N52" << "TFaxSendLogForm";
+        QTest::newRow("pending voices") << "VoicePendingItem" << "TVoiceSendLogForm";
     }
     void installedCommandsOpenTheirWindows()
     {

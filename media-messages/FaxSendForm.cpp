@@ -1,0 +1,687 @@
+#include "media-messages/FaxSendForm.h"
+
+#include "core/Common.h"
+#include "core/DataFolder.h"
+#include "core/ListQuery.h"
+#include "core/MessageBoxes.h"
+#include "core/PathList.h"
+#include "core/ProgressForm.h"
+#include "core/RecipientQueue.h"
+#include "core/SqlLiteral.h"
+#include "core/TopFrame.h"
+#include "core/Utils.h"
+#include "core/WindowOpeners.h"
+#include "media-messages/FaxComposition.h"
+#include "media-messages/FaxSendLogForm.h"
+#include "messaging/EditorMenu.h"
+#include "messaging/HandlerErrors.h"
+#include "messaging/QueueGrid.h"
+#include "messaging/SchTimeSelectForm.h"
+#include "messaging/SmsDatabaseStep.h"
+#include "messaging/SmsQueueFill.h"
+#include "messaging/SmsQueueModel.h"
+#include "messaging/SmsWindowSettings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int FaxRecipientWidth = 262;
+const QString FaxSplitKey = QStringLiteral("FaxSend");
+constexpr int FaxContentChars = 255;
+const QString FaxNumberField = QStringLiteral("传真号码");
+enum DocumentColumn { DocumentName, DocumentPath, DocumentSize };
+} // namespace
+
+TFaxSendForm::TFaxSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile)
+    : QDialog(owner)
+    , ADOQuery1(common.ConnectionName())
+    , common_(common)
+    , gateway_(gateway)
+    , settingsFile_(settingsFile.isEmpty() ? DataFolder::FilePath(QStringLiteral("save.dat")) : std::move(settingsFile))
+{
+    setWindowTitle(QStringLiteral("传真发送"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(760, 520);
+    BuildControls();
+    ADOQuery1.AfterOpen = [this](SqlDataSet &) {
+        UpdateSelectedCount(-999);
+        UpdateTotalCount();
+    };
+    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Fax, common_.CurrentUserId));
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    split_->setSizes({SmsSplitSize::Read(settingsFile_, FaxSplitKey, FaxRecipientWidth), 480});
+    ShowBalance(-1);
+}
+
+TFaxSendForm::~TFaxSendForm()
+{
+    SmsSplitSize::Write(settingsFile_, FaxSplitKey, recipientPanel_->width());
+    // The grid's model reads ADOQuery1, which goes before the widgets do.
+    DBGridEh1->setModel(nullptr);
+}
+
+void TFaxSendForm::BuildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(QStringLiteral("输入传真号码"), this, &TFaxSendForm::TypeNumbersClick);
+    bar->addAction(QStringLiteral("加入联系人"), this, &TFaxSendForm::AddContactsClick);
+    bar->addAction(QStringLiteral("清空号码"), this, &TFaxSendForm::ClearNumbersClick);
+    bar->addAction(QStringLiteral("加入传真文档"), this, &TFaxSendForm::AddDocumentClick);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral("余额："), bar));
+    BalanceLabel = new QLabel(bar);
+    bar->addWidget(BalanceLabel);
+    layout->addWidget(bar);
+
+    auto *title = new TTopFrame(this);
+    title->SetTitle(QStringLiteral("传真发送"));
+    layout->addWidget(title);
+
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->addWidget(BuildRecipientPanel());
+    split_->addWidget(BuildMessagePanel());
+    split_->setStretchFactor(1, 1);
+    split_->setChildrenCollapsible(false);
+    layout->addWidget(split_, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->addStretch();
+    Button3 = new QPushButton(QStringLiteral("保存为待发传真"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("定时发送(&T)"), this);
+    Button1 = new QPushButton(QStringLiteral("发送(&S)"), this);
+    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    for (QPushButton *button : {Button3, BitBtn1, Button1, Button2}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    connect(Button3, &QPushButton::clicked, this, &TFaxSendForm::SaveAsPending);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFaxSendForm::TimedSendClick);
+    connect(Button1, &QPushButton::clicked, this, &TFaxSendForm::SendClick);
+    connect(Button2, &QPushButton::clicked, this, &TFaxSendForm::CancelClick);
+
+    StatusBar1 = new QStatusBar(this);
+    status_ = new QLabel(StatusBar1);
+    status_->setMinimumWidth(200);
+    StatusBar1->addWidget(status_);
+    layout->addWidget(StatusBar1);
+    DBGridEh1->installEventFilter(this);
+}
+
+QWidget *TFaxSendForm::BuildRecipientPanel()
+{
+    recipientPanel_ = new QFrame(this);
+    auto *layout = new QVBoxLayout(recipientPanel_);
+    layout->setContentsMargins(6, 6, 2, 6);
+    auto *header = new QHBoxLayout;
+    header->addWidget(new QLabel(QStringLiteral("传真号码列表："), recipientPanel_));
+    Label2 = new QLabel(QStringLiteral("共0条"), recipientPanel_);
+    header->addWidget(Label2);
+    header->addStretch();
+    header->addWidget(new QLabel(QStringLiteral("选中"), recipientPanel_));
+    Label9 = new QLabel(QStringLiteral("0条"), recipientPanel_);
+    header->addWidget(Label9);
+    layout->addLayout(header);
+
+    auto *split = new QSplitter(Qt::Vertical, recipientPanel_);
+    DBGridEh1 = new QTableView(split);
+    queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1, FaxNumberField);
+    ShowQueueGrid(*DBGridEh1, *queueModel_, 93, 68);
+    connect(DBGridEh1, &QTableView::clicked, this, [this] {
+        if (DBGridEh1->hasFocus())
+            ToggleCurrentRow();
+    });
+    CheckListBox1 = new QListWidget(split);
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        UpdateSelectedCount(1, item->checkState() == Qt::Checked ? QLatin1Char('+') : QLatin1Char('-'));
+    });
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    return recipientPanel_;
+}
+
+QWidget *TFaxSendForm::BuildMessagePanel()
+{
+    auto *panel = new QFrame(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 6, 6, 6);
+    auto *form = new QFormLayout;
+    Edit1 = new QLineEdit(panel);
+    Edit1->setMaxLength(200);
+    Edit2 = new QLineEdit(panel);
+    Edit2->setMaxLength(100);
+    Edit3 = new QLineEdit(panel);
+    Edit3->setMaxLength(100);
+    form->addRow(QStringLiteral("传真标题："), Edit1);
+    form->addRow(QStringLiteral("发件人："), Edit2);
+    form->addRow(QStringLiteral("收件人："), Edit3);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("简要内容："), panel));
+
+    auto *split = new QSplitter(Qt::Vertical, panel);
+    RichEdit1 = new QPlainTextEdit(split);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { ShowEditorMenu(RichEdit1, position); });
+    // The column holds 255 characters: a longer text is cut where it was typed or pasted.
+    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = RichEdit1->toPlainText();
+        if (text.size() <= FaxContentChars)
+            return;
+        const QSignalBlocker blocker(RichEdit1);
+        RichEdit1->setPlainText(text.left(FaxContentChars));
+        RichEdit1->moveCursor(QTextCursor::End);
+    });
+    ListView1 = new QTreeWidget(split);
+    ListView1->setColumnCount(3);
+    ListView1->setHeaderHidden(true);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &TFaxSendForm::ShowDocumentMenu);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TFaxSendForm::OpenSelectedDocument);
+    ListView1->hide();
+    layout->addWidget(split, 1);
+    return panel;
+}
+
+bool TFaxSendForm::DatabaseStep(const QString &prefix, const std::function<void()> &work)
+{
+    return RunDatabaseStep([this](const QString &text) { Inform(text); }, prefix, work);
+}
+
+void TFaxSendForm::OpenQueue()
+{
+    ADOQuery1.Open();
+}
+
+void TFaxSendForm::ShowBalance(int decimals)
+{
+    const double balance = common_.AccountQue.IsOpen() ? common_.AccountQue.Value(QStringLiteral("Balance")).toDouble() : 0;
+    BalanceLabel->setText((decimals < 0 ? QString::number(balance) : QString::number(balance, 'f', decimals))
+                          + QStringLiteral("元"));
+}
+
+QString TFaxSendForm::StatusText() const
+{
+    return status_->text();
+}
+
+void TFaxSendForm::Inform(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+bool TFaxSendForm::AskRetry(const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString TFaxSendForm::AskNumbers()
+{
+    return TCommon::InputText(QStringLiteral("输入框"), QStringLiteral("请输入传真号码(多个号码之间用逗号隔开)"),
+                              QString());
+}
+
+QString TFaxSendForm::ChooseDocumentFile()
+{
+    return QFileDialog::getOpenFileName(
+        this, QStringLiteral("选择要加入传真文档(大小不能超过500K)"), QString(),
+        QStringLiteral("Word Document(*.doc);;Text Files(*.txt);;TIFF Files(*.tif);;Any Files(*)"));
+}
+
+std::optional<QString> TFaxSendForm::ChooseSchedule()
+{
+    TSchTimeSelectForm schedule(this);
+    if (schedule.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return schedule.SchTime();
+}
+
+QStringList TFaxSendForm::TypedNumbers(bool tickedOnly) const
+{
+    QStringList numbers;
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        const QListWidgetItem *item = CheckListBox1->item(i);
+        if (!tickedOnly || item->checkState() == Qt::Checked)
+            numbers << item->text();
+    }
+    return numbers;
+}
+
+int TFaxSendForm::UpdateTotalCount()
+{
+    const int n = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + CheckListBox1->count();
+    Label2->setText(QStringLiteral("共%1条").arg(n));
+    return n;
+}
+
+void TFaxSendForm::UpdateSelectedCount(int value, QChar mode)
+{
+    if (value == -999) {
+        DatabaseStep(HandlerError::QueryFailed, [this] {
+            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=?"),
+                                               {common_.CurrentUserId});
+            selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
+        });
+    } else if (mode == QLatin1Char('+')) {
+        selected_ += value;
+    } else if (mode == QLatin1Char('-')) {
+        selected_ -= value;
+    } else {
+        selected_ = value;
+    }
+    Label9->setText(QStringLiteral("%1条").arg(selected_));
+}
+
+void TFaxSendForm::ToggleCurrentRow()
+{
+    const int change = ToggleQueueMark(common_, ADOQuery1, *DBGridEh1, *queueModel_, [this](const SqlError &error) {
+        Inform(HandlerError::SaveFailed + error.Text());
+    });
+    if (change != 0)
+        UpdateSelectedCount(1, change > 0 ? QLatin1Char('+') : QLatin1Char('-'));
+}
+
+bool TFaxSendForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        ToggleCurrentRow();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int TFaxSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool showProgress)
+{
+    TProgressForm progress(this, true, true);
+    progress.setWindowTitle(QStringLiteral("载入进度"));
+    SmsQueueFiller::Host host;
+    host.invalidNumber = [this](const QString &number) { Inform(number + FaxMessage::InvalidNumberSuffix); };
+    host.progress = QueueFillProgress(progress, showProgress);
+    host.hasTypedLine = [this](const QString &number) { return TypedNumbers(false).contains(number); };
+    host.addTypedLine = [this](const QString &number) {
+        const QSignalBlocker blocker(CheckListBox1);
+        auto *item = new QListWidgetItem(number, CheckListBox1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    };
+    bool queueOpen = ADOQuery1.IsOpen();
+    SmsQueueFiller filler(common_, common_.CurrentUserId, common_.IsAdmin, QueueNumberSource::Fax());
+    SmsQueueFiller::Result result;
+    const bool loaded = DatabaseStep(HandlerError::QueryFailed, [&] {
+        result = filler.Add(numbers, check, queueOpen, host);
+        OpenQueue();
+    });
+    return loaded ? result.added : 0;
+}
+
+void TFaxSendForm::TypeNumbersClick()
+{
+    const QString numbers = AskNumbers();
+    if (numbers.isEmpty())
+        return;
+    if (AddNumbersToQueue(numbers, true, false) > 0) {
+        UpdateTotalCount();
+        UpdateSelectedCount(-999);
+    }
+}
+
+void TFaxSendForm::AddContactsClick()
+{
+    const auto take = [this](const QString &filter) {
+        common_.FillFaxSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter));
+    };
+    if (!WindowOpeners::Factories().PickContacts) {
+        Inform(WindowOpeners::NotInstalledText());
+        return;
+    }
+    try {
+        WindowOpeners::Factories().PickContacts(this, take);
+    } catch (const SqlError &error) {
+        Inform(ListMessage::LoadFailed + error.Text());
+    }
+}
+
+void TFaxSendForm::ClearNumbersClick()
+{
+    if (!DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); }))
+        return;
+    {
+        const QSignalBlocker blocker(CheckListBox1);
+        CheckListBox1->clear();
+    }
+    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Fax, common_.CurrentUserId));
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    UpdateSelectedCount(0);
+}
+
+void TFaxSendForm::AddDocumentClick()
+{
+    if (ListView1->topLevelItemCount() > 0) {
+        Inform(FaxMessage::OneDocumentOnly);
+        return;
+    }
+    const QString path = ChooseDocumentFile();
+    if (!path.isEmpty())
+        AddDocument(path);
+}
+
+void TFaxSendForm::AddDocument(const QString &path)
+{
+    const QString refusal = FaxDocumentRefusal(path, ListView1->topLevelItemCount());
+    if (!refusal.isEmpty()) {
+        Inform(refusal);
+        return;
+    }
+    AddDocumentItem(path, FileSizeOf(path));
+}
+
+void TFaxSendForm::AddDocumentItem(const QString &path, qint64 size)
+{
+    auto *item = new QTreeWidgetItem(ListView1, {QFileInfo(path).fileName(), path, QString::number(size)});
+    item->setIcon(DocumentName, style()->standardIcon(QStyle::SP_FileIcon));
+    item->setToolTip(DocumentName, path);
+    ShowDocuments();
+}
+
+QStringList TFaxSendForm::DocumentPaths() const
+{
+    QStringList paths;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        paths << ListView1->topLevelItem(i)->text(DocumentPath);
+    return paths;
+}
+
+void TFaxSendForm::ShowDocuments()
+{
+    ListView1->setVisible(ListView1->topLevelItemCount() > 0);
+}
+
+void TFaxSendForm::ShowDocumentMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    const bool selection = !ListView1->selectedItems().isEmpty();
+    menu.addAction(QStringLiteral("增加(&A)"), this, &TFaxSendForm::AddDocumentClick);
+    menu.addAction(QStringLiteral("删除(&D)"), this, [this] {
+        qDeleteAll(ListView1->selectedItems());
+        ShowDocuments();
+    })->setEnabled(selection);
+    menu.addAction(QStringLiteral("全部删除(&E)"), this, [this] {
+        ListView1->clear();
+        ShowDocuments();
+    })->setEnabled(ListView1->topLevelItemCount() > 0);
+    menu.addAction(QStringLiteral("打开(&O)"), this, &TFaxSendForm::OpenSelectedDocument)->setEnabled(selection);
+    menu.exec(ListView1->viewport()->mapToGlobal(position));
+}
+
+void TFaxSendForm::OpenSelectedDocument()
+{
+    const QList<QTreeWidgetItem *> items = ListView1->selectedItems();
+    if (!items.isEmpty())
+        common_.ShellOpenFile(items.first()->text(DocumentPath));
+}
+
+bool TFaxSendForm::CheckSendable()
+{
+    if (UpdateTotalCount() == 0) {
+        Inform(FaxMessage::EmptyList);
+        return false;
+    }
+    if (ListView1->topLevelItemCount() == 0) {
+        Inform(FaxMessage::NoDocument);
+        return false;
+    }
+    return true;
+}
+
+void TFaxSendForm::SendClick()
+{
+    if (!CheckSendable())
+        return;
+    Aborted = false;
+    SendMessages(QString());
+}
+
+void TFaxSendForm::TimedSendClick()
+{
+    if (!CheckSendable())
+        return;
+    const std::optional<QString> schedule = ChooseSchedule();
+    if (!schedule)
+        return;
+    Aborted = false;
+    SendMessages(*schedule);
+}
+
+void TFaxSendForm::CancelClick()
+{
+    reject();
+}
+
+QList<MediaRecipient> TFaxSendForm::TickedRecipients() const
+{
+    QList<MediaRecipient> recipients;
+    if (ADOQuery1.IsOpen()) {
+        for (int row = 0; row < ADOQuery1.RecordCount(); ++row) {
+            const QSqlRecord record = ADOQuery1.record(row);
+            if (record.value(QStringLiteral("发送")).toBool())
+                recipients << MediaRecipient{record.value(FaxNumberField).toString(),
+                                             record.value(QStringLiteral("姓名")).toString(),
+                                             record.value(QStringLiteral("单位")).toString(),
+                                             record.value(QStringLiteral("ID")).toLongLong()};
+        }
+    }
+    for (const QString &number : TypedNumbers(true))
+        recipients << MediaRecipient{number, QString(), FaxMessage::TypedUnit, 0};
+    return recipients;
+}
+
+void TFaxSendForm::SendMessages(const QString &schedule)
+{
+    MediaSendJob job;
+    job.kind = MediaKind::Fax;
+    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = TickedRecipients(); }))
+        return;
+    if (job.recipients.isEmpty()) {
+        Inform(FaxMessage::NoRecipient);
+        return;
+    }
+    job.title = Edit1->text();
+    job.content = RichEdit1->toPlainText();
+    job.senderName = Edit2->text();
+    job.receiverName = Edit3->text();
+    job.file = DocumentPaths().value(0);
+    job.schedule = schedule;
+
+    Button1->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    const auto enable = qScopeGuard([this] {
+        Button1->setEnabled(true);
+        BitBtn1->setEnabled(true);
+    });
+    MediaSendOutcome outcome;
+    if (!DatabaseStep(HandlerError::SaveFailed, [&] { outcome = RunSendLoop(job); }))
+        return;
+    AfterSend(outcome);
+}
+
+MediaSendOutcome TFaxSendForm::RunSendLoop(const MediaSendJob &job)
+{
+    TProgressForm progress(this, true, true);
+    progress.setWindowTitle(QStringLiteral("发送进度"));
+    progress.Label1->setText(QStringLiteral("正在发送,请稍等..."));
+    progress.OnCancel = [this] { Aborted = true; };
+    progress.show();
+    QCoreApplication::processEvents();
+
+    MediaSendLoop::Host host;
+    host.progress = [this, &progress](int position, int maximum) {
+        status_->setText(FaxSendingStatus(position, maximum));
+        progress.ProgressBar1->setMaximum(maximum);
+        progress.ProgressBar1->setValue(position);
+        QCoreApplication::processEvents();
+    };
+    host.askRetry = [this, &progress](const QString &question) {
+        const bool again = AskRetry(question);
+        if (again) {
+            progress.raise();
+            QCoreApplication::processEvents();
+        }
+        return again;
+    };
+    host.typedNumberSent = [this](const QString &number) {
+        const QList<QListWidgetItem *> found = CheckListBox1->findItems(number, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            const QSignalBlocker blocker(CheckListBox1);
+            delete found.first();
+        }
+    };
+    MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
+    MediaSendLoop loop(gateway_, log, host, Aborted);
+    const MediaSendOutcome outcome = loop.Run(job);
+    progress.hide();
+    return outcome;
+}
+
+void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
+{
+    if (outcome.sentAnything) {
+        status_->setText(FaxMessage::SendEnded);
+        DatabaseStep(HandlerError::QueryFailed, [this] {
+            if (common_.AccountQue.IsOpen())
+                common_.ReopenDataSet(common_.AccountQue);
+        });
+        ShowBalance(2);
+        ReloadLogWindow();
+    } else {
+        status_->setText(FaxMessage::SendFailed);
+    }
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    if (!outcome.logError.isEmpty())
+        Inform(FaxMessage::LogFailed + outcome.logError);
+
+    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    if (!clean) {
+        UpdateSelectedCount(-999);
+        Inform((outcome.aborted ? FaxMessage::Stopped : FaxMessage::EndedWithFailures) + FaxMessage::LeftNumbers);
+    } else {
+        Edit1->clear();
+        RichEdit1->clear();
+        Edit2->clear();
+        Edit3->clear();
+        ListView1->clear();
+        ShowDocuments();
+        status_->setText(FaxMessage::Sent);
+        Inform(FaxMessage::Sent);
+    }
+    QList<MediaRecipient> left;
+    DatabaseStep(HandlerError::QueryFailed, [&] { left = TickedRecipients(); });
+    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
+    case PendingAfterSend::None:
+        break;
+    case PendingAfterSend::Rewrite:
+        SaveAsPending();
+        break;
+    case PendingAfterSend::Delete: {
+        MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
+        if (DatabaseStep(HandlerError::DeleteFailed, [&] { log.DeleteMessage(PendingId); }))
+            ReloadLogWindow();
+        FormClose();
+        accept();
+        break;
+    }
+    }
+}
+
+void TFaxSendForm::SaveAsPending()
+{
+    const QString content = RichEdit1->toPlainText();
+    if (content.isEmpty() && UpdateTotalCount() == 0) {
+        Inform(FaxMessage::NothingToSave);
+        return;
+    }
+    MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
+    const MediaLogFields fields{{QStringLiteral("标题"), Edit1->text()},
+                                {QStringLiteral("简要内容"), content},
+                                {QStringLiteral("传真文档"), FileListText(DocumentPaths())},
+                                {QStringLiteral("发件人"), Edit2->text()},
+                                {QStringLiteral("收件人"), Edit3->text()}};
+    // A failed save keeps the window open with everything in it.
+    if (!DatabaseStep(HandlerError::SaveFailed, [&] { PendingId = log.SavePending(PendingId, fields, TickedRecipients()); }))
+        return;
+    ReloadLogWindow();
+    FormClose();
+    accept();
+}
+
+void TFaxSendForm::ReloadLogWindow()
+{
+    if (FaxSendLogForm)
+        FaxSendLogForm->LoadRecords();
+}
+
+void TFaxSendForm::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    // The window closes all the same; a queue left behind is emptied by the next opener.
+    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
+}
+
+void TFaxSendForm::closeEvent(QCloseEvent *event)
+{
+    // A running send is stopped, not left behind.
+    if (!Button1->isEnabled()) {
+        Aborted = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFaxSendForm::reject()
+{
+    if (!Button1->isEnabled()) {
+        Aborted = true;
+        return;
+    }
+    FormClose();
+    QDialog::reject();
+}

@@ -1,0 +1,29 @@
+#include "media-messages/MediaGateway.h"
+
+#include "messaging/NetCommon.h"
+
+int NetCommonMediaGateway::SendFaxBatch(const QStringList &numbers, const QString &senderName,
+                                        const QString &receiverName, const QString &title, const QString &content,
+                                        const QString &scheduleTime, const QString &documentPath, bool sameBlock,
+                                        quint32 &clientSeq)
+{
+    std::uint32_t seq = 0;
+    const int result = NetCommon->SendFaxBatch(numbers, senderName, receiverName, title, content, scheduleTime,
+                                               documentPath, sameBlock, seq);
+    clientSeq = seq;
+    return result;
+}
+
+int NetCommonMediaGateway::SendVoiceBatch(const QStringList &numbers, const QString &content,
+                                          const QString &scheduleTime, const QString &soundPath, quint32 &clientSeq)
+{
+    std::uint32_t seq = 0;
+    const int result = NetCommon->SendVoiceBatch(numbers, content, scheduleTime, soundPath, seq);
+    clientSeq = seq;
+    return result;
+}
+
+QString NetCommonMediaGateway::ErrorText(int code)
+{
+    return NetCommon->ErrorText(code);
+}

@@ -1,0 +1,156 @@
+#include "media-messages/MediaSendLog.h"
+
+#include "core/Common.h"
+#include "core/SqlLiteral.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QStringList FieldColumns(const MediaLogFields &fields)
+{
+    QStringList columns;
+    for (const auto &field : fields)
+        columns << SqlLiteral::Identifier(field.first);
+    return columns;
+}
+
+QVariantList FieldValues(const MediaLogFields &fields)
+{
+    QVariantList values;
+    for (const auto &field : fields)
+        values << field.second;
+    return values;
+}
+
+} // namespace
+
+const MediaLogTables &LogTablesOf(MediaKind kind)
+{
+    static const MediaLogTables fax{QStringLiteral("FaxSendLog"), QStringLiteral("FaxSendLogNumbers"),
+                                    QStringLiteral("传真号码"), QStringLiteral("新传真号码")};
+    static const MediaLogTables voice{QStringLiteral("VoiceSendLog"), QStringLiteral("VoiceSendLogNumbers"),
+                                      QStringLiteral("电话号码"), QStringLiteral("新号码")};
+    return kind == MediaKind::Fax ? fax : voice;
+}
+
+MediaSendLog::MediaSendLog(TCommon &common, MediaKind kind, QString userId)
+    : common_(common), tables_(LogTablesOf(kind)), userId_(std::move(userId))
+{
+}
+
+qint64 MediaSendLog::InsertRow(int state, const MediaLogFields &fields)
+{
+    QStringList columns = FieldColumns(fields);
+    QVariantList values = FieldValues(fields);
+    columns << QStringLiteral("[状态]") << QStringLiteral("[UserId]");
+    values << state << userId_;
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery insert = common_.ExecSql(QStringLiteral("insert into %1 (%2) values (%3)")
+                                           .arg(tables_.log, columns.join(QLatin1Char(',')),
+                                                marks.join(QLatin1Char(','))),
+                                       values);
+    const QVariant id = insert.lastInsertId();
+    return id.isValid() ? id.toLongLong() : NewestRow(state);
+}
+
+qint64 MediaSendLog::NewestRow(int state)
+{
+    // Drivers without the inserted id: the user's newest row of the state is the one just added.
+    QSqlQuery newest = common_.ExecSql(
+        QStringLiteral("select max(ID) from %1 where [状态]=? and UserId=?").arg(tables_.log), {state, userId_});
+    return newest.next() ? newest.value(0).toLongLong() : 0;
+}
+
+qint64 MediaSendLog::InsertRunningRow()
+{
+    return InsertRow(MediaLogState::Running, {});
+}
+
+void MediaSendLog::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
+                            quint32 clientSeq)
+{
+    const qint64 seq = clientSeq;
+    SqlTransaction transaction(common_);
+    for (const QString &number : typedNumbers)
+        common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,'',?,?,?,?)")
+                            .arg(tables_.numbers, tables_.numberColumn),
+                        {logId, number, tables_.typedUnit, seq, userId_});
+    if (!queueIds.isEmpty()) {
+        const QString ids = SqlLiteral::NumberList(queueIds);
+        common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) "
+                                       "select ?,姓名,手机号码,单位,?,userId from sendqueue where ID in (%3) and userId=?")
+                            .arg(tables_.numbers, tables_.numberColumn, ids),
+                        {logId, seq, userId_});
+        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(ids), {userId_});
+    }
+    transaction.Commit();
+}
+
+void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)
+{
+    QStringList sets{QStringLiteral("[状态]=?"), QStringLiteral("[发送时间]=?")};
+    QVariantList values{MediaLogState::Sent, sentAt};
+    for (const auto &field : fields) {
+        sets << SqlLiteral::Identifier(field.first) + QStringLiteral("=?");
+        values << field.second;
+    }
+    values << logId;
+    common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
+}
+
+void MediaSendLog::DeleteRunningRow(qint64 logId)
+{
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log),
+                    {logId, MediaLogState::Running});
+}
+
+void MediaSendLog::DeleteMessage(qint64 logId)
+{
+    SqlTransaction transaction(common_);
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {logId});
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.log), {logId});
+    transaction.Commit();
+}
+
+qint64 MediaSendLog::SavePending(qint64 pendingId, const MediaLogFields &fields,
+                                 const QList<MediaRecipient> &recipients)
+{
+    SqlTransaction transaction(common_);
+    qint64 id = -1;
+    if (pendingId != -1) {
+        QSqlQuery found = common_.ExecSql(QStringLiteral("select ID from %1 where ID=? and [状态]=?").arg(tables_.log),
+                                          {pendingId, MediaLogState::Pending});
+        if (found.next())
+            id = pendingId;
+    }
+    if (id == -1) {
+        id = InsertRow(MediaLogState::Pending, fields);
+    } else {
+        QStringList sets{QStringLiteral("[UserId]=?")};
+        QVariantList values{userId_};
+        for (const auto &field : fields) {
+            sets << SqlLiteral::Identifier(field.first) + QStringLiteral("=?");
+            values << field.second;
+        }
+        values << id;
+        common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))),
+                        values);
+        common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {id});
+    }
+    QSqlQuery insert = common_.PrepareSql(
+        QStringLiteral("insert into %1 (ID,姓名,%2,单位,UserId) values (?,?,?,?,?)").arg(tables_.numbers, tables_.numberColumn));
+    for (const MediaRecipient &recipient : recipients) {
+        insert.addBindValue(id);
+        // A typed number has an empty name, as the send log writes it, not a missing one.
+        insert.addBindValue(recipient.name.isNull() ? QStringLiteral("") : recipient.name);
+        insert.addBindValue(recipient.number);
+        insert.addBindValue(recipient.unit);
+        insert.addBindValue(userId_);
+        TCommon::ExecPrepared(insert);
+    }
+    transaction.Commit();
+    return id;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The log of fax and voice messages: one message row (FaxSendLog / VoiceSendLog) with its
+// number rows (FaxSendLogNumbers / VoiceSendLogNumbers). A send run's row stands in state 3
+// until the run ends; sent messages are state 1, pending ones state 2. Every method runs its
+// statements through TCommon and throws SqlError; the multi-statement ones write all or nothing.
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+class TCommon;
+
+enum class MediaKind { Fax, Voice };
+
+namespace MediaLogState {
+constexpr int Sent = 1;
+constexpr int Pending = 2;
+constexpr int Running = 3;
+} // namespace MediaLogState
+
+struct MediaLogTables
+{
+    QString log;          // FaxSendLog
+    QString numbers;      // FaxSendLogNumbers
+    QString numberColumn; // 传真号码
+    QString typedUnit;    // 单位 of a number typed by the user: "新传真号码"
+};
+const MediaLogTables &LogTablesOf(MediaKind kind);
+
+// One recipient of a send or of a pending message.
+struct MediaRecipient
+{
+    QString number;
+    QString name;
+    QString unit;
+    qint64 queueId = 0; // the sendqueue row; 0 for a typed number
+};
+
+// Columns of the message row and their values, from the composer's own fixed list.
+using MediaLogFields = QList<QPair<QString, QVariant>>;
+
+class MediaSendLog
+{
+public:
+    MediaSendLog(TCommon &common, MediaKind kind, QString userId);
+
+    const MediaLogTables &Tables() const { return tables_; }
+
+    // The run's own row, state 3; returns its ID.
+    qint64 InsertRunningRow();
+    // One accepted batch: a number row per typed number and per queue row (name, number, unit
+    // and owner copied), all with the batch's sequence number, and the queue rows deleted.
+    void LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds, quint32 clientSeq);
+    // The row becomes sent with the fields and the time.
+    void CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
+    // Deletes the run's row while it is still running; another run's row is never touched.
+    void DeleteRunningRow(qint64 logId);
+    // The message row and its number rows.
+    void DeleteMessage(qint64 logId);
+    // Stores a pending message with its recipients. pendingId -1, or a pending row that no
+    // longer exists, gives a new row; otherwise that row is rewritten and its numbers replaced.
+    // Returns the row's ID.
+    qint64 SavePending(qint64 pendingId, const MediaLogFields &fields, const QList<MediaRecipient> &recipients);
+
+private:
+    qint64 InsertRow(int state, const MediaLogFields &fields);
+    qint64 NewestRow(int state);
+
+    TCommon &common_;
+    const MediaLogTables &tables_;
+    QString userId_;
+};

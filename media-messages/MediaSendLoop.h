@@ -1,0 +1,88 @@
+#pragma once
+// The send run of the fax and voice composers: the recipients in batches of 100 numbers, one
+// gateway call per batch, the retry question for a refused batch, each accepted batch logged
+// with its sequence number, and the run's log row completed or removed at the end. Widget-free;
+// the composer answers the questions through Host.
+
+#include "media-messages/MediaGateway.h"
+#include "media-messages/MediaSendLog.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct MediaBatch
+{
+    int first = 0;
+    int size = 0;
+    bool sameBlock = false;
+};
+
+namespace MediaBatchSize {
+constexpr int Numbers = 100;
+}
+
+// Batches of 100; the last of several batches is flagged when it holds fewer or more than 100
+// (the fax service joins such a tail to the batches before it). Voice runs never flag.
+QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
+
+struct MediaSendJob
+{
+    MediaKind kind = MediaKind::Fax;
+    QList<MediaRecipient> recipients;
+    QString title;        // fax 标题, voice 语音标题 (logged only)
+    QString content;      // fax 简要内容, voice 文本内容 (the voice message's text)
+    QString senderName;   // fax only
+    QString receiverName; // fax only
+    QString file;         // the fax document sent, or the voice file (empty: the text is spoken)
+    QString schedule;     // empty, or "yyyyMMddHHmm00"
+};
+
+struct MediaSendOutcome
+{
+    bool sentAnything = false;
+    bool failureSeen = false; // a batch was refused, even when a retry then went through
+    bool aborted = false;
+    // A log statement failed and ended the run: its text, and the numbers sent without a log row.
+    QString logError;
+    QStringList unloggedNumbers;
+};
+
+class MediaSendLoop
+{
+public:
+    struct Host
+    {
+        // Before each call: the position (1-based) and the count of batches.
+        std::function<void(int position, int maximum)> progress;
+        // The retry question of a refused batch; true sends it again.
+        std::function<bool(const QString &question)> askRetry;
+        // A typed number was sent and logged: it leaves the typed list.
+        std::function<void(const QString &number)> typedNumberSent;
+    };
+
+    MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested);
+
+    // Runs the job. A failed log statement ends the run and is reported in the outcome; the
+    // run's own state-3 row never outlives it. Throws SqlError only when the run's row cannot be
+    // written at all (nothing was sent then).
+    MediaSendOutcome Run(const MediaSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
+
+    // "第2件传真发送失败。原因：..." and the question whether to send it again.
+    static QString FailureQuestion(MediaKind kind, int batchNumber, const QString &errorText, int code);
+
+private:
+    // One batch until it is accepted and logged or the user stops.
+    void SendBatch(const MediaSendJob &job, const QList<MediaBatch> &batches, int k, qint64 logId,
+                   MediaSendOutcome &outcome);
+    int Call(const MediaSendJob &job, const QStringList &numbers, bool sameBlock, quint32 &clientSeq);
+    void LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq);
+    void Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome);
+
+    MediaGateway &gateway_;
+    MediaSendLog &log_;
+    Host host_;
+    bool &abort_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The voice composer's rules without the window: its texts, the checks of the send and the
+// timed send, and the pending message's own copy of its voice in the VoiceAwait folder.
+
+#include <QString>
+
+namespace VoiceMessage {
+inline const QString EmptyList = QStringLiteral("发送列表为空，无法发送");
+inline const QString NoVoice = QStringLiteral("当前无选择语音，请选择语音或自录语音再进行发送");
+inline const QString EmptyText = QStringLiteral("文本内容为空，请输入文本内容");
+inline const QString SpokenTextTooLong = QStringLiteral("文本内容不能超过150个字 (发送文本语音)");
+inline const QString VoiceTextTooLong = QStringLiteral("文本内容不能超过40个字 (发送语音短信)");
+inline const QString NoVoiceToSchedule = QStringLiteral("语音内容为空，请先选择语音或者进行录音");
+inline const QString CopyFailed = QStringLiteral("语音文件保存失败");
+inline const QString TypedUnitPending = QStringLiteral("新电话号码"); // typed numbers of a pending message
+inline const QString TypedUnitSent = QStringLiteral("新号码");        // typed numbers of a sent one
+} // namespace VoiceMessage
+
+enum class VoiceTab {
+    VoiceMessage = 0, // "发送语音短信": a voice with a short text
+    SpokenText = 1,   // "发送文本语音": the service speaks the text
+};
+
+namespace VoiceText {
+constexpr int VoiceMessageChars = 40;
+constexpr int SpokenTextChars = 150;
+} // namespace VoiceText
+
+// Why "发送(&S)" refuses, in the composer's order; empty when it may send.
+QString VoiceSendRefusal(int recipients, VoiceTab tab, bool voiceLoaded, const QString &text);
+// Why "定时发送(&T)" refuses; empty when it may. A voice message needs its voice; a spoken text
+// is scheduled like an immediate one.
+QString VoiceTimedSendRefusal(int recipients, VoiceTab tab, bool voiceLoaded, const QString &text);
+
+// Copies the voice into the folder under a new name of its own ("Wav….wav"), created there
+// exclusively so that no two pending messages share a file; the copy's path, or empty when it
+// could not be made whole (nothing is left behind then).
+QString StorePendingVoice(const QString &voiceFile, const QString &folder);

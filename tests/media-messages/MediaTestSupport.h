@@ -1,0 +1,120 @@
+#pragma once
+// The fax tests' fakes: a gateway that records its calls and answers from a script, and the fax
+// composer with its dialogs answered by the test.
+
+#include "media-messages/FaxSendForm.h"
+#include "media-messages/MediaGateway.h"
+#include "tests/messaging/SmsTestDatabase.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+struct MediaGatewayCall
+{
+    QString kind; // "fax", "voice"
+    QStringList numbers;
+    QString content;
+    QString schedule;
+    QString file;
+    bool sameBlock = false;
+};
+
+class FakeMediaGateway : public MediaGateway
+{
+public:
+    QList<int> results; // one per call; 0 once the script runs out
+    quint32 nextSeq = 3000000001u;
+    QList<MediaGatewayCall> calls;
+
+    int SendFaxBatch(const QStringList &numbers, const QString &, const QString &, const QString &,
+                     const QString &content, const QString &schedule, const QString &documentPath, bool sameBlock,
+                     quint32 &clientSeq) override
+    {
+        return Answer({QStringLiteral("fax"), numbers, content, schedule, documentPath, sameBlock}, clientSeq);
+    }
+    int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &schedule,
+                       const QString &soundPath, quint32 &clientSeq) override
+    {
+        return Answer({QStringLiteral("voice"), numbers, content, schedule, soundPath, false}, clientSeq);
+    }
+    QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+
+private:
+    int Answer(const MediaGatewayCall &call, quint32 &clientSeq)
+    {
+        calls << call;
+        const int result = results.isEmpty() ? 0 : results.takeFirst();
+        if (result == 0)
+            clientSeq = nextSeq++;
+        return result;
+    }
+};
+
+class ScriptedFaxSendForm : public TFaxSendForm
+{
+public:
+    using TFaxSendForm::TFaxSendForm;
+    QStringList informed;
+    QStringList questions;
+    QList<bool> retryAnswers;
+    QString typedNumbers;
+    QString chosenDocument;
+    std::optional<QString> schedule;
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool AskRetry(const QString &question) override
+    {
+        questions << question;
+        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
+    }
+    QString AskNumbers() override { return typedNumbers; }
+    QString ChooseDocumentFile() override { return chosenDocument; }
+    std::optional<QString> ChooseSchedule() override { return schedule; }
+};
+
+// A file of the given size in the folder; its path.
+inline QString MakeDocument(const QString &folder, const QString &name, qint64 size)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(size, 'x'));
+    return path;
+}
+
+#include "tests/core/FakeListSession.h"
+
+// The list session of the log windows over the test's TCommon connection.
+class MediaCommonSession : public FakeListSession
+{
+public:
+    explicit MediaCommonSession(TCommon &common) : common_(common) {}
+    QSqlDatabase Connection() const override { return common_.Database(); }
+
+private:
+    TCommon &common_;
+};
+
+#include "media-messages/VoiceRecording.h"
+
+// A sound input that writes a second of silence whenever the test says so.
+class ScriptedInput : public VoiceInput
+{
+public:
+    QFile *file = nullptr;
+    bool stopped = false;
+    QString refusal;
+
+    QString Start(QFile &target, const WavFormat &) override
+    {
+        if (!refusal.isEmpty())
+            return refusal;
+        file = &target;
+        return QString();
+    }
+    void Stop() override { stopped = true; }
+    void WriteSecond() { file->write(QByteArray(11025, char(0x80))); }
+};

@@ -1,0 +1,208 @@
+// The fax composer on an embedded database with a fake gateway: typed numbers, contacts'
+// numbers, the document, the send checks, and a pending fax sent again.
+#include "MediaTestSupport.h"
+
+#include "media-messages/FaxComposition.h"
+#include "media-messages/MediaSendLog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+// "0108888" and four digits: valid fax numbers.
+QStringList FaxNumbers(int count)
+{
+    QStringList numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << QStringLiteral("0108888%1").arg(i, 4, 10, QLatin1Char('0'));
+    return numbers;
+}
+} // namespace
+
+class TestFaxSendForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void typedNumbersChecked();
+    void contactNumberBecomesGridRow();
+    void documentLimits();
+    void sendChecks();
+    void uncheckedRowsAreNotSent();
+    void pendingReplacedBySentFax_data();
+    void pendingReplacedBySentFax();
+    void stoppedPendingKeepsTheRest();
+    void saveAsPending();
+
+private:
+    std::unique_ptr<SmsTestDatabase> db_;
+    std::unique_ptr<FakeMediaGateway> gateway_;
+    std::unique_ptr<ScriptedFaxSendForm> form_;
+    QTemporaryDir files_;
+};
+
+void TestFaxSendForm::init()
+{
+    db_ = std::make_unique<SmsTestDatabase>();
+    gateway_ = std::make_unique<FakeMediaGateway>();
+    form_ = std::make_unique<ScriptedFaxSendForm>(nullptr, db_->Common(), *gateway_,
+                                                  db_->DataFolder() + QStringLiteral("/save.dat"));
+}
+
+void TestFaxSendForm::cleanup()
+{
+    form_.reset();
+    gateway_.reset();
+    db_.reset();
+}
+
+void TestFaxSendForm::typedNumbersChecked()
+{
+    form_->typedNumbers = QStringLiteral("010888866661,12,010888866661");
+    form_->TypeNumbersClick();
+    QCOMPARE(form_->informed, QStringList{QStringLiteral("12\r\n无效的传真号码")});
+    QCOMPARE(form_->CheckListBox1->count(), 1);
+    QCOMPARE(form_->CheckListBox1->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(form_->Label2->text(), QStringLiteral("共1条"));
+    QCOMPARE(form_->Label9->text(), QStringLiteral("1条"));
+    QCOMPARE(form_->AddNumbersToQueue(QString(), true, false), -1);
+}
+
+void TestFaxSendForm::contactNumberBecomesGridRow()
+{
+    db_->Common().ExecSql(QStringLiteral("insert into addrbook (姓名,单位,传真,userId) values ('张三','华信','01066668888','bob'),"
+                                         "('别人','某司','01066669999','amy')"));
+    db_->QueueNumbers({QStringLiteral("02100001111")});
+    QCOMPARE(form_->AddNumbersToQueue(QStringLiteral("01066668888,01066669999"), true, false), 2);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue where 姓名='张三' and 单位='华信' and 发送=1")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 2);
+    // Another user's contact is not looked up: the number stays typed.
+    QCOMPARE(form_->CheckListBox1->count(), 1);
+    QCOMPARE(form_->CheckListBox1->item(0)->text(), QStringLiteral("01066669999"));
+    QCOMPARE(form_->DBGridEh1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("传真号码"));
+    QCOMPARE(form_->UpdateTotalCount(), 3);
+}
+
+void TestFaxSendForm::documentLimits()
+{
+    form_->chosenDocument = MakeDocument(files_.path(), QStringLiteral("big.tif"), 512001);
+    form_->AddDocumentClick();
+    QCOMPARE(form_->informed.last(), FaxMessage::DocumentTooLarge);
+    QVERIFY(form_->ListView1->isHidden());
+    form_->chosenDocument = MakeDocument(files_.path(), QStringLiteral("ok.tif"), 512000);
+    form_->AddDocumentClick();
+    QCOMPARE(form_->DocumentPaths(), QStringList{form_->chosenDocument});
+    QCOMPARE(form_->ListView1->topLevelItem(0)->text(2), QStringLiteral("512000"));
+    QVERIFY(!form_->ListView1->isHidden());
+    form_->AddDocumentClick();
+    QCOMPARE(form_->informed.last(), FaxMessage::OneDocumentOnly);
+    QCOMPARE(form_->DocumentPaths().size(), 1);
+}
+
+void TestFaxSendForm::sendChecks()
+{
+    form_->SendClick();
+    QCOMPARE(form_->informed.last(), FaxMessage::EmptyList);
+    form_->AddNumbersToQueue(QStringLiteral("01088880000"), true, false);
+    form_->TimedSendClick();
+    QCOMPARE(form_->informed.last(), FaxMessage::NoDocument);
+    QVERIFY(gateway_->calls.isEmpty());
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    form_->schedule = QStringLiteral("20261220083000");
+    form_->TimedSendClick();
+    QCOMPARE(gateway_->calls.size(), 1);
+    QCOMPARE(gateway_->calls.first().schedule, QStringLiteral("20261220083000"));
+    QCOMPARE(form_->informed.last(), FaxMessage::Sent);
+    QCOMPARE(form_->StatusText(), FaxMessage::Sent);
+    // A sent fax leaves an empty composer.
+    QVERIFY(form_->DocumentPaths().isEmpty());
+    QCOMPARE(form_->CheckListBox1->count(), 0);
+}
+
+void TestFaxSendForm::uncheckedRowsAreNotSent()
+{
+    db_->QueueNumbers({QStringLiteral("01000001111")});
+    db_->Common().ExecSql(QStringLiteral("update sendqueue set 发送=0"));
+    form_->ADOQuery1.Open();
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    form_->SendClick();
+    QCOMPARE(form_->informed.last(), FaxMessage::NoRecipient);
+    QVERIFY(gateway_->calls.isEmpty());
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog")), 0);
+}
+
+// A pending fax sent again whole is replaced by the sent one, also after a refusal retried.
+void TestFaxSendForm::pendingReplacedBySentFax_data()
+{
+    QTest::addColumn<QList<int>>("results");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::newRow("clean") << QList<int>{} << QList<bool>{} << FaxMessage::Sent;
+    QTest::newRow("retried") << QList<int>{9} << QList<bool>{true}
+                             << FaxMessage::EndedWithFailures + FaxMessage::LeftNumbers;
+}
+
+void TestFaxSendForm::pendingReplacedBySentFax()
+{
+    QFETCH(QList<int>, results);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, lastMessage);
+    MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
+    const qint64 pending = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}},
+                                           {{QStringLiteral("01088880000"), QString(), QStringLiteral("新传真号码"), 0}});
+    form_->PendingId = pending;
+    form_->AddNumbersToQueue(QStringLiteral("01088880000"), false, false);
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    gateway_->results = results;
+    form_->retryAnswers = answers;
+    form_->SendClick();
+    QCOMPARE(form_->informed.last(), lastMessage);
+    QCOMPARE(form_->result(), int(QDialog::Accepted));
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 0);
+}
+
+void TestFaxSendForm::stoppedPendingKeepsTheRest()
+{
+    MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
+    const qint64 pending = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
+    form_->PendingId = pending;
+    form_->AddNumbersToQueue(FaxNumbers(150).join(QLatin1Char(',')), false, false);
+    form_->Edit1->setText(QStringLiteral("待发"));
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    gateway_->results = {0, 8};
+    form_->SendClick();
+    QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
+    QCOMPARE(form_->result(), int(QDialog::Accepted));
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=2 and 标题='待发' and ID=") + QString::number(pending)), 1);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 50);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ClientSeq is not null")), 100);
+    // Closing the composer empties the queue.
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+}
+
+void TestFaxSendForm::saveAsPending()
+{
+    form_->SaveAsPending();
+    QCOMPARE(form_->informed.last(), FaxMessage::NothingToSave);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog")), 0);
+    form_->RichEdit1->setPlainText(QString(300, QLatin1Char('x')));
+    QCOMPARE(form_->RichEdit1->toPlainText().size(), 255);
+    const QString document = MakeDocument(files_.path(), QStringLiteral("a b.doc"), 10);
+    form_->AddDocument(document);
+    form_->SaveAsPending();
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=2 and 传真文档='|") + document + QStringLiteral("|'")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers")), 0);
+    QCOMPARE(form_->result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestFaxSendForm)
+#include "tst_faxsendform.moc"

@@ -1,0 +1,214 @@
+// The fax and voice send run against a fake gateway and an embedded database: batches and their
+// same-block flags, the retry question, what is logged and what stays queued.
+#include "MediaTestSupport.h"
+
+#include "media-messages/MediaSendLoop.h"
+
+namespace {
+struct LoopRun
+{
+    FakeMediaGateway gateway;
+    QList<bool> answers;
+    QStringList questions;
+    QStringList typedSent;
+    bool abort = false;
+
+    MediaSendOutcome Run(TCommon &common, const MediaSendJob &job)
+    {
+        MediaSendLog log(common, job.kind, QStringLiteral("bob"));
+        MediaSendLoop::Host host;
+        host.askRetry = [this](const QString &question) {
+            questions << question;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        host.typedNumberSent = [this](const QString &number) { typedSent << number; };
+        MediaSendLoop loop(gateway, log, host, abort);
+        return loop.Run(job, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
+    }
+};
+
+// The user's queue rows as recipients, in queue order.
+QList<MediaRecipient> QueuedRecipients(SmsTestDatabase &db)
+{
+    QList<MediaRecipient> recipients;
+    QSqlQuery rows = db.Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (rows.next())
+        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                     rows.value(0).toLongLong()};
+    return recipients;
+}
+
+MediaSendJob FaxJob(const QList<MediaRecipient> &recipients)
+{
+    MediaSendJob job;
+    job.recipients = recipients;
+    job.title = QStringLiteral("报价");
+    job.content = QStringLiteral("请查收");
+    job.senderName = QStringLiteral("王");
+    job.receiverName = QStringLiteral("李");
+    job.file = QStringLiteral("/docs/报价.doc");
+    return job;
+}
+} // namespace
+
+class TestMediaSendLoop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void batches_data();
+    void batches();
+    void voiceNeverFlags();
+    void retryAnsweredYesThenSuccess();
+    void stopAtSecondOfThree();
+    void nothingAcceptedLeavesNoRow();
+    void typedNumbersOnly();
+    void cleanupLeavesOtherRunsAlone();
+    void failedBatchLogWritesNothing();
+};
+
+void TestMediaSendLoop::batches_data()
+{
+    QTest::addColumn<int>("recipients");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QList<bool>>("flags");
+    QTest::newRow("100") << 100 << QList<int>{100} << QList<bool>{false};
+    QTest::newRow("101") << 101 << QList<int>{100, 1} << QList<bool>{false, true};
+    QTest::newRow("200") << 200 << QList<int>{100, 100} << QList<bool>{false, false};
+    QTest::newRow("250") << 250 << QList<int>{100, 100, 50} << QList<bool>{false, false, true};
+}
+
+void TestMediaSendLoop::batches()
+{
+    QFETCH(int, recipients);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QList<bool>, flags);
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(recipients, 1080000000LL));
+    LoopRun run;
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QVERIFY(outcome.sentAnything);
+    QVERIFY(!outcome.failureSeen);
+    QCOMPARE(run.gateway.calls.size(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        QCOMPARE(run.gateway.calls.at(i).numbers.size(), sizes.at(i));
+        QCOMPARE(run.gateway.calls.at(i).sameBlock, flags.at(i));
+        QCOMPARE(run.gateway.calls.at(i).file, QStringLiteral("/docs/报价.doc"));
+    }
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers where ClientSeq is not null and 单位='单位'")), recipients);
+    QCOMPARE(db.Count(QStringLiteral("(select distinct ClientSeq from FaxSendLogNumbers) t")), int(sizes.size()));
+    // The row holds the document that went out, no other.
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1 and 标题='报价' and 发件人='王' and 收件人='李' and "
+                                     "传真文档='|/docs/报价.doc|' and 发送时间='2026-12-16 09:30:00'")),
+             1);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog")), 1);
+}
+
+void TestMediaSendLoop::voiceNeverFlags()
+{
+    QCOMPARE(PlanMediaBatches(101, false).last().sameBlock, false);
+    QCOMPARE(PlanMediaBatches(0, true).size(), 0);
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(150));
+    LoopRun run;
+    MediaSendJob job = FaxJob(QueuedRecipients(db));
+    job.kind = MediaKind::Voice;
+    QVERIFY(run.Run(db.Common(), job).sentAnything);
+    QCOMPARE(run.gateway.calls.size(), 2);
+    QCOMPARE(run.gateway.calls.at(1).kind, QStringLiteral("voice"));
+    QVERIFY(!run.gateway.calls.at(1).sameBlock);
+    QCOMPARE(db.Count(QStringLiteral("VoiceSendLog where 状态=1 and 语音标题='报价' and 文本内容='请查收'")), 1);
+    QCOMPARE(db.Count(QStringLiteral("VoiceSendLogNumbers")), 150);
+}
+
+void TestMediaSendLoop::retryAnsweredYesThenSuccess()
+{
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(150));
+    LoopRun run;
+    run.gateway.results = {-17};
+    run.answers = {true};
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QCOMPARE(run.questions,
+             QStringList{QStringLiteral("第1件传真发送失败。原因：错误-17(-17)\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送")});
+    QVERIFY(outcome.failureSeen);
+    QVERIFY(!outcome.aborted);
+    QCOMPARE(run.gateway.calls.size(), 3);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers")), 150);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
+}
+
+void TestMediaSendLoop::stopAtSecondOfThree()
+{
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(250));
+    LoopRun run;
+    run.gateway.results = {0, 8};
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QVERIFY(outcome.aborted);
+    QCOMPARE(run.questions.size(), 1);
+    QVERIFY(run.questions.first().startsWith(QStringLiteral("第2件传真发送失败。")));
+    QCOMPARE(run.gateway.calls.size(), 2);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers")), 100);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
+    // The recipients of batches two and three stay queued.
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 150);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue where 手机号码='13900000100'")), 1);
+}
+
+void TestMediaSendLoop::nothingAcceptedLeavesNoRow()
+{
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(3));
+    LoopRun run;
+    run.gateway.results = {5};
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QVERIFY(!outcome.sentAnything);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog")), 0);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 3);
+}
+
+void TestMediaSendLoop::typedNumbersOnly()
+{
+    SmsTestDatabase db;
+    LoopRun run;
+    const QList<MediaRecipient> typed{{QStringLiteral("01088886666"), QString(), QStringLiteral("新传真号码"), 0},
+                                      {QStringLiteral("02188886666"), QString(), QStringLiteral("新传真号码"), 0}};
+    QVERIFY(run.Run(db.Common(), FaxJob(typed)).sentAnything);
+    QCOMPARE(run.typedSent, QStringList({QStringLiteral("01088886666"), QStringLiteral("02188886666")}));
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers where 姓名='' and 单位='新传真号码' and ClientSeq=3000000001 "
+                                     "and UserId='bob'")),
+             2);
+}
+
+// Another PC's run of the same user has its own running row: the end of this run leaves it.
+void TestMediaSendLoop::cleanupLeavesOtherRunsAlone()
+{
+    SmsTestDatabase db;
+    db.Common().ExecSql(QStringLiteral("insert into FaxSendLog (状态,UserId) values (3,'bob')"));
+    db.QueueNumbers(MobileNumbers(2));
+    LoopRun run;
+    QVERIFY(run.Run(db.Common(), FaxJob(QueuedRecipients(db))).sentAnything);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=3")), 1);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
+}
+
+// A batch whose log cannot be written leaves no half of it: its numbers stay queued, unlogged.
+void TestMediaSendLoop::failedBatchLogWritesNothing()
+{
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(150));
+    MakeWritesFail(db.Common(), QStringLiteral("sendqueue"), QStringLiteral("DELETE"));
+    LoopRun run;
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QVERIFY2(outcome.logError.startsWith(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
+    QCOMPARE(outcome.unloggedNumbers.size(), 100);
+    QCOMPARE(run.gateway.calls.size(), 1);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers")), 0);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 150);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=3")), 0);
+}
+
+QTEST_MAIN(TestMediaSendLoop)
+#include "tst_mediasendloop.moc"
