@@ -141,8 +141,11 @@ void TListWindowBase::LoadRecords()
     session_.SetStatusText(ListMessage::Loading);
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString search = filters_.search;
     const QStringList errors = LoadList(filters_, settings_.reloadAfterFailedSearch,
                                         [this](const QStringList &conditions) { return OpenList(conditions); });
+    if (!errors.isEmpty() && settings_.keepSearchAfterFailure)
+        filters_.search = search;
     session_.SetStatusText(QString());
     QApplication::restoreOverrideCursor();
     for (const QString &error : errors)
@@ -199,27 +202,50 @@ void TListWindowBase::DateRangeClick()
     LoadRecords();
 }
 
-QStringList TListWindowBase::SelectedKeys() const
+int TListWindowBase::ListRow(const QModelIndex &index) const
 {
     // A window may show the list through a sorting proxy: its rows are not the list's rows.
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(grid_->model());
-    auto listRow = [proxy](const QModelIndex &index) { return proxy ? proxy->mapToSource(index).row() : index.row(); };
+    return proxy ? proxy->mapToSource(index).row() : index.row();
+}
+
+QList<int> TListWindowBase::SelectedListRows() const
+{
     std::set<int> rows;
     for (const QModelIndex &index : grid_->selectionModel()->selectedRows())
-        rows.insert(listRow(index));
+        rows.insert(ListRow(index));
     if (grid_->currentIndex().isValid())
-        rows.insert(listRow(grid_->currentIndex()));
+        rows.insert(ListRow(grid_->currentIndex()));
     rows.erase(-1);
+    return QList<int>(rows.begin(), rows.end());
+}
+
+QStringList TListWindowBase::SelectedKeys() const
+{
     QStringList keys;
-    for (int row : rows)
+    for (int row : SelectedListRows())
         keys << model_->record(row).value(settings_.keyColumn).toString();
     return keys;
+}
+
+bool TListWindowBase::MayChangeSelectedRows()
+{
+    if (!settings_.changesOwnRowsOnly || session_.IsAdmin())
+        return true;
+    for (int row : SelectedListRows()) {
+        const QString owner = model_->record(row).value(settings_.ownerIdColumn).toString();
+        if (owner.compare(session_.CurrentUserId(), Qt::CaseInsensitive) != 0) {
+            Inform(ListMessage::OthersRows);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TListWindowBase::DeleteClick()
 {
     const QStringList keys = SelectedKeys();
-    if (keys.isEmpty() || !Confirm(DeleteQuestionText(keys.size())))
+    if (keys.isEmpty() || !MayChangeSelectedRows() || !Confirm(DeleteQuestionText(keys.size())))
         return;
     // A record goes with its dependent rows (files) or not at all.
     QStringList statements;
@@ -238,7 +264,9 @@ void TListWindowBase::HandOverClick()
         Inform(ListMessage::SelectRecordFirst);
         return;
     }
-    const QString owner = model_->record(current.row()).value(settings_.ownerIdColumn).toString();
+    if (!MayChangeSelectedRows())
+        return;
+    const QString owner = model_->record(ListRow(current)).value(settings_.ownerIdColumn).toString();
     const QString userId = session_.SelectUser(ListMessage::HandOverPrompt, owner);
     if (userId.isEmpty())
         return;

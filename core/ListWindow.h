@@ -50,6 +50,10 @@ struct ListWindowSettings
     QStringList quickFilterCaptions{QStringLiteral("查询当天记录"), QStringLiteral("查询本周记录"),
                                     QStringLiteral("查询本月记录")};
     bool reloadAfterFailedSearch = false;
+    // A failed load keeps the search condition (the list shows its last rows until the next load).
+    bool keepSearchAfterFailure = false;
+    // Delete and hand-over only on the user's own rows (ownerIdColumn); the administrator on any.
+    bool changesOwnRowsOnly = false;
     QList<SearchField> searchFields;
     // Puts the query form's condition into the window's own (for example a sub-select).
     std::function<QString(const QString &condition)> wrapSearch;
@@ -89,6 +93,8 @@ public:
     QToolBar *ToolBar() const { return toolBar_; }
     // Keys of the selected rows with the current row, in row order.
     QStringList SelectedKeys() const;
+    // The selected rows may be deleted or handed over by the user (changesOwnRowsOnly); says why not.
+    bool MayChangeSelectedRows();
 
 protected:
     ListSession &Session() { return session_; }
@@ -101,6 +107,8 @@ protected:
 private:
     void BuildControls();
     QString OpenList(const QStringList &conditions);
+    int ListRow(const QModelIndex &index) const;
+    QList<int> SelectedListRows() const;
     void ShowOwnerColumn();
 
     ListSession &session_;

@@ -53,6 +53,7 @@ const QList<FeatureWindowPlace> &Places()
         {W::FaxStatusReports, "网络传真(&F)", "状态报告查询(&R)", "FaxReportsItem", nullptr, nullptr, "网络传真",
          "状态报告查询", "dxNavBar1Item9", false},
         {W::Products, nullptr, nullptr, nullptr, "商品管理", "dxBarLargeButton16", "商品管理", nullptr, nullptr, true},
+        {W::Orders, nullptr, nullptr, nullptr, nullptr, nullptr, "订单管理", "全部订单", "dxNavBar1Item20", false},
     };
     return places;
 }

@@ -25,6 +25,7 @@ enum class FeatureWindow {
     MmsSentLog,        // TMMSSendLogForm
     MmsPending,        // TMMSOutBoxForm
     Products,          // TProduceFrm
+    Orders,            // TOrderFrm
 };
 
 // Where a window's commands stand in the main window. Object names are the ones the rights

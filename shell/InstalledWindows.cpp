@@ -11,6 +11,7 @@
 #include "messaging/ReceptionWindows.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
+#include "records/OrderFrm.h"
 #include "records/ProduceFrm.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductWindows.h"
@@ -51,6 +52,14 @@ void RegisterProductWindows()
     FeatureWindows::Register<TProduceFrm>(
         FeatureWindow::Products, ProduceFrm, [] { return CreateProduceFrm(*Common); },
         [](QWidget &window, bool) { ApplyProductGroupChoice(static_cast<TProduceFrm &>(window)); });
+    // "全部订单" shows every order again when a search is in force.
+    FeatureWindows::Register<TOrderFrm>(
+        FeatureWindow::Orders, OrderFrm, [] { return new TOrderFrm(*Common); },
+        [](QWidget &window, bool created) {
+            auto &orders = static_cast<TOrderFrm &>(window);
+            if (!created && !orders.Filters().search.isEmpty())
+                orders.RefreshClick();
+        });
 }
 
 } // namespace
