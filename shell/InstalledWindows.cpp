@@ -11,6 +11,7 @@
 #include "messaging/ReceptionWindows.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
+#include "records/OrderEditFrm.h"
 #include "records/OrderFrm.h"
 #include "records/ProduceFrm.h"
 #include "records/ProductGroupTree.h"
@@ -52,6 +53,7 @@ void RegisterProductWindows()
     FeatureWindows::Register<TProduceFrm>(
         FeatureWindow::Products, ProduceFrm, [] { return CreateProduceFrm(*Common); },
         [](QWidget &window, bool) { ApplyProductGroupChoice(static_cast<TProduceFrm &>(window)); });
+    RegisterOrderEditors();
     // "全部订单" shows every order again when a search is in force.
     FeatureWindows::Register<TOrderFrm>(
         FeatureWindow::Orders, OrderFrm, [] { return new TOrderFrm(*Common); },
