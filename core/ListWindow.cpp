@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -131,8 +132,18 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
     model_->setQuery(ListSelectText(settings_.baseSelect, conditions, settings_.defaultOrder), session_.Connection());
     if (model_->lastError().isValid())
         return model_->lastError().text();
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    if (!settings_.readRowsOnDemand) {
+        while (model_->canFetchMore())
+            model_->fetchMore();
+        rowTotal_ = model_->rowCount();
+        return QString();
+    }
+    QSqlQuery count(session_.Connection());
+    if (!count.exec(QStringLiteral("select count(*) from (") + ListSelectText(settings_.baseSelect, conditions, QString())
+                    + QStringLiteral(") counted"))
+        || !count.next())
+        return count.lastError().text();
+    rowTotal_ = count.value(0).toInt();
     return QString();
 }
 
@@ -151,7 +162,7 @@ void TListWindowBase::LoadRecords()
     for (const QString &error : errors)
         Inform(ListMessage::LoadFailed + error);
     ShowOwnerColumn();
-    countLabel_->setText(CountLabelText(model_->rowCount()));
+    countLabel_->setText(CountLabelText(rowTotal_));
     searchResultLabel_->setVisible(!filters_.search.isEmpty());
 }
 
@@ -289,6 +300,8 @@ void TListWindowBase::ExportClick()
     QString path = ChooseExportFile();
     if (path.isEmpty())
         return;
+    while (model_->canFetchMore())
+        model_->fetchMore();
     if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
         path += settings_.exportSuffix;
     const QString error = settings_.exporter(*model_, path);

@@ -54,6 +54,9 @@ struct ListWindowSettings
     bool keepSearchAfterFailure = false;
     // Delete and hand-over only on the user's own rows (ownerIdColumn); the administrator on any.
     bool changesOwnRowsOnly = false;
+    // Large lists read their rows as the grid scrolls to them and count them with one query;
+    // the export still writes every row.
+    bool readRowsOnDemand = false;
     QList<SearchField> searchFields;
     // Puts the query form's condition into the window's own (for example a sub-select).
     std::function<QString(const QString &condition)> wrapSearch;
@@ -129,4 +132,5 @@ private:
     QLabel *searchResultLabel_ = nullptr;
     QTableView *grid_ = nullptr;
     QSqlQueryModel *model_ = nullptr;
+    int rowTotal_ = 0;
 };

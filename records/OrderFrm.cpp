@@ -75,6 +75,7 @@ ListWindowSettings OrderListSettings(TCommon &common)
     settings.deleteNeedsLogRight = false;
     settings.changesOwnRowsOnly = true;
     settings.keepSearchAfterFailure = true;
+    settings.readRowsOnDemand = true;
     settings.handOverTable = QStringLiteral("orders");
     settings.dateColumn = QStringLiteral("rDate");
     for (const GridColumn &column : OrderGridColumns()) {
