@@ -7,6 +7,7 @@
 #include "core/WindowOpeners.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
+#include "records/RecordEditors.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,27 +60,6 @@ const OrderEditorField OrderEditorFields[] = {
     {"TranInte", "已转换积分:", ProductFieldKind::Number, nullptr},
     {"BalInte", "剩余积分:", ProductFieldKind::Number, nullptr},
 };
-
-QString OrderEditorText(const QWidget *editor)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
-        return line->text();
-    if (const auto *box = qobject_cast<const QComboBox *>(editor))
-        return box->currentText();
-    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
-        return memo->toPlainText();
-    return QString();
-}
-
-void SetOrderEditorText(QWidget *editor, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
-        line->setText(text);
-    else if (auto *box = qobject_cast<QComboBox *>(editor))
-        box->setCurrentText(text);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor))
-        memo->setPlainText(text);
-}
 
 QString OrderStoredText(const QVariant &value, ProductFieldKind kind)
 {
@@ -209,9 +189,9 @@ void TOrderEditFrm::ShowLine()
 {
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
-        SetOrderEditorText(Editors.value(name), OrderStoredText(line_.value(name), field.kind));
+        SetEditorValueText(Editors.value(name), OrderStoredText(line_.value(name), field.kind));
     }
-    SetOrderEditorText(Editors.value(QStringLiteral("Nt")), line_.value(QStringLiteral("Nt")).toString());
+    SetEditorValueText(Editors.value(QStringLiteral("Nt")), line_.value(QStringLiteral("Nt")).toString());
     const qint64 product = line_.value(QStringLiteral("ProduceId")).toLongLong();
     int productIndex = 0;
     for (int i = 1; i < ProductBox->count(); ++i) {
@@ -241,14 +221,14 @@ QVariantMap TOrderEditFrm::EditedLine(QString &refusal) const
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
         const ProductField kind{name, QString::fromUtf8(field.caption), field.kind};
-        const std::optional<QVariant> value = ProductFieldValue(kind, OrderEditorText(Editors.value(name)));
+        const std::optional<QVariant> value = ProductFieldValue(kind, EditorValueText(Editors.value(name)));
         if (!value) {
             refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
             return {};
         }
         line.insert(name, value->typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value->toDateTime()) : *value);
     }
-    const QString notes = OrderEditorText(Editors.value(QStringLiteral("Nt")));
+    const QString notes = EditorValueText(Editors.value(QStringLiteral("Nt")));
     line.insert(QStringLiteral("Nt"), notes.isEmpty() ? QVariant() : QVariant(notes));
     const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
     line.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
@@ -257,7 +237,7 @@ QVariantMap TOrderEditFrm::EditedLine(QString &refusal) const
 
 bool TOrderEditFrm::Store()
 {
-    if (OrderEditorText(Editors.value(QStringLiteral("OrderId"))).trimmed().isEmpty()) {
+    if (EditorValueText(Editors.value(QStringLiteral("OrderId"))).trimmed().isEmpty()) {
         Inform(QStringLiteral("请输入订单编号"));
         PageControl1->setCurrentIndex(0);
         Editors.value(QStringLiteral("OrderId"))->setFocus();
@@ -315,7 +295,7 @@ void TOrderEditFrm::Button3Click()
     const QVariant orderId = line_.value(QStringLiteral("OrderId"));
     NewOrder(customer.toLongLong());
     line_.insert(QStringLiteral("OrderId"), orderId);
-    SetOrderEditorText(Editors.value(QStringLiteral("OrderId")), orderId.toString());
+    SetEditorValueText(Editors.value(QStringLiteral("OrderId")), orderId.toString());
 }
 
 void TOrderEditFrm::Inform(const QString &text)

@@ -6,6 +6,7 @@
 #include "messaging/GridColumns.h"
 #include "messaging/SpSmsCreateForm.h"
 #include "records/OrderReport.h"
+#include "records/RecordEditors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -100,12 +101,7 @@ TOrderFrm::TOrderFrm(TCommon &common, QWidget *parent)
     setWindowTitle(QStringLiteral("订单管理"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
-    auto *title = new QLabel(QStringLiteral("订单管理"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    layout->insertWidget(0, title);
+    layout->insertWidget(0, NewTitleLabel(QStringLiteral("订单管理"), this));
     layout->insertWidget(layout->indexOf(Grid()) - 1, new QLabel(QStringLiteral("订单列表："), this));
 
     Columns = new GridColumnsModel(OrderGridColumns(), this);
@@ -139,14 +135,8 @@ TOrderFrm::TOrderFrm(TCommon &common, QWidget *parent)
 
 QVariantMap TOrderFrm::CurrentRecord() const
 {
-    QVariantMap values;
     const int row = Columns->SourceRow(Grid()->currentIndex());
-    if (row < 0)
-        return values;
-    const QSqlRecord record = Model()->record(row);
-    for (int i = 0; i < record.count(); ++i)
-        values.insert(record.fieldName(i), record.value(i));
-    return values;
+    return row < 0 ? QVariantMap() : RecordValues(Model()->record(row));
 }
 
 void TOrderFrm::AfterEditor(bool changed)
@@ -189,13 +179,8 @@ RecordReport TOrderFrm::CurrentOrderReport()
     try {
         QSqlQuery query = common_.ExecSql(
             QStringLiteral("select * from orders_v where OrderId=? order by [rDate]"), {current.value(QStringLiteral("OrderId"))});
-        while (query.next()) {
-            QVariantMap line;
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                line.insert(record.fieldName(i), record.value(i));
-            lines << line;
-        }
+        while (query.next())
+            lines << RecordValues(query.record());
     } catch (const SqlError &error) {
         Inform(ListMessage::LoadFailed + error.Text());
         return {};

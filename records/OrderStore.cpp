@@ -1,6 +1,7 @@
 #include "records/OrderStore.h"
 
 #include "core/Common.h"
+#include "records/RecordEditors.h"
 #include "core/CommonFormats.h"
 #include "core/Utils.h"
 
@@ -38,13 +39,7 @@ QVariantMap Load(TCommon &common, const QString &id)
 {
     QSqlQuery query = common.ExecSql(
         QStringLiteral("select %1 from orders where [ID]=?").arg(Columns().join(u',')), {id});
-    QVariantMap line;
-    if (!query.next())
-        return line;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        line.insert(record.fieldName(i), record.value(i));
-    return line;
+    return query.next() ? RecordValues(query.record()) : QVariantMap();
 }
 
 void Save(TCommon &common, const QVariantMap &line, bool isNew)
@@ -90,13 +85,7 @@ QVariantMap Customer(TCommon &common, qint64 linkManId)
 {
     QSqlQuery query = common.ExecSql(
         QStringLiteral("select 姓名, 单位, 移动电话1, 固定电话1, 会员卡号 from addrbook where 编号=?"), {linkManId});
-    QVariantMap customer;
-    if (query.next()) {
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            customer.insert(record.fieldName(i), record.value(i));
-    }
-    return customer;
+    return query.next() ? RecordValues(query.record()) : QVariantMap();
 }
 
 } // namespace OrderStore
