@@ -7,18 +7,16 @@
 #include "messaging/SpSmsCreateForm.h"
 #include "records/OrderReport.h"
 #include "records/RecordEditors.h"
+#include "records/ReportPreview.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -202,12 +200,7 @@ void TOrderFrm::dxBarButton4Click()
 
 void TOrderFrm::Preview(const RecordReport &report)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report.title);
-    QPrintPreviewDialog dialog(&printer, this);
-    std::unique_ptr<QTextDocument> document(RecordReportDocument(report));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&document](QPrinter *target) { document->print(target); });
-    dialog.exec();
+    PreviewRecordReport(report, this);
 }
 
 void TOrderFrm::N2Click()

@@ -54,6 +54,7 @@ const QList<FeatureWindowPlace> &Places()
          "状态报告查询", "dxNavBar1Item9", false},
         {W::Products, nullptr, nullptr, nullptr, "商品管理", "dxBarLargeButton16", "商品管理", nullptr, nullptr, true},
         {W::Orders, nullptr, nullptr, nullptr, nullptr, nullptr, "订单管理", "全部订单", "dxNavBar1Item20", false},
+        {W::WorkOrders, nullptr, nullptr, nullptr, nullptr, nullptr, "工单管理", "全部工单", "dxNavBar1Item21", false},
     };
     return places;
 }

@@ -26,6 +26,7 @@ enum class FeatureWindow {
     MmsPending,        // TMMSOutBoxForm
     Products,          // TProduceFrm
     Orders,            // TOrderFrm
+    WorkOrders,        // TWorkListFrm
 };
 
 // Where a window's commands stand in the main window. Object names are the ones the rights

@@ -14,6 +14,7 @@
 #include "records/OrderEditFrm.h"
 #include "records/OrderFrm.h"
 #include "records/ProduceFrm.h"
+#include "records/WorkListFrm.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductWindows.h"
 #include "shell/MainForm.h"
@@ -61,6 +62,13 @@ void RegisterProductWindows()
             auto &orders = static_cast<TOrderFrm &>(window);
             if (!created && !orders.Filters().search.isEmpty())
                 orders.RefreshClick();
+        });
+    FeatureWindows::Register<TWorkListFrm>(
+        FeatureWindow::WorkOrders, WorkListFrm, [] { return new TWorkListFrm(*Common); },
+        [](QWidget &window, bool created) {
+            auto &works = static_cast<TWorkListFrm &>(window);
+            if (!created && !works.Filters().search.isEmpty())
+                works.RefreshClick();
         });
 }
 

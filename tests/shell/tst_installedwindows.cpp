@@ -134,10 +134,10 @@ private slots:
         QTest::newRow("administrator")
             << "admin" << QStringList{"设置(&O)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "帮助(&H)"}
             << sms << QStringList{"客户资料", "收信箱", "商品管理", "发送短信"}
-            << QStringList{"客户资料", "短信管理", "网络传真", "商品管理", "订单管理"};
+            << QStringList{"客户资料", "短信管理", "网络传真", "商品管理", "工单管理", "订单管理"};
         QTest::newRow("user without rights")
             << "amy" << QStringList{"设置(&O)", "客户资料(&T)", "软件管理(&M)", "帮助(&H)"} << sms
-            << QStringList{"客户资料", "商品管理"} << QStringList{"客户资料", "商品管理", "订单管理"};
+            << QStringList{"客户资料", "商品管理"} << QStringList{"客户资料", "商品管理", "工单管理", "订单管理"};
     }
     void menusOfTheRights()
     {
@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("sent SMS") << FeatureWindow::SmsSentLog << "已发送短信";
         QTest::newRow("SMS reports") << FeatureWindow::SmsStatusReports << "状态报告查询";
         QTest::newRow("orders") << FeatureWindow::Orders << "全部订单";
+        QTest::newRow("work orders") << FeatureWindow::WorkOrders << "全部工单";
     }
     void featureWindowOpensOnce()
     {
