@@ -196,11 +196,11 @@ void TAttachedFilesView::OpenFile(const QString &path)
     common_.ShellOpenFile(path);
 }
 
-void TAttachedFilesView::ApplyPending()
+void TAttachedFilesView::ApplyPending(const QString &ownerKey)
 {
     files_.Remove(removed_);
     for (auto it = added_.cbegin(); it != added_.cend(); ++it)
-        files_.Add(owner_, it->first, it->second);
+        files_.Add(ownerKey.isEmpty() ? owner_ : ownerKey, it->first, it->second);
     added_.clear();
     removed_.clear();
 }

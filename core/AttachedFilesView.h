@@ -30,8 +30,9 @@ public:
     // inside the transaction that stores the record; DropPending forgets them.
     void SetHeld(bool held) { held_ = held; }
     bool HasPending() const { return !added_.isEmpty() || !removed_.isEmpty(); }
-    // Throws SqlError (the caller's transaction rolls back).
-    void ApplyPending();
+    // Writes the held changes, additions under ownerKey when given (a record stored just now
+    // under its new key), else under the owner. Throws SqlError (the caller's transaction rolls back).
+    void ApplyPending(const QString &ownerKey = QString());
     void DropPending();
 
     // The commands; tests call them with their own paths.

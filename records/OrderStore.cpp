@@ -65,10 +65,17 @@ void Save(TCommon &common, const QVariantMap &line, bool isNew)
 
 bool Differs(const QVariantMap &stored, const QVariantMap &edited)
 {
+    return ValuesDiffer(Columns(), stored, edited);
+}
+
+} // namespace OrderStore
+
+bool ValuesDiffer(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited)
+{
     auto text = [](const QVariant &value) {
         return value.typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value.toDateTime()) : value.toString();
     };
-    for (const QString &column : Columns()) {
+    for (const QString &column : columns) {
         const QString a = text(stored.value(column));
         const QString b = text(edited.value(column));
         if (a.isEmpty() && b.isEmpty())
@@ -80,6 +87,8 @@ bool Differs(const QVariantMap &stored, const QVariantMap &edited)
     }
     return false;
 }
+
+namespace OrderStore {
 
 QVariantMap Customer(TCommon &common, qint64 linkManId)
 {

@@ -8,6 +8,10 @@
 
 class TCommon;
 
+// The values of the columns differ in what is stored (null and empty text alike, numbers by
+// value, dates by their text).
+bool ValuesDiffer(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited);
+
 namespace OrderStore {
 
 // The columns the editor stores.

@@ -14,6 +14,7 @@
 #include "records/OrderEditFrm.h"
 #include "records/OrderFrm.h"
 #include "records/ProduceFrm.h"
+#include "records/WorkEditFrm.h"
 #include "records/WorkListFrm.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductWindows.h"
@@ -55,6 +56,7 @@ void RegisterProductWindows()
         FeatureWindow::Products, ProduceFrm, [] { return CreateProduceFrm(*Common); },
         [](QWidget &window, bool) { ApplyProductGroupChoice(static_cast<TProduceFrm &>(window)); });
     RegisterOrderEditors();
+    RegisterWorkEditors();
     // "全部订单" shows every order again when a search is in force.
     FeatureWindows::Register<TOrderFrm>(
         FeatureWindow::Orders, OrderFrm, [] { return new TOrderFrm(*Common); },
