@@ -7,6 +7,7 @@
 #include "messaging/SpSmsCreateForm.h"
 #include "records/OrderReport.h"
 #include "records/RecordEditors.h"
+#include "records/RecordListParts.h"
 #include "records/ReportPreview.h"
 
 #include <QAction>
@@ -96,38 +97,15 @@ TOrderFrm::TOrderFrm(TCommon &common, QWidget *parent)
     , common_(common)
 {
     setObjectName(QStringLiteral("OrderFrm"));
-    setWindowTitle(QStringLiteral("订单管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
-    layout->insertWidget(0, NewTitleLabel(QStringLiteral("订单管理"), this));
-    layout->insertWidget(layout->indexOf(Grid()) - 1, new QLabel(QStringLiteral("订单列表："), this));
-
-    Columns = new GridColumnsModel(OrderGridColumns(), this);
-    Columns->setSourceModel(Model());
-    ShowGridColumns(*Grid(), *Columns);
-    connect(Grid(), &QTableView::doubleClicked, this, &TOrderFrm::dxBarButton7Click);
-
-    QToolBar *bar = ToolBar();
-    QAction *first = bar->actions().value(0);
-    auto *add = new QAction(QStringLiteral("增加(&A)"), this);
-    auto *edit = new QAction(QStringLiteral("修改(&M)"), this);
-    bar->insertAction(first, add);
-    bar->insertAction(first, edit);
-    connect(add, &QAction::triggered, this, &TOrderFrm::Button1Click);
-    connect(edit, &QAction::triggered, this, &TOrderFrm::dxBarButton7Click);
-    QAction *print = new QAction(QStringLiteral("打印订单(&P)"), this);
-    bar->insertAction(ExportAction(), print);
-    connect(print, &QAction::triggered, this, &TOrderFrm::dxBarButton4Click);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("全选(&A)"), Grid(), &QTableView::selectAll);
+    Columns = AddRecordListParts(*this, OrderGridColumns(),
+                                 {QStringLiteral("订单管理"), QStringLiteral("订单列表："), QStringLiteral("打印订单(&P)"),
+                                  [this] { Button1Click(); }, [this] { dxBarButton7Click(); },
+                                  [this] { dxBarButton4Click(); }},
+                                 &PopupMenu1);
     PopupMenu1->addAction(QStringLiteral("查看客户资料"), this, &TOrderFrm::N2Click);
     PopupMenu1->addAction(QStringLiteral("给选中记录发送专项短信"), this, &TOrderFrm::N5Click);
     PopupMenu1->addAction(QStringLiteral("提交工单流转"), this, &TListWindowBase::HandOverClick);
     PopupMenu1->addAction(ExportAction());
-    Grid()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(Grid()->viewport()->mapToGlobal(at)); });
     FormCreate();
 }
 
