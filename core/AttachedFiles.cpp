@@ -34,10 +34,13 @@ QByteArray AttachedFiles::Data(qint64 id) const
 
 void AttachedFiles::Remove(const QList<qint64> &ids)
 {
-    SqlTransaction transaction(common_);
+    if (ids.isEmpty())
+        return;
+    // One statement: all of them or none, also inside the caller's transaction.
+    QStringList numbers;
     for (qint64 id : ids)
-        common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(table_.table), {id});
-    transaction.Commit();
+        numbers << SqlLiteral::Number(id);
+    common_.ExecSql(QStringLiteral("delete from %1 where ID in (%2)").arg(table_.table, numbers.join(u',')));
 }
 
 void AttachedFiles::RemoveAll(const QString &ownerKey)

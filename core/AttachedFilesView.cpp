@@ -53,6 +53,7 @@ void TAttachedFilesView::SetOwner(const QString &ownerKey)
 
 void TAttachedFilesView::Reload()
 {
+    DropPending();
     ListView1->clear();
     UpdateCommands();
     if (owner_.isEmpty())
@@ -90,6 +91,13 @@ void TAttachedFilesView::AddFiles(const QStringList &paths)
             Inform(path + QStringLiteral(" 文件不存在"));
             continue;
         }
+        if (held_) {
+            const qint64 id = nextHeldId_--;
+            added_.insert(id, {QFileInfo(path).fileName(), file.readAll()});
+            auto *item = new QListWidgetItem(icon, QFileInfo(path).fileName(), ListView1);
+            item->setData(FileIdRole, id);
+            continue;
+        }
         try {
             const qint64 id = files_.Add(owner_, path, file.readAll());
             auto *item = new QListWidgetItem(icon, QFileInfo(path).fileName(), ListView1);
@@ -114,6 +122,16 @@ void TAttachedFilesView::DeleteSelected()
     const QList<qint64> ids = SelectedIds();
     if (owner_.isEmpty() || ids.isEmpty())
         return;
+    if (held_) {
+        for (qint64 id : ids) {
+            if (id < 0)
+                added_.remove(id);
+            else
+                removed_ << id;
+        }
+        qDeleteAll(ListView1->selectedItems());
+        return;
+    }
     try {
         files_.Remove(ids);
     } catch (const SqlError &error) {
@@ -126,6 +144,11 @@ void TAttachedFilesView::DeleteAll()
 {
     if (owner_.isEmpty())
         return;
+    if (held_) {
+        ListView1->selectAll();
+        DeleteSelected();
+        return;
+    }
     try {
         files_.RemoveAll(owner_);
     } catch (const SqlError &error) {
@@ -140,8 +163,9 @@ QString TAttachedFilesView::OpenCurrent()
     if (owner_.isEmpty() || !item)
         return QString();
     QByteArray data;
+    const qint64 id = item->data(FileIdRole).toLongLong();
     try {
-        data = files_.Data(item->data(FileIdRole).toLongLong());
+        data = id < 0 ? added_.value(id).second : files_.Data(id);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
         return QString();
@@ -170,4 +194,19 @@ QStringList TAttachedFilesView::ChooseFiles()
 void TAttachedFilesView::OpenFile(const QString &path)
 {
     common_.ShellOpenFile(path);
+}
+
+void TAttachedFilesView::ApplyPending(const QString &ownerKey)
+{
+    files_.Remove(removed_);
+    for (auto it = added_.cbegin(); it != added_.cend(); ++it)
+        files_.Add(ownerKey.isEmpty() ? owner_ : ownerKey, it->first, it->second);
+    added_.clear();
+    removed_.clear();
+}
+
+void TAttachedFilesView::DropPending()
+{
+    added_.clear();
+    removed_.clear();
 }

@@ -6,6 +6,8 @@
 
 #include "core/AttachedFiles.h"
 
+#include <QHash>
+#include <QPair>
 #include <QWidget>
 
 class QAction;
@@ -21,8 +23,17 @@ public:
     // The record whose files are shown; empty for none (the list stays empty, the commands off).
     void SetOwner(const QString &ownerKey);
     const QString &Owner() const { return owner_; }
-    // Reads the owner's files again.
+    // Reads the owner's files again (pending changes are dropped).
     void Reload();
+
+    // Held mode: additions and deletions wait for ApplyPending, which the owner's editor runs
+    // inside the transaction that stores the record; DropPending forgets them.
+    void SetHeld(bool held) { held_ = held; }
+    bool HasPending() const { return !added_.isEmpty() || !removed_.isEmpty(); }
+    // Writes the held changes, additions under ownerKey when given (a record stored just now
+    // under its new key), else under the owner. Throws SqlError (the caller's transaction rolls back).
+    void ApplyPending(const QString &ownerKey = QString());
+    void DropPending();
 
     // The commands; tests call them with their own paths.
     void AddFiles(const QStringList &paths);
@@ -54,4 +65,9 @@ private:
     AttachedFiles files_;
     QString owner_;
     QMenu *menu_ = nullptr;
+    bool held_ = false;
+    // Held additions by a negative entry id; held deletions of stored rows.
+    QHash<qint64, QPair<QString, QByteArray>> added_;
+    QList<qint64> removed_;
+    qint64 nextHeldId_ = -1;
 };

@@ -45,6 +45,7 @@ inline const QString SelectRecordFirst = QStringLiteral("请先选择记录");
 inline const QString HandOverPrompt = QStringLiteral("请选择要流转到哪个用户");
 inline const QString EmptyExport = QStringLiteral("列表为空，无法导出");
 inline const QString ExportDone = QStringLiteral("导出完成");
+inline const QString OthersRows = QStringLiteral("选中的记录中有其他用户的记录，只有管理员可以删除或流转它们");
 }
 
 // The filter texts of one list window, joined view first (the sent or pending rows of a log),

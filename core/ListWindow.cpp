@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -131,8 +132,18 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
     model_->setQuery(ListSelectText(settings_.baseSelect, conditions, settings_.defaultOrder), session_.Connection());
     if (model_->lastError().isValid())
         return model_->lastError().text();
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    if (!settings_.readRowsOnDemand) {
+        while (model_->canFetchMore())
+            model_->fetchMore();
+        rowTotal_ = model_->rowCount();
+        return QString();
+    }
+    QSqlQuery count(session_.Connection());
+    if (!count.exec(QStringLiteral("select count(*) from (") + ListSelectText(settings_.baseSelect, conditions, QString())
+                    + QStringLiteral(") counted"))
+        || !count.next())
+        return count.lastError().text();
+    rowTotal_ = count.value(0).toInt();
     return QString();
 }
 
@@ -141,14 +152,17 @@ void TListWindowBase::LoadRecords()
     session_.SetStatusText(ListMessage::Loading);
     QCoreApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString search = filters_.search;
     const QStringList errors = LoadList(filters_, settings_.reloadAfterFailedSearch,
                                         [this](const QStringList &conditions) { return OpenList(conditions); });
+    if (!errors.isEmpty() && settings_.keepSearchAfterFailure)
+        filters_.search = search;
     session_.SetStatusText(QString());
     QApplication::restoreOverrideCursor();
     for (const QString &error : errors)
         Inform(ListMessage::LoadFailed + error);
     ShowOwnerColumn();
-    countLabel_->setText(CountLabelText(model_->rowCount()));
+    countLabel_->setText(CountLabelText(rowTotal_));
     searchResultLabel_->setVisible(!filters_.search.isEmpty());
 }
 
@@ -193,13 +207,32 @@ void TListWindowBase::QuickFilterClick(QuickPeriod period)
     LoadRecords();
 }
 
+void TListWindowBase::ShowListPeriod(ListPeriod period)
+{
+    switch (period) {
+    case ListPeriod::All:
+        if (!filters_.search.isEmpty())
+            RefreshClick();
+        return;
+    case ListPeriod::Today:
+        QuickFilterClick(QuickPeriod::Today);
+        return;
+    case ListPeriod::Week:
+        QuickFilterClick(QuickPeriod::ThisWeek);
+        return;
+    case ListPeriod::Month:
+        QuickFilterClick(QuickPeriod::ThisMonth);
+        return;
+    }
+}
+
 void TListWindowBase::DateRangeClick()
 {
     filters_.search = DateRangeCondition(settings_.dateColumn, fromDate_->date(), toDate_->date());
     LoadRecords();
 }
 
-int TListWindowBase::ModelRow(QModelIndex index) const
+int TListWindowBase::ListRow(QModelIndex index) const
 {
     // A window may show the rows through its own proxies (captions, sorting).
     while (index.isValid() && index.model() != model_) {
@@ -211,23 +244,42 @@ int TListWindowBase::ModelRow(QModelIndex index) const
     return index.isValid() ? index.row() : -1;
 }
 
-QStringList TListWindowBase::SelectedKeys() const
+QList<int> TListWindowBase::SelectedListRows() const
 {
     std::set<int> rows;
     for (const QModelIndex &index : grid_->selectionModel()->selectedRows())
-        rows.insert(ModelRow(index));
-    rows.insert(ModelRow(grid_->currentIndex()));
+        rows.insert(ListRow(index));
+    rows.insert(ListRow(grid_->currentIndex()));
     rows.erase(-1);
+    return QList<int>(rows.begin(), rows.end());
+}
+
+QStringList TListWindowBase::SelectedKeys() const
+{
     QStringList keys;
-    for (int row : rows)
+    for (int row : SelectedListRows())
         keys << model_->record(row).value(settings_.keyColumn).toString();
     return keys;
+}
+
+bool TListWindowBase::MayChangeSelectedRows()
+{
+    if (!settings_.changesOwnRowsOnly || session_.IsAdmin())
+        return true;
+    for (int row : SelectedListRows()) {
+        const QString owner = model_->record(row).value(settings_.ownerIdColumn).toString();
+        if (owner.compare(session_.CurrentUserId(), Qt::CaseInsensitive) != 0) {
+            Inform(ListMessage::OthersRows);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TListWindowBase::DeleteClick()
 {
     const QStringList keys = SelectedKeys();
-    if (keys.isEmpty() || !Confirm(DeleteQuestionText(keys.size())))
+    if (keys.isEmpty() || !MayChangeSelectedRows() || !Confirm(DeleteQuestionText(keys.size())))
         return;
     // A record goes with its dependent rows (files) or not at all.
     QStringList statements;
@@ -246,7 +298,9 @@ void TListWindowBase::HandOverClick()
         Inform(ListMessage::SelectRecordFirst);
         return;
     }
-    const QString owner = model_->record(ModelRow(current)).value(settings_.ownerIdColumn).toString();
+    if (!MayChangeSelectedRows())
+        return;
+    const QString owner = model_->record(ListRow(current)).value(settings_.ownerIdColumn).toString();
     const QString userId = session_.SelectUser(ListMessage::HandOverPrompt, owner);
     if (userId.isEmpty())
         return;
@@ -269,6 +323,8 @@ void TListWindowBase::ExportClick()
     QString path = ChooseExportFile();
     if (path.isEmpty())
         return;
+    while (model_->canFetchMore())
+        model_->fetchMore();
     if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
         path += settings_.exportSuffix;
     const QString error = settings_.exporter(*model_, path);

@@ -5,6 +5,7 @@
 // confirmation, hand-over to another user and the export hook. A window sets its object name
 // (the query form keeps schemes under it) and its ListWindowSettings, then calls FormCreate.
 
+#include "core/FeatureWindowRoles.h"
 #include "core/ListQuery.h"
 #include "core/ListSession.h"
 #include "core/SearchCondition.h"
@@ -51,6 +52,13 @@ struct ListWindowSettings
     QStringList quickFilterCaptions{QStringLiteral("查询当天记录"), QStringLiteral("查询本周记录"),
                                     QStringLiteral("查询本月记录")};
     bool reloadAfterFailedSearch = false;
+    // A failed load keeps the search condition (the list shows its last rows until the next load).
+    bool keepSearchAfterFailure = false;
+    // Delete and hand-over only on the user's own rows (ownerIdColumn); the administrator on any.
+    bool changesOwnRowsOnly = false;
+    // Large lists read their rows as the grid scrolls to them and count them with one query;
+    // the export still writes every row.
+    bool readRowsOnDemand = false;
     QList<SearchField> searchFields;
     // Puts the query form's condition into the window's own (for example a sub-select).
     std::function<QString(const QString &condition)> wrapSearch;
@@ -73,6 +81,8 @@ public:
     void RefreshClick();
     void UserChoiceChange(int index);
     void QuickFilterClick(QuickPeriod period);
+    // All rows (dropping a search, only when one is set) or a quick-filter period.
+    void ShowListPeriod(ListPeriod period);
     void DateRangeClick();
     void DeleteClick();
     void HandOverClick();
@@ -90,6 +100,8 @@ public:
     QToolBar *ToolBar() const { return toolBar_; }
     // Keys of the selected rows with the current row, in row order.
     QStringList SelectedKeys() const;
+    // The selected rows may be deleted or handed over by the user (changesOwnRowsOnly); says why not.
+    bool MayChangeSelectedRows();
 
 protected:
     ListSession &Session() { return session_; }
@@ -101,11 +113,11 @@ protected:
 
 private:
     void BuildControls();
-    int ListRow(QModelIndex index) const;
     QString OpenList(const QStringList &conditions);
-    void ShowOwnerColumn();
     // The row of the window's query model behind an index of the grid; -1 for none.
-    int ModelRow(QModelIndex index) const;
+    int ListRow(QModelIndex index) const;
+    QList<int> SelectedListRows() const;
+    void ShowOwnerColumn();
 
     ListSession &session_;
     ListWindowSettings settings_;
@@ -125,4 +137,5 @@ private:
     QLabel *searchResultLabel_ = nullptr;
     QTableView *grid_ = nullptr;
     QSqlQueryModel *model_ = nullptr;
+    int rowTotal_ = 0;
 };

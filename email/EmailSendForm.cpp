@@ -115,6 +115,8 @@ TEmailSendForm::TEmailSendForm(QWidget *owner, TCommon &common, qint64 logId)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(BuildToolBar());
+    // The tool bar is built after the content panel: the switch meets its button here.
+    connect(PersonalisedAction, &QAction::toggled, InsertVariableButton, &QWidget::setEnabled);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
     layout->addWidget(status);
@@ -220,7 +222,6 @@ QWidget *TEmailSendForm::BuildContentPanel()
         variables->addAction(QString::fromUtf8(caption), this, [this, text] { Edit1->setText(Edit1->text() + text); });
     }
     InsertVariableButton->setMenu(variables);
-    connect(PersonalisedAction, &QAction::toggled, InsertVariableButton, &QWidget::setEnabled);
     auto *subject = new QHBoxLayout;
     subject->addWidget(new QLabel(QStringLiteral("邮件标题："), panel));
     subject->addWidget(Edit1, 1);

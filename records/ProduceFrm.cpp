@@ -17,6 +17,7 @@
 #include "records/ProductGroupDialogs.h"
 #include "records/ProductGroups.h"
 #include "records/ProductStore.h"
+#include "records/RecordEditors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +60,6 @@ const QString LayoutSection = QStringLiteral("ProduceDbGrid");
 const QString LayoutKey = QStringLiteral("ProduceFrm.DBGridEh1");
 const QString SaveFailedText = QStringLiteral("保存失败，原因：");
 const QString InvalidNumber = QStringLiteral("输入的内容无效，请输入数值");
-const QDate NoDate(1900, 1, 1);
 
 enum ProductTab { CustomTab, ProductTab, NotesTab, PictureTab, SalesTab, FilesTab };
 
@@ -145,30 +145,6 @@ ListWindowSettings ProduceListSettings(TCommon &common, TProduceFrm *window)
     return settings;
 }
 
-void SetEditorText(QWidget *editor, const QVariant &value, const ProductField &field)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
-        line->setText(ProductCellText(field, value));
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor))
-        memo->setPlainText(value.toString());
-    else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        const QDateTime dateTime = value.typeId() == QMetaType::QDateTime ? value.toDateTime()
-                                                                           : CommonFormats::ParseDateTime(value.toString());
-        date->setDate(dateTime.isValid() ? dateTime.date() : NoDate);
-    }
-}
-
-QString EditorText(const QWidget *editor)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
-        return line->text();
-    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(editor))
-        return memo->toPlainText();
-    if (const auto *date = qobject_cast<const QDateEdit *>(editor))
-        return date->date() == NoDate ? QString() : CommonFormats::DateText(date->date());
-    return QString();
-}
-
 void SetEditorReadOnly(QWidget *editor, bool readOnly)
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -192,11 +168,7 @@ TProduceFrm::TProduceFrm(TCommon &common, QWidget *parent)
 
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
     auto *band = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("商品管理"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    QLabel *title = NewTitleLabel(QStringLiteral("商品管理"), this);
     Label3 = new QLabel(QStringLiteral("分组：全部商品"), this);
     band->addWidget(title);
     band->addSpacing(20);
@@ -262,13 +234,7 @@ QWidget *TProduceFrm::BuildCustomPage()
         if (i < ProductCustomTextCount) {
             editor = new QLineEdit(page);
         } else {
-            auto *date = new QDateEdit(page);
-            date->setDisplayFormat(CommonFormats::ShortDateFormat);
-            date->setCalendarPopup(true);
-            date->setMinimumDate(NoDate);
-            date->setSpecialValueText(QStringLiteral(" ")); // no date stored
-            date->setDate(NoDate);
-            editor = date;
+            editor = NewNullableDateEdit(page);
         }
         const int column = i < 5 ? 0 : (i < ProductCustomTextCount ? 2 : 4);
         grid->addWidget(label, i % 5, column);
@@ -471,13 +437,7 @@ void TProduceFrm::CurrentChanged()
     if (editing_)
         return;
     const int row = Columns->SourceRow(Grid()->currentIndex());
-    QVariantMap values;
-    if (row >= 0) {
-        const QSqlRecord record = Model()->record(row);
-        for (int i = 0; i < record.count(); ++i)
-            values.insert(record.fieldName(i), record.value(i));
-    }
-    ShowProduct(values);
+    ShowProduct(row >= 0 ? RecordValues(Model()->record(row)) : QVariantMap());
     const int tab = PageControl1->currentIndex();
     if (tab == PictureTab)
         ShowPicture();
@@ -493,7 +453,7 @@ void TProduceFrm::ShowProduct(const QVariantMap &values)
 {
     for (const ProductField &field : Fields()) {
         if (QWidget *editor = Editors.value(field.name))
-            SetEditorText(editor, values.value(field.name), field);
+            SetEditorValueText(editor, ProductCellText(field, values.value(field.name)));
     }
 }
 
@@ -504,7 +464,7 @@ QVariantMap TProduceFrm::EditedValues(QString &refusal) const
         const QWidget *editor = Editors.value(field.name);
         if (!editor)
             continue;
-        const std::optional<QVariant> value = ProductFieldValue(field, EditorText(editor));
+        const std::optional<QVariant> value = ProductFieldValue(field, EditorValueText(editor));
         if (!value) {
             refusal = field.caption + QStringLiteral("：") + InvalidNumber;
             return {};
@@ -596,7 +556,7 @@ void TProduceFrm::NumberEdited(const QString &field)
 
 void TProduceFrm::OpenLinkClick()
 {
-    const QString link = EditorText(Editors.value(QStringLiteral("Link")));
+    const QString link = EditorValueText(Editors.value(QStringLiteral("Link")));
     if (link.trimmed().isEmpty())
         return;
     // Only web addresses: a stored link must not start a program or open a local file.

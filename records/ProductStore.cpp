@@ -1,6 +1,7 @@
 #include "records/ProductStore.h"
 
 #include "core/Common.h"
+#include "records/RecordEditors.h"
 #include "core/CommonFormats.h"
 #include "core/SqlLiteral.h"
 
@@ -104,13 +105,7 @@ QVariantMap Load(TCommon &common, qint64 id)
     const QStringList names = StoredFieldNames();
     QSqlQuery query = common.ExecSql(
         QStringLiteral("select ID,%1 from Produce where ID=?").arg(names.join(u',')), {id});
-    QVariantMap values;
-    if (!query.next())
-        return values;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        values.insert(record.fieldName(i), record.value(i));
-    return values;
+    return query.next() ? RecordValues(query.record()) : QVariantMap();
 }
 
 qint64 Save(TCommon &common, qint64 id, const QVariantMap &values)

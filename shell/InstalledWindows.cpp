@@ -21,7 +21,11 @@
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsAwaitForm.h"
 #include "shell/AdminWindows.h"
+#include "records/OrderEditFrm.h"
+#include "records/OrderFrm.h"
 #include "records/ProduceFrm.h"
+#include "records/WorkEditFrm.h"
+#include "records/WorkListFrm.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductWindows.h"
 #include "shell/MainForm.h"
@@ -61,6 +65,12 @@ void RegisterProductWindows()
     FeatureWindows::Register<TProduceFrm>(
         FeatureWindow::Products, ProduceFrm, [] { return CreateProduceFrm(*Common); },
         [](QWidget &window, bool) { ApplyProductGroupChoice(static_cast<TProduceFrm &>(window)); });
+    RegisterOrderEditors();
+    RegisterWorkEditors();
+    // The main window's order entries choose all rows or a period.
+    FeatureWindows::Register<TOrderFrm>(FeatureWindow::Orders, OrderFrm, [] { return new TOrderFrm(*Common); });
+    FeatureWindows::Register<TWorkListFrm>(FeatureWindow::WorkOrders, WorkListFrm,
+                                           [] { return new TWorkListFrm(*Common); });
 }
 
 } // namespace

@@ -102,6 +102,17 @@ private slots:
         QCOMPARE(form.SelectedLabel->text(), QStringLiteral("0条"));
     }
 
+    // The placeholders of a personalised mail are offered only while it is personalised.
+    void personalisedSwitchesTheVariables()
+    {
+        TEmailSendForm form(nullptr, *db->common);
+        QVERIFY(!form.InsertVariableButton->isEnabled());
+        form.PersonalisedAction->setChecked(true);
+        QVERIFY(form.InsertVariableButton->isEnabled());
+        form.PersonalisedAction->setChecked(false);
+        QVERIFY(!form.InsertVariableButton->isEnabled());
+    }
+
     void codeViewRoundTrip()
     {
         TEmailSendForm form(nullptr, *db->common);

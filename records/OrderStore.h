@@ -1,0 +1,30 @@
+#pragma once
+// Order lines (table orders) in the database: a new line's presets, reading and storing one line
+// with bound values (money as its decimal text), and the customer card. No widgets.
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariantMap>
+
+class TCommon;
+
+// The values of the columns differ in what is stored (null and empty text alike, numbers by
+// value, dates by their text).
+bool ValuesDiffer(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited);
+
+namespace OrderStore {
+
+// The columns the editor stores.
+const QStringList &Columns();
+// ID (a new GUID text), UserId, rDate (now), SendDate (today) and OrderId ("yyMMddHHmmss" of now).
+QVariantMap NewLine(const QString &userId, const QDateTime &now);
+// The stored line; empty when it is gone. Throws SqlError.
+QVariantMap Load(TCommon &common, const QString &id);
+// Inserts a new line or updates a stored one. Throws SqlError.
+void Save(TCommon &common, const QVariantMap &line, bool isNew);
+// The values differ in what is stored (null and empty text alike, numbers by value).
+bool Differs(const QVariantMap &stored, const QVariantMap &edited);
+// "姓名", "单位", "移动电话1", "固定电话1", "会员卡号" of the contact; empty when none. Throws SqlError.
+QVariantMap Customer(TCommon &common, qint64 linkManId);
+
+} // namespace OrderStore

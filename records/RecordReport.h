@@ -1,0 +1,29 @@
+#pragma once
+// Printed records (an order, a work order) laid out by the program itself: a title and the
+// record's fields as caption/value rows in a QTextDocument, printed or written as PDF. No widgets.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QTextDocument;
+
+struct ReportRow
+{
+    QString caption;
+    QString value;
+    bool operator==(const ReportRow &) const = default;
+};
+
+struct RecordReport
+{
+    QString title;
+    QList<ReportRow> rows;
+};
+
+// The report as HTML, every text escaped.
+QString RecordReportHtml(const RecordReport &report);
+// The document of the report (the caller owns it).
+QTextDocument *RecordReportDocument(const RecordReport &report);
+// Writes the report as a PDF file; the error text, empty on success.
+QString WriteRecordReportPdf(const RecordReport &report, const QString &path);

@@ -1,0 +1,359 @@
+#include "records/WorkEditFrm.h"
+
+#include "core/AttachedFilesView.h"
+#include "core/Common.h"
+#include "core/CommonFormats.h"
+#include "core/MessageBoxes.h"
+#include "core/Utils.h"
+#include "core/WindowOpeners.h"
+#include "records/OrderStore.h"
+#include "records/ProductStore.h"
+#include "records/RecordEditors.h"
+#include "records/WorkListFrm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum class WorkBox { Line, Memo, Money, Date, List, Editable };
+
+struct WorkEditorField
+{
+    const char *name;
+    const char *caption;
+    WorkBox box;
+    const char *choices;
+    int page;
+};
+
+const WorkEditorField WorkEditorFields[] = {
+    {"WorkId", "工单编号:", WorkBox::Line, nullptr, 0},
+    {"工单类型", "工单类型:", WorkBox::List, "任务工单|客户咨询|维护客户|售后服务|投诉建议", 0},
+    {"客户需求", "客户需求及问题描述:", WorkBox::Memo, nullptr, 0},
+    {"呈报价格", "呈报价格:", WorkBox::Money, nullptr, 0},
+    {"报价时间", "报价时间:", WorkBox::Date, nullptr, 0},
+    {"商品或服务名称", "商品或服务名称:", WorkBox::Line, nullptr, 0},
+    {"客户反应", "客户反应:", WorkBox::Memo, nullptr, 0},
+    {"销售人员", "销售人员:", WorkBox::Line, nullptr, 0},
+    {"员工工号", "员工工号:", WorkBox::Line, nullptr, 0},
+    {"客户意向", "客户意向:", WorkBox::Line, nullptr, 0},
+    {"成交可能", "成交可能:", WorkBox::Line, nullptr, 0},
+    {"成交焦点", "成交焦点:", WorkBox::Line, nullptr, 0},
+    {"回访时间", "回访时间:", WorkBox::Date, nullptr, 0},
+    {"签单时间", "签单时间:", WorkBox::Date, nullptr, 0},
+    {"领导意见", "领导意见:", WorkBox::Memo, nullptr, 0},
+    {"服务方式", "服务方式:", WorkBox::List, "服务上门|顾客来店|远程协助", 1},
+    {"服务开始日期", "服务开始日期:", WorkBox::Date, nullptr, 1},
+    {"客户约定日期", "客户约定日期:", WorkBox::Date, nullptr, 1},
+    {"计划完成日期", "计划完成日期:", WorkBox::Date, nullptr, 1},
+    {"实际完成日期", "实际完成日期:", WorkBox::Date, nullptr, 1},
+    {"客户服务分类", "客户服务分类:", WorkBox::Editable, "用户操作问题|产品质量问题|硬件故障|网络问题|人员更换|投诉建议", 1},
+    {"事件判断", "事件判断:", WorkBox::List, "紧急重要|紧急不重要|不紧急重要|不紧急不重要", 1},
+    {"工单状态", "工单状态:", WorkBox::List, "已处理|未处理|任务转发|处理中|其它", 1},
+    {"客户来源", "客户来源:", WorkBox::Editable, "", 1},
+};
+
+QStringList WorkColumns()
+{
+    QStringList columns{QStringLiteral("ProduceId"), QStringLiteral("LinkManId"), QStringLiteral("CreateDate"),
+                        QStringLiteral("UserId")};
+    for (const WorkEditorField &field : WorkEditorFields)
+        columns << QString::fromUtf8(field.name);
+    for (const QString &date : TWorkEditFrm::ReminderDates())
+        columns << date + QStringLiteral("_提醒");
+    return columns;
+}
+
+} // namespace
+
+const QStringList &TWorkEditFrm::ReminderDates()
+{
+    static const QStringList dates{QStringLiteral("回访时间"), QStringLiteral("签单时间"), QStringLiteral("服务开始日期"),
+                                   QStringLiteral("客户约定日期"), QStringLiteral("计划完成日期"), QStringLiteral("实际完成日期")};
+    return dates;
+}
+
+TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
+{
+    setWindowTitle(QStringLiteral("工单信息"));
+    auto *layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    QGridLayout *grids[2];
+    for (int page = 0; page < 2; ++page) {
+        auto *widget = new QWidget;
+        grids[page] = new QGridLayout(widget);
+        PageControl1->addTab(widget, page == 0 ? QStringLiteral("销售工单") : QStringLiteral("服务工单"));
+    }
+    int rows[2] = {0, 0};
+    const QStringList customer{QStringLiteral("姓名"), QStringLiteral("移动电话1"), QStringLiteral("单位"),
+                               QStringLiteral("固定电话1"), QStringLiteral("地址")};
+    const QStringList customerCaptions{QStringLiteral("客户姓名:"), QStringLiteral("移动电话:"), QStringLiteral("单  位:"),
+                                       QStringLiteral("固定电话:"), QStringLiteral("地  址:")};
+    for (qsizetype i = 0; i < customer.size(); ++i) {
+        auto *value = new QLabel(this);
+        CustomerLabels.insert(customer.at(i), value);
+        grids[0]->addWidget(new QLabel(customerCaptions.at(i), this), rows[0], 0);
+        grids[0]->addWidget(value, rows[0]++, 1);
+    }
+    ProductBox = new QComboBox(this);
+    ProductBox->addItem(QString(), 0);
+    try {
+        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName from Produce order by ID"));
+        while (products.next())
+            ProductBox->addItem(products.value(1).toString(), products.value(0));
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+    }
+    grids[0]->addWidget(new QLabel(QStringLiteral("商品名称:"), this), rows[0], 0);
+    grids[0]->addWidget(ProductBox, rows[0]++, 1);
+
+    for (const WorkEditorField &field : WorkEditorFields) {
+        const QString name = QString::fromUtf8(field.name);
+        QWidget *editor = nullptr;
+        switch (field.box) {
+        case WorkBox::Memo: editor = new QPlainTextEdit(this); break;
+        case WorkBox::Date: {
+            QDateEdit *date = NewNullableDateEdit(this);
+            connect(date, &QDateEdit::dateChanged, this, [this, name] { DateChanged(name); });
+            editor = date;
+            break;
+        }
+        case WorkBox::List:
+        case WorkBox::Editable: {
+            auto *box = new QComboBox(this);
+            box->setEditable(field.box == WorkBox::Editable);
+            const QString choices = QString::fromUtf8(field.choices);
+            if (!choices.isEmpty())
+                box->addItems(choices.split(u'|'));
+            box->setCurrentIndex(-1);
+            editor = box;
+            break;
+        }
+        default: {
+            auto *edit = new QLineEdit(this);
+            edit->setMaxLength(field.box == WorkBox::Money ? 10 : 20);
+            editor = edit;
+        }
+        }
+        Editors.insert(name, editor);
+        QGridLayout *grid = grids[field.page];
+        int &row = rows[field.page];
+        grid->addWidget(new QLabel(QString::fromUtf8(field.caption), this), row, 0);
+        grid->addWidget(editor, row, 1);
+        if (ReminderDates().contains(name)) {
+            auto *remind = new QCheckBox(QStringLiteral("到期提醒"), this);
+            remind->setToolTip(QStringLiteral("到期提醒"));
+            ReminderBoxes.insert(name, remind);
+            connect(remind, &QCheckBox::toggled, this, [this, name](bool on) {
+                if (!showing_)
+                    record_.insert(name + QStringLiteral("_提醒"), on);
+            });
+            grid->addWidget(remind, row, 2);
+        }
+        ++row;
+    }
+    FilesView = new TAttachedFilesView(common_, {QStringLiteral("WorkFile"), QStringLiteral("WorkId")}, this);
+    FilesView->SetHeld(true);
+    PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
+    layout->addWidget(PageControl1);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TWorkEditFrm::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &TWorkEditFrm::Button2Click);
+}
+
+void TWorkEditFrm::NewWork(qint64 linkManId)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    record_ = {{QStringLiteral("UserId"), common_.CurrentUserId},
+               {QStringLiteral("CreateDate"), CommonFormats::DateTimeText(now)},
+               {QStringLiteral("WorkId"), now.toString(QStringLiteral("yyMMddHHmmss"))}};
+    if (linkManId)
+        record_.insert(QStringLiteral("LinkManId"), linkManId);
+    stored_.clear();
+    isNew_ = true;
+    ShowRecord();
+    // Files of an order not stored yet are held under a key of their own until it is.
+    FilesView->SetOwner(NewGuidText());
+}
+
+bool TWorkEditFrm::EditWork(qint64 id)
+{
+    try {
+        QSqlQuery query = common_.ExecSql(QStringLiteral("select * from workList where [ID]=?"), {id});
+        record_ = query.next() ? RecordValues(query.record()) : QVariantMap();
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+        return false;
+    }
+    stored_ = record_;
+    isNew_ = false;
+    ShowRecord();
+    FilesView->SetOwner(QString::number(id));
+    return !record_.isEmpty();
+}
+
+void TWorkEditFrm::ShowRecord()
+{
+    showing_ = true;
+    for (const WorkEditorField &field : WorkEditorFields) {
+        const QString name = QString::fromUtf8(field.name);
+        const QVariant value = record_.value(name);
+        QString text = value.typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value.toDateTime()) : value.toString();
+        SetEditorValueText(Editors.value(name), text);
+    }
+    for (auto it = ReminderBoxes.cbegin(); it != ReminderBoxes.cend(); ++it)
+        it.value()->setChecked(record_.value(it.key() + QStringLiteral("_提醒")).toBool());
+    const qint64 product = record_.value(QStringLiteral("ProduceId")).toLongLong();
+    ProductBox->setCurrentIndex(qMax(0, ProductBox->findData(product)));
+    QVariantMap customer;
+    try {
+        QSqlQuery query = common_.ExecSql(
+            QStringLiteral("select 姓名, 移动电话1, 单位, 固定电话1, 地址 from addrbook where 编号=?"),
+            {record_.value(QStringLiteral("LinkManId")).toLongLong()});
+        if (query.next())
+            customer = RecordValues(query.record());
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+    }
+    for (auto it = CustomerLabels.cbegin(); it != CustomerLabels.cend(); ++it)
+        it.value()->setText(customer.value(it.key()).toString());
+    showing_ = false;
+}
+
+void TWorkEditFrm::DateChanged(const QString &date)
+{
+    if (showing_)
+        return;
+    const QString flag = date + QStringLiteral("_提醒");
+    record_.insert(flag, ReminderFlagAfterDateChange(record_.value(flag)));
+    showing_ = true;
+    ReminderBoxes.value(date)->setChecked(record_.value(flag).toBool());
+    showing_ = false;
+}
+
+QVariantMap TWorkEditFrm::EditedRecord(QString &refusal) const
+{
+    QVariantMap record = record_;
+    for (const WorkEditorField &field : WorkEditorFields) {
+        const QString name = QString::fromUtf8(field.name);
+        const ProductFieldKind kind = field.box == WorkBox::Money  ? ProductFieldKind::Money
+                                      : field.box == WorkBox::Date ? ProductFieldKind::Date
+                                                                   : ProductFieldKind::Text;
+        const std::optional<QVariant> value =
+            ProductFieldValue(ProductField{name, QString::fromUtf8(field.caption), kind}, EditorValueText(Editors.value(name)));
+        if (!value) {
+            refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
+            return {};
+        }
+        record.insert(name, value->typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value->toDateTime()) : *value);
+    }
+    const qint64 product = ProductBox->currentData().toLongLong();
+    record.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
+    return record;
+}
+
+bool TWorkEditFrm::Store()
+{
+    QString refusal;
+    const QVariantMap edited = EditedRecord(refusal);
+    if (!refusal.isEmpty()) {
+        Inform(refusal);
+        return false;
+    }
+    const QStringList columns = WorkColumns();
+    const bool changed = isNew_ || ValuesDiffer(columns, stored_, edited);
+    if (!changed && !FilesView->HasPending())
+        return true;
+    try {
+        SqlTransaction transaction(common_);
+        QString key = edited.value(QStringLiteral("ID")).toString();
+        QVariantList values;
+        for (const QString &column : columns)
+            values << edited.value(column);
+        if (isNew_) {
+            QStringList marks;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            QSqlQuery insert = common_.ExecSql(
+                QStringLiteral("insert into workList (%1) values (%2)").arg(columns.join(u','), marks.join(u',')), values);
+            key = insert.lastInsertId().toString();
+        } else if (changed) {
+            QStringList assignments;
+            for (const QString &column : columns)
+                assignments << column + QStringLiteral("=?");
+            values << edited.value(QStringLiteral("ID"));
+            common_.ExecSql(QStringLiteral("update workList set %1 where [ID]=?").arg(assignments.join(u',')), values);
+        }
+        // The files go under the order's ID, in the same transaction as the order.
+        FilesView->ApplyPending(key);
+        transaction.Commit();
+        record_ = edited;
+        record_.insert(QStringLiteral("ID"), key);
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("保存失败，原因：") + error.Text());
+        return false;
+    }
+    stored_ = record_;
+    isNew_ = false;
+    return true;
+}
+
+void TWorkEditFrm::Button1Click()
+{
+    if (Store())
+        accept();
+}
+
+void TWorkEditFrm::Button2Click()
+{
+    reject();
+}
+
+void TWorkEditFrm::reject()
+{
+    FilesView->DropPending();
+    QDialog::reject();
+}
+
+void TWorkEditFrm::Inform(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+void RegisterWorkEditors()
+{
+    WindowOpeners::Register(WindowOpeners::Names::NewWorkOrder, [](QWidget *parent, const QVariantMap &arguments) {
+        if (!Common)
+            return false;
+        TWorkEditFrm editor(*Common, parent);
+        editor.NewWork(arguments.value(QStringLiteral("LinkManId")).toLongLong());
+        return editor.exec() == QDialog::Accepted;
+    });
+    WindowOpeners::Register(WindowOpeners::Names::EditWorkOrder, [](QWidget *parent, const QVariantMap &arguments) {
+        if (!Common)
+            return false;
+        TWorkEditFrm editor(*Common, parent);
+        if (!editor.EditWork(arguments.value(QStringLiteral("ID")).toLongLong()))
+            return false;
+        return editor.exec() == QDialog::Accepted;
+    });
+}

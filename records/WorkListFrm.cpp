@@ -1,0 +1,153 @@
+#include "records/WorkListFrm.h"
+
+#include "core/Common.h"
+#include "core/CommonFormats.h"
+#include "core/SearchCondition.h"
+#include "core/WindowOpeners.h"
+#include "messaging/GridColumns.h"
+#include "records/RecordEditors.h"
+#include "records/RecordListParts.h"
+#include "records/ReportPreview.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+QPointer<TWorkListFrm> WorkListFrm;
+
+QVariant ReminderFlagAfterDateChange(const QVariant &flag)
+{
+    return flag.isNull() ? QVariant(true) : flag;
+}
+
+namespace {
+
+QList<GridColumn> WorkGridColumns()
+{
+    QList<GridColumn> columns = {{QStringLiteral("WorkId"), QStringLiteral("工单编号"), 80}};
+    const QList<QPair<const char *, int>> named = {
+        {"工单类型", 100}, {"工单状态", 100}, {"姓名", 80},       {"单位", 100},     {"手机", 0},
+        {"电话", 90},      {"地址", 140},     {"商品编号", 80},   {"商品名称", 120}, {"商品条码", 80},
+        {"客户需求", 200}, {"呈报价格", 0},   {"报价时间", 0},    {"商品或服务名称", 100}, {"客户反应", 150},
+        {"销售人员", 80},  {"员工工号", 80},  {"回访时间", 0},    {"客户意向", 0},   {"成交可能", 0},
+        {"签单时间", 0},   {"成交焦点", 0},   {"服务方式", 0},    {"服务开始日期", 0}, {"客户约定日期", 0},
+        {"计划完成日期", 0}, {"实际完成日期", 0}, {"客户服务分类", 100}, {"客户来源", 100}, {"事件判断", 100},
+        {"领导意见", 150}};
+    for (const auto &[name, width] : named)
+        columns << GridColumn{QString::fromUtf8(name), QString::fromUtf8(name), width};
+    columns << GridColumn{QStringLiteral("CreateDate"), QStringLiteral("生成日期")}
+            << GridColumn{QStringLiteral("UserId"), QStringLiteral("所属用户")}
+            << GridColumn{QStringLiteral("FromUserId"), QStringLiteral("流转来源")};
+    return columns;
+}
+
+ListWindowSettings WorkListSettings(TCommon &common)
+{
+    ListWindowSettings settings;
+    settings.baseSelect = QStringLiteral("select * from workList_v");
+    settings.defaultOrder = QStringLiteral("order by [workId] DESC");
+    settings.keyColumn = QStringLiteral("ID");
+    settings.ownerIdColumn = QStringLiteral("UserId");
+    settings.visibleUsers = common.WorkListUsers;
+    // A work order goes with its files.
+    settings.deleteTables = {{QStringLiteral("WorkFile"), QStringLiteral("WorkId")},
+                             {QStringLiteral("WorkList"), QStringLiteral("ID")}};
+    settings.deleteNeedsLogRight = false;
+    settings.changesOwnRowsOnly = true;
+    settings.keepSearchAfterFailure = true;
+    settings.readRowsOnDemand = true;
+    settings.handOverTable = QStringLiteral("workList");
+    settings.handOverRecordsPrevious = true;
+    settings.dateColumn = QStringLiteral("CreateDate");
+    settings.quickFilterCaptions = {QStringLiteral("今日工单记录"), QStringLiteral("本周工单记录"),
+                                    QStringLiteral("本月工单记录")};
+    for (const GridColumn &column : WorkGridColumns()) {
+        if (column.field == QLatin1String("UserId"))
+            continue;
+        const bool date = column.caption.endsWith(QLatin1String("日期")) || column.caption.endsWith(QLatin1String("时间"));
+        settings.searchFields << MakeSearchField(column.caption, column.field,
+                                                 date ? SearchFieldKind::DateTime : SearchFieldKind::Text,
+                                                 date ? SearchDateTag::ByDay : 0);
+    }
+    settings.exporter = XlsxListExporter();
+    settings.exportTitle = QStringLiteral("订单列表导出");
+    return settings;
+}
+
+} // namespace
+
+TWorkListFrm::TWorkListFrm(TCommon &common, QWidget *parent)
+    : TListWindowBase(common.ListSessionFor(), WorkListSettings(common), parent)
+    , common_(common)
+{
+    setObjectName(QStringLiteral("WorkListFrm"));
+    Columns = AddRecordListParts(*this, WorkGridColumns(),
+                                 {QStringLiteral("工单管理"), QStringLiteral("工单列表："), QStringLiteral("打印工单(&P)"),
+                                  [this] { Button1Click(); }, [this] { dxBarButton7Click(); },
+                                  [this] { dxBarButton4Click(); }},
+                                 &PopupMenu1);
+    PopupMenu1->addAction(QStringLiteral("提交工单流转"), this, &TListWindowBase::HandOverClick);
+    PopupMenu1->addAction(ExportAction());
+    FormCreate();
+}
+
+void TWorkListFrm::Button1Click()
+{
+    if (!WindowOpeners::IsRegistered(WindowOpeners::Names::NewWorkOrder)) {
+        Inform(WindowOpeners::NotInstalledText());
+        return;
+    }
+    if (WindowOpeners::Open(this, WindowOpeners::Names::NewWorkOrder, {{QStringLiteral("LinkManId"), 0}}))
+        LoadRecords();
+}
+
+void TWorkListFrm::dxBarButton7Click()
+{
+    const int row = Columns->SourceRow(Grid()->currentIndex());
+    if (row < 0)
+        return;
+    if (!WindowOpeners::IsRegistered(WindowOpeners::Names::EditWorkOrder)) {
+        Inform(WindowOpeners::NotInstalledText());
+        return;
+    }
+    if (WindowOpeners::Open(this, WindowOpeners::Names::EditWorkOrder,
+                            {{QStringLiteral("ID"), Model()->record(row).value(QStringLiteral("ID")).toInt()}}))
+        LoadRecords();
+}
+
+RecordReport TWorkListFrm::CurrentWorkReport() const
+{
+    const int row = Columns->SourceRow(Grid()->currentIndex());
+    if (row < 0)
+        return {};
+    const QVariantMap values = RecordValues(Model()->record(row));
+    RecordReport report;
+    report.title = QStringLiteral("工单 ") + values.value(QStringLiteral("WorkId")).toString();
+    for (const GridColumn &column : WorkGridColumns()) {
+        const QVariant value = values.value(column.field);
+        report.rows << ReportRow{column.caption, value.typeId() == QMetaType::QDateTime
+                                                     ? CommonFormats::DateTimeText(value.toDateTime())
+                                                     : value.toString()};
+    }
+    return report;
+}
+
+void TWorkListFrm::dxBarButton4Click()
+{
+    const RecordReport report = CurrentWorkReport();
+    if (report.title.isEmpty()) {
+        Inform(QStringLiteral("当前记录为空，无法操作"));
+        return;
+    }
+    Preview(report);
+}
+
+void TWorkListFrm::Preview(const RecordReport &report)
+{
+    PreviewRecordReport(report, this);
+}

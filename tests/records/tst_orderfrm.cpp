@@ -1,0 +1,205 @@
+#include "ProductTestDatabase.h"
+
+#include "core/ListQuery.h"
+#include "messaging/GridColumns.h"
+#include "records/OrderFrm.h"
+#include "records/OrderReport.h"
+
+#include <QLabel>
+#include <QComboBox>
+#include <QProcess>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+
+// The order list with its boxes recorded and the preview kept.
+class ScriptedOrderFrm : public TOrderFrm
+{
+public:
+    using TOrderFrm::TOrderFrm;
+    QStringList informed;
+    RecordReport previewed;
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool Confirm(const QString &) override { return true; }
+    void Preview(const RecordReport &report) override { previewed = report; }
+};
+
+namespace {
+
+QStringList ListedOrders(const TOrderFrm &window)
+{
+    QStringList ids;
+    for (int row = 0; row < window.Columns->rowCount(); ++row)
+        ids << window.Model()->record(window.Columns->SourceRow(window.Columns->index(row, 0))).value(QStringLiteral("ID")).toString();
+    return ids;
+}
+
+void SelectOrder(TOrderFrm &window, const QString &id)
+{
+    window.Grid()->setCurrentIndex(window.Columns->index(int(ListedOrders(window).indexOf(id)), 0));
+}
+
+} // namespace
+
+class TestOrderFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProductTestDatabase> db;
+
+    // Orders: A and B of admin (B has two lines with C), D of bob; files of A and D.
+    void AddOrders()
+    {
+        db->Run(QStringLiteral("insert into addrbook (编号, 姓名, 单位) values (50, '张三', '某公司')"));
+        db->Run(QStringLiteral(
+            "insert into orders (ID, OrderId, LinkManId, ProduceId, rDate, Amount, OtherFee, Nums, UserId) values "
+            "('A', 'D001', 50, 1, '2026-12-13 08:00:00', 12.5, 0, '1', 'admin'),"
+            "('B', 'D002', 50, 2, '2026-12-16 09:00:00', 0.1, 0.2, '2', 'admin'),"
+            "('C', 'D002', 50, 3, '2026-12-16 23:59:59', 0.2, 0, '1', 'admin'),"
+            "('D', 'D003', 50, 4, '2026-12-12 10:00:00', 7, 0, '1', 'bob')"));
+        db->Run(QStringLiteral("insert into OrderFile (OrderId, FileName, FileData) values ('A', 'a.txt', X'41'), ('D', 'd.txt', X'44')"));
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<ProductTestDatabase>();
+        AddOrders();
+    }
+    void cleanup() { db.reset(); }
+
+    // Weeks run from Sunday to Saturday as SQL Server's DATEDIFF(week, ...) counts them; the
+    // condition is the same text for both backends.
+    void quickFilters_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("orders");
+        QTest::newRow("day") << int(QuickPeriod::Today) << QDate(2026, 12, 16) << QStringList{"C", "B"};
+        QTest::newRow("week from Sunday 13th") << int(QuickPeriod::ThisWeek) << QDate(2026, 12, 16) << QStringList{"C", "B", "A"};
+        QTest::newRow("Saturday 12th is the week before") << int(QuickPeriod::ThisWeek) << QDate(2026, 12, 12) << QStringList{"D"};
+        QTest::newRow("month") << int(QuickPeriod::ThisMonth) << QDate(2026, 12, 31) << QStringList{"C", "B", "A", "D"};
+    }
+    void quickFilters()
+    {
+        QFETCH(int, period);
+        QFETCH(QDate, today);
+        db->common->IsAdmin = true;
+        const QString condition = QuickFilterCondition(QuickPeriod(period), QStringLiteral("rDate"), today);
+        if (QuickPeriod(period) == QuickPeriod::ThisWeek && today == QDate(2026, 12, 16))
+            QCOMPARE(condition, QStringLiteral(" [rDate]>='2026-12-13' and [rDate]<'2026-12-20' "));
+        const QStringList ids = db->Column(
+            ListSelectText(QStringLiteral("select ID from orders_v"), {condition}, QStringLiteral("order by [rDate] DESC")));
+        QTEST(ids, "orders");
+    }
+
+    void dateRangeTakesTheWholeLastDay()
+    {
+        const QString condition = DateRangeCondition(QStringLiteral("rDate"), QDate(2026, 12, 16), QDate(2026, 12, 16));
+        QCOMPARE(condition, QStringLiteral(" [rDate]>= '2026-12-16' and  [rDate]<= '2026-12-16 23:59:59'"));
+        QCOMPARE(db->Column(QStringLiteral("select ID from orders where") + condition + QStringLiteral(" order by ID")),
+                 (QStringList{"B", "C"}));
+    }
+
+    void deleteTakesTheFilesOfOwnOrders()
+    {
+        db->common->IsAdmin = true;
+        ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
+        SelectOrder(window, QStringLiteral("A"));
+        window.DeleteClick();
+        QCOMPARE(db->Column(QStringLiteral("select ID from orders order by ID")), (QStringList{"B", "C", "D"}));
+        QCOMPARE(db->Column(QStringLiteral("select OrderId from OrderFile")), QStringList{"D"});
+        // The administrator may delete another user's order too.
+        SelectOrder(window, QStringLiteral("D"));
+        window.DeleteClick();
+        QCOMPARE(db->Count(QStringLiteral("OrderFile")), 0);
+    }
+
+    void anotherUsersRowsAreRefused()
+    {
+        db->common->CurrentUserId = QStringLiteral("bob");
+        db->common->OrdersUsers = {QStringLiteral("'bob'"), QStringLiteral("'admin'")};
+        ScriptedOrderFrm window(*db->common);
+        QCOMPARE(ListedOrders(window).size(), 4);
+        SelectOrder(window, QStringLiteral("A"));
+        window.DeleteClick();
+        window.HandOverClick();
+        QCOMPARE(window.informed, (QStringList{ListMessage::OthersRows, ListMessage::OthersRows}));
+        QCOMPARE(db->Count(QStringLiteral("orders")), 4);
+        QCOMPARE(db->Column(QStringLiteral("select UserId from orders where ID='A'")), QStringList{"admin"});
+        SelectOrder(window, QStringLiteral("D"));
+        window.DeleteClick();
+        QCOMPARE(db->Column(QStringLiteral("select ID from orders where ID='D'")), QStringList());
+    }
+
+    void failedLoadKeepsTheSearch()
+    {
+        ScriptedOrderFrm window(*db->common);
+        window.Filters().search = QStringLiteral("NoSuchColumn = 1");
+        window.LoadRecords();
+        QCOMPARE(window.informed.size(), 1);
+        QVERIFY(window.informed.first().startsWith(QStringLiteral("查询失败\r\n原因：")));
+        QCOMPARE(window.Filters().search, QStringLiteral("NoSuchColumn = 1"));
+    }
+
+    void money_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << QVariant(QStringLiteral("12.5")) << qint64(125000) << "12.50";
+        QTest::newRow("four decimals") << QVariant(QStringLiteral("0.1235")) << qint64(1235) << "0.12";
+        QTest::newRow("rounds half up") << QVariant(QStringLiteral("0.125")) << qint64(1250) << "0.13";
+        QTest::newRow("negative") << QVariant(QStringLiteral("-3")) << qint64(-30000) << "-3.00";
+        QTest::newRow("null") << QVariant() << qint64(0) << "0.00";
+    }
+    void money()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, units);
+        QCOMPARE(MoneyUnits(value), units);
+        QTEST(MoneyText(units), "text");
+    }
+
+    void printedOrderHasNumberCustomerAndTotals()
+    {
+        db->common->IsAdmin = true;
+        ScriptedOrderFrm window(*db->common);
+        SelectOrder(window, QStringLiteral("B"));
+        window.dxBarButton4Click();
+        QCOMPARE(window.previewed.title, QStringLiteral("订单 D002"));
+        QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("姓名"), QStringLiteral("张三")}));
+        // 0.1 + 0.2 + other fee 0.2, exact.
+        QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("总金额合计"), QStringLiteral("0.30")}));
+        QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("应付合计"), QStringLiteral("0.50")}));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
+        QCOMPARE(WriteRecordReportPdf(window.previewed, pdf), QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(20000) || text.exitCode() != 0)
+            QSKIP("pdftotext is not available");
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(content.contains(QStringLiteral("D002")), qPrintable(content));
+        QVERIFY2(content.contains(QStringLiteral("张三")), qPrintable(content));
+        QVERIFY2(content.contains(QStringLiteral("0.50")), qPrintable(content));
+    }
+
+    void gridShowsCaptions()
+    {
+        db->common->IsAdmin = true;
+        ScriptedOrderFrm window(*db->common);
+        QCOMPARE(window.Columns->headerData(0, Qt::Horizontal).toString(), QStringLiteral("订单编号"));
+        QCOMPARE(window.Columns->ColumnOf(QStringLiteral("ID")), -1);
+        QCOMPARE(window.Columns->ColumnOf(QStringLiteral("LinkManId")), -1);
+        QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共3条）"));
+    }
+};
+
+QTEST_MAIN(TestOrderFrm)
+#include "tst_orderfrm.moc"

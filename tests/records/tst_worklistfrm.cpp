@@ -1,0 +1,103 @@
+#include "ProductTestDatabase.h"
+
+#include "core/ListQuery.h"
+#include "messaging/GridColumns.h"
+#include "records/WorkListFrm.h"
+
+#include <QLabel>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+
+// The work-order list with its boxes recorded and the preview kept.
+class ScriptedWorkListFrm : public TWorkListFrm
+{
+public:
+    using TWorkListFrm::TWorkListFrm;
+    QStringList informed;
+    RecordReport previewed;
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool Confirm(const QString &) override { return true; }
+    void Preview(const RecordReport &report) override { previewed = report; }
+};
+
+class TestWorkListFrm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProductTestDatabase> db;
+
+    void Select(TWorkListFrm &window, const QString &workId)
+    {
+        for (int row = 0; row < window.Columns->rowCount(); ++row) {
+            if (window.Columns->index(row, window.Columns->ColumnOf(QStringLiteral("WorkId"))).data().toString() == workId)
+                window.Grid()->setCurrentIndex(window.Columns->index(row, 0));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<ProductTestDatabase>();
+        db->Run(QStringLiteral("insert into addrbook (编号, 姓名) values (50, '张三')"));
+        db->Run(QStringLiteral("insert into workList (ID, WorkId, LinkManId, 工单类型, CreateDate, UserId) values "
+                               "(1, 'W1', 50, '售后服务', '2026-12-16 09:00:00', 'admin'),"
+                               "(2, 'W2', 50, '客户咨询', '2026-12-15 09:00:00', 'bob')"));
+        db->Run(QStringLiteral("insert into WorkFile (WorkId, FileName, FileData) values ('1', 'a.txt', X'41'), ('2', 'b.txt', X'42')"));
+    }
+    void cleanup() { db.reset(); }
+
+    void reminderFlagRule_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("unset becomes set") << QVariant() << QVariant(true);
+        QTest::newRow("set stays") << QVariant(true) << QVariant(true);
+        QTest::newRow("cleared stays cleared") << QVariant(false) << QVariant(false);
+    }
+    void reminderFlagRule()
+    {
+        QFETCH(QVariant, flag);
+        QTEST(ReminderFlagAfterDateChange(flag), "after");
+    }
+
+    void deleteTakesTheFilesAndHandOverRecordsTheGiver()
+    {
+        db->common->IsAdmin = true;
+        db->common->WorkListUsers = {QStringLiteral("'admin'"), QStringLiteral("'bob'")};
+        ScriptedWorkListFrm window(*db->common);
+        QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共2条）"));
+        QCOMPARE(window.Columns->headerData(0, Qt::Horizontal).toString(), QStringLiteral("工单编号"));
+        Select(window, QStringLiteral("W2"));
+        window.DeleteClick();
+        QCOMPARE(db->Column(QStringLiteral("select ID from workList")), QStringList{"1"});
+        QCOMPARE(db->Column(QStringLiteral("select WorkId from WorkFile")), QStringList{"1"});
+    }
+
+    void anotherUsersRowsAreRefused()
+    {
+        db->common->CurrentUserId = QStringLiteral("bob");
+        db->common->WorkListUsers = {QStringLiteral("'bob'"), QStringLiteral("'admin'")};
+        ScriptedWorkListFrm window(*db->common);
+        Select(window, QStringLiteral("W1"));
+        window.DeleteClick();
+        QCOMPARE(window.informed, QStringList{ListMessage::OthersRows});
+        QCOMPARE(db->Count(QStringLiteral("workList")), 2);
+    }
+
+    void printsTheCurrentWorkOrder()
+    {
+        db->common->IsAdmin = true;
+        ScriptedWorkListFrm window(*db->common);
+        Select(window, QStringLiteral("W1"));
+        window.dxBarButton4Click();
+        QCOMPARE(window.previewed.title, QStringLiteral("工单 W1"));
+        QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("姓名"), QStringLiteral("张三")}));
+        QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("工单类型"), QStringLiteral("售后服务")}));
+    }
+};
+
+QTEST_MAIN(TestWorkListFrm)
+#include "tst_worklistfrm.moc"
