@@ -1,0 +1,73 @@
+// Every command the administrator sees in the menus and the tool bar runs on a real embedded
+// database with the installed windows: whatever it opens or says, the program carries on.
+
+#include "MainWindowFixture.h"
+
+#include "contacts/AddrBookForm.h"
+#include "shell/InstalledWindows.h"
+#include "shell/MainForm.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+// Leaving the program, starting the updater or a browser are not for a test run.
+const QStringList LeavesTheProgram = {"N10", "N53", "N17", "N62"};
+
+void CollectCommands(const QList<QAction *> &actions, QList<QAction *> &commands)
+{
+    for (QAction *action : actions) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        if (QMenu *menu = action->menu())
+            CollectCommands(menu->actions(), commands);
+        else if (!LeavesTheProgram.contains(action->objectName()))
+            commands << action;
+    }
+}
+
+} // namespace
+
+class TestEveryCommand : public QObject, MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        CreateData({"insert into addrbook (姓名, 移动电话1, userid) values ('甲', '13911112222', 'admin')"});
+        FeatureWindows::Clear();
+        RegisterInstalledWindows();
+    }
+    void cleanup()
+    {
+        Reset();
+        FeatureWindows::Clear();
+    }
+
+    void everyCommandRunsAndTheProgramCarriesOn()
+    {
+        LogIn(QStringLiteral("admin"), false);
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        HostContactGroupTree(*form, *AddrBookForm);
+        QList<QAction *> commands;
+        CollectCommands(form->menuBar()->actions(), commands);
+        CollectCommands(form->ToolBar1->actions(), commands);
+        QVERIFY(commands.size() > 40);
+        for (QAction *command : std::as_const(commands)) {
+            const QString name = command->objectName() + QLatin1Char(' ') + command->text();
+            ModalsDuring([command] {
+                command->trigger();
+                QTest::qWait(50);
+            });
+            QVERIFY2(form && form->isVisible(), qPrintable(name));
+        }
+        QVERIFY(!form->MdiArea->subWindowList().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEveryCommand)
+#include "tst_everycommand.moc"
