@@ -100,6 +100,11 @@ inline const QString SendFax = QStringLiteral("SendFax"); // "Numbers": text
 // "ContactWhere": the contact list's filter; its ticked contacts get one SMS each.
 inline const QString SendPersonalisedSms = QStringLiteral("SendPersonalisedSms");
 inline const QString NumberClasses = QStringLiteral("NumberClasses"); // the number class manager
+inline const QString ImportContacts = QStringLiteral("ImportContacts"); // "Kind": 1 vCard, 2 CSV
+inline const QString ExportContacts = QStringLiteral("ExportContacts"); // to CSV
+// The contact list's columns: to an Excel workbook, and which show in which order.
+inline const QString ExportContactsToExcel = QStringLiteral("ExportContactsToExcel");
+inline const QString ContactColumnSettings = QStringLiteral("ContactColumnSettings");
 } // namespace Names
 
 void Register(const QString &name, NamedOpener opener);

@@ -268,12 +268,7 @@ void TMainForm::BuildCommands()
     AddMenuItem(setup, QStringLiteral("退出(&X)"), QStringLiteral("N10"), &TMainForm::N10Click);
 
     AddFeatureCommands();
-    if (WindowOpeners::IsRegistered(WindowOpeners::Names::NumberClasses)) {
-        QAction *numberClasses = Menu(QStringLiteral("客户资料(&T)"))->addAction(QStringLiteral("号码分类管理"), this, [this] {
-            WindowOpeners::Open(this, WindowOpeners::Names::NumberClasses);
-        });
-        numberClasses->setObjectName(QStringLiteral("dxBarButton12"));
-    }
+    AddContactDataCommands();
     AddQuickDialCommands();
     AddSmsCommands();
     if (ShellDialogs::IsRegistered(ShellDialog::Settings)) {
@@ -303,6 +298,57 @@ void TMainForm::BuildCommands()
     for (QMenu *menu : std::as_const(menus_)) {
         if (!menu->actions().isEmpty())
             menuBar()->addMenu(menu);
+    }
+}
+
+// The contact table's dialogs, once the contact subsystem has registered them; the ones over
+// the list's grid show the list first.
+void TMainForm::AddContactDataCommands()
+{
+    struct Entry
+    {
+        const char *submenu; // nullptr: the menu itself
+        const char *caption;
+        const char *objectName;
+        const QString &opener;
+        int kind;
+        bool showList;
+        bool administratorOnly;
+    };
+    const Entry entries[] = {
+        {nullptr, "客户资料字段显示设置(&F)", "N20", WindowOpeners::Names::ContactColumnSettings, 0, true, false},
+        {nullptr, "号码分类管理", "dxBarButton12", WindowOpeners::Names::NumberClasses, 0, false, false},
+        {"联系人导入(&I)", "导入vCard联系人", "OutLook1", WindowOpeners::Names::ImportContacts, 1, false, false},
+        {"联系人导入(&I)", "从&CSV文件导入", "CVS1", WindowOpeners::Names::ImportContacts, 2, false, false},
+        {"联系人导出(&O)", "联系人导出CSV格式", "N22", WindowOpeners::Names::ExportContacts, 0, false, true},
+        {"联系人导出(&O)", "联系人导出Excel格式", "dxBarButton34", WindowOpeners::Names::ExportContactsToExcel, 0, true, true},
+    };
+    QMenu *contacts = Menu(QStringLiteral("客户资料(&T)"));
+    if (WindowOpeners::Factories().ShowCustomFields) {
+        contacts->addAction(QStringLiteral("联系人自定义字段管理(&D)"), this, [] { Common->ShowCustomFields(); })
+            ->setObjectName(QStringLiteral("N15"));
+    }
+    QMenu *data = Menu(QStringLiteral("数据管理(&D)"));
+    for (const Entry &entry : entries) {
+        if (!WindowOpeners::IsRegistered(entry.opener) || (entry.administratorOnly && !Common->IsAdmin))
+            continue;
+        QMenu *menu = contacts;
+        if (entry.submenu) {
+            const QString title = QString::fromUtf8(entry.submenu);
+            menu = data->findChild<QMenu *>(title, Qt::FindDirectChildrenOnly);
+            if (!menu) {
+                menu = data->addMenu(title);
+                menu->setObjectName(title);
+            }
+        }
+        const QString opener = entry.opener;
+        const QVariantMap arguments{{QStringLiteral("Kind"), entry.kind}};
+        const bool showList = entry.showList;
+        menu->addAction(QString::fromUtf8(entry.caption), this, [this, opener, arguments, showList] {
+            if (showList)
+                OpenFeatureWindow(FeatureWindow::ContactList);
+            WindowOpeners::Open(this, opener, arguments);
+        })->setObjectName(QLatin1String(entry.objectName));
     }
 }
 

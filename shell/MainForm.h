@@ -92,6 +92,7 @@ private:
     void AddFeatureCommands();
     void AddQuickDialCommands();
     void AddSmsCommands();
+    void AddContactDataCommands();
     void ApplyRights();
     void StartCtiLink();
     void HandServiceSettings();

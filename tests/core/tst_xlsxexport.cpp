@@ -1,31 +1,13 @@
 // The .xlsx export read back from the workbook: titles, texts, numbers and the chosen columns.
 #include "core/XlsxExport.h"
 
+#include "WorkbookMember.h"
+
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <minizip/unzip.h>
-
 namespace {
-// One member of the workbook, uncompressed; empty when it is missing.
-QByteArray ReadMember(const QString &workbook, const char *member)
-{
-    QByteArray content;
-    unzFile zip = unzOpen(QFile::encodeName(workbook).constData());
-    if (!zip)
-        return content;
-    if (unzLocateFile(zip, member, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-        char buffer[4096];
-        int read = 0;
-        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
-            content.append(buffer, read);
-        unzCloseCurrentFile(zip);
-    }
-    unzClose(zip);
-    return content;
-}
-
 QStandardItemModel *LogModel(QObject *parent)
 {
     auto *model = new QStandardItemModel(0, 3, parent);
@@ -58,10 +40,10 @@ void TestXlsxExport::writesTitlesTextsAndNumbers()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("log.xlsx"));
     QCOMPARE(XlsxExport::Write(*LogModel(this), path), QString());
-    const QString strings = QString::fromUtf8(ReadMember(path, "xl/sharedStrings.xml"));
+    const QString strings = QString::fromUtf8(ReadWorkbookMember(path, "xl/sharedStrings.xml"));
     for (const QString &text : {QStringLiteral("短信内容"), QStringLiteral("元旦放假通知"), QStringLiteral("会议提醒")})
         QVERIFY2(strings.contains(text), qPrintable(text));
-    const QByteArray sheet = ReadMember(path, "xl/worksheets/sheet1.xml");
+    const QByteArray sheet = ReadWorkbookMember(path, "xl/worksheets/sheet1.xml");
     QVERIFY(sheet.contains("<c r=\"B2\"><v>2</v></c>"));
     QVERIFY(sheet.contains("<c r=\"C3\"><v>8</v></c>"));
 }
@@ -71,7 +53,7 @@ void TestXlsxExport::writesOnlyTheChosenColumns()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("log.xlsx"));
     QCOMPARE(XlsxExport::Write(*LogModel(this), path, {1, 0}), QString());
-    const QByteArray sheet = ReadMember(path, "xl/worksheets/sheet1.xml");
+    const QByteArray sheet = ReadWorkbookMember(path, "xl/worksheets/sheet1.xml");
     QVERIFY(sheet.contains("<c r=\"A2\"><v>2</v></c>"));
     QVERIFY(!sheet.contains("r=\"C1\""));
 }

@@ -129,10 +129,10 @@ private slots:
         const QStringList sms{"短语库(&M)",   "—", "收信箱(&E)", "待发送短信(&A)", "已发送短信(&L)", "状态报告查询",
                               "—",            "发送短信(&S)", "接收短信(&R)", "发送个性化短信"};
         QTest::newRow("administrator")
-            << "admin" << QStringList{"设置(&O)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "帮助(&H)"}
+            << "admin" << QStringList{"设置(&O)", "客户资料(&T)", "短信管理(&S)", "网络传真(&F)", "软件管理(&M)", "数据管理(&D)", "帮助(&H)"}
             << sms << QStringList{"客户资料", "收信箱", "发送短信"} << QStringList{"客户资料", "短信管理", "网络传真"};
         QTest::newRow("user without rights")
-            << "amy" << QStringList{"设置(&O)", "客户资料(&T)", "软件管理(&M)", "帮助(&H)"} << sms
+            << "amy" << QStringList{"设置(&O)", "客户资料(&T)", "软件管理(&M)", "数据管理(&D)", "帮助(&H)"} << sms
             << QStringList{"客户资料"} << QStringList{"客户资料"};
     }
     void menusOfTheRights()
