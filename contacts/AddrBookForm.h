@@ -97,6 +97,8 @@ public:
     void PopupMenu2Popup();
     // Reads the list again and stands on the same record number (or the last row).
     void ReloadKeepingPosition();
+    // The fields of the dataset, so that a closed list shows its column titles.
+    void ReadFields();
     void NewSpeedButton8Click();
     void NewSpeedButton12Click();
     void NewSpeedButton9Click();
@@ -181,8 +183,6 @@ private:
     void ShowContactEditor(int row);
     // The editor on the record; after a save the list is read again and shows the contact.
     void RunContactEditor(LinkManRecord &record, int rowBefore);
-    // The fields of the dataset, so that a closed list shows its column titles.
-    void ReadFields();
     // The detail panel follows the current row.
     void ShowDetail(int row);
     void LogInlineEdit(int row, const QString &field, const QVariant &after);

@@ -1,11 +1,15 @@
 #include "contacts/ContactWindows.h"
 
 #include "contacts/AddrBookForm.h"
+#include "contacts/CustomFieldForm.h"
+#include "contacts/FieldSetForms.h"
+#include "contacts/ImportExportForms.h"
 #include "contacts/LinkManForm.h"
 #include "contacts/LinkManRecord.h"
 #include "contacts/NumTypeMgn.h"
 #include "core/Common.h"
 #include "core/CommonDataSet.h"
+#include "core/DataFolder.h"
 #include "core/ListQuery.h"
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
@@ -76,6 +80,34 @@ void RegisterContactWindows()
     WindowOpeners::Register(WindowOpeners::Names::NumberClasses, [](QWidget *parent, const QVariantMap &) {
         TNumTypeMgn manager(parent ? parent : DialogOwner());
         return manager.exec() == QDialog::Accepted;
+    });
+    windows.ShowCustomFields = [] {
+        TCustomFieldForm manager(DialogOwner());
+        manager.exec();
+    };
+    WindowOpeners::Register(WindowOpeners::Names::ContactImport, [](QWidget *parent, const QVariantMap &arguments) {
+        const auto kind = arguments.value(QStringLiteral("ImportKind")).toInt() == TImportForm::VCard ? TImportForm::VCard
+                                                                                               : TImportForm::Csv;
+        TImportForm form(parent ? parent : DialogOwner(), kind);
+        return form.exec() == QDialog::Accepted;
+    });
+    WindowOpeners::Register(WindowOpeners::Names::ContactExport, [](QWidget *parent, const QVariantMap &) {
+        TExportForm form(parent ? parent : DialogOwner());
+        return form.exec() == QDialog::Accepted;
+    });
+    // Both work on the shared contact list, which the main window shows first.
+    WindowOpeners::Register(WindowOpeners::Names::ExportFieldChooser, [](QWidget *parent, const QVariantMap &) {
+        if (!AddrBookForm)
+            return false;
+        TExportFieldSetFrm form(parent ? parent : DialogOwner(), *AddrBookForm->ADOQuery1, *AddrBookForm->DBGridEh1,
+                                DataFolder::FilePath(QStringLiteral("save.dat")));
+        return form.exec() == QDialog::Accepted;
+    });
+    WindowOpeners::Register(WindowOpeners::Names::FieldSettings, [](QWidget *parent, const QVariantMap &) {
+        if (!AddrBookForm)
+            return false;
+        TFieldSetForm form(parent ? parent : DialogOwner(), *AddrBookForm->ADOQuery1, *AddrBookForm->DBGridEh1);
+        return form.exec() == QDialog::Accepted;
     });
     windows.PickContacts = [](QWidget *owner, const std::function<void(const QString &filter)> &take) {
         return PickContacts(owner ? owner : DialogOwner(), take);

@@ -1,5 +1,7 @@
 #include "contacts/LinkManRecord.h"
 
+#include "contacts/ContactColumns.h"
+
 #include "core/Common.h"
 #include "core/SqlLiteral.h"
 #include "contacts/LinkManRules.h"
@@ -131,26 +133,9 @@ void LinkManRecord::Update(TCommon &common)
                    values);
 }
 
-namespace {
-
-// SQLite's driver reports every column it does not know as text; its declared types tell dates
-// and bits apart.
-QHash<QString, QString> DeclaredTypes(TCommon &common, const QString &table)
-{
-    QHash<QString, QString> types;
-    if (common.Database().driverName() != QLatin1String("QSQLITE"))
-        return types;
-    QSqlQuery query = common.ExecSql(QStringLiteral("pragma table_info(") + SqlLiteral::Text(table) + QStringLiteral(")"));
-    while (query.next())
-        types.insert(query.value(1).toString(), query.value(2).toString());
-    return types;
-}
-
-} // namespace
-
 QList<CustomColumn> ReadCustomColumns(TCommon &common, const QSqlRecord &carrier)
 {
-    const QHash<QString, QString> declared = DeclaredTypes(common, QStringLiteral("AddField"));
+    const QHash<QString, QString> declared = DeclaredColumnTypes(common, QStringLiteral("AddField"));
     QList<CustomColumn> columns;
     for (int i = 2; i < carrier.count(); ++i) {
         const QSqlField field = carrier.field(i);

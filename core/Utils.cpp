@@ -140,6 +140,28 @@ void ParseCsvText(const QString &text, int fieldCount, QStringList &records)
     }
 }
 
+int CsvFieldCount(const QString &text)
+{
+    int fields = 1;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            if (inQuotes && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                ++i;
+            else if (inQuotes)
+                inQuotes = false;
+            else if (i == 0 || text.at(i - 1) == QLatin1Char(','))
+                inQuotes = true;
+        } else if (!inQuotes && c == QLatin1Char(',')) {
+            ++fields;
+        } else if (!inQuotes && c == QLatin1Char('\n')) {
+            break;
+        }
+    }
+    return fields;
+}
+
 QString ToCommaText(const QStringList &fields)
 {
     if (fields.size() == 1 && fields.first().isEmpty())

@@ -20,6 +20,8 @@ QString NewGuidText();
 // Reads CSV text as spreadsheet programs write it and appends one comma-text line of exactly
 // fieldCount fields per record (see ToCommaText). A last line without a line feed is a record too.
 void ParseCsvText(const QString &text, int fieldCount, QStringList &records);
+// The number of fields of the first record, read by the same rules as ParseCsvText.
+int CsvFieldCount(const QString &text);
 // The fields joined by ","; a field holding a space, a control character, a comma or a double
 // quote is quoted with inner quotes doubled; a lone empty field is written as "".
 QString ToCommaText(const QStringList &fields);

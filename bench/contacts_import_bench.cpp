@@ -1,0 +1,72 @@
+// The contact import and export on the contacts of a CSV file: the import logic (GBK file,
+// header rules, number checks, batched inserts) beside the sqlite3 shell's .import of the same
+// contacts, and the CSV export of them all beside the shell's own CSV output.
+//
+// Usage: contacts_import_bench CONTACTS_GBK.csv CONTACTS_UTF8.csv
+
+#include "BenchShell.h"
+
+#include "contacts/ContactCsvExport.h"
+#include "contacts/ContactImport.h"
+#include "core/Common.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void Print(const char *what, int rows, double seconds, double shellSeconds)
+{
+    std::printf("%-34s %8d rows %8.3f s   sqlite3 %8.3f s   %.2fx\n", what, rows, seconds, shellSeconds,
+                shellSeconds > 0 ? seconds / shellSeconds : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: contacts_import_bench CONTACTS_GBK.csv CONTACTS_UTF8.csv\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    BenchShell::UseDataFolder(home);
+    TCommon common;
+    if (!BenchShell::LogInAdministrator(common))
+        return 1;
+    const QString copy = home.path() + QStringLiteral("/shell.db");
+    if (!QFile::copy(home.path() + QStringLiteral("/PELMARK.db"), copy))
+        return 1;
+
+    QElapsedTimer clock;
+    clock.start();
+    ContactImport import(common);
+    if (!import.ReadCsvFile(arguments[1]))
+        return 1;
+    const ContactImportOutcome imported = import.WriteCsv(3, {});
+    const double importSeconds = BenchShell::Seconds(clock);
+    if (!imported.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(imported.error));
+        return 1;
+    }
+    const double shellImport = BenchShell::ImportContacts(copy, arguments[2]);
+
+    clock.restart();
+    const ContactExportOutcome exported =
+        ExportContactsCsv(common, home.path() + QStringLiteral("/out.csv"), QString(), {});
+    const double exportSeconds = BenchShell::Seconds(clock);
+    const double shellExport = BenchShell::Run(
+        copy, QStringLiteral(".mode csv\n.headers on\nselect addrbook.*, addrbookgroup.分组名称 from addrbook left join "
+                             "addrbookgroup on addrbook.分组编号 = addrbookgroup.编号 order by addrbook.编号;\n"),
+        home.path() + QStringLiteral("/shell-out.csv"));
+
+    Print("import through the import logic", imported.written, importSeconds, shellImport);
+    Print("export to CSV", exported.written, exportSeconds, shellExport);
+    return 0;
+}

@@ -1,0 +1,122 @@
+#include "contacts/ContactColumns.h"
+
+#include "core/Common.h"
+#include "core/SqlLiteral.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+ColumnKind KindOf(QMetaType type, const QString &declaredType)
+{
+    switch (type.id()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: return ColumnKind::DateTime;
+    case QMetaType::Bool: return ColumnKind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return ColumnKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return ColumnKind::Real;
+    default: break;
+    }
+    const QString declared = declaredType.trimmed().toLower();
+    if (declared.startsWith(QLatin1String("datetime")) || declared == QLatin1String("date"))
+        return ColumnKind::DateTime;
+    if (declared == QLatin1String("bit") || declared.startsWith(QLatin1String("bool")))
+        return ColumnKind::Bool;
+    if (declared.contains(QLatin1String("int")))
+        return ColumnKind::Integer;
+    if (declared.startsWith(QLatin1String("float")) || declared.startsWith(QLatin1String("real"))
+        || declared.startsWith(QLatin1String("numeric")) || declared.startsWith(QLatin1String("double")))
+        return ColumnKind::Real;
+    return ColumnKind::Text;
+}
+
+bool IsRegisterOnly(const QString &name)
+{
+    return name.compare(QStringLiteral("userid"), Qt::CaseInsensitive) == 0 || name == QStringLiteral("附件");
+}
+
+} // namespace
+
+QHash<QString, QString> DeclaredColumnTypes(TCommon &common, const QString &table)
+{
+    QHash<QString, QString> types;
+    if (common.Database().driverName() != QLatin1String("QSQLITE"))
+        return types;
+    QSqlQuery query = common.ExecSql(QStringLiteral("pragma table_info(") + SqlLiteral::Text(table) + QStringLiteral(")"));
+    while (query.next())
+        types.insert(query.value(1).toString(), query.value(2).toString());
+    return types;
+}
+
+QList<ContactColumn> ReadColumns(TCommon &common, const QString &select, const QString &table)
+{
+    const QHash<QString, QString> declared = DeclaredColumnTypes(common, table);
+    const QSqlRecord record = common.ExecSql(select).record();
+    QList<ContactColumn> columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << ContactColumn{record.fieldName(i), KindOf(record.field(i).metaType(), declared.value(record.fieldName(i)))};
+    return columns;
+}
+
+QList<ContactColumn> ReadContactColumns(TCommon &common)
+{
+    return ReadColumns(common, QStringLiteral("select * from addrbook where 1=0"), QStringLiteral("addrbook"));
+}
+
+QStringList CustomColumnNames(TCommon &common)
+{
+    const QSqlRecord record = common.ExecSql(QStringLiteral("select * from AddField where 1=0")).record();
+    QStringList names;
+    for (int i = 1; i < record.count(); ++i) {
+        if (!IsRegisterOnly(record.fieldName(i)))
+            names << record.fieldName(i);
+    }
+    return names;
+}
+
+QString AddCustomColumn(TCommon &common, const QString &name, CustomColumnType type)
+{
+    if (!common.IsAdmin)
+        return QStringLiteral("只有管理员可以增加或删除自定义字段");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("字段名不能为空");
+    try {
+        for (const ContactColumn &column : ReadContactColumns(common)) {
+            if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("该字段名已经存在，请重新输入其它字段名");
+        }
+        const SqlDialect &dialect = common.Dialect();
+        common.ExecSql(dialect.AddColumn(QStringLiteral("AddField"), name, type));
+        try {
+            common.ExecSql(dialect.AddColumn(QStringLiteral("addrbook"), name, type));
+        } catch (const SqlError &) {
+            // The register names only columns addrbook has.
+            common.ExecSql(dialect.DropColumn(QStringLiteral("AddField"), name));
+            throw;
+        }
+    } catch (const SqlError &error) {
+        return QStringLiteral("字段增加失败\r\n原因:") + error.Text();
+    }
+    return QString();
+}
+
+QString DropCustomColumn(TCommon &common, const QString &name)
+{
+    if (!common.IsAdmin)
+        return QStringLiteral("只有管理员可以增加或删除自定义字段");
+    try {
+        const SqlDialect &dialect = common.Dialect();
+        common.ExecSql(dialect.DropColumn(QStringLiteral("addrbook"), name));
+        common.ExecSql(dialect.DropColumn(QStringLiteral("AddField"), name));
+    } catch (const SqlError &error) {
+        return QStringLiteral("字段删除失败\r\n原因:") + error.Text();
+    }
+    return QString();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The columns of the contact table as the import, the export and the column manager need them:
+// their kinds (SQLite's driver reports dates and bits as text, its declared types tell them
+// apart) and the user-defined columns kept in step in AddField and addrbook.
+
+#include "core/SqlDialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TCommon;
+
+enum class ColumnKind { Text, DateTime, Bool, Integer, Real };
+
+struct ContactColumn
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+};
+
+// Declared column types of a table on SQLite (name → type); empty on other backends.
+QHash<QString, QString> DeclaredColumnTypes(TCommon &common, const QString &table);
+// The columns of a select's result in order, with their kinds. Throws SqlError.
+QList<ContactColumn> ReadColumns(TCommon &common, const QString &select, const QString &table);
+// The columns of addrbook. Throws SqlError.
+QList<ContactColumn> ReadContactColumns(TCommon &common);
+
+// The user-defined columns: AddField's columns from the second on, but userid and 附件.
+QStringList CustomColumnNames(TCommon &common);
+
+// Adds the column to AddField and addrbook; the refusal text, empty when it was added. Only the
+// administrator may; a name that any column of addrbook has (letter case ignored) is refused;
+// when addrbook refuses it, AddField loses it again.
+QString AddCustomColumn(TCommon &common, const QString &name, CustomColumnType type);
+// Drops the column from addrbook first, then from AddField; the refusal text, empty when it is
+// gone. A failed drop changes nothing.
+QString DropCustomColumn(TCommon &common, const QString &name);

@@ -1,0 +1,35 @@
+#pragma once
+// The contact export to CSV ("地址簿导出"): the contacts of a group and its sub-groups (the
+// administrator's all, another user's own and shared ones) as GBK text with CR LF line ends, in
+// the form the contact import reads back. Texts are quoted behind a TAB; a text that a
+// spreadsheet would take for a formula gets a leading apostrophe, which the import removes.
+
+#include "contacts/ContactColumns.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class TCommon;
+
+// The export's select; groupIds empty exports every group.
+QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds);
+// One field of a contact line.
+QString ContactCsvField(const QVariant &value, ColumnKind kind);
+// The text a formula-safe field held again (the import's side of ContactCsvField).
+QString UnguardedCsvText(const QString &text);
+// The file written for the chosen name: ".CSV" appended unless it ends so (any letter case).
+QString ContactCsvPath(const QString &path);
+
+struct ContactExportOutcome
+{
+    int written = 0;
+    bool cancelled = false;
+    QString error; // empty on success
+};
+
+// Writes the file (with the lines done so far after a cancel); progress gets the position and
+// the total before each contact and returns false to cancel.
+ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, const QString &groupIds,
+                                       const std::function<bool(int position, int total)> &progress);

@@ -1,0 +1,70 @@
+#pragma once
+// The contact import ("地址簿导入") without its dialog: a CSV file's header names mapped to the
+// contact columns by the import's rules and synonyms, the records turned into rows (number
+// checks with their fall-through, dates, yes/no values), and the rows written into a group.
+// Header and data lines are split by one CSV reader. Headers that name no column are listed
+// first: they become user-defined text columns only when the caller (an administrator's yes)
+// says so, else their fields are skipped.
+
+#include "contacts/ContactColumns.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class TCommon;
+
+// One contact to write: column → value; columns not named stay as the table's defaults.
+using ContactRow = QHash<QString, QVariant>;
+
+struct ContactImportOutcome
+{
+    int written = 0;
+    bool cancelled = false;
+    QString error; // empty unless a row was refused
+};
+
+class ContactImport
+{
+public:
+    explicit ContactImport(TCommon &common);
+
+    // Reads a CSV file: GBK, or UTF-8 behind its byte-order mark. False when it cannot be read.
+    bool ReadCsvFile(const QString &path);
+    // The same from text already decoded (tests, the vCard bridge).
+    void ReadCsvText(const QString &text);
+    const QStringList &Headers() const { return headers_; }
+    int RecordCount() const { return int(records_.size()); }
+    // Header names that are no column of the contact list and no name of the import's rules.
+    QStringList UnknownHeaders() const;
+    // Adds user-defined text columns for the unknown headers; the refusals, one line each.
+    QStringList AddUnknownColumns();
+    // The row of a record (0 = first after the header) by the header rules.
+    ContactRow RowOf(int record) const;
+
+    // Writes every record into the group with the group's owner, the record time now; cancelled
+    // when progress returns false (the rows written stay); then the user's number classes are
+    // computed anew.
+    ContactImportOutcome WriteCsv(int groupId, const std::function<bool(int position, int total)> &progress);
+    // Writes rows read elsewhere (vCard) for the current user, the same way.
+    ContactImportOutcome WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
+                                   const std::function<bool(int position, int total)> &progress);
+
+private:
+    void ReadColumns();
+    void ApplyField(ContactRow &row, const QString &header, const QString &value) const;
+    void ApplyToColumn(ContactRow &row, const QString &column, const QString &value) const;
+
+    TCommon &common_;
+    QStringList headers_;
+    QStringList records_;
+    // Columns of addrbook by lower-cased name.
+    QHash<QString, ContactColumn> columns_;
+};
+
+// The owner of a group (its userid); empty for a shared group or none.
+QString GroupOwner(TCommon &common, int groupId);

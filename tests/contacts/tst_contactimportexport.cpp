@@ -1,0 +1,324 @@
+// Contact export to CSV and import back: golden GBK bytes of an export, the round trip, the
+// header rules and synonyms, number checks with their fall-through, short and long records, a
+// byte-order mark, unknown headers, a cancel, vCard contacts, and the user-defined columns.
+
+#include "ContactListFixture.h"
+
+#include "contacts/ContactColumns.h"
+#include "contacts/ContactCsvExport.h"
+#include "contacts/ContactImport.h"
+#include "contacts/VCardReader.h"
+#include "core/Gbk.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const ExportHeader =
+    "姓名,性别,单位,移动电话1,移动电话2,固定电话1,固定电话2,传真,部门,职务,会员卡项,会员卡号,会员折扣,QQ,MSN,"
+    "电子邮件地址,地址,邮编,网址,生日,证件号码,证件类型,生日提醒,机会主题,机会负责人,机会等级,阶段状态,机会描述,"
+    "发展策略目的,实施策略手段,策略实施描述,备注,号码类型编号,客户记录日期,UserId,附件,Color,会员等级,老客户,回访日期,"
+    "分组名称\r\n";
+
+// The export group 20 with two contacts and three user-defined columns.
+void AddExportGroup(ContactListFixture &fixture)
+{
+    TCommon &common = fixture.Common();
+    QCOMPARE(AddCustomColumn(common, QStringLiteral("会员等级"), CustomColumnType::Text), QString());
+    QCOMPARE(AddCustomColumn(common, QStringLiteral("老客户"), CustomColumnType::Bool), QString());
+    QCOMPARE(AddCustomColumn(common, QStringLiteral("回访日期"), CustomColumnType::DateTime), QString());
+    fixture.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (20, '导出组', 1, '', '')");
+    common.ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, 移动电话1, 职务, 生日, 生日提醒, 备注, 分组编号, UserId, "
+                                  "客户记录日期, 会员等级, 老客户) values (?, ?, ?, ?, ?, 1, ?, 20, '', "
+                                  "'2026-01-02 10:00:00', ?, 1)"),
+                   {QStringLiteral("张\"三"), QStringLiteral("星河,公司"), QStringLiteral("13900000001"),
+                    QStringLiteral("=SUM(A1)"), QStringLiteral("1980-02-03 00:00:00"), QStringLiteral("第一行\n第二行"),
+                    QStringLiteral("金卡")});
+    fixture.Run("insert into addrbook (姓名, 分组编号, UserId, 客户记录日期) values ('李四', 20, '', '2026-01-03 09:00:00')");
+}
+
+QString Export(ContactListFixture &fixture, const QString &groupIds, QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("contacts"));
+    const ContactExportOutcome outcome = ExportContactsCsv(fixture.Common(), path, groupIds, {});
+    if (!outcome.error.isEmpty())
+        return outcome.error;
+    QFile file(path + QStringLiteral(".CSV"));
+    return file.open(QIODevice::ReadOnly) ? Gbk::Decode(file.readAll()) : QStringLiteral("no file");
+}
+
+QSqlRecord ContactNamed(ContactListFixture &fixture, const QString &name, int group)
+{
+    QSqlQuery query = fixture.Common().ExecSql(QStringLiteral("select * from addrbook where 姓名=? and 分组编号=?"),
+                                               {name, group});
+    return query.next() ? query.record() : QSqlRecord();
+}
+
+ContactImportOutcome ImportText(ContactListFixture &fixture, const QString &text, int group = 13)
+{
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(text);
+    return import.WriteCsv(group, {});
+}
+
+} // namespace
+
+class TestContactImportExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportWritesTheGoldenBytes();
+    void exportedContactsImportBack();
+    void exportLimitsAUserToHisOwnAndShared();
+    void headerRules_data();
+    void headerRules();
+    void shortAndLongRecordsAndAQuotedBlank();
+    void byteOrderMarkIsNoPartOfTheHeader();
+    void unknownHeadersWaitForTheAdministrator();
+    void cancelKeepsTheRowsWritten();
+    void vCardContacts();
+    void customColumnsAddAndDrop();
+};
+
+void TestContactImportExport::exportWritesTheGoldenBytes()
+{
+    ContactListFixture fixture;
+    AddExportGroup(fixture);
+    QTemporaryDir folder;
+    const QString expected =
+        QString::fromUtf8(ExportHeader)
+        + QStringLiteral("\"\t张\"\"三\",,\"\t星河,公司\",\"\t13900000001\",,,,,,\"\t'=SUM(A1)\",,,,,,,,,,1980-02-03,,,1,,,,,"
+                         ",,,,\"\t第一行\n第二行\",0,2026-01-02,,,,\"\t金卡\",1,,\"\t导出组\"\r\n")
+        + QStringLiteral("\"\t李四\",,,,,,,,,,,,,,,,,,,,,,0,,,,,,,,,,0,2026-01-03,,,,,,,\"\t导出组\"\r\n");
+    const QString path = folder.filePath(QStringLiteral("contacts.csv"));
+    QCOMPARE(ExportContactsCsv(fixture.Common(), path, QStringLiteral("20"), {}).written, 2);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Gbk::Encode(expected));
+    // Any other name gets ".CSV".
+    QCOMPARE(ContactCsvPath(QStringLiteral("/a/b.txt")), QStringLiteral("/a/b.txt.CSV"));
+    QCOMPARE(ContactCsvPath(QStringLiteral("/a/b.Csv")), QStringLiteral("/a/b.Csv"));
+}
+
+void TestContactImportExport::exportedContactsImportBack()
+{
+    ContactListFixture fixture;
+    AddExportGroup(fixture);
+    QTemporaryDir folder;
+    Export(fixture, QStringLiteral("20"), folder);
+    ContactImport import(fixture.Common());
+    QVERIFY(import.ReadCsvFile(folder.filePath(QStringLiteral("contacts.CSV"))));
+    QVERIFY(import.UnknownHeaders().isEmpty());
+    QCOMPARE(import.WriteCsv(13, {}).written, 2);
+
+    const QSqlRecord original = ContactNamed(fixture, QStringLiteral("张\"三"), 20);
+    const QSqlRecord back = ContactNamed(fixture, QStringLiteral("张\"三"), 13);
+    QVERIFY(!back.isEmpty());
+    for (const char *column : {"单位", "移动电话1", "职务", "生日", "生日提醒", "备注", "会员等级", "老客户", "回访日期"})
+        QVERIFY2(back.value(QString::fromUtf8(column)) == original.value(QString::fromUtf8(column)), column);
+    QCOMPARE(back.value(QStringLiteral("UserId")).toString(), QStringLiteral("amy"));
+    const QSqlRecord empty = ContactNamed(fixture, QStringLiteral("李四"), 13);
+    QVERIFY(empty.value(QStringLiteral("单位")).isNull());
+    QCOMPARE(empty.value(QStringLiteral("生日提醒")).toInt(), 0);
+}
+
+void TestContactImportExport::exportLimitsAUserToHisOwnAndShared()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    QTemporaryDir folder;
+    const QString text = Export(fixture, QString(), folder);
+    QVERIFY(text.contains(QStringLiteral("张三")));
+    QVERIFY(text.contains(QStringLiteral("公共甲")));
+    QVERIFY(!text.contains(QStringLiteral("赵六"))); // amy's, though bob may see it
+    QVERIFY(text.contains(QStringLiteral("无主")));  // no owner counts as shared here
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 1 + 7);
+}
+
+void TestContactImportExport::headerRules_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    const QVariant none;
+    QTest::newRow("Name") << "Name\r\n王小明\r\n" << "姓名" << QVariant(QStringLiteral("王小明"));
+    QTest::newRow("手机") << "姓名,手机\r\n甲,13912345678\r\n" << "移动电话1" << QVariant(QStringLiteral("13912345678"));
+    QTest::newRow("bad mobile dropped") << "姓名,手机\r\n甲,12ab\r\n" << "移动电话1" << none;
+    QTest::newRow("two mobiles: first valid") << "姓名,手机,移动电话1\r\n甲,abc,13912345678\r\n" << "移动电话1"
+                                              << QVariant(QStringLiteral("13912345678"));
+    QTest::newRow("two mobiles: second dropped") << "姓名,手机,移动电话1\r\n甲,13912345678,13800000000\r\n"
+                                                 << "移动电话1" << QVariant(QStringLiteral("13912345678"));
+    QTest::newRow("bad 移动电话2 kept in its column") << "姓名,移动电话2\r\n甲,12ab\r\n" << "移动电话2"
+                                                    << QVariant(QStringLiteral("12ab"));
+    QTest::newRow("商务电话") << "姓名,商务电话\r\n甲,01012345678\r\n" << "固定电话1" << QVariant(QStringLiteral("01012345678"));
+    QTest::newRow("bad 商务电话 dropped") << "姓名,商务电话\r\n甲,x\r\n" << "固定电话1" << none;
+    QTest::newRow("bad 固定电话1 kept") << "姓名,固定电话1\r\n甲,x\r\n" << "固定电话1" << QVariant(QStringLiteral("x"));
+    QTest::newRow("商务传真") << "姓名,商务传真\r\n甲,01012345678\r\n" << "传真" << QVariant(QStringLiteral("01012345678"));
+    QTest::newRow("E-mail Address") << "姓名,\"E-mail Address\"\r\n甲,a@b.cn\r\n" << "电子邮件地址"
+                                    << QVariant(QStringLiteral("a@b.cn"));
+    QTest::newRow("办公_地址") << "姓名,办公_地址\r\n甲,北京路\r\n" << "地址" << QVariant(QStringLiteral("北京路"));
+    QTest::newRow("办公地址邮编") << "姓名,办公地址邮编\r\n甲,100000\r\n" << "邮编" << QVariant(QStringLiteral("100000"));
+    QTest::newRow("办公网址") << "姓名,办公网址\r\n甲,www.a.cn\r\n" << "网址" << QVariant(QStringLiteral("www.a.cn"));
+    QTest::newRow("生日 with a time") << "姓名,生日\r\n甲,1990-05-06 08:00:00\r\n" << "生日"
+                                      << QVariant(QStringLiteral("1990-05-06 00:00:00"));
+    QTest::newRow("bad 生日 stays empty") << "姓名,生日\r\n甲,明天\r\n" << "生日" << none;
+    QTest::newRow("发送生日祝福") << "姓名,发送生日祝福\r\n甲,5\r\n" << "生日提醒" << QVariant(1);
+    QTest::newRow("empty 生日提醒 stays empty") << "姓名,生日提醒\r\n甲,\r\n" << "生日提醒" << none;
+    QTest::newRow("UserId ignored") << "姓名,USERID\r\n甲,bob\r\n" << "UserId" << QVariant(QStringLiteral("amy"));
+    QTest::newRow("分组编号 from the target") << "姓名,分组编号\r\n甲,2\r\n" << "分组编号" << QVariant(13);
+    QTest::newRow("TAB and blanks trimmed") << "姓名,单位\r\n甲,\"\t 星河 \"\r\n" << "单位" << QVariant(QStringLiteral("星河"));
+    QTest::newRow("formula guard removed") << "姓名,职务\r\n甲,\"\t'=1+1\"\r\n" << "职务" << QVariant(QStringLiteral("=1+1"));
+}
+
+void TestContactImportExport::headerRules()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    ContactListFixture fixture;
+    const ContactImportOutcome outcome = ImportText(fixture, csv);
+    QCOMPARE(outcome.written, 1);
+    QVERIFY(outcome.error.isEmpty());
+    const QVariant value = fixture.Scalar(QStringLiteral("select ") + column
+                                          + QStringLiteral(" from addrbook where 分组编号=13 and 姓名<>'赵六'"));
+    if (stored.isNull())
+        QVERIFY2(value.isNull(), qPrintable(value.toString()));
+    else
+        QCOMPARE(value.toString(), stored.toString());
+}
+
+void TestContactImportExport::shortAndLongRecordsAndAQuotedBlank()
+{
+    ContactListFixture fixture;
+    // One reader for header and data: a blank inside a header name does not split it.
+    const ContactImportOutcome outcome =
+        ImportText(fixture, QStringLiteral("姓名,Mobile Phone,单位\r\n短,13912345678\r\n长,13812345678,星河,多余\r\n"));
+    QCOMPARE(outcome.written, 2);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='短' and 移动电话1='13912345678' and 单位 is null")), 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='长' and 移动电话1='13812345678' and 单位='星河'")), 1);
+}
+
+void TestContactImportExport::byteOrderMarkIsNoPartOfTheHeader()
+{
+    ContactListFixture fixture;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("bom.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF");
+    file.write(QStringLiteral("姓名,单位\r\n带标记,公司\r\n").toUtf8());
+    file.close();
+    ContactImport import(fixture.Common());
+    QVERIFY(import.ReadCsvFile(file.fileName()));
+    QCOMPARE(import.Headers().first(), QStringLiteral("姓名"));
+    QVERIFY(!import.ReadCsvFile(folder.filePath(QStringLiteral("missing.csv"))));
+}
+
+void TestContactImportExport::unknownHeadersWaitForTheAdministrator()
+{
+    ContactListFixture fixture;
+    const QString csv = QStringLiteral("姓名,爱好,是否VIP,分组名称\r\n甲,围棋,\r\n");
+    fixture.LogIn(QStringLiteral("bob"));
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(csv);
+    QCOMPARE(import.UnknownHeaders(), QStringList({QStringLiteral("爱好"), QStringLiteral("是否VIP")}));
+    // Nothing is added by itself; a user who is not the administrator may not add.
+    QCOMPARE(import.AddUnknownColumns().size(), 2);
+    QCOMPARE(import.WriteCsv(10, {}).written, 1);
+    QVERIFY(!CustomColumnNames(fixture.Common()).contains(QStringLiteral("爱好")));
+
+    fixture.LogIn(QStringLiteral("admin"));
+    ContactImport admin(fixture.Common());
+    admin.ReadCsvText(csv);
+    QVERIFY(admin.AddUnknownColumns().isEmpty());
+    QCOMPARE(CustomColumnNames(fixture.Common()), QStringList({QStringLiteral("爱好"), QStringLiteral("是否VIP")}));
+    QVERIFY(admin.UnknownHeaders().isEmpty());
+    QCOMPARE(admin.WriteCsv(3, {}).written, 1);
+    QCOMPARE(fixture.Count(QStringLiteral("爱好='围棋' and 分组编号=3")), 1);
+    // An empty cell under a yes/no column stays empty.
+    QCOMPARE(fixture.Count(QStringLiteral("是否VIP is null")), 12);
+}
+
+void TestContactImportExport::cancelKeepsTheRowsWritten()
+{
+    ContactListFixture fixture;
+    QString csv = QStringLiteral("姓名\r\n");
+    for (int i = 0; i < 1200; ++i)
+        csv += QStringLiteral("导入%1\r\n").arg(i);
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(csv);
+    QCOMPARE(import.RecordCount(), 1200);
+    const ContactImportOutcome outcome = import.WriteCsv(2, [](int position, int) { return position <= 700; });
+    QVERIFY(outcome.cancelled);
+    QCOMPARE(outcome.written, 700);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名 like '导入%'")), 700);
+}
+
+void TestContactImportExport::vCardContacts()
+{
+    const QString cards = QStringLiteral(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:张;小明;;;\r\nFN:张小明\r\nORG:星河公司;销售部\r\nTITLE:经理\r\n"
+        "TEL;TYPE=CELL:13912345678\r\nTEL;TYPE=WORK,VOICE:010-12345678\r\nTEL;TYPE=WORK,FAX:010-87654321\r\n"
+        "EMAIL;TYPE=INTERNET:xm@example.cn\r\nADR;TYPE=WORK:;;北京路1号;北京;;100000;中国\r\nBDAY:1985-07-08\r\n"
+        "NOTE:老客户\\, 常联系\r\n END\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Li Si\r\nN:Li;Si;;;\r\nGENDER:F\r\nTEL;TYPE=cell:13800000001\r\n"
+        "TEL;TYPE=\"cell\":13800000002\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:only@example.cn\r\nEND:VCARD\r\n");
+    const QList<ContactRow> rows = ReadVCards(cards);
+    QCOMPARE(rows.size(), 2);
+    const ContactRow &first = rows[0];
+    QCOMPARE(first.value(QStringLiteral("姓名")).toString(), QStringLiteral("张小明"));
+    QCOMPARE(first.value(QStringLiteral("单位")).toString(), QStringLiteral("星河公司"));
+    QCOMPARE(first.value(QStringLiteral("部门")).toString(), QStringLiteral("销售部"));
+    QCOMPARE(first.value(QStringLiteral("职务")).toString(), QStringLiteral("经理"));
+    QCOMPARE(first.value(QStringLiteral("移动电话1")).toString(), QStringLiteral("13912345678"));
+    QCOMPARE(first.value(QStringLiteral("固定电话1")).toString(), QStringLiteral("010-12345678"));
+    QCOMPARE(first.value(QStringLiteral("传真")).toString(), QStringLiteral("010-87654321"));
+    QCOMPARE(first.value(QStringLiteral("电子邮件地址")).toString(), QStringLiteral("xm@example.cn"));
+    QCOMPARE(first.value(QStringLiteral("地址")).toString(), QStringLiteral("北京路1号"));
+    QCOMPARE(first.value(QStringLiteral("邮编")).toString(), QStringLiteral("100000"));
+    QCOMPARE(first.value(QStringLiteral("生日")).toString(), QStringLiteral("1985-07-08 00:00:00"));
+    QCOMPARE(first.value(QStringLiteral("备注")).toString(), QStringLiteral("老客户, 常联系END"));
+    const ContactRow &second = rows[1];
+    QCOMPARE(second.value(QStringLiteral("姓名")).toString(), QStringLiteral("LiSi"));
+    QCOMPARE(second.value(QStringLiteral("性别")).toString(), QStringLiteral("女"));
+    QCOMPARE(second.value(QStringLiteral("移动电话1")).toString(), QStringLiteral("13800000001"));
+    QCOMPARE(second.value(QStringLiteral("移动电话2")).toString(), QStringLiteral("13800000002"));
+
+    ContactListFixture fixture;
+    ContactImport import(fixture.Common());
+    QCOMPARE(import.WriteRows(rows, 3, QStringLiteral("admin"), {}).written, 2);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=3 and userid='admin' and 姓名 in ('张小明','LiSi')")), 2);
+}
+
+void TestContactImportExport::customColumnsAddAndDrop()
+{
+    ContactListFixture fixture;
+    TCommon &common = fixture.Common();
+    const QString odd = QStringLiteral("等级]备注");
+    QCOMPARE(AddCustomColumn(common, odd, CustomColumnType::Text), QString());
+    QCOMPARE(AddCustomColumn(common, QStringLiteral("回访"), CustomColumnType::DateTime), QString());
+    QCOMPARE(CustomColumnNames(common), QStringList({odd, QStringLiteral("回访")}));
+    QCOMPARE(AddCustomColumn(common, QStringLiteral("姓名"), CustomColumnType::Text),
+             QStringLiteral("该字段名已经存在，请重新输入其它字段名"));
+    // Letter case does not make another column.
+    QCOMPARE(AddCustomColumn(common, QStringLiteral("userID"), CustomColumnType::Text),
+             QStringLiteral("该字段名已经存在，请重新输入其它字段名"));
+    QVERIFY(ReadContactColumns(common).last().kind == ColumnKind::DateTime);
+
+    fixture.LogIn(QStringLiteral("bob"));
+    QVERIFY(!AddCustomColumn(common, QStringLiteral("乙"), CustomColumnType::Bool).isEmpty());
+    QVERIFY(!DropCustomColumn(common, odd).isEmpty());
+    fixture.LogIn(QStringLiteral("admin"));
+
+    QCOMPARE(DropCustomColumn(common, odd), QString());
+    QCOMPARE(CustomColumnNames(common), QStringList{QStringLiteral("回访")});
+    // A drop the database refuses changes nothing.
+    QVERIFY(!DropCustomColumn(common, QStringLiteral("不存在")).isEmpty());
+    QCOMPARE(CustomColumnNames(common), QStringList{QStringLiteral("回访")});
+}
+
+QTEST_MAIN(TestContactImportExport)
+#include "tst_contactimportexport.moc"
