@@ -5,6 +5,7 @@
 #include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
+#include "records/RecordCustomerCommands.h"
 #include "records/RecordEditors.h"
 #include "records/RecordListParts.h"
 #include "records/ReportPreview.h"
@@ -91,6 +92,10 @@ TWorkListFrm::TWorkListFrm(TCommon &common, QWidget *parent)
                                   [this] { Button1Click(); }, [this] { dxBarButton7Click(); },
                                   [this] { dxBarButton4Click(); }},
                                  &PopupMenu1);
+    // Other users send only to the customers of their own work orders.
+    CustomerCommands = new RecordCustomerCommands(*this, common, *Columns, QStringLiteral("Work"), true,
+                                                  [this](const QString &text) { Inform(text); });
+    CustomerCommands->AddTo(*PopupMenu1);
     PopupMenu1->addAction(QStringLiteral("提交工单流转"), this, &TListWindowBase::HandOverClick);
     PopupMenu1->addAction(ExportAction());
     FormCreate();
@@ -150,4 +155,14 @@ void TWorkListFrm::dxBarButton4Click()
 void TWorkListFrm::Preview(const RecordReport &report)
 {
     PreviewRecordReport(report, this);
+}
+
+void TWorkListFrm::N2Click()
+{
+    CustomerCommands->ShowCustomer();
+}
+
+void TWorkListFrm::N5Click()
+{
+    CustomerCommands->SendSms();
 }
