@@ -114,14 +114,16 @@ void TWorkListFrm::Button1Click()
 void TWorkListFrm::dxBarButton7Click()
 {
     const int row = Columns->SourceRow(Grid()->currentIndex());
-    if (row < 0)
+    if (row < 0) {
+        Inform(QStringLiteral("当前记录为空，无法操作"));
         return;
+    }
     if (!WindowOpeners::IsRegistered(WindowOpeners::Names::EditWorkOrder)) {
         Inform(WindowOpeners::NotInstalledText());
         return;
     }
     if (WindowOpeners::Open(this, WindowOpeners::Names::EditWorkOrder,
-                            {{QStringLiteral("ID"), Model()->record(row).value(QStringLiteral("ID")).toInt()}}))
+                            {{QStringLiteral("ID"), Model()->record(row).value(QStringLiteral("ID")).toLongLong()}}))
         LoadRecords();
 }
 

@@ -102,6 +102,14 @@ private slots:
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("工单类型"), QStringLiteral("售后服务")}));
     }
 
+    // 修改 without a current row says so instead of doing nothing.
+    void editWithoutRowSaysSo()
+    {
+        ScriptedWorkListFrm window(*db->common);
+        window.dxBarButton7Click();
+        QCOMPARE(window.informed, QStringList{QStringLiteral("当前记录为空，无法操作")});
+    }
+
     // 查看客户资料 opens the current work order's customer.
     void customerCardOfTheCurrentRow()
     {
