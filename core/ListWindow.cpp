@@ -195,6 +195,12 @@ void TListWindowBase::RefreshClick()
     LoadRecords();
 }
 
+QString TListWindowBase::ChosenUserId() const
+{
+    const int index = session_.IsAdmin() ? userChoice_->currentIndex() : -1;
+    return index > 0 && index <= users_.size() ? users_.at(index - 1).userId : QString();
+}
+
 void TListWindowBase::UserChoiceChange(int index)
 {
     filters_.user = index > 0 && index <= users_.size() ? UserEqualsCondition(users_.at(index - 1).userId) : QString();

@@ -92,6 +92,8 @@ public:
     QSqlQueryModel *Model() const { return model_; }
     QTableView *Grid() const { return grid_; }
     QComboBox *UserChoice() const { return userChoice_; }
+    // The user picked in the administrator's user choice; empty for "所有用户" or no choice.
+    QString ChosenUserId() const;
     QLabel *CountLabel() const { return countLabel_; }
     QLabel *SearchResultLabel() const { return searchResultLabel_; }
     QAction *DeleteAction() const { return deleteAction_; }

@@ -5,6 +5,7 @@
 #include "core/CommonFormats.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
+#include "records/CustomerPick.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
 #include "records/RecordEditors.h"
@@ -93,6 +94,9 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
         grid->addWidget(new QLabel(customerCaptions.at(i), basic), int(i), 0);
         grid->addWidget(value, int(i), 1);
     }
+    auto *pickCustomer = new QPushButton(QStringLiteral("选择客户"), basic);
+    connect(pickCustomer, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
+    grid->addWidget(pickCustomer, 0, 2);
     ProductBox = new QComboBox(basic);
     ProductBox->addItem(QString(), 0);
     try {
@@ -201,6 +205,15 @@ void TOrderEditFrm::ShowLine()
     ProductBox->setCurrentIndex(productIndex);
     ShowCustomer();
     FilesView->SetOwner(line_.value(QStringLiteral("ID")).toString());
+}
+
+void TOrderEditFrm::Button4Click()
+{
+    const std::optional<qint64> customer = PickCustomer(common_, this, [this](const QString &text) { Inform(text); });
+    if (!customer)
+        return;
+    line_.insert(QStringLiteral("LinkManId"), *customer);
+    ShowCustomer();
 }
 
 void TOrderEditFrm::ShowCustomer()

@@ -30,6 +30,7 @@ public:
     void Button1Click(); // 确定
     void Button2Click(); // 取消
     void Button3Click(); // 生成订单
+    void Button4Click(); // 选择客户
 
     const QVariantMap &Line() const { return line_; }
     QHash<QString, QWidget *> Editors;

@@ -4,14 +4,13 @@
 #include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
-#include "messaging/SpSmsCreateForm.h"
 #include "records/OrderReport.h"
+#include "records/RecordCustomerCommands.h"
 #include "records/RecordEditors.h"
 #include "records/RecordListParts.h"
 #include "records/ReportPreview.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSqlQuery>
@@ -102,8 +101,9 @@ TOrderFrm::TOrderFrm(TCommon &common, QWidget *parent)
                                   [this] { Button1Click(); }, [this] { dxBarButton7Click(); },
                                   [this] { dxBarButton4Click(); }},
                                  &PopupMenu1);
-    PopupMenu1->addAction(QStringLiteral("查看客户资料"), this, &TOrderFrm::N2Click);
-    PopupMenu1->addAction(QStringLiteral("给选中记录发送专项短信"), this, &TOrderFrm::N5Click);
+    CustomerCommands = new RecordCustomerCommands(*this, common, *Columns, QStringLiteral("Order"), false,
+                                                  [this](const QString &text) { Inform(text); });
+    CustomerCommands->AddTo(*PopupMenu1);
     PopupMenu1->addAction(QStringLiteral("提交工单流转"), this, &TListWindowBase::HandOverClick);
     PopupMenu1->addAction(ExportAction());
     FormCreate();
@@ -183,31 +183,15 @@ void TOrderFrm::Preview(const RecordReport &report)
 
 void TOrderFrm::N2Click()
 {
-    const QVariantMap record = CurrentRecord();
-    if (record.isEmpty())
-        return;
-    if (common_.ShowContact(record.value(QStringLiteral("LinkManId")).toLongLong()) == 1)
-        LoadRecords();
+    CustomerCommands->ShowCustomer();
 }
 
 void TOrderFrm::N5Click()
 {
-    if (!Grid()->currentIndex().isValid()) {
-        Inform(QStringLiteral("请先选择要发送短信的记录"));
-        return;
-    }
-    SendSmsToOrders(SelectedKeys());
+    CustomerCommands->SendSms();
 }
 
 void TOrderFrm::SendSmsToOrders(const QStringList &orderIds)
 {
-    // The administrator's chosen user narrows the rows; "所有用户" and other users do not.
-    QString owner;
-    const int chosen = UserChoice()->currentIndex();
-    const QList<UserEntry> users = Session().Users();
-    if (Session().IsAdmin() && chosen > 0 && chosen <= users.size())
-        owner = users.at(chosen - 1).userId;
-    TSpSMSCreate window(this);
-    window.PrepareForRecords(QStringLiteral("Order"), orderIds, owner);
-    window.exec();
+    CustomerCommands->OpenSms(orderIds);
 }

@@ -11,6 +11,7 @@
 
 class GridColumnsModel;
 class QMenu;
+class RecordCustomerCommands;
 class TCommon;
 
 class TOrderFrm : public TListWindowBase, public PeriodListWindow
@@ -22,6 +23,7 @@ public:
 
     GridColumnsModel *Columns = nullptr;
     QMenu *PopupMenu1 = nullptr;
+    RecordCustomerCommands *CustomerCommands = nullptr;
 
     // Commands, named as the window's handlers.
     void Button1Click();       // 增加

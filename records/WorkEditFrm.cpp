@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
+#include "records/CustomerPick.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
 #include "records/RecordEditors.h"
@@ -107,6 +108,9 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
         grids[0]->addWidget(new QLabel(customerCaptions.at(i), this), rows[0], 0);
         grids[0]->addWidget(value, rows[0]++, 1);
     }
+    auto *pickCustomer = new QPushButton(QStringLiteral("选择客户"), this);
+    connect(pickCustomer, &QPushButton::clicked, this, &TWorkEditFrm::Button4Click);
+    grids[0]->addWidget(pickCustomer, rows[0]++, 1);
     ProductBox = new QComboBox(this);
     ProductBox->addItem(QString(), 0);
     try {
@@ -224,6 +228,12 @@ void TWorkEditFrm::ShowRecord()
         it.value()->setChecked(record_.value(it.key() + QStringLiteral("_提醒")).toBool());
     const qint64 product = record_.value(QStringLiteral("ProduceId")).toLongLong();
     ProductBox->setCurrentIndex(qMax(0, ProductBox->findData(product)));
+    ShowCustomer();
+    showing_ = false;
+}
+
+void TWorkEditFrm::ShowCustomer()
+{
     QVariantMap customer;
     try {
         QSqlQuery query = common_.ExecSql(
@@ -236,7 +246,6 @@ void TWorkEditFrm::ShowRecord()
     }
     for (auto it = CustomerLabels.cbegin(); it != CustomerLabels.cend(); ++it)
         it.value()->setText(customer.value(it.key()).toString());
-    showing_ = false;
 }
 
 void TWorkEditFrm::DateChanged(const QString &date)
@@ -314,6 +323,9 @@ bool TWorkEditFrm::Store()
     }
     stored_ = record_;
     isNew_ = false;
+    // Today's list may now hold one of this order's dates.
+    if (changed)
+        common_.LoadTodayReminders();
     return true;
 }
 
@@ -321,6 +333,15 @@ void TWorkEditFrm::Button1Click()
 {
     if (Store())
         accept();
+}
+
+void TWorkEditFrm::Button4Click()
+{
+    const std::optional<qint64> customer = PickCustomer(common_, this, [this](const QString &text) { Inform(text); });
+    if (!customer)
+        return;
+    record_.insert(QStringLiteral("LinkManId"), *customer);
+    ShowCustomer();
 }
 
 void TWorkEditFrm::Button2Click()

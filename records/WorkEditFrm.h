@@ -25,6 +25,7 @@ public:
 
     void Button1Click(); // 确定
     void Button2Click(); // 取消
+    void Button4Click(); // 选择客户
 
     // The six dates with reminder flags ("回访时间" …); each flag column is the name + "_提醒".
     static const QStringList &ReminderDates();
@@ -43,6 +44,7 @@ protected:
 
 private:
     void ShowRecord();
+    void ShowCustomer();
     QVariantMap EditedRecord(QString &refusal) const;
     bool Store();
     void DateChanged(const QString &date);

@@ -5,6 +5,7 @@
 #include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
+#include "records/RecordCustomerCommands.h"
 #include "records/RecordEditors.h"
 #include "records/RecordListParts.h"
 #include "records/ReportPreview.h"
@@ -91,6 +92,10 @@ TWorkListFrm::TWorkListFrm(TCommon &common, QWidget *parent)
                                   [this] { Button1Click(); }, [this] { dxBarButton7Click(); },
                                   [this] { dxBarButton4Click(); }},
                                  &PopupMenu1);
+    // Other users send only to the customers of their own work orders.
+    CustomerCommands = new RecordCustomerCommands(*this, common, *Columns, QStringLiteral("Work"), true,
+                                                  [this](const QString &text) { Inform(text); });
+    CustomerCommands->AddTo(*PopupMenu1);
     PopupMenu1->addAction(QStringLiteral("提交工单流转"), this, &TListWindowBase::HandOverClick);
     PopupMenu1->addAction(ExportAction());
     FormCreate();
@@ -109,14 +114,16 @@ void TWorkListFrm::Button1Click()
 void TWorkListFrm::dxBarButton7Click()
 {
     const int row = Columns->SourceRow(Grid()->currentIndex());
-    if (row < 0)
+    if (row < 0) {
+        Inform(QStringLiteral("当前记录为空，无法操作"));
         return;
+    }
     if (!WindowOpeners::IsRegistered(WindowOpeners::Names::EditWorkOrder)) {
         Inform(WindowOpeners::NotInstalledText());
         return;
     }
     if (WindowOpeners::Open(this, WindowOpeners::Names::EditWorkOrder,
-                            {{QStringLiteral("ID"), Model()->record(row).value(QStringLiteral("ID")).toInt()}}))
+                            {{QStringLiteral("ID"), Model()->record(row).value(QStringLiteral("ID")).toLongLong()}}))
         LoadRecords();
 }
 
@@ -150,4 +157,14 @@ void TWorkListFrm::dxBarButton4Click()
 void TWorkListFrm::Preview(const RecordReport &report)
 {
     PreviewRecordReport(report, this);
+}
+
+void TWorkListFrm::N2Click()
+{
+    CustomerCommands->ShowCustomer();
+}
+
+void TWorkListFrm::N5Click()
+{
+    CustomerCommands->SendSms();
 }

@@ -11,6 +11,7 @@
 
 class GridColumnsModel;
 class QMenu;
+class RecordCustomerCommands;
 class TCommon;
 
 // A reminder flag after its date was changed: an unset flag becomes set, a set or cleared one
@@ -26,10 +27,13 @@ public:
 
     GridColumnsModel *Columns = nullptr;
     QMenu *PopupMenu1 = nullptr;
+    RecordCustomerCommands *CustomerCommands = nullptr;
 
     void Button1Click();      // 增加
     void dxBarButton7Click(); // 修改
     void dxBarButton4Click(); // 打印工单
+    void N2Click();           // 查看客户资料
+    void N5Click();           // 给选中记录发送专项短信
     // The printed form of the current work order; an empty title when there is no row.
     RecordReport CurrentWorkReport() const;
 

@@ -5,6 +5,7 @@
 #include "EmbeddedCommon.h"
 
 #include "core/Common.h"
+#include "core/WindowOpeners.h"
 
 class ProductTestDatabase : public EmbeddedCommon
 {
@@ -28,4 +29,25 @@ public:
     }
 
     int Count(const QString &table) { return Column(QStringLiteral("select count(*) from ") + table).value(0).toInt(); }
+};
+
+// The contact picker of "选择客户" for one test: contacts 60 "张三" (not ticked), 61 "李四" and
+// 62 "王五" (ticked) are in the database; OK hands over a filter holding all three, cancel
+// hands over nothing.
+class ScriptedCustomerPicker
+{
+public:
+    ScriptedCustomerPicker(ProductTestDatabase &db, bool ok) : saved_(WindowOpeners::Factories().PickContacts)
+    {
+        db.Run(QStringLiteral("insert into addrbook (编号, 姓名, 选择) values (60, '张三', 0), (61, '李四', 1), (62, '王五', 1)"));
+        WindowOpeners::Factories().PickContacts = [ok](QWidget *, const std::function<void(const QString &)> &take) {
+            if (ok)
+                take(QStringLiteral(" where 编号>=60"));
+            return ok;
+        };
+    }
+    ~ScriptedCustomerPicker() { WindowOpeners::Factories().PickContacts = saved_; }
+
+private:
+    decltype(WindowFactories::PickContacts) saved_;
 };

@@ -126,6 +126,29 @@ private slots:
         QCOMPARE(editor.informed, QStringList{QStringLiteral("请输入订单编号")});
         QCOMPARE(db->Count(QStringLiteral("orders")), 1);
     }
+
+    // "选择客户" takes the first ticked contact of the picker; a cancelled picker keeps the customer.
+    void chooseCustomer_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("customer");
+        QTest::newRow("picked") << true << QStringLiteral("李四") << QStringLiteral("61");
+        QTest::newRow("cancelled") << false << QStringLiteral("张三") << QStringLiteral("50");
+    }
+    void chooseCustomer()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, name);
+        QFETCH(QString, customer);
+        ScriptedCustomerPicker picker(*db, ok);
+        ScriptedOrderEditFrm editor(*db->common);
+        QVERIFY(editor.EditOrder(QStringLiteral("A")));
+        editor.Button4Click();
+        QCOMPARE(editor.CustomerLabels.value(QStringLiteral("姓名"))->text(), name);
+        editor.Button1Click();
+        QCOMPARE(db->Column(QStringLiteral("select LinkManId from orders where ID='A'")), QStringList{customer});
+    }
 };
 
 QTEST_MAIN(TestOrderEditFrm)

@@ -1,11 +1,13 @@
 #include "ProductTestDatabase.h"
 
 #include "core/AttachedFilesView.h"
+#include "records/RecordEditors.h"
 #include "records/WorkEditFrm.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -98,6 +100,48 @@ private slots:
         editor.Button1Click();
         QCOMPARE(db->Column(QStringLiteral("select 回访时间_提醒 || '|' || 签单时间_提醒 || '|' || 回访时间 from workList where ID=7")),
                  QStringList{QStringLiteral("1|0|2026-12-20 00:00:00")});
+    }
+
+    // Saving a work order may bring one of its dates into today's reminders; OK without a
+    // change writes nothing and so reloads nothing.
+    void savingReloadsTodaysReminders_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("changed order") << true;
+        QTest::newRow("unchanged order") << false;
+    }
+    void savingReloadsTodaysReminders()
+    {
+        QFETCH(bool, changed);
+        ScriptedWorkEditFrm editor(*db->common);
+        QVERIFY(editor.EditWork(7));
+        if (changed)
+            SetEditorValueText(editor.Editors.value(QStringLiteral("销售人员")), QStringLiteral("李四"));
+        QVERIFY(!db->common->TodayReminders.Day().isValid());
+        editor.Button1Click();
+        QCOMPARE(editor.informed, QStringList());
+        QCOMPARE(db->common->TodayReminders.Day() == QDate::currentDate(), changed);
+    }
+
+    // "选择客户" takes the first ticked contact of the picker; a cancelled picker changes nothing.
+    void chooseCustomer_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("customer");
+        QTest::newRow("picked") << true << QStringLiteral("61");
+        QTest::newRow("cancelled") << false << QString();
+    }
+    void chooseCustomer()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, customer);
+        ScriptedCustomerPicker picker(*db, ok);
+        ScriptedWorkEditFrm editor(*db->common);
+        QVERIFY(editor.EditWork(7));
+        editor.Button4Click();
+        QCOMPARE(editor.CustomerLabels.value(QStringLiteral("姓名"))->text(), ok ? QStringLiteral("李四") : QString());
+        editor.Button1Click();
+        QCOMPARE(db->Column(QStringLiteral("select coalesce(LinkManId, '') from workList where ID=7")), QStringList{customer});
     }
 };
 

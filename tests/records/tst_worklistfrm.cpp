@@ -1,9 +1,13 @@
 #include "ProductTestDatabase.h"
 
 #include "core/ListQuery.h"
+#include "core/CommonDataSet.h"
+#include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
+#include "records/RecordCustomerCommands.h"
 #include "records/WorkListFrm.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -96,6 +100,67 @@ private slots:
         QCOMPARE(window.previewed.title, QStringLiteral("工单 W1"));
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("姓名"), QStringLiteral("张三")}));
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("工单类型"), QStringLiteral("售后服务")}));
+    }
+
+    // 修改 without a current row says so instead of doing nothing.
+    void editWithoutRowSaysSo()
+    {
+        ScriptedWorkListFrm window(*db->common);
+        window.dxBarButton7Click();
+        QCOMPARE(window.informed, QStringList{QStringLiteral("当前记录为空，无法操作")});
+    }
+
+    // 查看客户资料 opens the current work order's customer.
+    void customerCardOfTheCurrentRow()
+    {
+        ScriptedWorkListFrm window(*db->common);
+        Select(window, QStringLiteral("W1"));
+        const auto saved = WindowOpeners::Factories().ShowContact;
+        qint64 shown = 0;
+        WindowOpeners::Factories().ShowContact = [&shown](SqlDataSet &contact) {
+            shown = contact.Value(QStringLiteral("编号")).toLongLong();
+            return 1;
+        };
+        window.N2Click();
+        WindowOpeners::Factories().ShowContact = saved;
+        QCOMPARE(shown, qint64(50));
+    }
+
+    // 给选中记录发送专项短信 hands the selected work orders to the SMS window; other users send
+    // to the customers of their own work orders only, the administrator to his chosen user's.
+    void smsToTheSelectedRows_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("userChoice");
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("other user") << false << QString() << QStringLiteral("bob");
+        QTest::newRow("administrator, all users") << true << QString() << QString();
+        QTest::newRow("administrator, one user") << true << QStringLiteral("bob") << QStringLiteral("bob");
+    }
+    void smsToTheSelectedRows()
+    {
+        QFETCH(bool, admin);
+        QFETCH(QString, userChoice);
+        QFETCH(QString, owner);
+        db->Run(QStringLiteral("insert into userInfo (userId, UserName) values ('bob', 'bob')"));
+        db->common->IsAdmin = admin;
+        db->common->CurrentUserId = admin ? QStringLiteral("admin") : QStringLiteral("bob");
+        db->common->WorkListUsers = {QStringLiteral("'admin'"), QStringLiteral("'bob'")};
+        ScriptedWorkListFrm window(*db->common);
+        QStringList request;
+        window.CustomerCommands->OpenSmsWindow = [&request](const QString &source, const QStringList &ids, const QString &to) {
+            request = QStringList{source, ids.join(u','), to};
+        };
+        window.N5Click();
+        QCOMPARE(window.informed, QStringList{QStringLiteral("请先选择要发送短信的记录")});
+        if (admin) {
+            const int index = userChoice.isEmpty() ? 0 : window.UserChoice()->findText(userChoice);
+            window.UserChoice()->setCurrentIndex(index);
+            window.UserChoiceChange(index);
+        }
+        Select(window, QStringLiteral("W2"));
+        window.N5Click();
+        QCOMPARE(request, (QStringList{QStringLiteral("Work"), QStringLiteral("2"), owner}));
     }
 };
 
