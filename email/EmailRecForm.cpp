@@ -50,10 +50,9 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("邮件"));
     UserFilter = InboxQueries::UserFilter(common.CurrentUserId);
-    model_ = new InboxModel(
-        List, [this](const QVariant &userId) { return QVariant(userChoice_ ? userChoice_->OwnerName(userId) : userId.toString()); },
-        this);
 
+    userChoice_ = new MailUserChoice(common, *this, UserFilter, [this] { LoadRecords(); });
+    model_ = new InboxModel(List, userChoice_->OwnerDisplay(), this);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(QStringLiteral("回复邮件(&R)"), this, &TEmailRecForm::Reply);
@@ -67,13 +66,7 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
         ClearSelection();
         LoadRecords();
     });
-    userChoice_ = new MailUserChoice(
-        common, *bar,
-        [this](const QString &userFilter) {
-            UserFilter = userFilter;
-            LoadRecords();
-        },
-        this);
+    userChoice_->AddTo(*bar);
 
     auto *title = new QLabel(QStringLiteral("邮件收信箱"), this);
     CountLabel = new QLabel(QStringLiteral("共0条"), this);

@@ -55,14 +55,12 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     if (Mode == 0)
         setAttribute(Qt::WA_DeleteOnClose);
     UserFilter = InboxQueries::UserFilter(common.CurrentUserId);
+    userChoice_ = new MailUserChoice(common, *this, UserFilter, [this] { LoadRecords(); });
     listModel_ = new DataSetColumnsModel(List,
                                          {{QStringLiteral("标题"), QStringLiteral("标题")},
                                           {QStringLiteral("发送时间"), QStringLiteral("发送时间")},
                                           {QStringLiteral("UserId"), QStringLiteral("所属用户"),
-                                           [this](const QVariant &userId) {
-                                               return QVariant(userChoice_ ? userChoice_->OwnerName(userId)
-                                                                           : userId.toString());
-                                           }}},
+                                           userChoice_->OwnerDisplay()}},
                                          this);
     recipientModel_ = new DataSetColumnsModel(Recipients,
                                               {{QStringLiteral("姓名"), QStringLiteral("姓名")},
@@ -80,13 +78,7 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
         LoadRecords();
     });
     bar->addAction(QStringLiteral("Email转存到新分组"), this, &TEmailSendLogForm::RecipientsToGroupClick);
-    userChoice_ = new MailUserChoice(
-        common, *bar,
-        [this](const QString &userFilter) {
-            UserFilter = userFilter;
-            LoadRecords();
-        },
-        this);
+    userChoice_->AddTo(*bar);
     SendButton = new QPushButton(QStringLiteral("发送(&G)"), this);
     connect(SendButton, &QPushButton::clicked, this, &TEmailSendLogForm::SendCurrent);
     // The picker sends nothing.

@@ -9,9 +9,8 @@
 #include <QComboBox>
 #include <QToolBar>
 
-MailUserChoice::MailUserChoice(TCommon &common, QToolBar &bar,
-                               std::function<void(const QString &userFilter)> changed, QObject *parent)
-    : QObject(parent)
+MailUserChoice::MailUserChoice(TCommon &common, QWidget &window, QString &userFilter, std::function<void()> reload)
+    : QObject(&window)
 {
     if (!common.IsAdmin)
         return;
@@ -19,9 +18,9 @@ MailUserChoice::MailUserChoice(TCommon &common, QToolBar &bar,
     try {
         users = common.UserEntries();
     } catch (const SqlError &error) {
-        ShowError(bar.parentWidget(), MailTexts::QueryFailed + error.Text());
+        ShowError(&window, MailTexts::QueryFailed + error.Text());
     }
-    box_ = new QComboBox(&bar);
+    box_ = new QComboBox(&window);
     box_->setToolTip(QStringLiteral("用户选择"));
     box_->setMinimumWidth(100);
     box_->addItem(ListMessage::AllUsers);
@@ -34,13 +33,24 @@ MailUserChoice::MailUserChoice(TCommon &common, QToolBar &bar,
             own = i + 1;
     }
     box_->setCurrentIndex(own);
-    bar.addWidget(box_);
-    connect(box_, &QComboBox::currentIndexChanged, this, [users, changed = std::move(changed)](int index) {
-        changed(index > 0 && index <= users.size() ? InboxQueries::UserFilter(users.at(index - 1).userId) : QString());
+    connect(box_, &QComboBox::currentIndexChanged, this, [users, &userFilter, reload = std::move(reload)](int index) {
+        userFilter = index > 0 && index <= users.size() ? InboxQueries::UserFilter(users.at(index - 1).userId) : QString();
+        reload();
     });
+}
+
+void MailUserChoice::AddTo(QToolBar &bar)
+{
+    if (box_)
+        bar.addWidget(box_);
 }
 
 QString MailUserChoice::OwnerName(const QVariant &userId) const
 {
     return names_.value(userId.toString().toLower(), userId.toString());
+}
+
+std::function<QVariant(const QVariant &userId)> MailUserChoice::OwnerDisplay() const
+{
+    return [this](const QVariant &userId) { return QVariant(OwnerName(userId)); };
 }

@@ -11,20 +11,25 @@
 
 class QComboBox;
 class QToolBar;
+class QWidget;
 class TCommon;
 
 class MailUserChoice : public QObject
 {
     Q_OBJECT
 public:
-    // changed gets the user filter of the chosen entry (empty for "所有用户").
-    MailUserChoice(TCommon &common, QToolBar &bar, std::function<void(const QString &userFilter)> changed,
-                   QObject *parent);
+    // A choice sets userFilter to the chosen entry's filter (empty for "所有用户") and calls reload.
+    MailUserChoice(TCommon &common, QWidget &window, QString &userFilter, std::function<void()> reload);
+
+    // Puts the choice at the end of the window's tool bar when it is offered.
+    void AddTo(QToolBar &bar);
 
     // The administrator's choice is offered, with the owner column.
     bool Offered() const { return box_ != nullptr; }
     QComboBox *Box() const { return box_; }
     QString OwnerName(const QVariant &userId) const;
+    // The owner column's display: the user's name for his id.
+    std::function<QVariant(const QVariant &userId)> OwnerDisplay() const;
 
 private:
     QComboBox *box_ = nullptr;
