@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -32,6 +34,7 @@ namespace {
 
 const QString kLogHeightKey = QStringLiteral("EmailSendLog2");
 const QString kRecipientsWidthKey = QStringLiteral("EmailSendLog1");
+const QString kAttachmentsHeightKey = QStringLiteral("EmailSendLog3");
 constexpr int kOwnerColumn = 2;
 
 QTableView *ReadOnlyGrid(QWidget *parent, QAbstractItemModel *model)
@@ -93,7 +96,10 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     DBGridEh2 = ReadOnlyGrid(this, recipientModel_);
     KSEditX1 = new TKSEditX(this);
     KSEditX1->setReadOnly(true);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailSendLogForm::LoadRecipients);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        LoadRecipients();
+        LoadAttachments();
+    });
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TEmailSendLogForm::SendCurrent);
     connect(DBGridEh2, &QTableView::doubleClicked, this, [this] {
         if (Mode != 1 || !DBGridEh2->currentIndex().isValid())
@@ -106,8 +112,15 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     recipientLayout->setContentsMargins(0, 0, 0, 0);
     recipientLayout->addWidget(RecipientCountLabel);
     recipientLayout->addWidget(DBGridEh2, 1);
+    ListView1 = new QListWidget(this);
+    ListView1->hide();
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TEmailSendLogForm::OpenAttachment);
+    AttachmentSplitter = new QSplitter(Qt::Vertical, this);
+    AttachmentSplitter->addWidget(KSEditX1);
+    AttachmentSplitter->addWidget(ListView1);
+    SplitPositions::Restore(*AttachmentSplitter, kAttachmentsHeightKey, 1, 66);
     RecipientSplitter = new QSplitter(Qt::Horizontal, this);
-    RecipientSplitter->addWidget(KSEditX1);
+    RecipientSplitter->addWidget(AttachmentSplitter);
     RecipientSplitter->addWidget(recipients);
     SplitPositions::Restore(*RecipientSplitter, kRecipientsWidthKey, 1, 200);
     LogSplitter = new QSplitter(Qt::Vertical, this);
@@ -125,6 +138,7 @@ TEmailSendLogForm::~TEmailSendLogForm()
 {
     SplitPositions::Save(*LogSplitter, kLogHeightKey, 0);
     SplitPositions::Save(*RecipientSplitter, kRecipientsWidthKey, 1);
+    SplitPositions::Save(*AttachmentSplitter, kAttachmentsHeightKey, 1);
 }
 
 void TEmailSendLogForm::ApplyLogMode(LogMode mode)
@@ -172,6 +186,34 @@ void TEmailSendLogForm::LoadRecords()
         return;
     CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
     LoadRecipients();
+    LoadAttachments();
+}
+
+void TEmailSendLogForm::LoadAttachments()
+{
+    ListView1->clear();
+    for (const QString &path : ReadPathList(listModel_->Field(CurrentRow(), QStringLiteral("附件")).toString())) {
+        if (path.isEmpty())
+            continue;
+        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), QFileInfo(path).fileName(), ListView1);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+    ListView1->setVisible(ListView1->count() > 0);
+}
+
+void TEmailSendLogForm::OpenAttachment()
+{
+    const QListWidgetItem *item = ListView1->currentItem();
+    if (!item)
+        return;
+    const QString path = item->data(Qt::UserRole).toString();
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(this, path + QStringLiteral("\r\n该文件已经不存在，无法打开"));
+        return;
+    }
+    // Documents only: the shared open refuses programs and scripts.
+    common_.ShellOpenFile(path);
 }
 
 void TEmailSendLogForm::LoadRecipients()

@@ -12,6 +12,7 @@
 class DataSetColumnsModel;
 class MailUserChoice;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -31,6 +32,9 @@ public:
     void RefreshRecords() override;
     void LoadRecords() override;
     void LoadRecipients();
+    // The current mail's attached files; the list shows only when there is one.
+    void LoadAttachments();
+    void OpenAttachment();
     void DeleteSelected();
     // Mode 0: the current mail in the composer (a pending mail in place of its row, a sent one
     // as a new mail); mode 1: picks it.
@@ -64,6 +68,9 @@ public:
     // The log above the mail; the mail beside its recipients.
     QSplitter *LogSplitter;
     QSplitter *RecipientSplitter;
+    // The mail above its attached files.
+    QSplitter *AttachmentSplitter;
+    QListWidget *ListView1;
 
     void reject() override;
 

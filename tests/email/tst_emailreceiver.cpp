@@ -5,10 +5,9 @@
 #include "email/EmailWindows.h"
 #include "email/MailReceiveRun.h"
 #include "LoopbackServer.h"
+#include "AcceptMessage.h"
 #include "tests/core/EmbeddedCommon.h"
-#include "tests/core/ModalTestHelper.h"
 
-#include <QMessageBox>
 #include <QtTest>
 
 namespace {
@@ -136,12 +135,7 @@ private slots:
         int settingsShown = 0;
         WindowOpeners::Factories().ShowMailSettings = [&settingsShown] { ++settingsShown; };
         QString told;
-        OnModal([&told](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            told = box->text();
-            box->accept();
-        });
+        AcceptMessage(told);
         QVERIFY(!WindowOpeners::Open(nullptr, WindowOpeners::Names::ReceiveMail));
         QCOMPARE(told, QStringLiteral("POP3服务器还未设置，请先设置POP3服务器地址"));
         QCOMPARE(settingsShown, 1);

@@ -3,8 +3,10 @@
 #include "core/SearchForm.h"
 #include "email/EmailSendForm.h"
 #include "email/EmailSendLogForm.h"
+#include "core/PathList.h"
 #include "email/KSEditX.h"
 #include "messaging/PendingSms.h"
+#include "AcceptMessage.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
@@ -121,6 +123,33 @@ private slots:
         QVERIFY(!log.DBGridEh1->isColumnHidden(2));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("所属用户"));
         QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("安"));
+    }
+
+    // The current mail's attached files, by name; a file gone from the disk is told, not opened.
+    void attachedFilesOfTheCurrentMail()
+    {
+        QTemporaryDir folder;
+        const QString kept = folder.filePath(QStringLiteral("报价.xls"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString gone = folder.filePath(QStringLiteral("旧.doc"));
+        db->Run(QStringLiteral("update EmailSendLog set 附件=? where ID=2"), {WritePathList({kept, gone})});
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.show();
+        log.ApplyLogMode(LogMode::Sent);
+        log.LoadRecords();
+        QVERIFY(log.ListView1->isHidden());
+        log.ApplyLogMode(LogMode::Pending);
+        log.LoadRecords();
+        QVERIFY(log.ListView1->isVisible());
+        QCOMPARE(log.ListView1->count(), 2);
+        QCOMPARE(log.ListView1->item(0)->text(), QStringLiteral("报价.xls"));
+        log.ListView1->setCurrentRow(1);
+        QString told;
+        AcceptMessage(told);
+        log.OpenAttachment();
+        QCOMPARE(told, gone + QStringLiteral("\r\n该文件已经不存在，无法打开"));
     }
 
     // "Email转存到新分组": the current mail's recipients become the user's contacts in the new group;
