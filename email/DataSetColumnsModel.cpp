@@ -45,7 +45,10 @@ QModelIndex DataSetColumnsModel::mapFromSource(const QModelIndex &sourceIndex) c
 QVariant DataSetColumnsModel::SourceValue(const QModelIndex &index) const
 {
     const QModelIndex source = mapToSource(index);
-    return source.isValid() ? dataSet_.data(source) : QVariant();
+    if (!source.isValid())
+        return {};
+    const std::function<QVariant(const QVariant &)> &display = columns_[index.column()].display;
+    return display ? display(dataSet_.data(source)) : dataSet_.data(source);
 }
 
 QVariant DataSetColumnsModel::data(const QModelIndex &index, int role) const

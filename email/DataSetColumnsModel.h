@@ -5,6 +5,8 @@
 
 #include <QIdentityProxyModel>
 
+#include <functional>
+
 class SqlDataSet;
 
 class DataSetColumnsModel : public QIdentityProxyModel
@@ -15,6 +17,8 @@ public:
     {
         QString field;
         QString caption;
+        // What the grid shows for a stored value (a user id shown by its user's name); unset: the value.
+        std::function<QVariant(const QVariant &value)> display = {};
     };
 
     DataSetColumnsModel(SqlDataSet &dataSet, QList<Column> columns, QObject *parent = nullptr);
@@ -30,7 +34,7 @@ public:
     QVariant Field(int row, const QString &name) const;
 
 protected:
-    // The dataset's value under the column.
+    // The dataset's value under the column, through the column's display.
     QVariant SourceValue(const QModelIndex &index) const;
 
 private:

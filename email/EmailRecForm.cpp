@@ -9,7 +9,9 @@
 #include "email/MailListLoad.h"
 #include "email/MailListQueries.h"
 #include "email/MailTexts.h"
+#include "email/MailUserChoice.h"
 #include "email/ReceivedMail.h"
+#include "email/SplitPositions.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +29,8 @@
 QPointer<TEmailRecForm> EmailRecForm;
 
 namespace {
+
+const QString kInboxSplitKey = QStringLiteral("EmailRec");
 
 // Shows received HTML as text and pictures carried in the page only: nothing is fetched.
 class OfflineBrowser : public QTextBrowser
@@ -46,8 +50,9 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("邮件"));
     UserFilter = InboxQueries::UserFilter(common.CurrentUserId);
-    model_ = new InboxModel(List, this);
 
+    userChoice_ = new MailUserChoice(common, *this, UserFilter, [this] { LoadRecords(); });
+    model_ = new InboxModel(List, userChoice_->OwnerDisplay(), this);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(QStringLiteral("回复邮件(&R)"), this, &TEmailRecForm::Reply);
@@ -61,6 +66,7 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
         ClearSelection();
         LoadRecords();
     });
+    userChoice_->AddTo(*bar);
 
     auto *title = new QLabel(QStringLiteral("邮件收信箱"), this);
     CountLabel = new QLabel(QStringLiteral("共0条"), this);
@@ -83,6 +89,8 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     Grid->setColumnWidth(InboxModel::Tick, 32);
     Grid->setColumnWidth(InboxModel::Subject, 240);
     Grid->setColumnWidth(InboxModel::Attachment, 32);
+    Grid->setColumnWidth(InboxModel::Owner, 66);
+    Grid->setColumnHidden(InboxModel::Owner, !userChoice_->Offered());
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == InboxModel::Tick)
@@ -93,6 +101,10 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
         menu.addAction(QStringLiteral("全选"), this, [this] { TickAll(1); });
         menu.addAction(QStringLiteral("全不选"), this, [this] { TickAll(0); });
         menu.addAction(QStringLiteral("反选"), this, [this] { TickAll(2); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("范围内全选"), this, [this] { TickRange(1); });
+        menu.addAction(QStringLiteral("范围内不选"), this, [this] { TickRange(0); });
+        menu.addAction(QStringLiteral("范围内反选"), this, [this] { TickRange(2); });
         menu.exec(Grid->viewport()->mapToGlobal(position));
     });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailRecForm::ShowCurrent);
@@ -127,15 +139,21 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     mailLayout->addWidget(Browser, 1);
     lowerLayout->addLayout(mailLayout, 1);
     lowerLayout->addWidget(Attachments);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(Grid);
-    split->addWidget(lower);
+    Splitter = new QSplitter(Qt::Vertical, this);
+    Splitter->addWidget(Grid);
+    Splitter->addWidget(lower);
+    SplitPositions::Restore(*Splitter, kInboxSplitKey, 0, 123);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(bar);
     layout->addLayout(band);
-    layout->addWidget(split, 1);
+    layout->addWidget(Splitter, 1);
     Attachments->hide();
+}
+
+TEmailRecForm::~TEmailRecForm()
+{
+    SplitPositions::Save(*Splitter, kInboxSplitKey, 0);
 }
 
 QString TEmailRecForm::Where() const
@@ -209,6 +227,45 @@ void TEmailRecForm::TickAll(int mode)
         return;
     ReloadKeepingRow();
     SetCheckedCount(mode == 0 ? 0 : mode == 1 ? List.rowCount() : List.rowCount() - before, u'=');
+}
+
+void TEmailRecForm::TickRange(int mode)
+{
+    const QModelIndexList rows = Grid->selectionModel()->selectedRows();
+    if (List.rowCount() == 0 || rows.isEmpty())
+        return;
+    QList<qint64> tick;
+    QList<qint64> clear;
+    for (const QModelIndex &row : rows) {
+        const qint64 id = model_->Field(row.row(), QStringLiteral("编号")).toLongLong();
+        const bool ticked = model_->Field(row.row(), QStringLiteral("选择")).toBool();
+        if (ticked && mode != 1)
+            clear << id;
+        else if (!ticked && mode != 0)
+            tick << id;
+    }
+    try {
+        SqlTransaction transaction(common_);
+        if (!tick.isEmpty())
+            common_.ExecSql(InboxQueries::SetRowTicksSql(tick, true));
+        if (!clear.isEmpty())
+            common_.ExecSql(InboxQueries::SetRowTicksSql(clear, false));
+        transaction.Commit();
+    } catch (const SqlError &error) {
+        ShowError(this, MailTexts::SaveFailed + error.Text());
+        return;
+    }
+    SetCheckedCount(int(tick.size() - clear.size()), u'+');
+    // The range stays selected for the next range command.
+    const int current = Grid->currentIndex().row();
+    LoadRecords();
+    for (const QModelIndex &row : rows) {
+        if (row.row() < List.rowCount())
+            Grid->selectionModel()->select(model_->index(row.row(), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (current >= 0 && current < List.rowCount())
+        Grid->selectionModel()->setCurrentIndex(model_->index(current, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TEmailRecForm::DeleteTicked()

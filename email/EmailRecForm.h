@@ -9,8 +9,10 @@
 #include <QWidget>
 
 class InboxModel;
+class MailUserChoice;
 class QLabel;
 class QListWidget;
+class QSplitter;
 class QTableView;
 class QTextBrowser;
 class TCommon;
@@ -20,6 +22,7 @@ class TEmailRecForm : public QWidget
     Q_OBJECT
 public:
     TEmailRecForm(QWidget *parent, TCommon &common);
+    ~TEmailRecForm() override;
 
     void LoadRecords();
     void ClearSelection();
@@ -27,7 +30,10 @@ public:
     void SetCheckedCount(int n, QChar mode);
     int CheckedCount() const { return checkedCount_; }
     void ToggleCheck(int row);
+    // 1 全选, 0 全不选, 2 反选 over the list's rows.
     void TickAll(int mode);
+    // The same over the grid's selected rows ("范围内全选", "范围内不选", "范围内反选").
+    void TickRange(int mode);
     void DeleteTicked();
     void MarkTickedRead();
     void Reply();
@@ -48,6 +54,8 @@ public:
     QLabel *SubjectLabel;
     QTextBrowser *Browser;
     QListWidget *Attachments;
+    // The grid above, the current mail below.
+    QSplitter *Splitter;
 
 private:
     QString Where() const;
@@ -57,6 +65,7 @@ private:
 
     TCommon &common_;
     InboxModel *model_;
+    MailUserChoice *userChoice_ = nullptr;
     int checkedCount_ = 0;
 };
 

@@ -1,8 +1,6 @@
 #include "email/EmailSendForm.h"
 
 #include "core/Common.h"
-#include "core/DataFolder.h"
-#include "core/IniFileRM.h"
 #include "core/MessageBoxes.h"
 #include "core/RecipientQueue.h"
 #include "core/WindowOpeners.h"
@@ -13,6 +11,7 @@
 #include "email/KSEditX.h"
 #include "email/MailAddressLoader.h"
 #include "email/MailTexts.h"
+#include "email/SplitPositions.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -37,14 +36,8 @@
 
 namespace {
 
-const QString kSplitSection = QStringLiteral("SplitPos");
 const QString kSplitKey = QStringLiteral("EmailSend");
 constexpr int kDefaultLeftWidth = 262;
-
-QString SettingsFile()
-{
-    return DataFolder::FilePath(QStringLiteral("save.dat"));
-}
 
 struct FormatButton
 {
@@ -91,11 +84,8 @@ TEmailSendForm::TEmailSendForm(QWidget *owner, TCommon &common, qint64 logId)
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(BuildRecipientPanel());
     splitter->addWidget(BuildContentPanel());
-    const int leftWidth = TIniFileRM(SettingsFile()).ReadString(kSplitSection, kSplitKey, QString()).toInt();
-    splitter->setSizes({leftWidth > 0 ? leftWidth : kDefaultLeftWidth, 600});
-    connect(splitter, &QSplitter::splitterMoved, this, [splitter] {
-        TIniFileRM(SettingsFile()).WriteString(kSplitSection, kSplitKey, QString::number(splitter->sizes().first()));
-    });
+    SplitPositions::Restore(*splitter, kSplitKey, 0, kDefaultLeftWidth);
+    connect(splitter, &QSplitter::splitterMoved, this, [splitter] { SplitPositions::Save(*splitter, kSplitKey, 0); });
 
     SaveButton = new QPushButton(QStringLiteral("保存为待发邮件"), this);
     Button1 = new QPushButton(QStringLiteral("发送(&S)"), this);

@@ -4,6 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
 #include "core/SearchCondition.h"
+#include "core/WindowOpeners.h"
 #include "email/DataSetColumnsModel.h"
 #include "email/EmailSendForm.h"
 #include "email/KSEditX.h"
@@ -11,18 +12,30 @@
 #include "email/MailListQueries.h"
 #include "email/MailSendLogStore.h"
 #include "email/MailTexts.h"
+#include "email/MailUserChoice.h"
+#include "email/SplitPositions.h"
+#include "messaging/PendingSms.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 
+QPointer<TEmailSendLogForm> EmailSendLogForm;
+
 namespace {
+
+const QString kLogHeightKey = QStringLiteral("EmailSendLog2");
+const QString kRecipientsWidthKey = QStringLiteral("EmailSendLog1");
+const QString kAttachmentsHeightKey = QStringLiteral("EmailSendLog3");
+constexpr int kOwnerColumn = 2;
 
 QTableView *ReadOnlyGrid(QWidget *parent, QAbstractItemModel *model)
 {
@@ -41,10 +54,16 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
 {
     setWindowTitle(QStringLiteral("邮件"));
     resize(820, 560);
+    // The log window lives in the main window's MDI area and goes with its frame.
+    if (Mode == 0)
+        setAttribute(Qt::WA_DeleteOnClose);
     UserFilter = InboxQueries::UserFilter(common.CurrentUserId);
+    userChoice_ = new MailUserChoice(common, *this, UserFilter, [this] { LoadRecords(); });
     listModel_ = new DataSetColumnsModel(List,
                                          {{QStringLiteral("标题"), QStringLiteral("标题")},
-                                          {QStringLiteral("发送时间"), QStringLiteral("发送时间")}},
+                                          {QStringLiteral("发送时间"), QStringLiteral("发送时间")},
+                                          {QStringLiteral("UserId"), QStringLiteral("所属用户"),
+                                           userChoice_->OwnerDisplay()}},
                                          this);
     recipientModel_ = new DataSetColumnsModel(Recipients,
                                               {{QStringLiteral("姓名"), QStringLiteral("姓名")},
@@ -61,19 +80,26 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
         SearchCondition.clear();
         LoadRecords();
     });
+    bar->addAction(QStringLiteral("Email转存到新分组"), this, &TEmailSendLogForm::RecipientsToGroupClick);
+    userChoice_->AddTo(*bar);
     SendButton = new QPushButton(QStringLiteral("发送(&G)"), this);
     connect(SendButton, &QPushButton::clicked, this, &TEmailSendLogForm::SendCurrent);
     // The picker sends nothing.
     bar->addWidget(SendButton)->setVisible(Mode == 0);
+    TitleLabel = new QLabel(QStringLiteral("已发送邮件"), this);
     CountLabel = new QLabel(QStringLiteral("共0条"), this);
     RecipientCountLabel = new QLabel(this);
     DBGridEh1 = ReadOnlyGrid(this, listModel_);
     DBGridEh1->setColumnWidth(0, 300);
+    DBGridEh1->setColumnHidden(kOwnerColumn, !userChoice_->Offered());
     // The recipients are the log's record, never edited here.
     DBGridEh2 = ReadOnlyGrid(this, recipientModel_);
     KSEditX1 = new TKSEditX(this);
     KSEditX1->setReadOnly(true);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailSendLogForm::LoadRecipients);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        LoadRecipients();
+        LoadAttachments();
+    });
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TEmailSendLogForm::SendCurrent);
     connect(DBGridEh2, &QTableView::doubleClicked, this, [this] {
         if (Mode != 1 || !DBGridEh2->currentIndex().isValid())
@@ -86,16 +112,62 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     recipientLayout->setContentsMargins(0, 0, 0, 0);
     recipientLayout->addWidget(RecipientCountLabel);
     recipientLayout->addWidget(DBGridEh2, 1);
-    auto *lower = new QSplitter(Qt::Horizontal, this);
-    lower->addWidget(KSEditX1);
-    lower->addWidget(recipients);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(DBGridEh1);
-    split->addWidget(lower);
+    ListView1 = new QListWidget(this);
+    ListView1->hide();
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TEmailSendLogForm::OpenAttachment);
+    AttachmentSplitter = new QSplitter(Qt::Vertical, this);
+    AttachmentSplitter->addWidget(KSEditX1);
+    AttachmentSplitter->addWidget(ListView1);
+    SplitPositions::Restore(*AttachmentSplitter, kAttachmentsHeightKey, 1, 66);
+    RecipientSplitter = new QSplitter(Qt::Horizontal, this);
+    RecipientSplitter->addWidget(AttachmentSplitter);
+    RecipientSplitter->addWidget(recipients);
+    SplitPositions::Restore(*RecipientSplitter, kRecipientsWidthKey, 1, 200);
+    LogSplitter = new QSplitter(Qt::Vertical, this);
+    LogSplitter->addWidget(DBGridEh1);
+    LogSplitter->addWidget(RecipientSplitter);
+    SplitPositions::Restore(*LogSplitter, kLogHeightKey, 0, 179);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TitleLabel);
     layout->addWidget(bar);
     layout->addWidget(CountLabel);
-    layout->addWidget(split, 1);
+    layout->addWidget(LogSplitter, 1);
+}
+
+TEmailSendLogForm::~TEmailSendLogForm()
+{
+    SplitPositions::Save(*LogSplitter, kLogHeightKey, 0);
+    SplitPositions::Save(*RecipientSplitter, kRecipientsWidthKey, 1);
+    SplitPositions::Save(*AttachmentSplitter, kAttachmentsHeightKey, 1);
+}
+
+void TEmailSendLogForm::ApplyLogMode(LogMode mode)
+{
+    const bool sent = mode == LogMode::Sent;
+    StateFilter = MailSendLogQueries::StateFilter(sent ? MailSendLogStore::Sent : MailSendLogStore::Pending);
+    SendButton->setText(sent ? QStringLiteral("再次发送(&G)") : QStringLiteral("发送(&G)"));
+    TitleLabel->setText(sent ? QStringLiteral("已发邮件") : QStringLiteral("待发邮件"));
+    DBGridEh1->setColumnHidden(1, !sent);
+}
+
+void TEmailSendLogForm::ClearSearchCondition()
+{
+    SearchCondition.clear();
+}
+
+void TEmailSendLogForm::RefreshRecords()
+{
+    const int row = CurrentRow();
+    LoadRecords();
+    if (row >= 0 && List.rowCount() > 0)
+        DBGridEh1->selectRow(std::min(row, List.rowCount() - 1));
+}
+
+void TEmailSendLogForm::reject()
+{
+    // Escape would only hide the log window and leave its empty frame in the main window.
+    if (Mode == 1)
+        QDialog::reject();
 }
 
 int TEmailSendLogForm::CurrentRow() const
@@ -114,6 +186,34 @@ void TEmailSendLogForm::LoadRecords()
         return;
     CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
     LoadRecipients();
+    LoadAttachments();
+}
+
+void TEmailSendLogForm::LoadAttachments()
+{
+    ListView1->clear();
+    for (const QString &path : ReadPathList(listModel_->Field(CurrentRow(), QStringLiteral("附件")).toString())) {
+        if (path.isEmpty())
+            continue;
+        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), QFileInfo(path).fileName(), ListView1);
+        item->setData(Qt::UserRole, path);
+        item->setToolTip(path);
+    }
+    ListView1->setVisible(ListView1->count() > 0);
+}
+
+void TEmailSendLogForm::OpenAttachment()
+{
+    const QListWidgetItem *item = ListView1->currentItem();
+    if (!item)
+        return;
+    const QString path = item->data(Qt::UserRole).toString();
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(this, path + QStringLiteral("\r\n该文件已经不存在，无法打开"));
+        return;
+    }
+    // Documents only: the shared open refuses programs and scripts.
+    common_.ShellOpenFile(path);
 }
 
 void TEmailSendLogForm::LoadRecipients()
@@ -231,6 +331,26 @@ void TEmailSendLogForm::SearchClick(bool recipients)
     LoadRecords();
     if (List.rowCount() == 0)
         ShowMessage(this, QStringLiteral("查询不到您要的记录"));
+}
+
+void TEmailSendLogForm::RecipientsToGroupClick()
+{
+    const std::function<int()> &addGroup = PendingSms::AddContactGroup();
+    if (!addGroup) {
+        ShowMessage(this, WindowOpeners::NotInstalledText());
+        return;
+    }
+    const int groupId = addGroup();
+    if (groupId <= 0)
+        return;
+    // An empty list leaves the new group empty.
+    const qint64 id = listModel_->Field(CurrentRow(), QStringLiteral("ID")).toLongLong();
+    try {
+        common_.ExecSql(MailSendLogQueries::RecipientsToGroupSql(),
+                        MailSendLogQueries::RecipientsToGroupValues(id, common_.CurrentUserId, groupId));
+    } catch (const SqlError &error) {
+        ShowError(this, MailTexts::SaveFailed + error.Text());
+    }
 }
 
 SendLogPick PickFromMailLog(QWidget *owner, TCommon &common, int state)

@@ -5,6 +5,7 @@
 #include "core/WindowOpeners.h"
 #include "email/EMailSetFrm.h"
 #include "email/EmailSendForm.h"
+#include "email/MailReceiveRun.h"
 
 #include <QApplication>
 
@@ -23,4 +24,6 @@ void RegisterEmailWindows()
 {
     WindowOpeners::Factories().ShowMailSettings = [] { ShowMailSettingsWindow(MailDialogOwner(), *Common); };
     RegisterEmailComposer();
+    WindowOpeners::Register(WindowOpeners::Names::ReceiveMail,
+                            [](QWidget *, const QVariantMap &) { return MailReceiveRun::ReceiveAllMail(*Common); });
 }

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QFont>
 
-InboxModel::InboxModel(SqlDataSet &list, QObject *parent)
+InboxModel::InboxModel(SqlDataSet &list, std::function<QVariant(const QVariant &userId)> ownerName, QObject *parent)
     : DataSetColumnsModel(list,
                           {{QStringLiteral("选择"), QStringLiteral("选择")},
                            {QStringLiteral("姓名"), QStringLiteral("发件人姓名")},
@@ -14,7 +14,8 @@ InboxModel::InboxModel(SqlDataSet &list, QObject *parent)
                            {QStringLiteral("Email"), QStringLiteral("发件人Email")},
                            {QStringLiteral("单位"), QStringLiteral("发件人单位")},
                            {QStringLiteral("收件人"), QStringLiteral("收件人")},
-                           {QStringLiteral("发送时间"), QStringLiteral("发送时间")}},
+                           {QStringLiteral("发送时间"), QStringLiteral("发送时间")},
+                           {QStringLiteral("UserId"), QStringLiteral("所属用户"), std::move(ownerName)}},
                           parent)
 {
 }

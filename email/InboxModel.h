@@ -9,9 +9,10 @@ class InboxModel : public DataSetColumnsModel
 {
     Q_OBJECT
 public:
-    enum Column { Tick, SenderName, Subject, Attachment, SenderEmail, SenderCompany, Recipients, SentAt, ColumnCount };
+    enum Column { Tick, SenderName, Subject, Attachment, SenderEmail, SenderCompany, Recipients, SentAt, Owner, ColumnCount };
 
-    explicit InboxModel(SqlDataSet &list, QObject *parent = nullptr);
+    // ownerName shows the 所属用户 column (the administrator's) by the owner's name.
+    InboxModel(SqlDataSet &list, std::function<QVariant(const QVariant &userId)> ownerName, QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -55,6 +55,15 @@ QString SetTicksSql(const QString &where, bool ticked)
     return QStringLiteral("Update EmailReceive Set 选择 = ") + (ticked ? u'1' : u'0') + where;
 }
 
+QString SetRowTicksSql(const QList<qint64> &ids, bool ticked)
+{
+    QStringList numbers;
+    for (qint64 id : ids)
+        numbers << QString::number(id);
+    return QStringLiteral("Update EmailReceive Set 选择 = ") + (ticked ? u'1' : u'0') + QStringLiteral(" where 编号 in(")
+           + numbers.join(u',') + u')';
+}
+
 QString InvertTicksSql(const SqlDialect &dialect, const QString &where)
 {
     return QStringLiteral("Update EmailReceive Set 选择 = ") + dialect.ToggleBit(QStringLiteral("选择")) + u' ' + where;
@@ -78,6 +87,17 @@ QString TickedAddressesSql(const QString &where)
 } // namespace InboxQueries
 
 namespace MailSendLogQueries {
+
+QString RecipientsToGroupSql()
+{
+    return QStringLiteral("insert into addrbook (姓名,单位,电子邮件地址,userid,分组编号) "
+                          "select 姓名,单位,Email,?,? from EmailSendLogAddr where 邮件编号=?");
+}
+
+QVariantList RecipientsToGroupValues(qint64 mailId, const QString &userId, int groupId)
+{
+    return {userId, groupId, mailId};
+}
 
 QString StateFilter(int state)
 {

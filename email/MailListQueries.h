@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class SqlDialect;
 class TCommon;
@@ -20,6 +21,8 @@ QString LoadSql(const QString &where);
 QString Ticked(const QString &where);
 QString SetTicksSql(const QString &where, bool ticked);
 QString InvertTicksSql(const SqlDialect &dialect, const QString &where);
+// Ticks or clears the listed mails (the range commands on the selected rows).
+QString SetRowTicksSql(const QList<qint64> &ids, bool ticked);
 QString DeleteTickedSql(const QString &where);
 QString MarkTickedReadSql(const QString &where);
 QString TickedAddressesSql(const QString &where);
@@ -35,6 +38,10 @@ QString WhereClause(const QString &stateFilter, const QString &searchCondition, 
 QString LoadSql(const QString &where);
 // The two statements that delete the mails and their recipients.
 QList<QString> DeleteSql(const QList<qint64> &ids);
+// "Email转存到新分组": the recipients of one mail as contacts of the user in a group; bound values
+// (user id, group, mail ID) from RecipientsToGroupValues.
+QString RecipientsToGroupSql();
+QVariantList RecipientsToGroupValues(qint64 mailId, const QString &userId, int groupId);
 // The mails and their recipients, both or neither. Throws SqlError.
 void DeleteMails(TCommon &common, const QList<qint64> &ids);
 

@@ -10,8 +10,8 @@
 #include "core/Common.h"
 #include "core/SearchConditionGroups.h"
 #include "core/WindowOpeners.h"
-#include "email/EmailRecForm.h"
 #include "email/EmailWindows.h"
+#include "email/MailFeatureWindows.h"
 #include "media-messages/FaxWindows.h"
 #include "media-messages/MediaLogFeatureWindows.h"
 #include "media-messages/VoiceWindows.h"
@@ -91,14 +91,7 @@ void RegisterInstalledWindows()
     });
     RegisterCalendarOpeners();
     RegisterProductWindows();
-    FeatureWindows::Register<TEmailRecForm>(
-        FeatureWindow::MailInbox, EmailRecForm, [] { return new TEmailRecForm(nullptr, *Common); },
-        [](QWidget &window, bool) {
-            auto &inbox = static_cast<TEmailRecForm &>(window);
-            inbox.SearchCondition.clear();
-            inbox.ClearSelection();
-            inbox.LoadRecords();
-        });
+    RegisterMailFeatureWindows();
     RegisterFaxWindows();
     RegisterMediaLogFeatureWindows();
     RegisterVoiceWindows();

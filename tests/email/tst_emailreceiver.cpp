@@ -1,8 +1,11 @@
 // Receiving mailboxes from a loopback POP3 server into the inbox.
 
 #include "core/Gbk.h"
+#include "core/WindowOpeners.h"
+#include "email/EmailWindows.h"
 #include "email/MailReceiveRun.h"
 #include "LoopbackServer.h"
+#include "AcceptMessage.h"
 #include "tests/core/EmbeddedCommon.h"
 
 #include <QtTest>
@@ -122,6 +125,23 @@ private slots:
         EmailReceiver receiver(*db->common, Mailbox(1, server.port, QStringLiteral("wrong")));
         QCOMPARE(receiver.ReceiveAll(), EmailReceiver::ConnectFailed);
         QVERIFY2(receiver.LastError.startsWith(QStringLiteral("服务器连接失败。\r\n原因:-ERR")), qPrintable(receiver.LastError));
+    }
+
+    // The main window's "接收邮件" runs the receive command through its named opener.
+    void receiveCommandWithoutMailboxOpensTheSettings()
+    {
+        Common = db->common.get();
+        RegisterEmailWindows();
+        int settingsShown = 0;
+        WindowOpeners::Factories().ShowMailSettings = [&settingsShown] { ++settingsShown; };
+        QString told;
+        AcceptMessage(told);
+        QVERIFY(!WindowOpeners::Open(nullptr, WindowOpeners::Names::ReceiveMail));
+        QCOMPARE(told, QStringLiteral("POP3服务器还未设置，请先设置POP3服务器地址"));
+        QCOMPARE(settingsShown, 1);
+        WindowOpeners::Factories().ShowMailSettings = nullptr;
+        WindowOpeners::Unregister(WindowOpeners::Names::ReceiveMail);
+        Common = nullptr;
     }
 
     void secondMailboxDownFirstStillReceived()

@@ -1,16 +1,21 @@
 // The inbox window on the embedded database.
 
+#include "core/DataFolder.h"
+#include "core/IniFileRM.h"
 #include "core/SearchForm.h"
 #include "email/EmailRecForm.h"
+#include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QtTest>
@@ -50,12 +55,37 @@ private slots:
         QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共2条"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("发件人姓名"));
         QCOMPARE(model->data(model->index(0, 0)), QVariant());
+        // Only the administrator chooses the user and sees the owner column.
+        QVERIFY(!inbox.findChild<QComboBox *>());
+        QVERIFY(inbox.Grid->isColumnHidden(InboxModel::Owner));
         // Newest first; the unread one in bold.
         QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("新"));
         QVERIFY(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().bold());
         GridExerciseOptions options;
         options.reload = [&inbox] { inbox.LoadRecords(); };
         ExerciseGrid(*inbox.Grid, options);
+    }
+
+    void administratorChoosesTheUser()
+    {
+        db->Run(QStringLiteral("insert into userInfo (UserId, UserName) values ('bob', '鲍勃'), ('ann', '安')"));
+        db->common->IsAdmin = true;
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        auto *choice = inbox.findChild<QComboBox *>();
+        QVERIFY(choice);
+        QCOMPARE(choice->itemText(0), QStringLiteral("所有用户"));
+        QCOMPARE(choice->currentText(), QStringLiteral("鲍勃"));
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共2条"));
+        QVERIFY(!inbox.Grid->isColumnHidden(InboxModel::Owner));
+        choice->setCurrentIndex(0);
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共3条"));
+        QAbstractItemModel *model = inbox.Grid->model();
+        QCOMPARE(model->headerData(InboxModel::Owner, Qt::Horizontal).toString(), QStringLiteral("所属用户"));
+        QCOMPARE(model->data(model->index(0, InboxModel::Subject)).toString(), QStringLiteral("别人的"));
+        QCOMPARE(model->data(model->index(0, InboxModel::Owner)).toString(), QStringLiteral("安"));
+        choice->setCurrentIndex(choice->findText(QStringLiteral("安")));
+        QCOMPARE(inbox.CountLabel->text(), QStringLiteral("共1条"));
     }
 
     void ticksAndTheirCount()
@@ -75,6 +105,56 @@ private slots:
         QCOMPARE(inbox.CheckedCount(), 0);
         QCOMPARE(Rows(), QStringList({"旧:0:2", "新:0:2", "别人的:0:1"}));
         QCOMPARE(inbox.CheckedLabel->text(), QStringLiteral("共选择：0条记录"));
+    }
+
+    void rangeTicksChangeTheSelectedRowsOnly_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("count");
+        // 旧 ticked and 新 not, both selected; 第三 (not selected) and another user's mail untouched.
+        QTest::newRow("范围内全选") << 1 << QStringList({"旧:1:2", "新:1:1", "别人的:0:1"}) << 2;
+        QTest::newRow("范围内不选") << 0 << QStringList({"旧:0:2", "新:0:1", "别人的:0:1"}) << 0;
+        QTest::newRow("范围内反选") << 2 << QStringList({"旧:0:2", "新:1:1", "别人的:0:1"}) << 1;
+    }
+    void rangeTicksChangeTheSelectedRowsOnly()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, rows);
+        QFETCH(int, count);
+        db->Run(QStringLiteral("insert into EmailReceive (标题, 状态, UserId) values ('第三', 1, 'bob')"));
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.ClearSelection();
+        inbox.LoadRecords();
+        // Newest first: 第三, 新, 旧. Without a selected row the command does nothing.
+        inbox.ToggleCheck(2);
+        inbox.Grid->clearSelection();
+        inbox.TickRange(mode);
+        QCOMPARE(inbox.CheckedCount(), 1);
+        inbox.Grid->selectRow(1);
+        inbox.Grid->selectionModel()->select(inbox.Grid->model()->index(2, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        inbox.TickRange(mode);
+        QCOMPARE(inbox.CheckedCount(), count);
+        QCOMPARE(Rows(), rows + QStringList{QStringLiteral("第三:0:1")});
+        QCOMPARE(inbox.Grid->selectionModel()->selectedRows().size(), 2);
+    }
+
+    // The grid's height is kept in save.dat between openings.
+    void gridHeightIsKept()
+    {
+        TIniFileRM settings(DataFolder::FilePath(QStringLiteral("save.dat")));
+        settings.WriteString(QStringLiteral("SplitPos"), QStringLiteral("EmailRec"), QStringLiteral("150"));
+        {
+            TEmailRecForm inbox(nullptr, *db->common);
+            inbox.resize(800, 600);
+            inbox.show();
+            QCOMPARE(inbox.Splitter->sizes().first(), 150);
+            inbox.Splitter->setSizes({210, 200});
+        }
+        QCOMPARE(TIniFileRM(DataFolder::FilePath(QStringLiteral("save.dat")))
+                     .ReadString(QStringLiteral("SplitPos"), QStringLiteral("EmailRec"), QString()),
+                 QStringLiteral("210"));
     }
 
     void deleteTickedAfterTheQuestion()

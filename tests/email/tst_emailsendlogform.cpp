@@ -3,11 +3,15 @@
 #include "core/SearchForm.h"
 #include "email/EmailSendForm.h"
 #include "email/EmailSendLogForm.h"
+#include "core/PathList.h"
 #include "email/KSEditX.h"
+#include "messaging/PendingSms.h"
+#include "AcceptMessage.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +79,98 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select ID || ':' || 标题 || ':' || 状态 from EmailSendLog where UserId='bob' order by ID")),
                  QStringList({QStringLiteral("1:已发的:1"), QStringLiteral("2:改过的:2")}));
         QCOMPARE(log.CurrentSubject(), QStringLiteral("改过的"));
+    }
+
+    // The main window's "待发邮件" and "已发邮件" views of the log window.
+    void logModesChooseTheViewButtonAndColumn()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.show();
+        log.ApplyLogMode(LogMode::Pending);
+        log.LoadRecords();
+        QCOMPARE(log.CurrentSubject(), QStringLiteral("待发的"));
+        QCOMPARE(log.SendButton->text(), QStringLiteral("发送(&G)"));
+        QVERIFY(!log.findChild<QComboBox *>());
+        QVERIFY(log.DBGridEh1->isColumnHidden(2));
+        QCOMPARE(log.TitleLabel->text(), QStringLiteral("待发邮件"));
+        QVERIFY(log.DBGridEh1->isColumnHidden(1));
+        log.SearchCondition = QStringLiteral("标题='无'");
+        log.ApplyLogMode(LogMode::Sent);
+        log.ClearSearchCondition();
+        log.RefreshRecords();
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("共1条"));
+        QCOMPARE(log.CurrentSubject(), QStringLiteral("已发的"));
+        QCOMPARE(log.SendButton->text(), QStringLiteral("再次发送(&G)"));
+        QVERIFY(!log.DBGridEh1->isColumnHidden(1));
+        // Escape leaves the log window in its frame.
+        QTest::keyClick(&log, Qt::Key_Escape);
+        QVERIFY(log.isVisible());
+    }
+
+    void administratorSeesEveryUsersMail()
+    {
+        db->Run(QStringLiteral("insert into userInfo (UserId, UserName) values ('bob', '鲍勃'), ('ann', '安')"));
+        db->common->IsAdmin = true;
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.ApplyLogMode(LogMode::Pending);
+        log.LoadRecords();
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("共1条"));
+        auto *choice = log.findChild<QComboBox *>();
+        QVERIFY(choice);
+        choice->setCurrentIndex(0);
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("共2条"));
+        QAbstractItemModel *model = log.DBGridEh1->model();
+        QVERIFY(!log.DBGridEh1->isColumnHidden(2));
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("所属用户"));
+        QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("安"));
+    }
+
+    // The current mail's attached files, by name; a file gone from the disk is told, not opened.
+    void attachedFilesOfTheCurrentMail()
+    {
+        QTemporaryDir folder;
+        const QString kept = folder.filePath(QStringLiteral("报价.xls"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString gone = folder.filePath(QStringLiteral("旧.doc"));
+        db->Run(QStringLiteral("update EmailSendLog set 附件=? where ID=2"), {WritePathList({kept, gone})});
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.show();
+        log.ApplyLogMode(LogMode::Sent);
+        log.LoadRecords();
+        QVERIFY(log.ListView1->isHidden());
+        log.ApplyLogMode(LogMode::Pending);
+        log.LoadRecords();
+        QVERIFY(log.ListView1->isVisible());
+        QCOMPARE(log.ListView1->count(), 2);
+        QCOMPARE(log.ListView1->item(0)->text(), QStringLiteral("报价.xls"));
+        log.ListView1->setCurrentRow(1);
+        QString told;
+        AcceptMessage(told);
+        log.OpenAttachment();
+        QCOMPARE(told, gone + QStringLiteral("\r\n该文件已经不存在，无法打开"));
+    }
+
+    // "Email转存到新分组": the current mail's recipients become the user's contacts in the new group;
+    // cancelling the group dialog writes nothing.
+    void recipientsToANewContactGroup()
+    {
+        db->Run(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, 单位, Email, UserId) values "
+                               "(2, '李四', '李氏', 'l@example.cn', 'bob'), (1, '别的', '', 'x@example.cn', 'bob')"));
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.StateFilter = QStringLiteral("[状态]=2");
+        log.LoadRecords();
+        int group = 0;
+        PendingSms::AddContactGroup() = [&group] { return group; };
+        log.RecipientsToGroupClick();
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from addrbook")), QStringList({"0"}));
+        group = 7;
+        log.RecipientsToGroupClick();
+        PendingSms::AddContactGroup() = nullptr;
+        QCOMPARE(db->Column(QStringLiteral("select 姓名 || ':' || ifnull(单位, '') || ':' || 电子邮件地址 || ':' || userid || ':' "
+                                           "|| 分组编号 from addrbook order by 姓名")),
+                 QStringList({QStringLiteral("张三::z@example.cn:bob:7"), QStringLiteral("李四:李氏:l@example.cn:bob:7")}));
     }
 
     void recipientSearchOffersTheRecipientFields()
