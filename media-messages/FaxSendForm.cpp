@@ -12,6 +12,7 @@
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxComposition.h"
+#include "media-messages/MediaComposerRun.h"
 #include "media-messages/FaxSendLogForm.h"
 #include "messaging/EditorMenu.h"
 #include "messaging/HandlerErrors.h"
@@ -274,13 +275,7 @@ std::optional<QString> TFaxSendForm::ChooseSchedule()
 
 QStringList TFaxSendForm::TypedNumbers(bool tickedOnly) const
 {
-    QStringList numbers;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        const QListWidgetItem *item = CheckListBox1->item(i);
-        if (!tickedOnly || item->checkState() == Qt::Checked)
-            numbers << item->text();
-    }
-    return numbers;
+    return ListedNumbers(*CheckListBox1, tickedOnly);
 }
 
 int TFaxSendForm::UpdateTotalCount()
@@ -496,20 +491,7 @@ void TFaxSendForm::CancelClick()
 
 QList<MediaRecipient> TFaxSendForm::TickedRecipients() const
 {
-    QList<MediaRecipient> recipients;
-    if (ADOQuery1.IsOpen()) {
-        for (int row = 0; row < ADOQuery1.RecordCount(); ++row) {
-            const QSqlRecord record = ADOQuery1.record(row);
-            if (record.value(QStringLiteral("发送")).toBool())
-                recipients << MediaRecipient{record.value(FaxNumberField).toString(),
-                                             record.value(QStringLiteral("姓名")).toString(),
-                                             record.value(QStringLiteral("单位")).toString(),
-                                             record.value(QStringLiteral("ID")).toLongLong()};
-        }
-    }
-    for (const QString &number : TypedNumbers(true))
-        recipients << MediaRecipient{number, QString(), FaxMessage::TypedUnit, 0};
-    return recipients;
+    return TickedMediaRecipients(ADOQuery1, FaxNumberField, *CheckListBox1, FaxMessage::TypedUnit);
 }
 
 void TFaxSendForm::SendMessages(const QString &schedule)
@@ -543,40 +525,9 @@ void TFaxSendForm::SendMessages(const QString &schedule)
 
 MediaSendOutcome TFaxSendForm::RunSendLoop(const MediaSendJob &job)
 {
-    TProgressForm progress(this, true, true);
-    progress.setWindowTitle(QStringLiteral("发送进度"));
-    progress.Label1->setText(QStringLiteral("正在发送,请稍等..."));
-    progress.OnCancel = [this] { Aborted = true; };
-    progress.show();
-    QCoreApplication::processEvents();
-
-    MediaSendLoop::Host host;
-    host.progress = [this, &progress](int position, int maximum) {
-        status_->setText(FaxSendingStatus(position, maximum));
-        progress.ProgressBar1->setMaximum(maximum);
-        progress.ProgressBar1->setValue(position);
-        QCoreApplication::processEvents();
-    };
-    host.askRetry = [this, &progress](const QString &question) {
-        const bool again = AskRetry(question);
-        if (again) {
-            progress.raise();
-            QCoreApplication::processEvents();
-        }
-        return again;
-    };
-    host.typedNumberSent = [this](const QString &number) {
-        const QList<QListWidgetItem *> found = CheckListBox1->findItems(number, Qt::MatchExactly);
-        if (!found.isEmpty()) {
-            const QSignalBlocker blocker(CheckListBox1);
-            delete found.first();
-        }
-    };
-    MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
-    MediaSendLoop loop(gateway_, log, host, Aborted);
-    const MediaSendOutcome outcome = loop.Run(job);
-    progress.hide();
-    return outcome;
+    const MediaComposerRun run{this, status_, CheckListBox1, FaxSendingStatus,
+                               [this](const QString &question) { return AskRetry(question); }};
+    return RunMediaComposerSend(run, common_, gateway_, job, Aborted);
 }
 
 void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
