@@ -73,6 +73,7 @@ private slots:
     void sendLibraryVoice();
     void timedSpokenText();
     void saveAsPendingCopiesTheVoice();
+    void failedCopyStoresNothing();
     void pendingResentAndReplaced();
 
 private:
@@ -246,6 +247,21 @@ void TestVoiceSendForm::saveAsPendingCopiesTheVoice()
     QVERIFY(QFileInfo::exists(form_->VoiceFile()));
     QCOMPARE(VoiceValue(common, QStringLiteral("select 单位 from VoiceSendLogNumbers")).toString(),
              QStringLiteral("新电话号码"));
+}
+
+void TestVoiceSendForm::failedCopyStoresNothing()
+{
+    // A plain file where the folder should be: no copy can be made there.
+    QFile blocker(QDir(db_->DataFolder()).filePath(QStringLiteral("VoiceAwait")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PickVoice(1);
+    form_->AddNumbersToQueue(QStringLiteral("01088886666"), true, false);
+    form_->SaveAsPending();
+    QCOMPARE(form_->informed, QStringList{QStringLiteral("语音文件保存失败")});
+    QCOMPARE(form_->result(), int(QDialog::Rejected));
+    QCOMPARE(VoiceValue(db_->Common(), QStringLiteral("select count(*) from VoiceSendLog")).toInt(), 0);
+    QCOMPARE(form_->CheckListBox1->count(), 1);
 }
 
 void TestVoiceSendForm::pendingResentAndReplaced()
