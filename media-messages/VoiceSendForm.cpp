@@ -77,32 +77,17 @@ QString LimitText(VoiceTab tab)
 } // namespace
 
 TVoiceSendForm::TVoiceSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile)
-    : QDialog(owner)
-    , ADOQuery1(common.ConnectionName())
-    , common_(common)
-    , gateway_(gateway)
-    , settingsFile_(settingsFile.isEmpty() ? DataFolder::FilePath(QStringLiteral("save.dat")) : std::move(settingsFile))
+    : TMediaSendForm(owner, common, gateway, RecipientQueueKind::Voice, std::move(settingsFile))
 {
     setWindowTitle(QStringLiteral("语音发送"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(780, 560);
     BuildControls();
-    ADOQuery1.AfterOpen = [this](SqlDataSet &) {
-        UpdateSelectedCount(-999);
-        UpdateTotalCount();
-    };
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Voice, common_.CurrentUserId));
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    split_->setSizes({SmsSplitSize::Read(settingsFile_, VoiceSplitKey, VoiceRecipientWidth), 500});
-    ShowBalance(-1);
+    StartQueue();
 }
 
 TVoiceSendForm::~TVoiceSendForm()
 {
     Timer1.stop();
-    SmsSplitSize::Write(settingsFile_, VoiceSplitKey, recipientPanel_->width());
-    // The grid's model reads ADOQuery1, which goes before the widgets do.
-    DBGridEh1->setModel(nullptr);
 }
 
 void TVoiceSendForm::BuildControls()
@@ -125,12 +110,8 @@ void TVoiceSendForm::BuildControls()
     title->SetTitle(QStringLiteral("语音发送"));
     layout->addWidget(title);
 
-    split_ = new QSplitter(Qt::Horizontal, this);
-    split_->addWidget(BuildRecipientPanel());
-    split_->addWidget(BuildMessagePanel());
-    split_->setStretchFactor(1, 1);
-    split_->setChildrenCollapsible(false);
-    layout->addWidget(split_, 1);
+    BuildRecipientPanel(QStringLiteral("电话号码列表："), VoiceNumberField);
+    layout->addWidget(BuildSplit(BuildMessagePanel(), VoiceSplitKey, VoiceRecipientWidth), 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 6, 8, 6);
@@ -149,48 +130,10 @@ void TVoiceSendForm::BuildControls()
     connect(Button1, &QPushButton::clicked, this, &TVoiceSendForm::SendClick);
     connect(Button2, &QPushButton::clicked, this, &TVoiceSendForm::CancelClick);
 
-    StatusBar1 = new QStatusBar(this);
-    status_ = new QLabel(StatusBar1);
-    status_->setMinimumWidth(200);
-    StatusBar1->addWidget(status_);
-    layout->addWidget(StatusBar1);
-    DBGridEh1->installEventFilter(this);
+    layout->addWidget(BuildStatusBar());
 
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &TVoiceSendForm::Timer1Timer);
-}
-
-QWidget *TVoiceSendForm::BuildRecipientPanel()
-{
-    recipientPanel_ = new QFrame(this);
-    auto *layout = new QVBoxLayout(recipientPanel_);
-    layout->setContentsMargins(6, 6, 2, 6);
-    auto *header = new QHBoxLayout;
-    header->addWidget(new QLabel(QStringLiteral("电话号码列表："), recipientPanel_));
-    Label2 = new QLabel(QStringLiteral("共0条"), recipientPanel_);
-    header->addWidget(Label2);
-    header->addStretch();
-    header->addWidget(new QLabel(QStringLiteral("选中"), recipientPanel_));
-    Label9 = new QLabel(QStringLiteral("0条"), recipientPanel_);
-    header->addWidget(Label9);
-    layout->addLayout(header);
-
-    auto *split = new QSplitter(Qt::Vertical, recipientPanel_);
-    DBGridEh1 = new QTableView(split);
-    queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1, VoiceNumberField);
-    ShowQueueGrid(*DBGridEh1, *queueModel_, 93, 68);
-    connect(DBGridEh1, &QTableView::clicked, this, [this] {
-        if (DBGridEh1->hasFocus())
-            ToggleCurrentRow();
-    });
-    CheckListBox1 = new QListWidget(split);
-    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        UpdateSelectedCount(1, item->checkState() == Qt::Checked ? QLatin1Char('+') : QLatin1Char('-'));
-    });
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    layout->addWidget(split, 1);
-    return recipientPanel_;
 }
 
 QWidget *TVoiceSendForm::BuildVoicePanel(QWidget *parent)
@@ -281,41 +224,6 @@ QWidget *TVoiceSendForm::BuildMessagePanel()
     return panel;
 }
 
-bool TVoiceSendForm::DatabaseStep(const QString &prefix, const std::function<void()> &work)
-{
-    return RunDatabaseStep([this](const QString &text) { Inform(text); }, prefix, work);
-}
-
-void TVoiceSendForm::OpenQueue()
-{
-    ADOQuery1.Open();
-}
-
-void TVoiceSendForm::ShowBalance(int decimals)
-{
-    const double balance = common_.AccountQue.IsOpen() ? common_.AccountQue.Value(QStringLiteral("Balance")).toDouble() : 0;
-    BalanceLabel->setText((decimals < 0 ? QString::number(balance) : QString::number(balance, 'f', decimals))
-                          + QStringLiteral("元"));
-}
-
-QString TVoiceSendForm::StatusText() const
-{
-    return status_->text();
-}
-
-void TVoiceSendForm::Inform(const QString &text)
-{
-    ShowMessage(this, text);
-}
-
-bool TVoiceSendForm::AskRetry(const QString &question)
-{
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
-}
-
 QString TVoiceSendForm::AskNumbers()
 {
     return TCommon::InputText(QStringLiteral("输入框"), QStringLiteral("请输入电话号码(多个号码之间用逗号隔开)"),
@@ -326,14 +234,6 @@ QString TVoiceSendForm::ChooseVoiceFile()
 {
     return QFileDialog::getOpenFileName(this, QStringLiteral("请选择语音文件(大小不能超过500K)"), QString(),
                                         QStringLiteral("*.wav;*.mp3 (*.wav *.mp3)"));
-}
-
-std::optional<QString> TVoiceSendForm::ChooseSchedule()
-{
-    TSchTimeSelectForm schedule(this);
-    if (schedule.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return schedule.SchTime();
 }
 
 std::optional<ChosenVoice> TVoiceSendForm::RecordVoice()
@@ -352,55 +252,6 @@ std::optional<ChosenVoice> TVoiceSendForm::PickLibraryVoice()
     if (library.exec() != QDialog::Accepted)
         return std::nullopt;
     return ChosenVoice{library.PickedFile, library.PickedTitle};
-}
-
-QStringList TVoiceSendForm::TypedNumbers(bool tickedOnly) const
-{
-    return ListedNumbers(*CheckListBox1, tickedOnly);
-}
-
-int TVoiceSendForm::UpdateTotalCount()
-{
-    const int n = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + CheckListBox1->count();
-    Label2->setText(QStringLiteral("共%1条").arg(n));
-    return n;
-}
-
-void TVoiceSendForm::UpdateSelectedCount(int value, QChar mode)
-{
-    if (value == -999) {
-        DatabaseStep(HandlerError::QueryFailed, [this] {
-            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=?"),
-                                               {common_.CurrentUserId});
-            selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
-        });
-    } else if (mode == QLatin1Char('+')) {
-        selected_ += value;
-    } else if (mode == QLatin1Char('-')) {
-        selected_ -= value;
-    } else {
-        selected_ = value;
-    }
-    Label9->setText(QStringLiteral("%1条").arg(selected_));
-}
-
-void TVoiceSendForm::ToggleCurrentRow()
-{
-    const int change = ToggleQueueMark(common_, ADOQuery1, *DBGridEh1, *queueModel_, [this](const SqlError &error) {
-        Inform(HandlerError::SaveFailed + error.Text());
-    });
-    if (change != 0)
-        UpdateSelectedCount(1, change > 0 ? QLatin1Char('+') : QLatin1Char('-'));
-}
-
-bool TVoiceSendForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        ToggleCurrentRow();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int TVoiceSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool showProgress)
@@ -466,19 +317,6 @@ void TVoiceSendForm::AddContactsClick()
     } catch (const SqlError &error) {
         Inform(ListMessage::LoadFailed + error.Text());
     }
-}
-
-void TVoiceSendForm::ClearNumbersClick()
-{
-    if (!DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); }))
-        return;
-    {
-        const QSignalBlocker blocker(CheckListBox1);
-        CheckListBox1->clear();
-    }
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Voice, common_.CurrentUserId));
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    UpdateSelectedCount(0);
 }
 
 VoiceTab TVoiceSendForm::CurrentTab() const
@@ -645,11 +483,6 @@ void TVoiceSendForm::TimedSendClick()
     SendMessages(*schedule);
 }
 
-void TVoiceSendForm::CancelClick()
-{
-    reject();
-}
-
 QList<MediaRecipient> TVoiceSendForm::TickedRecipients(const QString &typedUnit) const
 {
     return TickedMediaRecipients(ADOQuery1, VoiceNumberField, *CheckListBox1, typedUnit);
@@ -784,36 +617,4 @@ void TVoiceSendForm::ReloadLogWindow()
 {
     if (VoiceSendLogForm)
         VoiceSendLogForm->LoadRecords();
-}
-
-void TVoiceSendForm::FormClose()
-{
-    if (closed_)
-        return;
-    closed_ = true;
-    Timer1.stop();
-    player_->stop();
-    // The window closes all the same; a queue left behind is emptied by the next opener.
-    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
-}
-
-void TVoiceSendForm::closeEvent(QCloseEvent *event)
-{
-    // A running send is stopped, not left behind.
-    if (!Button1->isEnabled()) {
-        Aborted = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TVoiceSendForm::reject()
-{
-    if (!Button1->isEnabled()) {
-        Aborted = true;
-        return;
-    }
-    FormClose();
-    QDialog::reject();
 }

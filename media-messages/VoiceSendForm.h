@@ -5,12 +5,11 @@
 // send run lives in MediaSendLoop, the rules in VoiceComposition, the pending store in
 // VoicePendingStore; this class holds the widgets and their handlers.
 
-#include "core/CommonDataSet.h"
+#include "media-messages/MediaSendForm.h"
 #include "media-messages/MediaSendLog.h"
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/VoiceComposition.h"
 
-#include <QDialog>
 #include <QTimer>
 
 #include <optional>
@@ -38,22 +37,13 @@ struct ChosenVoice
     QString title;
 };
 
-class TVoiceSendForm : public QDialog
+class TVoiceSendForm : public TMediaSendForm
 {
     Q_OBJECT
 public:
     TVoiceSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile = QString());
     ~TVoiceSendForm() override;
 
-    // The pending message this composer edits; -1 for a new message.
-    qint64 PendingId = -1;
-    bool Aborted = false;
-
-    SqlDataSet ADOQuery1; // the recipient queue
-    QTableView *DBGridEh1 = nullptr;
-    QListWidget *CheckListBox1 = nullptr; // typed numbers
-    QLabel *Label2 = nullptr;             // "共n条"
-    QLabel *Label9 = nullptr;             // "n条" selected
     QTabBar *TabSet1 = nullptr;
     QWidget *Panel7 = nullptr; // title, player and voice sources (tab 0)
     QLineEdit *Edit1 = nullptr; // title
@@ -68,20 +58,12 @@ public:
     QLabel *Label7 = nullptr; // characters typed
     QLabel *Label8 = nullptr; // the tab's limit
     QTimer Timer1;
-    QLabel *BalanceLabel = nullptr;
     QPushButton *Button3 = nullptr; // 保存为待发语音
-    QPushButton *BitBtn1 = nullptr; // 定时发送(&T)
-    QPushButton *Button1 = nullptr; // 发送(&S)
     QPushButton *Button2 = nullptr; // 取消(&C)
-    QStatusBar *StatusBar1 = nullptr;
 
     // Numbers of a comma text into the typed list, ticked; -1 for an empty text, else the count
     // taken (the position reached when the user cancelled).
     int AddNumbersToQueue(const QString &numbers, bool check, bool showProgress);
-    // value -999 recounts; else mode '+', '-' or '!' (set).
-    void UpdateSelectedCount(int value, QChar mode = QLatin1Char('!'));
-    int UpdateTotalCount();
-    void ToggleCurrentRow();
     VoiceTab CurrentTab() const;
     // The player's file; empty when no voice is set.
     QString VoiceFile() const { return voiceFile_; }
@@ -92,12 +74,10 @@ public:
     void ClearVoice();
     void SendMessages(const QString &schedule);
     void SaveAsPending();
-    QString StatusText() const;
 
     // Handlers.
     void TypeNumbersClick();  // 输入号码
     void AddContactsClick();  // 加入联系人
-    void ClearNumbersClick(); // 清空号码
     void RecordVoiceClick();  // 自录语音
     void LibraryVoiceClick(); // 从语音库选择
     void FileVoiceClick();    // 选择语音文件
@@ -108,50 +88,28 @@ public:
     void TabChanged(int index);
     void SendClick();
     void TimedSendClick();
-    void CancelClick();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Dialogs; tests answer them.
-    virtual void Inform(const QString &text);
-    virtual bool AskRetry(const QString &question);
     virtual QString AskNumbers();
     virtual QString ChooseVoiceFile();
-    virtual std::optional<QString> ChooseSchedule();
     // The recorder and the library picker; nothing when the user cancelled.
     virtual std::optional<ChosenVoice> RecordVoice();
     virtual std::optional<ChosenVoice> PickLibraryVoice();
 
 private:
     void BuildControls();
-    QWidget *BuildRecipientPanel();
     QWidget *BuildMessagePanel();
     QWidget *BuildVoicePanel(QWidget *parent);
-    bool DatabaseStep(const QString &prefix, const std::function<void()> &work);
-    void OpenQueue();
     void ShowLength();
     void TakeChosenVoice(const std::optional<ChosenVoice> &chosen, const QString &missingText);
-    QStringList TypedNumbers(bool tickedOnly) const;
     // The ticked grid rows, then the ticked typed numbers with the unit given. Throws SqlError.
     QList<MediaRecipient> TickedRecipients(const QString &typedUnit) const;
     MediaSendOutcome RunSendLoop(const MediaSendJob &job);
     void AfterSend(const MediaSendOutcome &outcome);
     void ReloadLogWindow();
-    void ShowBalance(int decimals);
-    void FormClose();
 
-    TCommon &common_;
-    MediaGateway &gateway_;
-    QString settingsFile_;
-    SmsQueueModel *queueModel_ = nullptr;
-    QSplitter *split_ = nullptr;
-    QWidget *recipientPanel_ = nullptr;
-    QLabel *status_ = nullptr;
     QMediaPlayer *player_ = nullptr;
     QString voiceFile_;
     qint64 lengthMs_ = 0;
-    int selected_ = 0;
-    bool closed_ = false;
 };
