@@ -12,6 +12,7 @@
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxComposition.h"
+#include "media-messages/MediaComposerRun.h"
 #include "media-messages/FaxSendLogForm.h"
 #include "messaging/EditorMenu.h"
 #include "messaging/HandlerErrors.h"
@@ -57,32 +58,15 @@ enum DocumentColumn { DocumentName, DocumentPath, DocumentSize };
 } // namespace
 
 TFaxSendForm::TFaxSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile)
-    : QDialog(owner)
-    , ADOQuery1(common.ConnectionName())
-    , common_(common)
-    , gateway_(gateway)
-    , settingsFile_(settingsFile.isEmpty() ? DataFolder::FilePath(QStringLiteral("save.dat")) : std::move(settingsFile))
+    : TMediaSendForm(owner, common, gateway, RecipientQueueKind::Fax, std::move(settingsFile))
 {
     setWindowTitle(QStringLiteral("传真发送"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(760, 520);
     BuildControls();
-    ADOQuery1.AfterOpen = [this](SqlDataSet &) {
-        UpdateSelectedCount(-999);
-        UpdateTotalCount();
-    };
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Fax, common_.CurrentUserId));
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    split_->setSizes({SmsSplitSize::Read(settingsFile_, FaxSplitKey, FaxRecipientWidth), 480});
-    ShowBalance(-1);
+    StartQueue();
 }
 
-TFaxSendForm::~TFaxSendForm()
-{
-    SmsSplitSize::Write(settingsFile_, FaxSplitKey, recipientPanel_->width());
-    // The grid's model reads ADOQuery1, which goes before the widgets do.
-    DBGridEh1->setModel(nullptr);
-}
+TFaxSendForm::~TFaxSendForm() = default;
 
 void TFaxSendForm::BuildControls()
 {
@@ -105,12 +89,8 @@ void TFaxSendForm::BuildControls()
     title->SetTitle(QStringLiteral("传真发送"));
     layout->addWidget(title);
 
-    split_ = new QSplitter(Qt::Horizontal, this);
-    split_->addWidget(BuildRecipientPanel());
-    split_->addWidget(BuildMessagePanel());
-    split_->setStretchFactor(1, 1);
-    split_->setChildrenCollapsible(false);
-    layout->addWidget(split_, 1);
+    BuildRecipientPanel(QStringLiteral("传真号码列表："), FaxNumberField);
+    layout->addWidget(BuildSplit(BuildMessagePanel(), FaxSplitKey, FaxRecipientWidth), 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 6, 8, 6);
@@ -129,45 +109,7 @@ void TFaxSendForm::BuildControls()
     connect(Button1, &QPushButton::clicked, this, &TFaxSendForm::SendClick);
     connect(Button2, &QPushButton::clicked, this, &TFaxSendForm::CancelClick);
 
-    StatusBar1 = new QStatusBar(this);
-    status_ = new QLabel(StatusBar1);
-    status_->setMinimumWidth(200);
-    StatusBar1->addWidget(status_);
-    layout->addWidget(StatusBar1);
-    DBGridEh1->installEventFilter(this);
-}
-
-QWidget *TFaxSendForm::BuildRecipientPanel()
-{
-    recipientPanel_ = new QFrame(this);
-    auto *layout = new QVBoxLayout(recipientPanel_);
-    layout->setContentsMargins(6, 6, 2, 6);
-    auto *header = new QHBoxLayout;
-    header->addWidget(new QLabel(QStringLiteral("传真号码列表："), recipientPanel_));
-    Label2 = new QLabel(QStringLiteral("共0条"), recipientPanel_);
-    header->addWidget(Label2);
-    header->addStretch();
-    header->addWidget(new QLabel(QStringLiteral("选中"), recipientPanel_));
-    Label9 = new QLabel(QStringLiteral("0条"), recipientPanel_);
-    header->addWidget(Label9);
-    layout->addLayout(header);
-
-    auto *split = new QSplitter(Qt::Vertical, recipientPanel_);
-    DBGridEh1 = new QTableView(split);
-    queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1, FaxNumberField);
-    ShowQueueGrid(*DBGridEh1, *queueModel_, 93, 68);
-    connect(DBGridEh1, &QTableView::clicked, this, [this] {
-        if (DBGridEh1->hasFocus())
-            ToggleCurrentRow();
-    });
-    CheckListBox1 = new QListWidget(split);
-    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        UpdateSelectedCount(1, item->checkState() == Qt::Checked ? QLatin1Char('+') : QLatin1Char('-'));
-    });
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    layout->addWidget(split, 1);
-    return recipientPanel_;
+    layout->addWidget(BuildStatusBar());
 }
 
 QWidget *TFaxSendForm::BuildMessagePanel()
@@ -216,41 +158,6 @@ QWidget *TFaxSendForm::BuildMessagePanel()
     return panel;
 }
 
-bool TFaxSendForm::DatabaseStep(const QString &prefix, const std::function<void()> &work)
-{
-    return RunDatabaseStep([this](const QString &text) { Inform(text); }, prefix, work);
-}
-
-void TFaxSendForm::OpenQueue()
-{
-    ADOQuery1.Open();
-}
-
-void TFaxSendForm::ShowBalance(int decimals)
-{
-    const double balance = common_.AccountQue.IsOpen() ? common_.AccountQue.Value(QStringLiteral("Balance")).toDouble() : 0;
-    BalanceLabel->setText((decimals < 0 ? QString::number(balance) : QString::number(balance, 'f', decimals))
-                          + QStringLiteral("元"));
-}
-
-QString TFaxSendForm::StatusText() const
-{
-    return status_->text();
-}
-
-void TFaxSendForm::Inform(const QString &text)
-{
-    ShowMessage(this, text);
-}
-
-bool TFaxSendForm::AskRetry(const QString &question)
-{
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
-}
-
 QString TFaxSendForm::AskNumbers()
 {
     return TCommon::InputText(QStringLiteral("输入框"), QStringLiteral("请输入传真号码(多个号码之间用逗号隔开)"),
@@ -262,69 +169,6 @@ QString TFaxSendForm::ChooseDocumentFile()
     return QFileDialog::getOpenFileName(
         this, QStringLiteral("选择要加入传真文档(大小不能超过500K)"), QString(),
         QStringLiteral("Word Document(*.doc);;Text Files(*.txt);;TIFF Files(*.tif);;Any Files(*)"));
-}
-
-std::optional<QString> TFaxSendForm::ChooseSchedule()
-{
-    TSchTimeSelectForm schedule(this);
-    if (schedule.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return schedule.SchTime();
-}
-
-QStringList TFaxSendForm::TypedNumbers(bool tickedOnly) const
-{
-    QStringList numbers;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        const QListWidgetItem *item = CheckListBox1->item(i);
-        if (!tickedOnly || item->checkState() == Qt::Checked)
-            numbers << item->text();
-    }
-    return numbers;
-}
-
-int TFaxSendForm::UpdateTotalCount()
-{
-    const int n = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + CheckListBox1->count();
-    Label2->setText(QStringLiteral("共%1条").arg(n));
-    return n;
-}
-
-void TFaxSendForm::UpdateSelectedCount(int value, QChar mode)
-{
-    if (value == -999) {
-        DatabaseStep(HandlerError::QueryFailed, [this] {
-            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=?"),
-                                               {common_.CurrentUserId});
-            selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
-        });
-    } else if (mode == QLatin1Char('+')) {
-        selected_ += value;
-    } else if (mode == QLatin1Char('-')) {
-        selected_ -= value;
-    } else {
-        selected_ = value;
-    }
-    Label9->setText(QStringLiteral("%1条").arg(selected_));
-}
-
-void TFaxSendForm::ToggleCurrentRow()
-{
-    const int change = ToggleQueueMark(common_, ADOQuery1, *DBGridEh1, *queueModel_, [this](const SqlError &error) {
-        Inform(HandlerError::SaveFailed + error.Text());
-    });
-    if (change != 0)
-        UpdateSelectedCount(1, change > 0 ? QLatin1Char('+') : QLatin1Char('-'));
-}
-
-bool TFaxSendForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        ToggleCurrentRow();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int TFaxSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool showProgress)
@@ -376,19 +220,6 @@ void TFaxSendForm::AddContactsClick()
     } catch (const SqlError &error) {
         Inform(ListMessage::LoadFailed + error.Text());
     }
-}
-
-void TFaxSendForm::ClearNumbersClick()
-{
-    if (!DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); }))
-        return;
-    {
-        const QSignalBlocker blocker(CheckListBox1);
-        CheckListBox1->clear();
-    }
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Fax, common_.CurrentUserId));
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    UpdateSelectedCount(0);
 }
 
 void TFaxSendForm::AddDocumentClick()
@@ -489,27 +320,9 @@ void TFaxSendForm::TimedSendClick()
     SendMessages(*schedule);
 }
 
-void TFaxSendForm::CancelClick()
-{
-    reject();
-}
-
 QList<MediaRecipient> TFaxSendForm::TickedRecipients() const
 {
-    QList<MediaRecipient> recipients;
-    if (ADOQuery1.IsOpen()) {
-        for (int row = 0; row < ADOQuery1.RecordCount(); ++row) {
-            const QSqlRecord record = ADOQuery1.record(row);
-            if (record.value(QStringLiteral("发送")).toBool())
-                recipients << MediaRecipient{record.value(FaxNumberField).toString(),
-                                             record.value(QStringLiteral("姓名")).toString(),
-                                             record.value(QStringLiteral("单位")).toString(),
-                                             record.value(QStringLiteral("ID")).toLongLong()};
-        }
-    }
-    for (const QString &number : TypedNumbers(true))
-        recipients << MediaRecipient{number, QString(), FaxMessage::TypedUnit, 0};
-    return recipients;
+    return TickedMediaRecipients(ADOQuery1, FaxNumberField, *CheckListBox1, FaxMessage::TypedUnit);
 }
 
 void TFaxSendForm::SendMessages(const QString &schedule)
@@ -543,40 +356,9 @@ void TFaxSendForm::SendMessages(const QString &schedule)
 
 MediaSendOutcome TFaxSendForm::RunSendLoop(const MediaSendJob &job)
 {
-    TProgressForm progress(this, true, true);
-    progress.setWindowTitle(QStringLiteral("发送进度"));
-    progress.Label1->setText(QStringLiteral("正在发送,请稍等..."));
-    progress.OnCancel = [this] { Aborted = true; };
-    progress.show();
-    QCoreApplication::processEvents();
-
-    MediaSendLoop::Host host;
-    host.progress = [this, &progress](int position, int maximum) {
-        status_->setText(FaxSendingStatus(position, maximum));
-        progress.ProgressBar1->setMaximum(maximum);
-        progress.ProgressBar1->setValue(position);
-        QCoreApplication::processEvents();
-    };
-    host.askRetry = [this, &progress](const QString &question) {
-        const bool again = AskRetry(question);
-        if (again) {
-            progress.raise();
-            QCoreApplication::processEvents();
-        }
-        return again;
-    };
-    host.typedNumberSent = [this](const QString &number) {
-        const QList<QListWidgetItem *> found = CheckListBox1->findItems(number, Qt::MatchExactly);
-        if (!found.isEmpty()) {
-            const QSignalBlocker blocker(CheckListBox1);
-            delete found.first();
-        }
-    };
-    MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
-    MediaSendLoop loop(gateway_, log, host, Aborted);
-    const MediaSendOutcome outcome = loop.Run(job);
-    progress.hide();
-    return outcome;
+    const MediaComposerRun run{this, status_, CheckListBox1, FaxSendingStatus,
+                               [this](const QString &question) { return AskRetry(question); }};
+    return RunMediaComposerSend(run, common_, gateway_, job, Aborted);
 }
 
 void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
@@ -654,34 +436,4 @@ void TFaxSendForm::ReloadLogWindow()
 {
     if (FaxSendLogForm)
         FaxSendLogForm->LoadRecords();
-}
-
-void TFaxSendForm::FormClose()
-{
-    if (closed_)
-        return;
-    closed_ = true;
-    // The window closes all the same; a queue left behind is emptied by the next opener.
-    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
-}
-
-void TFaxSendForm::closeEvent(QCloseEvent *event)
-{
-    // A running send is stopped, not left behind.
-    if (!Button1->isEnabled()) {
-        Aborted = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFaxSendForm::reject()
-{
-    if (!Button1->isEnabled()) {
-        Aborted = true;
-        return;
-    }
-    FormClose();
-    QDialog::reject();
 }

@@ -28,6 +28,11 @@ QString VoiceTimedSendRefusal(int recipients, VoiceTab tab, bool voiceLoaded, co
     return voiceLoaded ? QString() : VoiceMessage::NoVoiceToSchedule;
 }
 
+QString VoiceSendingStatus(int position, int maximum)
+{
+    return QStringLiteral("语音正在发送....(%1/%2)").arg(position).arg(maximum);
+}
+
 QString StorePendingVoice(const QString &voiceFile, const QString &folder)
 {
     QFile source(voiceFile);

@@ -68,3 +68,19 @@ bool CompleteWavHeader(const QString &path)
     qToLittleEndian(quint32(data), buffer);
     return file.seek(40) && file.write(buffer, 4) == 4;
 }
+
+qint64 WavDurationMs(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(WavHeader::Size);
+    if (header.size() != WavHeader::Size || !header.startsWith("RIFF") || header.mid(8, 8) != "WAVEfmt "
+        || header.mid(36, 4) != "data")
+        return -1;
+    const quint32 byteRate = qFromLittleEndian<quint32>(header.constData() + 28);
+    if (byteRate == 0)
+        return -1;
+    const qint64 data = qMin<qint64>(qFromLittleEndian<quint32>(header.constData() + 40), file.size() - WavHeader::Size);
+    return data * 1000 / byteRate;
+}

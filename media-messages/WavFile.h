@@ -25,3 +25,6 @@ bool WriteWavHeader(const QString &path, const WavFormat &format);
 // Sets the RIFF and data lengths of the header from the file's size; false when the file is not
 // one of ours or cannot be written.
 bool CompleteWavHeader(const QString &path);
+// The length of a PCM WAV file in milliseconds from its byte rate and data length (the data
+// cut short by the file's end); -1 when the file is not such a file.
+qint64 WavDurationMs(const QString &path);

@@ -1,0 +1,252 @@
+#include "media-messages/MediaSendForm.h"
+
+#include "core/Common.h"
+#include "core/DataFolder.h"
+#include "core/MessageBoxes.h"
+#include "media-messages/MediaComposerRun.h"
+#include "messaging/HandlerErrors.h"
+#include "messaging/QueueGrid.h"
+#include "messaging/SchTimeSelectForm.h"
+#include "messaging/SmsDatabaseStep.h"
+#include "messaging/SmsQueueModel.h"
+#include "messaging/SmsWindowSettings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
+                               QString settingsFile)
+    : QDialog(owner)
+    , ADOQuery1(common.ConnectionName())
+    , common_(common)
+    , gateway_(gateway)
+    , kind_(kind)
+    , settingsFile_(settingsFile.isEmpty() ? DataFolder::FilePath(QStringLiteral("save.dat")) : std::move(settingsFile))
+{
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+}
+
+TMediaSendForm::~TMediaSendForm()
+{
+    if (recipientPanel_ && split_)
+        SmsSplitSize::Write(settingsFile_, splitKey_, recipientPanel_->width());
+    // The grid's model reads ADOQuery1, which goes before the widgets do.
+    if (DBGridEh1)
+        DBGridEh1->setModel(nullptr);
+}
+
+QWidget *TMediaSendForm::BuildRecipientPanel(const QString &caption, const QString &numberField)
+{
+    recipientPanel_ = new QFrame(this);
+    auto *layout = new QVBoxLayout(recipientPanel_);
+    layout->setContentsMargins(6, 6, 2, 6);
+    auto *header = new QHBoxLayout;
+    header->addWidget(new QLabel(caption, recipientPanel_));
+    Label2 = new QLabel(QStringLiteral("共0条"), recipientPanel_);
+    header->addWidget(Label2);
+    header->addStretch();
+    header->addWidget(new QLabel(QStringLiteral("选中"), recipientPanel_));
+    Label9 = new QLabel(QStringLiteral("0条"), recipientPanel_);
+    header->addWidget(Label9);
+    layout->addLayout(header);
+
+    auto *split = new QSplitter(Qt::Vertical, recipientPanel_);
+    DBGridEh1 = new QTableView(split);
+    queueModel_ = new SmsQueueModel(ADOQuery1, DBGridEh1, numberField);
+    ShowQueueGrid(*DBGridEh1, *queueModel_, 93, 68);
+    connect(DBGridEh1, &QTableView::clicked, this, [this] {
+        if (DBGridEh1->hasFocus())
+            ToggleCurrentRow();
+    });
+    DBGridEh1->installEventFilter(this);
+    CheckListBox1 = new QListWidget(split);
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        UpdateSelectedCount(1, item->checkState() == Qt::Checked ? QLatin1Char('+') : QLatin1Char('-'));
+    });
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    return recipientPanel_;
+}
+
+QSplitter *TMediaSendForm::BuildSplit(QWidget *messagePanel, const QString &splitKey, int defaultWidth)
+{
+    splitKey_ = splitKey;
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->addWidget(recipientPanel_);
+    split_->addWidget(messagePanel);
+    split_->setStretchFactor(1, 1);
+    split_->setChildrenCollapsible(false);
+    split_->setSizes({SmsSplitSize::Read(settingsFile_, splitKey_, defaultWidth), 500});
+    return split_;
+}
+
+QStatusBar *TMediaSendForm::BuildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    status_ = new QLabel(StatusBar1);
+    status_->setMinimumWidth(200);
+    StatusBar1->addWidget(status_);
+    return StatusBar1;
+}
+
+void TMediaSendForm::StartQueue()
+{
+    ADOQuery1.AfterOpen = [this](SqlDataSet &) {
+        UpdateSelectedCount(-999);
+        UpdateTotalCount();
+    };
+    ADOQuery1.SetSql(RecipientQueue::SelectSql(kind_, common_.CurrentUserId));
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    ShowBalance(-1);
+}
+
+bool TMediaSendForm::DatabaseStep(const QString &prefix, const std::function<void()> &work)
+{
+    return RunDatabaseStep([this](const QString &text) { Inform(text); }, prefix, work);
+}
+
+void TMediaSendForm::OpenQueue()
+{
+    ADOQuery1.Open();
+}
+
+void TMediaSendForm::ShowBalance(int decimals)
+{
+    const double balance = common_.AccountQue.IsOpen() ? common_.AccountQue.Value(QStringLiteral("Balance")).toDouble() : 0;
+    BalanceLabel->setText((decimals < 0 ? QString::number(balance) : QString::number(balance, 'f', decimals))
+                          + QStringLiteral("元"));
+}
+
+QString TMediaSendForm::StatusText() const
+{
+    return status_->text();
+}
+
+void TMediaSendForm::Inform(const QString &text)
+{
+    ShowMessage(this, text);
+}
+
+bool TMediaSendForm::AskRetry(const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> TMediaSendForm::ChooseSchedule()
+{
+    TSchTimeSelectForm schedule(this);
+    if (schedule.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return schedule.SchTime();
+}
+
+QStringList TMediaSendForm::TypedNumbers(bool tickedOnly) const
+{
+    return ListedNumbers(*CheckListBox1, tickedOnly);
+}
+
+int TMediaSendForm::UpdateTotalCount()
+{
+    const int n = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + CheckListBox1->count();
+    Label2->setText(QStringLiteral("共%1条").arg(n));
+    return n;
+}
+
+void TMediaSendForm::UpdateSelectedCount(int value, QChar mode)
+{
+    if (value == -999) {
+        DatabaseStep(HandlerError::QueryFailed, [this] {
+            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=?"),
+                                               {common_.CurrentUserId});
+            selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
+        });
+    } else if (mode == QLatin1Char('+')) {
+        selected_ += value;
+    } else if (mode == QLatin1Char('-')) {
+        selected_ -= value;
+    } else {
+        selected_ = value;
+    }
+    Label9->setText(QStringLiteral("%1条").arg(selected_));
+}
+
+void TMediaSendForm::ToggleCurrentRow()
+{
+    const int change = ToggleQueueMark(common_, ADOQuery1, *DBGridEh1, *queueModel_, [this](const SqlError &error) {
+        Inform(HandlerError::SaveFailed + error.Text());
+    });
+    if (change != 0)
+        UpdateSelectedCount(1, change > 0 ? QLatin1Char('+') : QLatin1Char('-'));
+}
+
+bool TMediaSendForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        ToggleCurrentRow();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMediaSendForm::ClearNumbersClick()
+{
+    if (!DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); }))
+        return;
+    {
+        const QSignalBlocker blocker(CheckListBox1);
+        CheckListBox1->clear();
+    }
+    ADOQuery1.SetSql(RecipientQueue::SelectSql(kind_, common_.CurrentUserId));
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    UpdateSelectedCount(0);
+}
+
+void TMediaSendForm::CancelClick()
+{
+    reject();
+}
+
+void TMediaSendForm::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    // The window closes all the same; a queue left behind is emptied by the next opener.
+    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
+}
+
+void TMediaSendForm::closeEvent(QCloseEvent *event)
+{
+    // A running send is stopped, not left behind.
+    if (!Button1->isEnabled()) {
+        Aborted = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TMediaSendForm::reject()
+{
+    if (!Button1->isEnabled()) {
+        Aborted = true;
+        return;
+    }
+    FormClose();
+    QDialog::reject();
+}

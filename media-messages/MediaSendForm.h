@@ -1,0 +1,90 @@
+#pragma once
+// The part the fax and voice composers share: the recipient queue with its typed numbers and
+// counters, the balance, the database steps and the closing rules of a window that may be
+// sending. Each composer builds its widgets into these members and keeps its own message.
+
+#include "core/CommonDataSet.h"
+#include "core/RecipientQueue.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class MediaGateway;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTableView;
+class SmsQueueModel;
+class TCommon;
+
+class TMediaSendForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // The pending message this composer edits; -1 for a new one.
+    qint64 PendingId = -1;
+    bool Aborted = false;
+
+    SqlDataSet ADOQuery1; // the recipient queue
+    QTableView *DBGridEh1 = nullptr;
+    QListWidget *CheckListBox1 = nullptr; // typed numbers
+    QLabel *Label2 = nullptr;             // "共n条"
+    QLabel *Label9 = nullptr;             // "n条" selected
+    QLabel *BalanceLabel = nullptr;
+    QPushButton *BitBtn1 = nullptr; // 定时发送(&T)
+    QPushButton *Button1 = nullptr; // 发送(&S)
+    QStatusBar *StatusBar1 = nullptr;
+
+    // value -999 recounts; else mode '+', '-' or '!' (set).
+    void UpdateSelectedCount(int value, QChar mode = QLatin1Char('!'));
+    int UpdateTotalCount();
+    void ToggleCurrentRow();
+    QString StatusText() const;
+    void ClearNumbersClick(); // 清空号码
+    void CancelClick();
+
+protected:
+    TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
+                   QString settingsFile);
+    ~TMediaSendForm() override;
+
+    // The recipient panel over ADOQuery1: its caption, and the queue's number column.
+    QWidget *BuildRecipientPanel(const QString &caption, const QString &numberField);
+    // The splitter of the recipient panel and the message panel, its width kept under splitKey.
+    QSplitter *BuildSplit(QWidget *messagePanel, const QString &splitKey, int defaultWidth);
+    QStatusBar *BuildStatusBar();
+    // Opens the queue and shows the balance once the widgets exist.
+    void StartQueue();
+
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual void Inform(const QString &text);
+    virtual bool AskRetry(const QString &question);
+    virtual std::optional<QString> ChooseSchedule();
+
+    bool DatabaseStep(const QString &prefix, const std::function<void()> &work);
+    void OpenQueue();
+    QStringList TypedNumbers(bool tickedOnly) const;
+    void ShowBalance(int decimals);
+    // Empties the queue once, however the window closes.
+    void FormClose();
+
+    TCommon &common_;
+    MediaGateway &gateway_;
+    QLabel *status_ = nullptr;
+
+private:
+    RecipientQueueKind kind_;
+    QString settingsFile_;
+    QString splitKey_;
+    SmsQueueModel *queueModel_ = nullptr;
+    QSplitter *split_ = nullptr;
+    QWidget *recipientPanel_ = nullptr;
+    int selected_ = 0;
+    bool closed_ = false;
+};
