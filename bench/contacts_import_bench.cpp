@@ -17,16 +17,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void Print(const char *what, int rows, double seconds, double shellSeconds)
-{
-    std::printf("%-34s %8d rows %8.3f s   sqlite3 %8.3f s   %.2fx\n", what, rows, seconds, shellSeconds,
-                shellSeconds > 0 ? seconds / shellSeconds : 0.0);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -66,7 +56,7 @@ int main(int argc, char *argv[])
                              "addrbookgroup on addrbook.分组编号 = addrbookgroup.编号 order by addrbook.编号;\n"),
         home.path() + QStringLiteral("/shell-out.csv"));
 
-    Print("import through the import logic", imported.written, importSeconds, shellImport);
-    Print("export to CSV", exported.written, exportSeconds, shellExport);
+    BenchShell::PrintBeside("import through the import logic", imported.written, importSeconds, shellImport);
+    BenchShell::PrintBeside("export to CSV", exported.written, exportSeconds, shellExport);
     return 0;
 }

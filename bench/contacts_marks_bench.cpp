@@ -17,16 +17,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void Print(const char *what, int rows, double seconds, double shellSeconds)
-{
-    std::printf("%-40s %8d rows %8.3f s   sqlite3 %8.3f s   %.2fx\n", what, rows, seconds, shellSeconds,
-                shellSeconds > 0 ? seconds / shellSeconds : 0.0);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -78,8 +68,8 @@ int main(int argc, char *argv[])
                   + filter + QStringLiteral(" and 选择=1;\ndelete from addrbook ") + filter
                   + QStringLiteral(" and 选择=1;\ncommit;\n"));
 
-    Print("select all (with the list read again)", rows, all, shellAll);
-    Print("invert twice (with the list read again)", rows, invert, shellInvert);
-    Print("delete the ticked, with change-log rows", deleted, removal, shellDelete);
+    BenchShell::PrintBeside("select all (with the list read again)", rows, all, shellAll);
+    BenchShell::PrintBeside("invert twice (with the list read again)", rows, invert, shellInvert);
+    BenchShell::PrintBeside("delete the ticked, with change-log rows", deleted, removal, shellDelete);
     return 0;
 }
