@@ -1,6 +1,7 @@
 #include "records/ChannelStore.h"
 
 #include "core/Common.h"
+#include "records/TreeIds.h"
 
 #include <QSqlQuery>
 
@@ -47,15 +48,10 @@ QList<ChannelRow> All(TCommon &common)
 
 QList<int> SubtreeIds(const QList<ChannelRow> &rows, int id)
 {
-    QList<int> ids{id};
-    // Walks by index so a parent loop in the stored tree ends.
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        for (const ChannelRow &row : rows) {
-            if (row.parentId == ids.at(i) && !ids.contains(row.id))
-                ids << row.id;
-        }
-    }
-    return ids;
+    QList<QPair<int, int>> idAndParent;
+    for (const ChannelRow &row : rows)
+        idAndParent.append({row.id, row.parentId});
+    return ::SubtreeIds(idAndParent, id);
 }
 
 int Insert(TCommon &common, const ChannelUser &user, const ChannelRow &row)

@@ -1,8 +1,8 @@
 #include "records/WorkRecordStore.h"
 
 #include "core/Common.h"
+#include "records/TreeIds.h"
 
-#include <QMultiHash>
 #include <QSqlQuery>
 
 AttachedFileTable WorkRecordFileTable()
@@ -28,26 +28,11 @@ void DeleteRecords(TCommon &common, const QStringList &ids)
 
 QList<int> GroupSubtreeIds(TCommon &common, int groupId)
 {
-    QMultiHash<int, int> children;
-    bool known = false;
+    QList<QPair<int, int>> rows;
     QSqlQuery query = common.ExecSql(QStringLiteral("select ID, ParentId from knowledgegroup"));
-    while (query.next()) {
-        const int id = query.value(0).toInt();
-        children.insert(query.value(1).toInt(), id);
-        known = known || id == groupId;
-    }
-    QList<int> ids;
-    if (!known)
-        return ids;
-    ids << groupId;
-    // A parent loop in the stored tree must not make the walk endless.
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        for (int child : children.values(ids.at(i))) {
-            if (!ids.contains(child))
-                ids << child;
-        }
-    }
-    return ids;
+    while (query.next())
+        rows.append({query.value(0).toInt(), query.value(1).toInt()});
+    return SubtreeIds(rows, groupId);
 }
 
 QStringList DeleteGroupsSql(const QList<int> &groupIds)
