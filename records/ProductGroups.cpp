@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "records/ProductStore.h"
+#include "records/TreeIds.h"
 
 #include <QSqlRecord>
 
@@ -66,17 +67,10 @@ const ProductGroupRow *ProductGroupList::Find(int id) const
 
 QList<int> ProductGroupList::SubtreeIdList(int id) const
 {
-    if (!Find(id))
-        return {};
-    QList<int> ids{id};
-    // Breadth first; a damaged tree with a cycle must not loop.
-    for (qsizetype next = 0; next < ids.size(); ++next) {
-        for (const ProductGroupRow &row : rows_) {
-            if (row.parentId == ids.at(next) && !ids.contains(row.id))
-                ids << row.id;
-        }
-    }
-    return ids;
+    QList<QPair<int, int>> idAndParent;
+    for (const ProductGroupRow &row : rows_)
+        idAndParent.append({row.id, row.parentId});
+    return ::SubtreeIds(idAndParent, id);
 }
 
 QString ProductGroupList::SubtreeIds(int id) const

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSqlQueryModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>

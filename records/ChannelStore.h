@@ -1,0 +1,55 @@
+#pragma once
+// Corporate channels (table CorpWeb): a tree through 父级编号 of named web addresses. A channel
+// with no UserId is shared with every user and only the administrator changes it; a user's own
+// channel is his to change. No widgets.
+
+#include <QList>
+#include <QString>
+
+class TCommon;
+
+struct ChannelRow
+{
+    int id = 0;
+    int parentId = 0;
+    QString name;
+    QString address;
+    QString userId; // empty: shared
+};
+
+struct ChannelUser
+{
+    QString userId;
+    bool administrator = false;
+};
+
+namespace ChannelRules {
+
+inline const QString NotAllowed = QStringLiteral("共享频道只有管理员可以修改或删除");
+
+// Whether the user may change or delete a channel owned by channelUserId (empty: shared).
+bool MayChange(const ChannelUser &user, const QString &channelUserId);
+
+} // namespace ChannelRules
+
+namespace ChannelStore {
+
+// The user's own channels and the shared ones, ordered by 父级编号, then 编号. Throws SqlError.
+QList<ChannelRow> Visible(TCommon &common, const QString &userId);
+// Every channel, for the tree. Throws SqlError.
+QList<ChannelRow> All(TCommon &common);
+// The channel and every channel below it.
+QList<int> SubtreeIds(const QList<ChannelRow> &rows, int id);
+
+// A new channel owned by the user; its 编号. Throws SqlError.
+int Insert(TCommon &common, const ChannelUser &user, const ChannelRow &row);
+// Name, address and parent of row.id. ChannelRules::NotAllowed when the user may not change
+// it, else empty. Throws SqlError.
+QString Update(TCommon &common, const ChannelUser &user, const ChannelRow &row);
+// Deletes the channel with every channel below it in one transaction; ChannelRules::NotAllowed
+// when the user may not change one of them (then nothing is deleted), else empty. Throws SqlError.
+QString Delete(TCommon &common, const ChannelUser &user, int id);
+// Removes the user's channels left with neither name nor address. Throws SqlError.
+void RemoveEmpty(TCommon &common, const QString &userId);
+
+} // namespace ChannelStore

@@ -1,0 +1,10 @@
+#pragma once
+// One work record as an HTML page made from the template "kl-template.html".
+
+#include <QString>
+#include <QVariantMap>
+
+// Replaces the template's placeholders by the record's fields (KnowLedge column names): every
+// value HTML-escaped except Answer, which is HTML already, and Answer last so a placeholder
+// written inside it stays as written.
+QString WorkRecordHtmlPage(const QString &templateText, const QVariantMap &record);

@@ -1,0 +1,134 @@
+#include "EmbeddedCommon.h"
+
+#include "records/ChannelStore.h"
+#include "records/WebAddress.h"
+
+// Channels: 1 shared (top), 2 bob's under 1, 3 bob's under 2, 4 carol's (top), 5 bob's (top).
+class ChannelTestDatabase : public EmbeddedCommon
+{
+public:
+    ChannelTestDatabase()
+    {
+        Run(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, 频道网址, UserId) values "
+                           "(1, 0, '公司', 'http://127.0.0.1/', null), (2, 1, '销售', 'http://s/', 'bob'), "
+                           "(3, 2, '华东', 'http://e/', 'bob'), (4, 0, '私人', 'http://c/', 'carol'), "
+                           "(5, 0, '我的', 'http://b/', 'bob')"));
+    }
+    QString Ids(const QString &where = QString())
+    {
+        return Column(QStringLiteral("select 编号 from CorpWeb ") + where + QStringLiteral(" order by 编号")).join(u',');
+    }
+};
+
+namespace {
+const ChannelUser Bob{QStringLiteral("bob"), false};
+const ChannelUser Admin{QStringLiteral("admin"), true};
+
+QString ChannelIds(const QList<ChannelRow> &rows)
+{
+    QStringList ids;
+    for (const ChannelRow &row : rows)
+        ids << QString::number(row.id);
+    return ids.join(u',');
+}
+} // namespace
+
+class TestChannelStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mayChange_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("own") << false << "bob" << true;
+        QTest::newRow("own, other case") << false << "BOB" << true;
+        QTest::newRow("shared") << false << "" << false;
+        QTest::newRow("another user's") << false << "carol" << false;
+        QTest::newRow("administrator, shared") << true << "" << true;
+        QTest::newRow("administrator, a user's") << true << "carol" << true;
+    }
+
+    void mayChange()
+    {
+        QFETCH(bool, administrator);
+        QFETCH(QString, owner);
+        QFETCH(bool, allowed);
+        QCOMPARE(ChannelRules::MayChange(ChannelUser{QStringLiteral("bob"), administrator}, owner), allowed);
+    }
+
+    void visibleAreOwnAndShared()
+    {
+        ChannelTestDatabase db;
+        db.Run(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, UserId) values (6, 0, '空', '')"));
+        QCOMPARE(ChannelIds(ChannelStore::Visible(*db.common, QStringLiteral("bob"))), QStringLiteral("1,5,6,2,3"));
+    }
+
+    void newChannelBelongsToItsCreator()
+    {
+        ChannelTestDatabase db;
+        const int id = ChannelStore::Insert(*db.common, Bob, ChannelRow{0, 1, QStringLiteral("新"), QStringLiteral("http://n/"), {}});
+        QCOMPARE(db.Ids(QStringLiteral("where UserId='bob' and 父级编号=1 and 编号=%1").arg(id)), QString::number(id));
+    }
+
+    void sharedChangedByAdministratorOnly()
+    {
+        ChannelTestDatabase db;
+        ChannelRow row{1, 0, QStringLiteral("改"), QStringLiteral("http://x/"), {}};
+        QCOMPARE(ChannelStore::Update(*db.common, Bob, row), ChannelRules::NotAllowed);
+        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='改'")), QString());
+        QCOMPARE(ChannelStore::Update(*db.common, Admin, row), QString());
+        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='改'")), QStringLiteral("1"));
+        row.id = 5;
+        QCOMPARE(ChannelStore::Update(*db.common, Bob, row), QString());
+    }
+
+    void deleteTakesSubChannels()
+    {
+        ChannelTestDatabase db;
+        QCOMPARE(ChannelStore::Delete(*db.common, Bob, 2), QString());
+        QCOMPARE(db.Ids(), QStringLiteral("1,4,5"));
+    }
+
+    void deleteRefusedKeepsTheWholeSubtree()
+    {
+        ChannelTestDatabase db;
+        QCOMPARE(ChannelStore::Delete(*db.common, Bob, 1), ChannelRules::NotAllowed);
+        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5"));
+        QCOMPARE(ChannelStore::Delete(*db.common, Admin, 1), QString());
+        QCOMPARE(db.Ids(), QStringLiteral("4,5"));
+    }
+
+    void removeEmptyLeavesOthers()
+    {
+        ChannelTestDatabase db;
+        db.Run(QStringLiteral("insert into CorpWeb (编号, UserId) values (7, 'bob'), (8, 'carol'), (9, null)"));
+        ChannelStore::RemoveEmpty(*db.common, QStringLiteral("bob"));
+        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5,8,9"));
+    }
+
+    void webAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("http") << "http://127.0.0.1:8080/a" << "http://127.0.0.1:8080/a";
+        QTest::newRow("https, blanks") << "  https://x.cn/ " << "https://x.cn/";
+        QTest::newRow("no scheme") << "www.x.cn" << "http://www.x.cn";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("local path") << "/usr/bin/xterm" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void webAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(WebAddress(text).toString(), expected);
+    }
+};
+
+QTEST_MAIN(TestChannelStore)
+#include "tst_channelstore.moc"
