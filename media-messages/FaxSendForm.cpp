@@ -79,10 +79,7 @@ void TFaxSendForm::BuildControls()
     bar->addAction(QStringLiteral("加入联系人"), this, &TFaxSendForm::AddContactsClick);
     bar->addAction(QStringLiteral("清空号码"), this, &TFaxSendForm::ClearNumbersClick);
     bar->addAction(QStringLiteral("加入传真文档"), this, &TFaxSendForm::AddDocumentClick);
-    bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral("余额："), bar));
-    BalanceLabel = new QLabel(bar);
-    bar->addWidget(BalanceLabel);
+    AddBalanceTo(bar);
     layout->addWidget(bar);
 
     auto *title = new TTopFrame(this);
@@ -92,22 +89,8 @@ void TFaxSendForm::BuildControls()
     BuildRecipientPanel(QStringLiteral("传真号码列表："), FaxNumberField);
     layout->addWidget(BuildSplit(BuildMessagePanel(), FaxSplitKey, FaxRecipientWidth), 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->addStretch();
-    Button3 = new QPushButton(QStringLiteral("保存为待发传真"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("定时发送(&T)"), this);
-    Button1 = new QPushButton(QStringLiteral("发送(&S)"), this);
-    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    for (QPushButton *button : {Button3, BitBtn1, Button1, Button2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
-    connect(Button3, &QPushButton::clicked, this, &TFaxSendForm::SaveAsPending);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFaxSendForm::TimedSendClick);
-    connect(Button1, &QPushButton::clicked, this, &TFaxSendForm::SendClick);
-    connect(Button2, &QPushButton::clicked, this, &TFaxSendForm::CancelClick);
+    layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发传真"), [this] { SaveAsPending(); },
+                                     [this] { TimedSendClick(); }, [this] { SendClick(); }));
 
     layout->addWidget(BuildStatusBar());
 }

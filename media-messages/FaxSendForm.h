@@ -37,8 +37,6 @@ public:
     QLineEdit *Edit3 = nullptr;           // receiver
     QPlainTextEdit *RichEdit1 = nullptr;  // brief content
     QTreeWidget *ListView1 = nullptr;     // the document: name, path, size
-    QPushButton *Button3 = nullptr; // 保存为待发传真
-    QPushButton *Button2 = nullptr; // 取消(&C)
 
     // Numbers of a comma text into the recipients; -1 for an empty text, else the count taken.
     int AddNumbersToQueue(const QString &numbers, bool check, bool showProgress);

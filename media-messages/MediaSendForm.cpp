@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
@@ -249,4 +250,34 @@ void TMediaSendForm::reject()
     }
     FormClose();
     QDialog::reject();
+}
+
+void TMediaSendForm::AddBalanceTo(QToolBar *bar)
+{
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral("余额："), bar));
+    BalanceLabel = new QLabel(bar);
+    bar->addWidget(BalanceLabel);
+}
+
+QHBoxLayout *TMediaSendForm::BuildButtonRow(const QString &pendingCaption, const std::function<void()> &saveAsPending,
+                                            const std::function<void()> &timedSend,
+                                            const std::function<void()> &send)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->addStretch();
+    Button3 = new QPushButton(pendingCaption, this);
+    BitBtn1 = new QPushButton(QStringLiteral("定时发送(&T)"), this);
+    Button1 = new QPushButton(QStringLiteral("发送(&S)"), this);
+    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    for (QPushButton *button : {Button3, BitBtn1, Button1, Button2}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    connect(Button3, &QPushButton::clicked, this, saveAsPending);
+    connect(BitBtn1, &QPushButton::clicked, this, timedSend);
+    connect(Button1, &QPushButton::clicked, this, send);
+    connect(Button2, &QPushButton::clicked, this, &TMediaSendForm::CancelClick);
+    return buttons;
 }

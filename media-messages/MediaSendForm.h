@@ -12,12 +12,14 @@
 #include <optional>
 
 class MediaGateway;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QTableView;
+class QToolBar;
 class SmsQueueModel;
 class TCommon;
 
@@ -35,8 +37,10 @@ public:
     QLabel *Label2 = nullptr;             // "共n条"
     QLabel *Label9 = nullptr;             // "n条" selected
     QLabel *BalanceLabel = nullptr;
+    QPushButton *Button3 = nullptr; // 保存为待发…
     QPushButton *BitBtn1 = nullptr; // 定时发送(&T)
     QPushButton *Button1 = nullptr; // 发送(&S)
+    QPushButton *Button2 = nullptr; // 取消(&C)
     QStatusBar *StatusBar1 = nullptr;
 
     // value -999 recounts; else mode '+', '-' or '!' (set).
@@ -57,6 +61,11 @@ protected:
     // The splitter of the recipient panel and the message panel, its width kept under splitKey.
     QSplitter *BuildSplit(QWidget *messagePanel, const QString &splitKey, int defaultWidth);
     QStatusBar *BuildStatusBar();
+    // "余额：" and the balance at the end of the composer's tool bar.
+    void AddBalanceTo(QToolBar *bar);
+    // 保存为待发… (its caption), 定时发送, 发送 and 取消 with their handlers.
+    QHBoxLayout *BuildButtonRow(const QString &pendingCaption, const std::function<void()> &saveAsPending,
+                                const std::function<void()> &timedSend, const std::function<void()> &send);
     // Opens the queue and shows the balance once the widgets exist.
     void StartQueue();
 

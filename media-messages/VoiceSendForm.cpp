@@ -100,10 +100,7 @@ void TVoiceSendForm::BuildControls()
     bar->addAction(QStringLiteral("输入号码"), this, &TVoiceSendForm::TypeNumbersClick);
     bar->addAction(QStringLiteral("加入联系人"), this, &TVoiceSendForm::AddContactsClick);
     bar->addAction(QStringLiteral("清空号码"), this, &TVoiceSendForm::ClearNumbersClick);
-    bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral("余额："), bar));
-    BalanceLabel = new QLabel(bar);
-    bar->addWidget(BalanceLabel);
+    AddBalanceTo(bar);
     layout->addWidget(bar);
 
     auto *title = new TTopFrame(this);
@@ -113,22 +110,8 @@ void TVoiceSendForm::BuildControls()
     BuildRecipientPanel(QStringLiteral("电话号码列表："), VoiceNumberField);
     layout->addWidget(BuildSplit(BuildMessagePanel(), VoiceSplitKey, VoiceRecipientWidth), 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->addStretch();
-    Button3 = new QPushButton(QStringLiteral("保存为待发语音"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("定时发送(&T)"), this);
-    Button1 = new QPushButton(QStringLiteral("发送(&S)"), this);
-    Button2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    for (QPushButton *button : {Button3, BitBtn1, Button1, Button2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
-    connect(Button3, &QPushButton::clicked, this, &TVoiceSendForm::SaveAsPending);
-    connect(BitBtn1, &QPushButton::clicked, this, &TVoiceSendForm::TimedSendClick);
-    connect(Button1, &QPushButton::clicked, this, &TVoiceSendForm::SendClick);
-    connect(Button2, &QPushButton::clicked, this, &TVoiceSendForm::CancelClick);
+    layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发语音"), [this] { SaveAsPending(); },
+                                     [this] { TimedSendClick(); }, [this] { SendClick(); }));
 
     layout->addWidget(BuildStatusBar());
 

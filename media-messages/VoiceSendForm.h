@@ -58,8 +58,6 @@ public:
     QLabel *Label7 = nullptr; // characters typed
     QLabel *Label8 = nullptr; // the tab's limit
     QTimer Timer1;
-    QPushButton *Button3 = nullptr; // 保存为待发语音
-    QPushButton *Button2 = nullptr; // 取消(&C)
 
     // Numbers of a comma text into the typed list, ticked; -1 for an empty text, else the count
     // taken (the position reached when the user cancelled).
