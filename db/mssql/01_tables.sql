@@ -411,13 +411,15 @@ CREATE TABLE dbo.MMSSendLogNumbers (
 )
 GO
 
+-- One row per frame; FrameNo (1 = first) keeps the frames in their order.
 CREATE TABLE dbo.MMSSendLogContents (
   ID int NULL,
   ImgFile nvarchar(255) NULL,
   AuxFile nvarchar(255) NULL,
   [Text] nvarchar(max) NULL,
   IntTime int NULL,
-  userId varchar(20) NULL
+  userId varchar(20) NULL,
+  FrameNo int NULL
 )
 GO
 

@@ -375,13 +375,15 @@ CREATE TABLE MMSSendLogNumbers (
   UserId VARCHAR(20) COLLATE NOCASE
 );
 
+-- One row per frame; FrameNo (1 = first) keeps the frames in their order.
 CREATE TABLE MMSSendLogContents (
   ID INTEGER,
   ImgFile NVARCHAR(255) COLLATE NOCASE,
   AuxFile NVARCHAR(255) COLLATE NOCASE,
   [Text] NTEXT COLLATE NOCASE,
   IntTime INTEGER,
-  userId VARCHAR(20) COLLATE NOCASE
+  userId VARCHAR(20) COLLATE NOCASE,
+  FrameNo INTEGER
 );
 
 -- E-mail. SMTP_Pwd and POP3_Pwd hold the protected form of the passwords.
