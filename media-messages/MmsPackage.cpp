@@ -109,6 +109,11 @@ QString MmsPackageFolder()
     return DataFolder::FilePath(QStringLiteral("smil"));
 }
 
+QString MmsStoreFolder(int logId)
+{
+    return DataFolder::FilePath(QStringLiteral("mms/%1").arg(logId));
+}
+
 MmsPackageResult BuildMmsPackage(const QList<MmsFrame> &frames, const QString &folder)
 {
     for (int i = 0; i < frames.size(); ++i) {

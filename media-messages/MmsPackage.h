@@ -44,6 +44,10 @@ QByteArray MmsPackageRecord(const QString &name, const QByteArray &data);
 // The folder smil of the data folder, where the last package stays until the next send.
 QString MmsPackageFolder();
 
+// Where the frame files of a logged MMS are kept (copies made when it is logged); removed
+// with its log row.
+QString MmsStoreFolder(int logId);
+
 // Empties folder, writes the frame files, xxx.smil and smil.dat into it. Files of a failed
 // build stay until the next build removes them.
 MmsPackageResult BuildMmsPackage(const QList<MmsFrame> &frames, const QString &folder);
