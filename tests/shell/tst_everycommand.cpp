@@ -6,6 +6,8 @@
 #include "contacts/AddrBookForm.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
+#include "shell/TelephonyWindows.h"
+#include "telephony/CallWindows.h"
 
 #include <QMdiArea>
 #include <QMenu>
@@ -16,6 +18,8 @@ namespace {
 
 // Leaving the program, starting the updater or a browser are not for a test run.
 const QStringList LeavesTheProgram = {"N10", "N53", "N17", "N62"};
+// Entries whose windows are not in the program yet.
+const QStringList StillMissing = {"dxBarButton39", "dxBarButton44", "dxBarButton43"};
 
 void CollectCommands(const QList<QAction *> &actions, QList<QAction *> &commands)
 {
@@ -50,22 +54,32 @@ private slots:
 
     void everyCommandRunsAndTheProgramCarriesOn()
     {
-        LogIn(QStringLiteral("admin"), false);
+        // As the start-up does: the telephone windows come with the link to the telephone server.
+        modules.Create(QStringLiteral("admin"));
+        RegisterCallWindows(*modules.common, modules.link->Client(), modules.link->Handler());
+        RegisterTelephonyWindows(*modules.common, modules.link->Client());
+        form = std::make_unique<TMainForm>();
+        form->show();
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
         QList<QAction *> commands;
         CollectCommands(form->menuBar()->actions(), commands);
         CollectCommands(form->ToolBar1->actions(), commands);
         QVERIFY(commands.size() > 40);
+        QStringList notInstalled;
         for (QAction *command : std::as_const(commands)) {
             const QString name = command->objectName() + QLatin1Char(' ') + command->text();
-            ModalsDuring([command] {
+            const QStringList said = ModalsDuring([command] {
                 command->trigger();
                 QTest::qWait(50);
             });
             QVERIFY2(form && form->isVisible(), qPrintable(name));
+            if (said.contains(WindowOpeners::NotInstalledText()) && !StillMissing.contains(command->objectName()))
+                notInstalled << name;
         }
         QVERIFY(!form->MdiArea->subWindowList().isEmpty());
+        // Every entry opens its window.
+        QVERIFY2(notInstalled.isEmpty(), qPrintable(notInstalled.join(QStringLiteral(", "))));
     }
 };
 
