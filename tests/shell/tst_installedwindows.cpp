@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("pending faxes") << "N57" << "TFaxSendLogForm";
         QTest::newRow("sent faxes") << "N52" << "TFaxSendLogForm";
         QTest::newRow("pending voices") << "VoicePendingItem" << "TVoiceSendLogForm";
+        QTest::newRow("pending MMS") << "dxBarButton44" << "TMMSOutBoxForm";
+        QTest::newRow("sent MMS") << "dxBarButton43" << "TMMSSendLogForm";
     }
     void installedCommandsOpenTheirWindows()
     {
