@@ -13,7 +13,7 @@
 #include <memory>
 
 // What the composers made by the hook were asked, and what a modal showing does meanwhile.
-struct ComposerRecord
+struct MmsComposerCalls
 {
     QStringList calls;
     std::function<void()> whileShown;
@@ -22,7 +22,7 @@ struct ComposerRecord
 class RecordingMmsComposer : public MmsComposer
 {
 public:
-    explicit RecordingMmsComposer(std::shared_ptr<ComposerRecord> record) : record_(std::move(record)) {}
+    explicit RecordingMmsComposer(std::shared_ptr<MmsComposerCalls> record) : record_(std::move(record)) {}
 
     void SetPendingId(int id) override { record_->calls << QStringLiteral("SetPendingId %1").arg(id); }
     void AddNumbersToQueue(const QString &numbers, bool checkNumbers, bool showProgress) override
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    std::shared_ptr<ComposerRecord> record_;
+    std::shared_ptr<MmsComposerCalls> record_;
 };
 
 // Installs a recording composer as the new-composer hook for the test's lifetime.
@@ -65,7 +65,7 @@ public:
     RecordingComposerHook(const RecordingComposerHook &) = delete;
     RecordingComposerHook &operator=(const RecordingComposerHook &) = delete;
 
-    std::shared_ptr<ComposerRecord> record = std::make_shared<ComposerRecord>();
+    std::shared_ptr<MmsComposerCalls> record = std::make_shared<MmsComposerCalls>();
 };
 
 // An MMS log whose boxes the test answers: messages are kept, questions answered Yes.

@@ -158,7 +158,7 @@ void TestMmsSendLogForm::pickerHandsOverMmsOrNumber()
     QFETCH(QString, userId);
     QFETCH(QStringList, calls);
     QFETCH(bool, closes);
-    auto record = std::make_shared<ComposerRecord>();
+    auto record = std::make_shared<MmsComposerCalls>();
     RecordingMmsComposer composer(record);
     auto form = Open(userId, &composer);
     QCOMPARE(form->Mode, int(TMMSSendLogForm::PickerMode));
