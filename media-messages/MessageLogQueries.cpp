@@ -18,8 +18,10 @@ QString BaseSelect(const MessageLogTables &tables)
 
 QString NumbersSql(const MessageLogTables &tables, qint64 messageId, const QString &ownerId)
 {
-    return QStringLiteral("select * from %1 where ID=%2\n and userid=%3")
-        .arg(tables.numbers, SqlLiteral::Number(messageId), SqlLiteral::Text(ownerId));
+    const QString numbers = QStringLiteral("select * from %1 where ID=%2").arg(tables.numbers, SqlLiteral::Number(messageId));
+    if (!tables.numbersOfOwner)
+        return numbers;
+    return numbers + QStringLiteral("\n and userid=") + SqlLiteral::Text(ownerId);
 }
 
 QString RecipientCondition(const MessageLogTables &tables, const QString &condition)

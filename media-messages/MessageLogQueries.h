@@ -4,6 +4,7 @@
 // numbers into a new contact group.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct MessageLogTables
@@ -12,6 +13,8 @@ struct MessageLogTables
     QString numbers;        // FaxSendLogNumbers
     QString numberColumn;   // 传真号码
     QString contactColumn;  // the addrbook column a copied number goes to: 传真
+    QStringList details;    // further rows of a message, deleted with it after its numbers
+    bool numbersOfOwner = true; // a message lists only the numbers its owner logged
 };
 
 namespace MessageLogQueries {
@@ -21,8 +24,8 @@ QString ViewCondition(bool sentView);
 // The log rows with the owner's user name.
 QString BaseSelect(const MessageLogTables &tables);
 inline const QString DefaultOrder = QStringLiteral("order by ID DESC");
-// The numbers of one message as its owner logged them; an administrator reading another user's
-// message sees them too.
+// The numbers of one message (as its owner logged them, when the log keeps numbers per owner); an
+// administrator reading another user's message sees them too.
 QString NumbersSql(const MessageLogTables &tables, qint64 messageId, const QString &ownerId);
 // The messages with a recipient matching the query form's condition.
 QString RecipientCondition(const MessageLogTables &tables, const QString &condition);

@@ -46,7 +46,7 @@ TMessageLogWindow::TMessageLogWindow(ListSession &session, TCommon &common, Mess
     setWindowTitle(log_.caption);
     ArrangeToolBar();
     BuildLists();
-    Filters().view = MessageLogQueries::ViewCondition(sentView_);
+    Filters().view = ViewCondition(sentView_);
     connect(Model(), &QAbstractItemModel::modelReset, this, &TMessageLogWindow::ListReset);
     connect(Grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         LoadNumbers();
@@ -77,7 +77,10 @@ void TMessageLogWindow::ArrangeToolBar()
     SendAction = new QAction(QStringLiteral("再次发送(&G)"), this);
     connect(SendAction, &QAction::triggered, this, [this] { Resend(); });
     bar->insertAction(search, SendAction);
-    search->setText(log_.searchCaption);
+    if (log_.searchCaption.isEmpty())
+        bar->removeAction(search);
+    else
+        search->setText(log_.searchCaption);
     RecipientSearchAction = new QAction(QStringLiteral("接收者查询(&R)"), this);
     connect(RecipientSearchAction, &QAction::triggered, this, &TMessageLogWindow::RecipientSearchClick);
     bar->insertAction(refresh, RecipientSearchAction);
@@ -89,6 +92,11 @@ void TMessageLogWindow::ArrangeToolBar()
     NumbersToGroupAction = new QAction(QStringLiteral("号码转存到新分组"), this);
     connect(NumbersToGroupAction, &QAction::triggered, this, &TMessageLogWindow::NumbersToGroupClick);
     bar->insertAction(users, NumbersToGroupAction);
+}
+
+QString TMessageLogWindow::ViewCondition(bool sentView) const
+{
+    return log_.fixedView.isEmpty() ? MessageLogQueries::ViewCondition(sentView) : log_.fixedView;
 }
 
 void TMessageLogWindow::BuildLists()
@@ -139,10 +147,11 @@ void TMessageLogWindow::BuildLists()
 
 void TMessageLogWindow::ShowView(bool sentView, const QString &title)
 {
-    sentView_ = sentView;
-    Filters().view = MessageLogQueries::ViewCondition(sentView);
+    // A log of one view has no pending view to switch to.
+    sentView_ = sentView || !log_.fixedView.isEmpty();
+    Filters().view = ViewCondition(sentView_);
     Filters().search.clear();
-    SendAction->setText(sentView ? QStringLiteral("再次发送(&G)") : QStringLiteral("发送(&G)"));
+    SendAction->setText(sentView_ ? QStringLiteral("再次发送(&G)") : QStringLiteral("发送(&G)"));
     Title->SetTitle(title);
     ShowDeleteCommand();
 }
@@ -194,6 +203,14 @@ QStringList TMessageLogWindow::NumbersOfCurrent() const
     return numbers;
 }
 
+QString TMessageLogWindow::CurrentNumber() const
+{
+    if (Numbers.RecordCount() == 0)
+        return QString();
+    const int row = numbers_->SourceRow(NumbersGrid->currentIndex());
+    return Numbers.record(row < 0 ? 0 : row).value(log_.tables.numberColumn).toString();
+}
+
 void TMessageLogWindow::LoadNumbers()
 {
     const QSqlRecord message = CurrentMessage();
@@ -228,7 +245,8 @@ void TMessageLogWindow::DeleteMessageClick()
         return;
     const bool deleted = HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::DeleteFailed, [&] {
         SqlTransaction transaction(common_);
-        for (const QString &table : {log_.tables.numbers, log_.tables.log})
+        const QStringList tables = QStringList{log_.tables.numbers} + log_.tables.details + QStringList{log_.tables.log};
+        for (const QString &table : tables)
             common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(table), {id});
         transaction.Commit();
     });

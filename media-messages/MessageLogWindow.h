@@ -32,7 +32,10 @@ struct MessageLogSettings
     QList<GridColumn> numberColumns;
     QList<SearchField> searchFields;
     QList<SearchField> numberSearchFields;
-    QString searchCaption;    // "传真查询(&S)"
+    QString searchCaption;    // "传真查询(&S)"; empty: the log offers no search of its messages
+    // A log of one view only (the MMS logs): its condition. It keeps the sent view's send caption
+    // and delete rule.
+    QString fixedView;
     QString bottomKey;        // save.dat [SplitSize]: height of the numbers panel
     int bottomDefault = 260;
 };
@@ -67,6 +70,9 @@ public:
     QSqlRecord CurrentMessage() const;
     // The numbers of the current message in list order.
     QStringList NumbersOfCurrent() const;
+    // The number of the numbers grid's current row (the first row when none is current); empty
+    // without numbers.
+    QString CurrentNumber() const;
 
     void LoadNumbers();
     void RecipientSearchClick();
@@ -88,6 +94,7 @@ protected:
 private:
     static ListWindowSettings ListSettings(const MessageLogSettings &log);
     void ArrangeToolBar();
+    QString ViewCondition(bool sentView) const;
     void ShowView(bool sentView, const QString &title);
     void BuildLists();
     void ListReset();

@@ -8,6 +8,8 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
 #include "core/SearchForm.h"
+#include "media-messages/MmsComposer.h"
+#include "media-messages/MmsSendLogForm.h"
 #include "messaging/PendingSms.h"
 #include "shell/InstalledWindows.h"
 #include "records/ProduceFrm.h"
@@ -43,6 +45,20 @@ QMenu *MenuOf(QMainWindow &window, const QString &caption)
     }
     return nullptr;
 }
+
+// A composer that only keeps what the send log's picker hands it.
+class PickingMmsComposer : public MmsComposer
+{
+public:
+    QStringList received;
+    void SetPendingId(int) override {}
+    void AddNumbersToQueue(const QString &numbers, bool, bool) override { received << numbers; }
+    void LoadLogged(const MmsLoggedContent &content) override
+    {
+        received << content.title + QStringLiteral("/%1").arg(content.frames.size());
+    }
+    bool ShowModal() override { return false; }
+};
 
 } // namespace
 
@@ -220,6 +236,8 @@ private slots:
         QTest::newRow("pending faxes") << "N57" << "TFaxSendLogForm";
         QTest::newRow("sent faxes") << "N52" << "TFaxSendLogForm";
         QTest::newRow("pending voices") << "VoicePendingItem" << "TVoiceSendLogForm";
+        QTest::newRow("pending MMS") << "dxBarButton44" << "TMMSOutBoxForm";
+        QTest::newRow("sent MMS") << "dxBarButton43" << "TMMSSendLogForm";
     }
     void installedCommandsOpenTheirWindows()
     {
@@ -237,6 +255,30 @@ private slots:
                  QStringList());
         QVERIFY(form->MdiArea->activeSubWindow());
         QVERIFY(form->MdiArea->activeSubWindow()->widget()->inherits(qPrintable(windowClass)));
+    }
+
+    // The composer's "发送记录" opens the send log as a modal picker that hands over the chosen
+    // MMS and closes; the main window's send log is not touched.
+    void composerPicksFromTheSendLog()
+    {
+        LogIn(QStringLiteral("admin"), false);
+        Common->ExecSql(QStringLiteral("insert into mmssendlog (ID,标题,发送时间,帧数,UserId,State) values "
+                                       "(5,'周末促销','2026-12-01 10:00:00',1,'admin',1)"));
+        Common->ExecSql(QStringLiteral("insert into MMSSendLogContents (ID,[Text],IntTime,userId,FrameNo) values "
+                                       "(5,'全场八折',5,'admin',1)"));
+        QVERIFY(MmsWindowHooks::PickFromLog());
+        PickingMmsComposer composer;
+        QTimer::singleShot(100, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *log = modal ? modal->findChild<TMMSSendLogForm *>() : nullptr;
+            if (log)
+                log->SendAction->trigger();
+            else if (modal)
+                modal->close();
+        });
+        MmsWindowHooks::PickFromLog()(composer, form.get());
+        QCOMPARE(composer.received, QStringList{QStringLiteral("周末促销/1")});
+        QVERIFY(!MMSSendLogForm);
     }
 
     // The product window opens once, on the tree's chosen group, and follows the tree.
