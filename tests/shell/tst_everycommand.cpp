@@ -19,7 +19,7 @@ namespace {
 // Leaving the program, starting the updater or a browser are not for a test run.
 const QStringList LeavesTheProgram = {"N10", "N53", "N17", "N62"};
 // Entries whose windows are not in the program yet.
-const QStringList StillMissing = {"dxBarButton39", "dxBarButton44", "dxBarButton43"};
+const QStringList StillMissing = {"dxBarButton39"};
 
 void CollectCommands(const QList<QAction *> &actions, QList<QAction *> &commands)
 {
