@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -155,13 +154,10 @@ QWidget *TKlEditFrm::BuildExtendedPage()
 
 QWidget *TKlEditFrm::BuildFilesPage()
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("点击鼠标右键增加附件"), page));
-    FilesView = new TAttachedFilesView(common_, WorkRecordFileTable(), page);
+    // The view carries its own caption ("点击鼠标右键增加文件").
+    FilesView = new TAttachedFilesView(common_, WorkRecordFileTable());
     FilesView->SetHeld(true);
-    layout->addWidget(FilesView, 1);
-    return page;
+    return FilesView;
 }
 
 void TKlEditFrm::ShowRecord()

@@ -43,6 +43,15 @@ const QString KlTemplateName = QStringLiteral("kl-template.html");
 const QString KlFileOpenFailed = QStringLiteral("文件打开失败");
 const QString KlFileCreateFailed = QStringLiteral("文件创建失败");
 
+// The file holds the bytes once this returns true: it is closed before anyone is told.
+bool WriteKlFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    return file.flush();
+}
+
 // A stored date or time as the grid shows it; the embedded database returns text.
 QVariant KlDateCell(const QVariant &value, bool withTime)
 {
@@ -172,7 +181,7 @@ void TKnowLedgeFrm::BuildCommands()
     // The export and the hand-over are the grid's pop-up commands here.
     bar->removeAction(ExportAction());
     for (QAction *action : bar->actions()) {
-        if (action->text() == QLatin1String("流转"))
+        if (action->text() == QStringLiteral("流转"))
             bar->removeAction(action);
     }
 
@@ -274,9 +283,7 @@ void TKnowLedgeFrm::HtmlClick()
         return;
     if (!path.right(5).toLower().endsWith(QLatin1String(".html")))
         path += QStringLiteral(".html");
-    QFile out(path);
-    const QByteArray bytes = Gbk::Encode(page);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+    if (!WriteKlFile(path, Gbk::Encode(page))) {
         Inform(KlFileCreateFailed);
         return;
     }
@@ -328,9 +335,7 @@ void TKnowLedgeFrm::TemplateClick()
         return;
     if (!path.right(4).toUpper().endsWith(QLatin1String(".CSV")))
         path += QStringLiteral(".csv");
-    QFile file(path);
-    const QByteArray bytes = WorkRecordCsv::TemplateBytes();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!WriteKlFile(path, WorkRecordCsv::TemplateBytes())) {
         Inform(KlFileCreateFailed);
         return;
     }
@@ -419,9 +424,7 @@ QString TKnowLedgeFrm::ExportCsv(const QString &path)
     if (progress)
         progress->close();
     // The lines made before a cancel are still saved.
-    QFile file(path);
-    const QByteArray bytes = Gbk::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!WriteKlFile(path, Gbk::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
         return QStringLiteral("数据导出出错\r\n原因：") + KlFileCreateFailed;
     return outcome;
 }

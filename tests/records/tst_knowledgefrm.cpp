@@ -7,7 +7,10 @@
 #include "records/KlEditForm.h"
 #include "records/KnowLedgeFrm.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QToolBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,9 +30,17 @@ public:
     bool continueImport = true;
     int mailSettingsOpened = 0;
     std::function<bool(TKlEditFrm &)> editor;
+    // The size of this file whenever a message is shown: what the user could open by then.
+    QString watchedFile;
+    QList<qint64> watchedSizes;
 
 protected:
-    void Inform(const QString &text) override { informed << text; }
+    void Inform(const QString &text) override
+    {
+        informed << text;
+        if (!watchedFile.isEmpty())
+            watchedSizes << QFileInfo(watchedFile).size();
+    }
     bool Confirm(const QString &) override { return true; }
     bool AskYesNo(const QString &) override { return continueImport; }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
@@ -115,6 +126,17 @@ private slots:
         for (int column = 0; column < window.Columns->columnCount(); ++column)
             captions << window.Columns->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(captions, (QStringList{"题目", "关键字", "日期", "链接", "更新时间", "更新用户", "所属用户"}));
+        QStringList tools;
+        for (const QAction *action : window.ToolBar()->actions()) {
+            if (action->isVisible())
+                tools << action->text();
+        }
+        // The hand-over and the export are commands of the grid's pop-up menu.
+        QCOMPARE(tools, (QStringList{"增加(&A)", "修改(&M)", "删除(&D)", "查询(&S)", "刷新(&R)", "生成文件"}));
+        QStringList popup;
+        for (const QAction *action : window.PopupMenu1->actions())
+            popup << action->text();
+        QCOMPARE(popup, (QStringList{"全选(&A)", "提交工作流转", "导出记录", "导入记录"}));
         Select(window, QStringLiteral("qa"));
         QCOMPARE(window.Columns->index(window.Grid()->currentIndex().row(), 2).data().toString(), QStringLiteral("2026-11-30"));
         ExerciseGrid(*window.Grid(), {5, true, [&window] { window.RefreshClick(); }});
@@ -163,7 +185,9 @@ private slots:
     {
         ScriptedKnowLedgeFrm window(*db->common);
         window.saveFile = dir.filePath(QStringLiteral("模板"));
+        window.watchedFile = window.saveFile + QStringLiteral(".csv");
         window.TemplateClick();
+        QCOMPARE(window.watchedSizes, QList<qint64>{Gbk::Encode(QStringLiteral("题目,关键字,描述,日期,链接")).size()});
         QFile file(window.saveFile + QStringLiteral(".csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), Gbk::Encode(QStringLiteral("题目,关键字,描述,日期,链接")));
@@ -235,8 +259,11 @@ private slots:
         ScriptedKnowLedgeFrm window(*db->common);
         Select(window, QStringLiteral("<script>alert(1)</script>"));
         window.saveFile = dir.filePath(QStringLiteral("page"));
+        window.watchedFile = window.saveFile + QStringLiteral(".html");
         window.HtmlClick();
         QCOMPARE(window.informed, QStringList{QStringLiteral("导出完成")});
+        QCOMPARE(window.watchedSizes.value(0), QFileInfo(window.watchedFile).size());
+        QVERIFY(window.watchedSizes.value(0) > 0);
         QCOMPARE(Read(window.saveFile + QStringLiteral(".html")),
                  QStringLiteral("<h1>&lt;script&gt;alert(1)&lt;/script&gt;</h1>\r\na&amp;b|2026-11-30 00:00:00|bob\r\n"
                                 "<p><%Question%> <i>ok</i></p>\r\n"));
