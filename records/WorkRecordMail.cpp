@@ -24,9 +24,12 @@ QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *
     const QList<AttachedFile> stored = files.List(recordId);
     if (stored.isEmpty())
         return {};
-    // A folder of its own keeps the stored names, which the receiver sees.
-    const QString folder = common.MakeTempFileName(QStringLiteral("mail-files"));
-    if (!DataFolder::MakeOwnerOnlyFolder(folder)) {
+    // Not the temporary folder, which goes at every exit: the mail log keeps these paths, and
+    // a mail saved for later is sent from them. A folder of its own per mail keeps the stored
+    // names, which the receiver sees.
+    const QString base = DataFolder::FilePath(MailFilesFolder);
+    const QString folder = FreeFileName(base, recordId);
+    if (!DataFolder::MakeOwnerOnlyFolder(base) || !DataFolder::MakeOwnerOnlyFolder(folder)) {
         if (error)
             *error = QStringLiteral("文件创建失败：") + folder;
         return {};

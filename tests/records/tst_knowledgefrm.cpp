@@ -2,6 +2,7 @@
 #include "WorkRecordTestDatabase.h"
 
 #include "core/Gbk.h"
+#include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
 #include "records/KlEditForm.h"
@@ -309,8 +310,10 @@ private slots:
         QCOMPARE(composer.handed.first().value(QStringLiteral("Subject")).toString(), QStringLiteral("qa"));
         QCOMPARE(composer.handed.first().value(QStringLiteral("Html")).toString(), QStringLiteral("<p>正文</p>"));
         QCOMPARE(composer.contents, (QStringList{"a1.txt=A", "报告.txt=测"}));
+        // The files outlive the temporary folder, which goes at every exit: the mail log keeps their paths.
+        DeleteOwnFolderTree(db->common->TempFolder);
         for (const QString &path : composer.handed.first().value(QStringLiteral("Attachments")).toStringList())
-            QVERIFY(path.startsWith(db->common->TempFolder));
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         QVERIFY(window.informed.isEmpty());
     }
 };
