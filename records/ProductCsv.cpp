@@ -58,36 +58,8 @@ QString ProductCsvImport::RecordValues(const QStringList &header, const QStringL
 
 QString ProductCsvImport::Run(const QString &text, const Callbacks &callbacks)
 {
-    stored_ = 0;
-    QList<QStringList> records = CsvCells::ReadRecords(text);
-    if (records.isEmpty())
-        return ProductCsvText::Done;
-    QStringList header = records.first();
-    for (QString &caption : header)
-        caption = caption.trimmed();
-    const int maximum = int(records.size());
-    for (int i = 1; i < maximum; ++i) {
-        const QStringList &values = records.at(i);
-        const bool blankLine = values.size() == 1 && values.first().trimmed().isEmpty();
-        if (!blankLine) {
-            if (values.size() != header.size()) {
-                if (!callbacks.askContinue())
-                    return ProductCsvText::Unfinished;
-            } else {
-                QVariantMap product;
-                const QString refusal = RecordValues(header, values, product);
-                if (!refusal.isEmpty())
-                    return ProductCsvText::Unfinished + QStringLiteral("\r\n原因：第%1行 ").arg(i + 1) + refusal;
-                try {
-                    callbacks.store(product);
-                } catch (const SqlError &error) {
-                    return ProductCsvText::Unfinished + QStringLiteral("\r\n原因：") + error.Text();
-                }
-                ++stored_;
-            }
-        }
-        if (callbacks.progress(i + 1, maximum))
-            return ProductCsvText::Interrupted;
-    }
-    return ProductCsvText::Done;
+    const CsvRecordReader read = [this](const QStringList &header, const QStringList &values, QVariantMap &out) {
+        return RecordValues(header, values, out);
+    };
+    return RunCsvImport(text, read, callbacks, &stored_);
 }

@@ -3,6 +3,7 @@
 // import by caption. Files are GBK text. No widgets: the window answers the questions and shows
 // the progress through ProductCsvImport's callbacks.
 
+#include "records/CsvImportRun.h"
 #include "records/ProductFields.h"
 
 #include <QByteArray>
@@ -15,11 +16,10 @@
 
 namespace ProductCsvText {
 inline const QString TemplateFileName = QStringLiteral("导入模板文件.csv");
-inline const QString Done = QStringLiteral("导入完成");
-inline const QString Unfinished = QStringLiteral("导入未完成");
-inline const QString Interrupted = QStringLiteral("导入被中断");
-inline const QString Mismatch =
-    QStringLiteral("字段数与数据数不匹配，一条记录无法导入。\r\n是否还要继续从下一条开始导入？");
+inline const QString Done = CsvImportText::Done;
+inline const QString Unfinished = CsvImportText::Unfinished;
+inline const QString Interrupted = CsvImportText::Interrupted;
+inline const QString Mismatch = CsvImportText::Mismatch;
 inline const QString SkipColumn = QStringLiteral("[-1-]");
 } // namespace ProductCsvText
 
@@ -34,16 +34,8 @@ QByteArray ProductExportBytes(const QStringList &titles, const QList<QStringList
 class ProductCsvImport
 {
 public:
-    struct Callbacks
-    {
-        // The mismatch question; true goes on with the next record.
-        std::function<bool()> askContinue;
-        // After each record: position and maximum; true when the user cancelled.
-        std::function<bool(int position, int maximum)> progress;
-        // Stores one product's values (field names of ProductListFields and GroupId, UserId);
-        // throws SqlError.
-        std::function<void(const QVariantMap &values)> store;
-    };
+    // store gets the field names of ProductListFields and GroupId, UserId.
+    using Callbacks = CsvImportCallbacks;
 
     // fields: the list's fields with the captions in force; the owner column is read from the
     // file only when ownerFromFile (the administrator), otherwise every product is the user's.

@@ -1,6 +1,7 @@
 #include "records/ProductGroupDialogs.h"
 
 #include "core/MessageBoxes.h"
+#include "records/GroupTreeWidget.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -16,82 +17,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int GroupIdRole = Qt::UserRole;
-
-QTreeWidget *NewGroupTree(QWidget *parent)
-{
-    auto *tree = new QTreeWidget(parent);
-    tree->setHeaderHidden(true);
-    tree->setMinimumHeight(200);
-    return tree;
-}
-
-QDialogButtonBox *OkCancelButtons(QDialog *dialog, const std::function<void()> &ok)
-{
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *okButton = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
-    okButton->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, ok);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-} // namespace
-
 void FillProductGroupTree(QTreeWidget &tree, const ProductGroupList &groups)
 {
-    tree.clear();
-    QHash<int, QTreeWidgetItem *> items;
-    // Parents come before their children in ParentId order only by chance: place in rounds.
-    QList<ProductGroupRow> pending = groups.Rows();
-    while (!pending.isEmpty()) {
-        QList<ProductGroupRow> rest;
-        for (const ProductGroupRow &row : pending) {
-            QTreeWidgetItem *parent = items.value(row.parentId);
-            const bool parentListed = groups.Find(row.parentId) && row.parentId != row.id;
-            if (parentListed && !parent) {
-                rest << row;
-                continue;
-            }
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
-            item->setText(0, row.title);
-            item->setData(0, GroupIdRole, row.id);
-            items.insert(row.id, item);
-        }
-        if (rest.size() == pending.size()) {
-            // A cycle: its groups go to the top level rather than nowhere.
-            for (const ProductGroupRow &row : rest) {
-                auto *item = new QTreeWidgetItem(&tree);
-                item->setText(0, row.title);
-                item->setData(0, GroupIdRole, row.id);
-                items.insert(row.id, item);
-            }
-            break;
-        }
-        pending = rest;
-    }
-    tree.expandAll();
+    QList<GroupTreeNode> nodes;
+    for (const ProductGroupRow &row : groups.Rows())
+        nodes << GroupTreeNode{row.id, row.parentId, row.title};
+    FillGroupTree(tree, nodes);
 }
 
 int ChosenProductGroup(const QTreeWidget &tree)
 {
-    const QTreeWidgetItem *item = tree.currentItem();
-    return item && item->isSelected() ? item->data(0, GroupIdRole).toInt() : 0;
+    return ChosenGroupId(tree);
 }
 
 bool ChooseProductGroup(QTreeWidget &tree, int id)
 {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        if ((*it)->data(0, GroupIdRole).toInt() == id) {
-            tree.setCurrentItem(*it);
-            (*it)->setSelected(true);
-            return true;
-        }
-    }
-    return false;
+    return ChooseGroupId(tree, id);
 }
 
 TPdGroupEdit::TPdGroupEdit(const ProductGroupList &parents, QWidget *parent) : QDialog(parent)
@@ -130,7 +71,7 @@ TPdGroupEdit::TPdGroupEdit(const ProductGroupList &parents, QWidget *parent) : Q
     subLayout->addRow(QStringLiteral("所属分组："), dxDBLookupTreeView1);
     PageControl1->addTab(subGroup, QStringLiteral("子组"));
     layout->addWidget(PageControl1);
-    layout->addWidget(OkCancelButtons(this, [this] { Button1Click(); }));
+    layout->addWidget(NewOkCancelButtons(this, [this] { Button1Click(); }));
 }
 
 bool TPdGroupEdit::IsTopLevelPage() const
@@ -192,7 +133,7 @@ TPdGroupSelect::TPdGroupSelect(const ProductGroupList &groups, QWidget *parent) 
     GroupTree = NewGroupTree(this);
     FillProductGroupTree(*GroupTree, groups);
     layout->addRow(QStringLiteral("所属分组："), GroupTree);
-    layout->addRow(OkCancelButtons(this, [this] { Button1Click(); }));
+    layout->addRow(NewOkCancelButtons(this, [this] { Button1Click(); }));
 }
 
 void TPdGroupSelect::Button1Click()

@@ -74,4 +74,16 @@ QString ExportLine(const QVariantList &values)
     return cells.join(u',');
 }
 
+QString ExportRowLine(QVariantList values)
+{
+    for (int column : {4, 5, 6}) {
+        if (column >= values.size() || values.at(column).typeId() != QMetaType::QString)
+            continue;
+        const QDateTime dateTime = CommonFormats::ParseDateTime(values.at(column).toString());
+        if (dateTime.isValid())
+            values[column] = dateTime;
+    }
+    return ExportLine(values);
+}
+
 } // namespace WorkRecordCsv

@@ -32,5 +32,8 @@ QVariantMap RecordValues(const QStringList &header, const QStringList &values);
 // and kept from running as a spreadsheet formula.
 QString ExportTitleLine();
 QString ExportLine(const QVariantList &values);
+// ExportLine of a row as the database returns it: the three dates (workDate, CreateTime,
+// UpdateTime), which the embedded database returns as text, are read as dates first.
+QString ExportRowLine(QVariantList values);
 
 } // namespace WorkRecordCsv

@@ -1,6 +1,7 @@
 #include "records/WorkRecordStore.h"
 
 #include "core/Common.h"
+#include "core/SqlDialect.h"
 #include "records/TreeIds.h"
 
 #include <QSqlQuery>
@@ -11,6 +12,65 @@ AttachedFileTable WorkRecordFileTable()
 }
 
 namespace WorkRecordStore {
+
+const QStringList &Columns()
+{
+    static const QStringList columns{QStringLiteral("ID"),         QStringLiteral("Question"),
+                                     QStringLiteral("Keyword"),    QStringLiteral("Answer"),
+                                     QStringLiteral("workDate"),   QStringLiteral("link"),
+                                     QStringLiteral("CreateTime"), QStringLiteral("UpdateTime"),
+                                     QStringLiteral("UpdateUser"), QStringLiteral("GroupId"),
+                                     QStringLiteral("UserId")};
+    return columns;
+}
+
+void Save(TCommon &common, const QVariantMap &record, bool isNew)
+{
+    QStringList columns;
+    QVariantList bound;
+    for (const QString &column : Columns()) {
+        const auto found = record.constFind(column);
+        if (found == record.constEnd() || (!isNew && column == QLatin1String("ID")))
+            continue;
+        columns << column;
+        bound << common.Dialect().BindValue(*found);
+    }
+    if (isNew) {
+        const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+        common.ExecSql(QStringLiteral("insert into KnowLedge (%1) values (%2)").arg(columns.join(u','), marks), bound);
+        return;
+    }
+    if (columns.isEmpty())
+        return;
+    QStringList assignments;
+    for (const QString &column : columns)
+        assignments << column + QStringLiteral("=?");
+    bound << record.value(QStringLiteral("ID"));
+    common.ExecSql(QStringLiteral("update KnowLedge set %1 where [ID]=?").arg(assignments.join(u',')), bound);
+}
+
+QList<WorkRecordGroup> Groups(TCommon &common)
+{
+    QList<WorkRecordGroup> groups;
+    QSqlQuery query =
+        common.ExecSql(QStringLiteral("select ID, ParentId, Title from knowledgegroup order by [ParentId],[ID]"));
+    while (query.next())
+        groups << WorkRecordGroup{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()};
+    return groups;
+}
+
+int InsertGroup(TCommon &common, const WorkRecordGroup &group)
+{
+    QSqlQuery query = common.ExecSql(QStringLiteral("insert into knowledgegroup (ParentId, Title) values (?, ?)"),
+                                     {group.parentId, group.title});
+    return query.lastInsertId().toInt();
+}
+
+void UpdateGroup(TCommon &common, const WorkRecordGroup &group)
+{
+    common.ExecSql(QStringLiteral("update knowledgegroup set Title=?, ParentId=? where ID=?"),
+                   {group.title, group.parentId, group.id});
+}
 
 void DeleteRecords(TCommon &common, const QStringList &ids)
 {

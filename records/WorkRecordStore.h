@@ -7,12 +7,32 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class TCommon;
 
 AttachedFileTable WorkRecordFileTable();
 
+struct WorkRecordGroup
+{
+    int id = 0;
+    int parentId = 0;
+    QString title;
+};
+
 namespace WorkRecordStore {
+
+// The KnowLedge columns a record stores; other keys of a record are left out.
+const QStringList &Columns();
+// Adds (isNew) or updates the record by its ID. Throws SqlError.
+void Save(TCommon &common, const QVariantMap &record, bool isNew);
+
+// Every group ordered by ParentId, then ID. Throws SqlError.
+QList<WorkRecordGroup> Groups(TCommon &common);
+// A new group; its ID. Throws SqlError.
+int InsertGroup(TCommon &common, const WorkRecordGroup &group);
+// Title and parent of the group's ID. Throws SqlError.
+void UpdateGroup(TCommon &common, const WorkRecordGroup &group);
 
 // Deletes the records and their files in one transaction. Throws SqlError (nothing is deleted then).
 void DeleteRecords(TCommon &common, const QStringList &ids);

@@ -28,6 +28,9 @@
 #include "records/WorkListFrm.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductWindows.h"
+#include "records/KnowLedgeFrm.h"
+#include "records/WorkRecordGroupTree.h"
+#include "records/WorkRecordWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -71,6 +74,8 @@ void RegisterProductWindows()
     FeatureWindows::Register<TOrderFrm>(FeatureWindow::Orders, OrderFrm, [] { return new TOrderFrm(*Common); });
     FeatureWindows::Register<TWorkListFrm>(FeatureWindow::WorkOrders, WorkListFrm,
                                            [] { return new TWorkListFrm(*Common); });
+    FeatureWindows::Register<TKnowLedgeFrm>(FeatureWindow::WorkRecords, KnowLedgeFrm,
+                                            [] { return CreateKnowLedgeFrm(*Common); });
 }
 
 } // namespace
@@ -157,5 +162,14 @@ TProductGroupTree *HostProductGroupTree(TMainForm &mainForm)
     TProductGroupTree *tree = CreateProductGroupTree(*Common, open);
     mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("商品管理"), tree);
     mainForm.dxNavBar1->SetGroupAction(QStringLiteral("商品管理"), open);
+    return tree;
+}
+
+TWorkRecordGroupTree *HostWorkRecordGroupTree(TMainForm &mainForm)
+{
+    const auto open = [&mainForm] { mainForm.OpenFeatureWindow(FeatureWindow::WorkRecords); };
+    TWorkRecordGroupTree *tree = CreateWorkRecordGroupTree(*Common, open);
+    mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("工作管理"), tree);
+    mainForm.dxNavBar1->SetGroupAction(QStringLiteral("工作管理"), open);
     return tree;
 }

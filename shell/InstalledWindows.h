@@ -8,6 +8,7 @@ class TContactGroupTree;
 class TMemoGroupTree;
 class TMainForm;
 class TProductGroupTree;
+class TWorkRecordGroupTree;
 
 // Registers the contact list, the SMS windows and the pickers the menus and windows open.
 void RegisterInstalledWindows();
@@ -22,3 +23,7 @@ TMemoGroupTree *HostMemoGroupTree(TMainForm &mainForm);
 // Puts the product group tree into the "商品管理" group of the navigation bar; a click in it or
 // on the group's header opens the product window. Returns the tree, owned by the bar.
 TProductGroupTree *HostProductGroupTree(TMainForm &mainForm);
+
+// Puts the work-record group tree into the "工作管理" group of the navigation bar; a click in it
+// or on the group's header opens the work-record window. Returns the tree, owned by the bar.
+TWorkRecordGroupTree *HostWorkRecordGroupTree(TMainForm &mainForm);

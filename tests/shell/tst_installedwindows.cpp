@@ -14,6 +14,8 @@
 #include "shell/InstalledWindows.h"
 #include "records/ProduceFrm.h"
 #include "records/ProductGroupTree.h"
+#include "records/KnowLedgeFrm.h"
+#include "records/WorkRecordGroupTree.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolBox>
 
 namespace {
 
@@ -155,13 +158,13 @@ private slots:
             << sms
             << QStringList{"通话记录", "快速拨号", "今日备忘", "客户资料", "收信箱",   "商品管理", "系统设置",
                            "发送传真", "发送语音", "发送短信", "发送PUSH", "接收邮件", "发送邮件"}
-            << QStringList{"电话管理", "今日备忘", "客户资料", "短信管理", "网络传真", "邮件", "商品管理", "工单管理", "订单管理"};
+            << QStringList{"电话管理", "今日备忘", "客户资料", "短信管理", "网络传真", "邮件", "商品管理", "工作管理", "工单管理", "订单管理"};
         QTest::newRow("user without rights")
             << "amy"
             << QStringList{"设置(&O)",     "备忘录(&Y)",   "客户资料(&T)", "彩信管理(&C)",
                            "软件管理(&M)", "数据管理(&D)", "帮助(&H)"}
             << sms << QStringList{"今日备忘", "客户资料", "商品管理", "系统设置"}
-            << QStringList{"今日备忘", "客户资料", "商品管理", "工单管理", "订单管理"};
+            << QStringList{"今日备忘", "客户资料", "商品管理", "工作管理", "工单管理", "订单管理"};
     }
     void menusOfTheRights()
     {
@@ -174,8 +177,10 @@ private slots:
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
         TProductGroupTree *products = HostProductGroupTree(*form);
-        // Only the administrator changes product groups.
+        TWorkRecordGroupTree *records = HostWorkRecordGroupTree(*form);
+        // Only the administrator changes product and work-record groups.
         QCOMPARE(products->ToolBar3->isVisibleTo(products), user == QLatin1String("admin"));
+        QCOMPARE(records->ToolBar2->isVisibleTo(records), user == QLatin1String("admin"));
 
         QCOMPARE(VisibleCaptions(form->menuBar()->actions()), menuBar);
         QCOMPARE(VisibleCaptions(MenuOf(*form, "短信管理(&S)")->actions()), smsMenu);
@@ -302,6 +307,41 @@ private slots:
         QCOMPARE(ProduceFrm->Model()->rowCount(), 2);
         QCOMPARE(ProduceFrm->CurrentGroupId, 5);
         QCOMPARE(form->OpenFeatureWindow(FeatureWindow::Products), opened);
+    }
+
+    // The work-record window opens once, from its group's header, on the tree's chosen group,
+    // and follows the tree.
+    void workRecordWindowFollowsItsGroupTree()
+    {
+        LogIn(QStringLiteral("admin"), false);
+        Common->ExecSql(QStringLiteral("insert into knowledgegroup (ID, ParentId, Title) values (5, 1, '客户'), (6, 5, '回访')"));
+        Common->ExecSql(QStringLiteral("insert into KnowLedge (ID, Question, GroupId, UserId) values "
+                                       "('k1', '甲', 5, 'admin'), ('k2', '乙', 6, 'admin'), ('k3', '丙', 1, 'admin')"));
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        TWorkRecordGroupTree *tree = HostWorkRecordGroupTree(*form);
+        QVERIFY(tree->SelectGroup(6));
+        // A click on the group's header.
+        auto *box = form->dxNavBar1->findChild<QToolBox *>();
+        QVERIFY(box);
+        QCOMPARE(ModalsDuring([box] {
+                     for (int index = 0; index < box->count(); ++index) {
+                         if (box->itemText(index) == QStringLiteral("工作管理"))
+                             box->setCurrentIndex(index);
+                     }
+                     QTest::qWait(50);
+                 }),
+                 QStringList());
+        QVERIFY(KnowLedgeFrm);
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), static_cast<QWidget *>(KnowLedgeFrm.data()));
+        QCOMPARE(KnowLedgeFrm->Label3->text(), QStringLiteral("分组:回访"));
+        QCOMPARE(KnowLedgeFrm->Model()->rowCount(), 1);
+        QVERIFY(tree->SelectGroup(5));
+        QCOMPARE(KnowLedgeFrm->Model()->rowCount(), 2);
+        QCOMPARE(KnowLedgeFrm->CurrentGroupId, 5);
+        QVERIFY(tree->SelectGroup(1));
+        QCOMPARE(KnowLedgeFrm->Model()->rowCount(), 3);
+        QCOMPARE(form->OpenFeatureWindow(FeatureWindow::WorkRecords), static_cast<QWidget *>(KnowLedgeFrm.data()));
+        QCOMPARE(form->MdiArea->subWindowList().size(), 2);
     }
 };
 
