@@ -47,6 +47,7 @@ const QList<FeatureWindowPlace> &Places()
         {W::Orders, nullptr, nullptr, nullptr, false},
         {W::WorkOrders, nullptr, nullptr, nullptr, false},
         {W::Products, nullptr, nullptr, nullptr, false},
+        {W::CorpSite, "企业频道", nullptr, nullptr, false},
     };
     return places;
 }

@@ -31,6 +31,7 @@ enum class FeatureWindow {
     Orders,            // TOrderFrm, a PeriodListWindow
     WorkOrders,        // TWorkListFrm, a PeriodListWindow
     Products,          // TProduceFrm
+    CorpSite,          // TCorpSiteForm, the channel browser
 };
 
 // The navigation entry a window's opener selects; a null group means none.

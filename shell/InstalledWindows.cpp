@@ -27,9 +27,13 @@
 #include "records/WorkEditFrm.h"
 #include "records/WorkListFrm.h"
 #include "records/ProductGroupTree.h"
+#include "records/CorpWebTree.h"
+#include "records/browser/CorpSiteForm.h"
 #include "records/ProductWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
+
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -71,6 +75,13 @@ void RegisterProductWindows()
     FeatureWindows::Register<TOrderFrm>(FeatureWindow::Orders, OrderFrm, [] { return new TOrderFrm(*Common); });
     FeatureWindows::Register<TWorkListFrm>(FeatureWindow::WorkOrders, WorkListFrm,
                                            [] { return new TWorkListFrm(*Common); });
+    FeatureWindows::Register<TCorpSiteForm>(FeatureWindow::CorpSite, CorpSiteForm,
+                                            [] { return new TCorpSiteForm(nullptr); },
+                                            [](QWidget &window, bool created) {
+                                                auto *sub = qobject_cast<QMdiSubWindow *>(window.parentWidget());
+                                                if (created && sub)
+                                                    sub->showMaximized();
+                                            });
 }
 
 } // namespace
@@ -157,5 +168,21 @@ TProductGroupTree *HostProductGroupTree(TMainForm &mainForm)
     TProductGroupTree *tree = CreateProductGroupTree(*Common, open);
     mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("商品管理"), tree);
     mainForm.dxNavBar1->SetGroupAction(QStringLiteral("商品管理"), open);
+    return tree;
+}
+
+TCorpWebTree *HostChannelTree(TMainForm &mainForm)
+{
+    const QString group = QString::fromUtf8(FeatureWindows::PlaceOf(FeatureWindow::CorpSite).navigationGroup);
+    auto *tree = new TCorpWebTree(*Common);
+    mainForm.dxNavBar1->SetGroupPanel(group, tree);
+    tree->Load();
+    QObject::connect(tree, &TCorpWebTree::BrowserRequested, &mainForm, [&mainForm](const QString &address) {
+        auto *site = qobject_cast<TCorpSiteForm *>(mainForm.OpenFeatureWindow(FeatureWindow::CorpSite));
+        if (!site || address.isEmpty())
+            return;
+        site->HomeAddress = address;
+        site->IeBtnHomeClick();
+    });
     return tree;
 }

@@ -112,6 +112,7 @@ void RunLoggedIn(const StartupOptions &options)
         HostContactGroupTree(*mainForm, *AddrBookForm);
     HostMemoGroupTree(*mainForm);
     HostProductGroupTree(*mainForm);
+    HostChannelTree(*mainForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
     // The main window's close ends the loop; it may already have been closed during start-up.
