@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -32,6 +33,11 @@ TCorpWebTree::TCorpWebTree(TCommon &common, QWidget *parent) : QWidget(parent), 
     ToolButton10 = ToolBar4->addAction(QStringLiteral("增加频道"), this, &TCorpWebTree::ToolButton10Click);
     ToolButton11 = ToolBar4->addAction(QStringLiteral("删除频道"), this, &TCorpWebTree::ToolButton11Click);
     ToolButton12 = ToolBar4->addAction(QStringLiteral("修改频道"), this, &TCorpWebTree::ToolButton12Click);
+    // Pictures with the captions as hints: three captions side by side are wider than the bar.
+    ToolBar4->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolButton10->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    ToolButton11->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    ToolButton12->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     layout->addWidget(ToolBar4);
 
     auto *split = new QSplitter(Qt::Vertical, this);
