@@ -1,13 +1,19 @@
 // The channel browser on pages served on loopback: home, back and forward, new windows in the
 // same view, and addresses that are no web addresses refused.
 
+#include "../../core/ModalTestHelper.h"
+
 #include "core/DataFolder.h"
+#include "core/InputBoxForm.h"
 #include "core/IniFileRM.h"
 #include "records/CorpSiteRules.h"
 #include "records/browser/CorpSiteForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -189,6 +195,29 @@ private slots:
         QCOMPARE(form.HomeAddress, server.Address(QStringLiteral("e")));
         QCOMPARE(TIniFileRM(saveDat).ReadString(QStringLiteral("Main"), QStringLiteral("CorpSite"), QString()),
                  server.Address(QStringLiteral("e")));
+        qunsetenv("PELMARK_HOME");
+    }
+
+    // Ctrl+Shift+Alt with the right button on 首 页 asks for the address.
+    void homeButtonWithEveryModifierAsksForAnAddress()
+    {
+        QTemporaryDir home;
+        qputenv("PELMARK_HOME", home.path().toUtf8());
+        PageServer server;
+        QuietCorpSiteForm form;
+        QVERIFY(ShowPageA(form, server));
+        QString prompt;
+        OnModal([&prompt, &server](QWidget *modal) {
+            auto *box = qobject_cast<TInputBoxForm *>(modal);
+            QVERIFY(box);
+            prompt = box->windowTitle() + u'|' + box->Label1->text();
+            box->Edit1->setText(server.Address(QStringLiteral("f")));
+            box->accept();
+        });
+        QTest::mousePress(form.CoolBar1->widgetForAction(form.IeBtnHome), Qt::RightButton,
+                          Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(prompt, QStringLiteral("输入框|请输入新企业频道网址"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.Web1->title(), QStringLiteral("f"), PageTimeout);
         qunsetenv("PELMARK_HOME");
     }
 };
