@@ -7,6 +7,12 @@
 
 namespace ChannelRules {
 
+QString DeleteQuestion(const QString &name)
+{
+    return QStringLiteral("是否确定要删除 [") + name
+           + QStringLiteral("] 频道？\r\n注意：频道删除的同时，该频道下的所有子频道也将一并删除！");
+}
+
 bool MayChange(const ChannelUser &user, const QString &channelUserId)
 {
     if (user.administrator)
@@ -52,6 +58,17 @@ QList<int> SubtreeIds(const QList<ChannelRow> &rows, int id)
     for (const ChannelRow &row : rows)
         idAndParent.append({row.id, row.parentId});
     return ::SubtreeIds(idAndParent, id);
+}
+
+QList<ChannelRow> ParentChoices(const QList<ChannelRow> &rows, int id)
+{
+    const QList<int> subtree = SubtreeIds(rows, id);
+    QList<ChannelRow> choices;
+    for (const ChannelRow &row : rows) {
+        if (!subtree.contains(row.id))
+            choices << row;
+    }
+    return choices;
 }
 
 int Insert(TCommon &common, const ChannelUser &user, const ChannelRow &row)

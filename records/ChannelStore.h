@@ -27,6 +27,8 @@ namespace ChannelRules {
 
 inline const QString NotAllowed = QStringLiteral("共享频道只有管理员可以修改或删除");
 
+// The question before a channel goes with its sub-channels.
+QString DeleteQuestion(const QString &name);
 // Whether the user may change or delete a channel owned by channelUserId (empty: shared).
 bool MayChange(const ChannelUser &user, const QString &channelUserId);
 
@@ -40,6 +42,8 @@ QList<ChannelRow> Visible(TCommon &common, const QString &userId);
 QList<ChannelRow> All(TCommon &common);
 // The channel and every channel below it.
 QList<int> SubtreeIds(const QList<ChannelRow> &rows, int id);
+// The channels that may become the parent of channel id: all but it and its subtree.
+QList<ChannelRow> ParentChoices(const QList<ChannelRow> &rows, int id);
 
 // A new channel owned by the user; its 编号. Throws SqlError.
 int Insert(TCommon &common, const ChannelUser &user, const ChannelRow &row);

@@ -48,6 +48,7 @@ const QList<FeatureWindowPlace> &Places()
         {W::WorkOrders, nullptr, nullptr, nullptr, false},
         {W::Products, nullptr, nullptr, nullptr, false},
         {W::WorkRecords, nullptr, nullptr, nullptr, false},
+        {W::CorpSite, "企业频道", nullptr, nullptr, false},
     };
     return places;
 }

@@ -32,6 +32,7 @@ enum class FeatureWindow {
     WorkOrders,        // TWorkListFrm, a PeriodListWindow
     Products,          // TProduceFrm
     WorkRecords,       // TKnowLedgeFrm
+    CorpSite,          // TCorpSiteForm, the channel browser
 };
 
 // The navigation entry a window's opener selects; a null group means none.

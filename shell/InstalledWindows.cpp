@@ -27,12 +27,16 @@
 #include "records/WorkEditFrm.h"
 #include "records/WorkListFrm.h"
 #include "records/ProductGroupTree.h"
+#include "records/CorpWebTree.h"
+#include "records/browser/CorpSiteForm.h"
 #include "records/ProductWindows.h"
 #include "records/KnowLedgeFrm.h"
 #include "records/WorkRecordGroupTree.h"
 #include "records/WorkRecordWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
+
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -76,6 +80,13 @@ void RegisterProductWindows()
                                            [] { return new TWorkListFrm(*Common); });
     FeatureWindows::Register<TKnowLedgeFrm>(FeatureWindow::WorkRecords, KnowLedgeFrm,
                                             [] { return CreateKnowLedgeFrm(*Common); });
+    FeatureWindows::Register<TCorpSiteForm>(FeatureWindow::CorpSite, CorpSiteForm,
+                                            [] { return new TCorpSiteForm(nullptr); },
+                                            [](QWidget &window, bool created) {
+                                                auto *sub = qobject_cast<QMdiSubWindow *>(window.parentWidget());
+                                                if (created && sub)
+                                                    sub->showMaximized();
+                                            });
 }
 
 } // namespace
@@ -171,5 +182,21 @@ TWorkRecordGroupTree *HostWorkRecordGroupTree(TMainForm &mainForm)
     TWorkRecordGroupTree *tree = CreateWorkRecordGroupTree(*Common, open);
     mainForm.dxNavBar1->SetGroupPanel(QStringLiteral("工作管理"), tree);
     mainForm.dxNavBar1->SetGroupAction(QStringLiteral("工作管理"), open);
+    return tree;
+}
+
+TCorpWebTree *HostChannelTree(TMainForm &mainForm)
+{
+    const QString group = QString::fromUtf8(FeatureWindows::PlaceOf(FeatureWindow::CorpSite).navigationGroup);
+    auto *tree = new TCorpWebTree(*Common);
+    mainForm.dxNavBar1->SetGroupPanel(group, tree);
+    tree->Load();
+    QObject::connect(tree, &TCorpWebTree::BrowserRequested, &mainForm, [&mainForm](const QString &address) {
+        auto *site = qobject_cast<TCorpSiteForm *>(mainForm.OpenFeatureWindow(FeatureWindow::CorpSite));
+        if (!site || address.isEmpty())
+            return;
+        site->HomeAddress = address;
+        site->IeBtnHomeClick();
+    });
     return tree;
 }

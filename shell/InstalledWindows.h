@@ -5,6 +5,7 @@
 
 class TAddrBookForm;
 class TContactGroupTree;
+class TCorpWebTree;
 class TMemoGroupTree;
 class TMainForm;
 class TProductGroupTree;
@@ -27,3 +28,6 @@ TProductGroupTree *HostProductGroupTree(TMainForm &mainForm);
 // Puts the work-record group tree into the "工作管理" group of the navigation bar; a click in it
 // or on the group's header opens the work-record window. Returns the tree, owned by the bar.
 TWorkRecordGroupTree *HostWorkRecordGroupTree(TMainForm &mainForm);
+// Puts the channel tree and links into the "企业频道" group of the navigation bar; their clicks
+// open the channel browser on the channel. Returns the tree, owned by the bar.
+TCorpWebTree *HostChannelTree(TMainForm &mainForm);

@@ -113,6 +113,7 @@ void RunLoggedIn(const StartupOptions &options)
     HostMemoGroupTree(*mainForm);
     HostProductGroupTree(*mainForm);
     HostWorkRecordGroupTree(*mainForm);
+    HostChannelTree(*mainForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
     // The main window's close ends the loop; it may already have been closed during start-up.

@@ -16,10 +16,13 @@
 #include "records/ProductGroupTree.h"
 #include "records/KnowLedgeFrm.h"
 #include "records/WorkRecordGroupTree.h"
+#include "records/CorpWebTree.h"
+#include "records/browser/CorpSiteForm.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -158,13 +161,14 @@ private slots:
             << sms
             << QStringList{"通话记录", "快速拨号", "今日备忘", "客户资料", "收信箱",   "商品管理", "系统设置",
                            "发送传真", "发送语音", "发送短信", "发送PUSH", "接收邮件", "发送邮件"}
-            << QStringList{"电话管理", "今日备忘", "客户资料", "短信管理", "网络传真", "邮件", "商品管理", "工作管理", "工单管理", "订单管理"};
+            << QStringList{"电话管理", "今日备忘", "客户资料", "短信管理", "网络传真", "邮件", "商品管理", "工作管理", "工单管理", "订单管理",
+                           "企业频道"};
         QTest::newRow("user without rights")
             << "amy"
             << QStringList{"设置(&O)",     "备忘录(&Y)",   "客户资料(&T)", "彩信管理(&C)",
                            "软件管理(&M)", "数据管理(&D)", "帮助(&H)"}
             << sms << QStringList{"今日备忘", "客户资料", "商品管理", "系统设置"}
-            << QStringList{"今日备忘", "客户资料", "商品管理", "工作管理", "工单管理", "订单管理"};
+            << QStringList{"今日备忘", "客户资料", "商品管理", "工作管理", "工单管理", "订单管理", "企业频道"};
     }
     void menusOfTheRights()
     {
@@ -178,6 +182,8 @@ private slots:
         HostContactGroupTree(*form, *AddrBookForm);
         TProductGroupTree *products = HostProductGroupTree(*form);
         TWorkRecordGroupTree *records = HostWorkRecordGroupTree(*form);
+        // Every user keeps channels.
+        QVERIFY(!HostChannelTree(*form)->ToolBar4->isHidden());
         // Only the administrator changes product and work-record groups.
         QCOMPARE(products->ToolBar3->isVisibleTo(products), user == QLatin1String("admin"));
         QCOMPARE(records->ToolBar2->isVisibleTo(records), user == QLatin1String("admin"));
@@ -342,6 +348,34 @@ private slots:
         QCOMPARE(KnowLedgeFrm->Model()->rowCount(), 3);
         QCOMPARE(form->OpenFeatureWindow(FeatureWindow::WorkRecords), static_cast<QWidget *>(KnowLedgeFrm.data()));
         QCOMPARE(form->MdiArea->subWindowList().size(), 2);
+    }
+
+    // A channel of the tree or a link opens the one browser window on its address.
+    void channelsOpenTheBrowserOnce()
+    {
+        LogIn(QStringLiteral("admin"), false);
+        Common->ExecSql(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, 频道网址, UserId) values "
+                                       "(1, 0, '公司', 'http://127.0.0.1:9/', null), (2, 0, '无址', '', 'admin')"));
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        TCorpWebTree *channels = HostChannelTree(*form);
+        QVERIFY(channels->SelectChannel(1));
+        channels->dxDBTreeView4Click();
+        QVERIFY(CorpSiteForm);
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), static_cast<QWidget *>(CorpSiteForm.data()));
+        QVERIFY(form->MdiArea->activeSubWindow()->isMaximized());
+        QCOMPARE(CorpSiteForm->HomeAddress, QStringLiteral("http://127.0.0.1:9/"));
+        QCOMPARE(form->dxNavBar1->ActiveGroup(), QStringLiteral("企业频道"));
+        // Without an address the window only comes forward.
+        form->OpenFeatureWindow(FeatureWindow::ContactList);
+        QVERIFY(channels->SelectChannel(2));
+        channels->dxDBTreeView4Click();
+        QCOMPARE(CorpSiteForm->HomeAddress, QStringLiteral("http://127.0.0.1:9/"));
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), static_cast<QWidget *>(CorpSiteForm.data()));
+        channels->ChannelLinkClick(channels->ChannelLinks->item(0));
+        QCOMPARE(CorpSiteForm->HomeAddress, QStringLiteral("about:blank"));
+        QCOMPARE(form->MdiArea->subWindowList().size(), 2);
+        form->MdiArea->activeSubWindow()->close();
+        QTRY_VERIFY(!CorpSiteForm);
     }
 };
 
