@@ -13,7 +13,7 @@
 
 struct MediaGatewayCall
 {
-    QString kind; // "fax", "voice"
+    QString kind; // "fax", "voice", "mms"
     QStringList numbers;
     QString content;
     QString schedule;
@@ -39,7 +39,19 @@ public:
     {
         return Answer({QStringLiteral("voice"), numbers, content, schedule, soundPath, false}, clientSeq);
     }
+    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
+                     bool sameBlock) override
+    {
+        quint32 unused = 0;
+        mmsTitles << title;
+        mmsFrameCounts << frameCount;
+        return Answer({QStringLiteral("mms"), numbers, title, QString(), packagePath, sameBlock}, unused);
+    }
+    double RefreshBalance(const QString &, const QString &) override { return balance; }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+    double balance = -1;
+    QStringList mmsTitles;
+    QList<int> mmsFrameCounts;
 
 private:
     int Answer(const MediaGatewayCall &call, quint32 &clientSeq)
@@ -118,3 +130,4 @@ public:
     void Stop() override { stopped = true; }
     void WriteSecond() { file->write(QByteArray(11025, char(0x80))); }
 };
+

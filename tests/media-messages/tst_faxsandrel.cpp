@@ -37,6 +37,8 @@ public:
     {
         return -1;
     }
+    int SendMmsBatch(const QString &, const QStringList &, const QString &, int, bool) override { return -1; }
+    double RefreshBalance(const QString &, const QString &) override { return -1; }
     QString ErrorText(int code) override
     {
         Com::BStr text;
