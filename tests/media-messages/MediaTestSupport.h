@@ -131,3 +131,43 @@ public:
     void WriteSecond() { file->write(QByteArray(11025, char(0x80))); }
 };
 
+#include "media-messages/MmsSendForm.h"
+
+#include <QImage>
+
+// The MMS composer with its dialogs and its player answered by the test.
+class ScriptedMmsSendForm : public TMMSSendForm
+{
+public:
+    using TMMSSendForm::TMMSSendForm;
+    QStringList informed;
+    QStringList questions;
+    QList<bool> retryAnswers;
+    QString picture;
+    QString sound;
+    std::optional<QString> frameText;
+    QStringList played; // sounds started; "" when the player stopped
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool AskRetry(const QString &question) override
+    {
+        questions << question;
+        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
+    }
+    QString ChoosePicture() override { return picture; }
+    QString ChooseSound() override { return sound; }
+    std::optional<QString> EditFrameText(const QString &) override { return frameText; }
+    void PlaySound(const QString &path) override { played << path; }
+    void StopSound() override { played << QString(); }
+};
+
+// A small JPEG picture; its path.
+inline QString MakeMmsPicture(const QString &folder, const QString &name)
+{
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(QColor(200, 60, 40));
+    const QString path = folder + QLatin1Char('/') + name;
+    image.save(path, "JPG");
+    return path;
+}
