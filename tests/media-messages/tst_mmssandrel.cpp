@@ -2,55 +2,15 @@
 // COM server loaded from the built library, the fake messaging service on loopback and an
 // embedded database; the service's requests, the package and the log rows are checked.
 #include "MediaTestSupport.h"
+#include "SandrelMediaGateway.h"
 #include "tests/messaging/SandrelService.h"
 
 #include "core/Utils.h"
-#include "messaging/BStrText.h"
-#include "service-client/IMobileSDK.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-
-namespace {
-// The program's gateway for MMS over Sandrel's interface: the numbers as one comma list, the
-// frame count in Reserve.
-class SandrelMmsGateway : public MediaGateway
-{
-public:
-    explicit SandrelMmsGateway(IMobileSDK &sdk) : sdk_(sdk) {}
-    int SendFaxBatch(const QStringList &, const QString &, const QString &, const QString &, const QString &,
-                     const QString &, const QString &, bool, quint32 &) override
-    {
-        return -1;
-    }
-    int SendVoiceBatch(const QStringList &, const QString &, const QString &, const QString &, quint32 &) override
-    {
-        return -1;
-    }
-    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
-                     bool sameBlock) override
-    {
-        Com::BStr price;
-        std::int32_t seq = 0;
-        std::int32_t result = -1;
-        sdk_.SendMMS(u"SN1", u"pw", ToBStr(packagePath), u"", ToBStr(numbers.join(QLatin1Char(','))), u"",
-                     ToBStr(title), ToBStr(QString::number(frameCount)), sameBlock ? 1 : 0, &price, &seq, &result);
-        return result;
-    }
-    double RefreshBalance(const QString &, const QString &) override { return -1; }
-    QString ErrorText(int code) override
-    {
-        Com::BStr text;
-        sdk_.GetErrorDesc(code, &text);
-        return FromBStr(text);
-    }
-
-private:
-    IMobileSDK &sdk_;
-};
-} // namespace
 
 class TestMmsSandrel : public QObject
 {
@@ -71,7 +31,7 @@ void TestMmsSandrel::sendsTwoFramesToTypedNumbers()
     const QString picture = MakeMmsPicture(files.path(), QStringLiteral("新品.jpg"));
     const QStringList numbers = MobileNumbers(120);
     QByteArray package;
-    SandrelMmsGateway gateway(*sandrel.sdk.Get());
+    SandrelMediaGateway gateway(*sandrel.sdk.Get());
     {
         ScriptedMmsSendForm form(nullptr, db.Common(), gateway, db.DataFolder() + QStringLiteral("/save.dat"));
         QCOMPARE(form.AddNumbers(ToCommaText(numbers), true, false), 120);

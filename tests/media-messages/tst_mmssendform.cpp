@@ -3,10 +3,12 @@
 // and saved, and the hooks to the MMS logs.
 #include "MediaTestSupport.h"
 
+#include "core/DataFolder.h"
 #include "messaging/SmsQueueFill.h"
 #include "tests/core/GridExercise.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +40,7 @@ private slots:
     void partialResendKeepsTheRestPending();
     void saveAsPendingWithNothing();
     void logHookAndReload();
+    void failedLogIsToldAndLeavesNothing();
 
 private:
     void AddContact(const QString &name, const QString &mobile1, const QString &mobile2);
@@ -369,6 +372,29 @@ void TestMmsSendForm::logHookAndReload()
     QCOMPARE(reloads, 0);
     form_->SendMessages();
     QCOMPARE(reloads, 1);
+}
+
+void TestMmsSendForm::failedLogIsToldAndLeavesNothing()
+{
+    MakeWritesFail(db_->Common(), QStringLiteral("MMSSendLogNumbers"));
+    form_->Memo1->setPlainText(QStringLiteral("13900000001"));
+    const QString picture = MakeDocument(files_.path(), QStringLiteral("f.jpg"), 300);
+    form_->LoadLogged({QStringLiteral("t"), {MmsFrame{picture, QString(), QString(), QString()}}});
+    form_->SendMessages();
+    QCOMPARE(gateway_->calls.size(), 1);
+    QVERIFY2(form_->informed.first().startsWith(QStringLiteral("彩信已发出，但发送记录保存失败，原因：")),
+             qPrintable(form_->informed.first()));
+    QVERIFY(form_->informed.first().contains(QStringLiteral("13900000001")));
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 0);
+    QVERIFY(QDir(DataFolder::FilePath(QStringLiteral("mms")))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                .isEmpty());
+    // Saving fails the same way and keeps the window open with its contents.
+    form_->SaveAsPending();
+    QVERIFY(form_->informed.last().startsWith(QStringLiteral("保存失败，原因：")));
+    QVERIFY(form_->result() != int(QDialog::Accepted));
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
 }
 
 QTEST_MAIN(TestMmsSendForm)
