@@ -660,9 +660,15 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         Inform(MmsMessage::LogFailed + outcome.logError + QStringLiteral("\r\n")
                + outcome.unloggedNumbers.join(QLatin1Char(',')));
 
-    // The run's row is a sent MMS now: saving or sending again must not rewrite it.
-    if (outcome.logId != -1)
+    // The run's row is a sent MMS now: saving or sending again must not rewrite it. The frames
+    // take the logged copies, as the files they named may have been replaced.
+    if (outcome.logId != -1) {
         PendingId = -1;
+        const int current = frames_.current();
+        frames_.replace(outcome.loggedFrames);
+        frames_.setCurrent(current);
+        ShowChooser();
+    }
     const bool clean = !outcome.failureSeen && !outcome.aborted;
     if (clean) {
         status_->setText(MmsMessage::Sent);
@@ -681,7 +687,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {
         MmsSendStore store(common_, common_.CurrentUserId);
         if (DatabaseStep(HandlerError::SaveFailed,
-                         [&] { PendingId = store.WritePending(-1, job.title, job.frames, left); }))
+                         [&] { PendingId = store.WritePending(-1, job.title, frames_.frames(), left); }))
             note += MmsMessage::LeftKeptPending;
     }
     if (outcome.sentAnything)

@@ -66,9 +66,10 @@ void MmsSendRun::LogAccepted(const MmsSendJob &job, const MediaBatch &batch, con
             numbers.queueIds << recipient.queueId;
     }
     try {
-        if (outcome.logId == -1)
+        if (outcome.logId == -1) {
             outcome.logId = store_.WriteSent(job.pendingId, job.title, now, numbers);
-        else
+            outcome.loggedFrames = store_.LoggedFrames();
+        } else
             store_.LogBatch(outcome.logId, numbers);
     } catch (const SqlError &error) {
         // Sent and charged, but not logged: the run stops and the window names these numbers.

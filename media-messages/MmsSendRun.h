@@ -20,6 +20,8 @@ struct MmsSendOutcome : MediaSendOutcome
 {
     QString prepareError; // the package or the copies failed: nothing was sent
     qint64 logId = -1;    // the row written at the first accepted batch
+    // Its frames as logged: a rewritten pending MMS replaced the files its old frames named.
+    QList<MmsFrame> loggedFrames;
 };
 
 class MmsSendRun

@@ -160,14 +160,17 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
         common_.ExecSql(QStringLiteral("delete from MMSSendLogContents where ID=?"), {id});
         common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=?"), {id});
     }
+    QList<MmsFrame> logged;
     QSqlQuery frame = common_.PrepareSql(QStringLiteral(
         "insert into MMSSendLogContents (ID,FrameNo,ImgFile,AuxFile,[Text],IntTime,userId) values (?,?,?,?,?,?,?)"));
     for (int i = 0; i < stagedFrames_.size(); ++i) {
         const MmsFrame &staged = stagedFrames_.at(i);
+        logged << MmsFrame{StoredPath(id, staged.pictureFile), staged.text, StoredPath(id, staged.soundFile),
+                           staged.seconds};
         frame.addBindValue(id);
         frame.addBindValue(i + 1);
-        frame.addBindValue(StoredPath(id, staged.pictureFile));
-        frame.addBindValue(StoredPath(id, staged.soundFile));
+        frame.addBindValue(logged.constLast().pictureFile);
+        frame.addBindValue(logged.constLast().soundFile);
         frame.addBindValue(staged.text);
         frame.addBindValue(std::max(0, MmsFrameSeconds(staged.seconds)));
         frame.addBindValue(userId_);
@@ -184,6 +187,7 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
     if (!replaced_.isEmpty())
         DeleteOwnFolderTree(replaced_);
     replaced_.clear();
+    loggedFrames_ = logged;
     return id;
 }
 

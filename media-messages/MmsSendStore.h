@@ -58,6 +58,9 @@ public:
     qint64 WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
                         const QList<MediaRecipient> &recipients);
 
+    // The frames of the last write as logged: their files are the copies in the MMS's folder.
+    const QList<MmsFrame> &LoggedFrames() const { return loggedFrames_; }
+
 private:
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                         const std::function<void(qint64 id)> &writeNumbers);
@@ -72,4 +75,5 @@ private:
     QString staging_;            // the copies made by StageFrames
     QList<MmsFrame> stagedFrames_; // the frames with the copies' file names
     QString replaced_;           // the folder an install moved aside until the commit
+    QList<MmsFrame> loggedFrames_;
 };

@@ -41,11 +41,12 @@ private slots:
     void saveAsPendingWithNothing();
     void logHookAndReload();
     void failedLogIsToldAndLeavesNothing();
+    void restKeptAfterFramesMoved();
 
 private:
     void AddContact(const QString &name, const QString &mobile1, const QString &mobile2);
     // A pending MMS of typed numbers loaded into the composer, as the pending window does it.
-    qint64 LoadPending(int recipients);
+    qint64 LoadPending(int recipients, int frames = 1);
 
     std::unique_ptr<SmsTestDatabase> db_;
     std::unique_ptr<FakeMediaGateway> gateway_;
@@ -76,17 +77,28 @@ void TestMmsSendForm::AddContact(const QString &name, const QString &mobile1, co
                           {name, QStringLiteral("华信"), mobile1, mobile2, QStringLiteral("bob")});
 }
 
-qint64 TestMmsSendForm::LoadPending(int recipients)
+qint64 TestMmsSendForm::LoadPending(int recipients, int frameCount)
 {
+    // The picture is in the last frame; earlier frames hold text only.
     const QString picture = MakeDocument(files_.path(), QStringLiteral("p.jpg"), 700);
-    const QList<MmsFrame> frames{MmsFrame{picture, QStringLiteral("您好"), QString(), QStringLiteral("4")}};
+    QList<MmsFrame> frames;
+    for (int i = 1; i < frameCount; ++i)
+        frames << MmsFrame{QString(), QStringLiteral("文字%1").arg(i), QString(), QString()};
+    frames << MmsFrame{picture, QStringLiteral("您好"), QString(), QStringLiteral("4")};
     QList<MediaRecipient> typed;
     for (const QString &number : MobileNumbers(recipients))
         typed << MediaRecipient{number, QString(), QString(), 0};
     MmsSendStore store(db_->Common(), QStringLiteral("bob"));
     const qint64 id = store.WritePending(-1, QStringLiteral("新品"), frames, typed);
     form_->AddNumbersToQueue(MobileNumbers(recipients).join(QLatin1Char(',')), false, false);
-    form_->LoadLogged({QStringLiteral("新品"), frames});
+    // As the pending window loads it: the frames name the logged copies.
+    MmsLoggedContent logged{QStringLiteral("新品"), {}};
+    QSqlQuery rows = db_->Common().ExecSql(
+        QStringLiteral("select ImgFile,[Text],AuxFile,IntTime from MMSSendLogContents where ID=? order by FrameNo"), {id});
+    while (rows.next())
+        logged.frames << MmsFrame{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                                  rows.value(3).toString()};
+    form_->LoadLogged(logged);
     form_->SetPendingId(int(id));
     return id;
 }
@@ -395,6 +407,24 @@ void TestMmsSendForm::failedLogIsToldAndLeavesNothing()
     QVERIFY(form_->informed.last().startsWith(QStringLiteral("保存失败，原因：")));
     QVERIFY(form_->result() != int(QDialog::Accepted));
     QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
+}
+
+void TestMmsSendForm::restKeptAfterFramesMoved()
+{
+    // The picture's frame moves from second to first: the resend files it anew under the id.
+    const qint64 id = LoadPending(150, 2);
+    form_->DeleteFrameClick();
+    QVERIFY(form_->Frames().frames().at(0).pictureFile.endsWith(QStringLiteral("/img-2.jpg")));
+    gateway_->results = {0, 9};
+    form_->SendMessages();
+    QVERIFY(!QFileInfo::exists(MmsStoreFolder(int(id)) + QStringLiteral("/img-2.jpg")));
+    const qint64 rest = db_->Value(QStringLiteral("select ID from mmssendlog where State=0")).toLongLong();
+    QVERIFY(rest > id);
+    const QString copy =
+        db_->Value(QStringLiteral("select ImgFile from MMSSendLogContents where ID=%1").arg(rest)).toString();
+    QCOMPARE(copy, MmsStoreFolder(int(rest)) + QStringLiteral("/img-1.jpg"));
+    QCOMPARE(QFileInfo(copy).size(), 700);
+    QCOMPARE(form_->Frames().frames().at(0).pictureFile, MmsStoreFolder(int(id)) + QStringLiteral("/img-1.jpg"));
 }
 
 QTEST_MAIN(TestMmsSendForm)
