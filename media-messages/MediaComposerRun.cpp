@@ -20,8 +20,7 @@ QStringList ListedNumbers(const QListWidget &list, bool tickedOnly)
     return numbers;
 }
 
-QList<MediaRecipient> TickedMediaRecipients(const SqlDataSet &queue, const QString &numberField,
-                                            const QListWidget &typed, const QString &typedUnit)
+QList<MediaRecipient> TickedQueueRecipients(const SqlDataSet &queue, const QString &numberField)
 {
     QList<MediaRecipient> recipients;
     if (queue.IsOpen()) {
@@ -34,6 +33,13 @@ QList<MediaRecipient> TickedMediaRecipients(const SqlDataSet &queue, const QStri
                                              record.value(QStringLiteral("ID")).toLongLong()};
         }
     }
+    return recipients;
+}
+
+QList<MediaRecipient> TickedMediaRecipients(const SqlDataSet &queue, const QString &numberField,
+                                            const QListWidget &typed, const QString &typedUnit)
+{
+    QList<MediaRecipient> recipients = TickedQueueRecipients(queue, numberField);
     for (const QString &number : ListedNumbers(typed, true))
         recipients << MediaRecipient{number, QString(), typedUnit, 0};
     return recipients;

@@ -14,6 +14,8 @@ class TCommon;
 
 // The typed numbers of the list, all or only the ticked ones.
 QStringList ListedNumbers(const QListWidget &list, bool tickedOnly);
+// The ticked queue rows, the number taken from numberField.
+QList<MediaRecipient> TickedQueueRecipients(const SqlDataSet &queue, const QString &numberField);
 // The ticked queue rows (number from numberField), then the ticked typed numbers with typedUnit.
 QList<MediaRecipient> TickedMediaRecipients(const SqlDataSet &queue, const QString &numberField,
                                             const QListWidget &typed, const QString &typedUnit);

@@ -23,6 +23,17 @@ int NetCommonMediaGateway::SendVoiceBatch(const QStringList &numbers, const QStr
     return result;
 }
 
+int NetCommonMediaGateway::SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath,
+                                        int frameCount, bool sameBlock)
+{
+    return NetCommon->SendMmsBatch(title, numbers, packagePath, frameCount, sameBlock);
+}
+
+double NetCommonMediaGateway::RefreshBalance(const QString &accountId, const QString &password)
+{
+    return NetCommon->RefreshBalance(accountId, password);
+}
+
 QString NetCommonMediaGateway::ErrorText(int code)
 {
     return NetCommon->ErrorText(code);

@@ -1,5 +1,5 @@
 #pragma once
-// The messaging gateway operations the fax and voice composers call. The program's gateway
+// The messaging gateway operations the fax, voice and MMS composers call. The program's gateway
 // object satisfies it through a thin adapter; tests use a fake. Each send returns 0 for success
 // or the last attempt's result code, the gateway's own retries already done.
 
@@ -17,6 +17,10 @@ public:
     // An empty sound path has the service speak the content.
     virtual int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &scheduleTime,
                                const QString &soundPath, quint32 &clientSeq) = 0;
+    virtual int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath,
+                             int frameCount, bool sameBlock) = 0;
+    // The account's balance, also stored in its account row; -1 when the query failed.
+    virtual double RefreshBalance(const QString &accountId, const QString &password) = 0;
     virtual QString ErrorText(int code) = 0;
 };
 
@@ -29,5 +33,8 @@ public:
                      const QString &documentPath, bool sameBlock, quint32 &clientSeq) override;
     int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &scheduleTime,
                        const QString &soundPath, quint32 &clientSeq) override;
+    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
+                     bool sameBlock) override;
+    double RefreshBalance(const QString &accountId, const QString &password) override;
     QString ErrorText(int code) override;
 };

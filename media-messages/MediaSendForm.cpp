@@ -162,7 +162,7 @@ QStringList TMediaSendForm::TypedNumbers(bool tickedOnly) const
 
 int TMediaSendForm::UpdateTotalCount()
 {
-    const int n = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + CheckListBox1->count();
+    const int n = (ADOQuery1.IsOpen() ? ADOQuery1.RecordCount() : 0) + int(TypedNumbers(false).size());
     Label2->setText(QStringLiteral("共%1条").arg(n));
     return n;
 }

@@ -78,7 +78,8 @@ protected:
 
     bool DatabaseStep(const QString &prefix, const std::function<void()> &work);
     void OpenQueue();
-    QStringList TypedNumbers(bool tickedOnly) const;
+    // The typed numbers the counters and the send take (a composer may type them elsewhere).
+    virtual QStringList TypedNumbers(bool tickedOnly) const;
     void ShowBalance(int decimals);
     // Empties the queue once, however the window closes.
     void FormClose();

@@ -19,6 +19,14 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
     return batches;
 }
 
+QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch)
+{
+    QStringList numbers;
+    for (int i = batch.first; i < batch.first + batch.size; ++i)
+        numbers << recipients.at(i).number;
+    return numbers;
+}
+
 MediaSendLoop::MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested)
     : gateway_(gateway), log_(log), host_(std::move(host)), abort_(abortRequested)
 {
@@ -94,9 +102,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
                               MediaSendOutcome &outcome)
 {
     const MediaBatch &batch = batches.at(k);
-    QStringList numbers;
-    for (int i = batch.first; i < batch.first + batch.size; ++i)
-        numbers << job.recipients.at(i).number;
+    const QStringList numbers = BatchNumbers(job.recipients, batch);
     if (host_.progress)
         host_.progress(k + 1, int(batches.size()));
     for (;;) {

@@ -28,6 +28,9 @@ constexpr int Numbers = 100;
 // (the fax service joins such a tail to the batches before it). Voice runs never flag.
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
 
+// The numbers of the batch's recipients, in order.
+QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch);
+
 struct MediaSendJob
 {
     MediaKind kind = MediaKind::Fax;

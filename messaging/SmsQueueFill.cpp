@@ -29,8 +29,10 @@ QueueNumberSource QueueNumberSource::Fax()
     return {{QStringLiteral("传真")}, &IsFaxNumber};
 }
 
-SmsQueueFiller::SmsQueueFiller(TCommon &common, QString userId, bool isAdmin, QueueNumberSource source)
-    : common_(common), userId_(std::move(userId)), isAdmin_(isAdmin), source_(std::move(source))
+SmsQueueFiller::SmsQueueFiller(TCommon &common, QString userId, bool isAdmin, QueueNumberSource source,
+                               int lookupBatch)
+    : common_(common), userId_(std::move(userId)), isAdmin_(isAdmin), source_(std::move(source)),
+      lookupBatch_(std::max(1, lookupBatch))
 {
 }
 
@@ -47,12 +49,26 @@ QStringList SmsQueueFiller::ParseNumbers(const QString &commaText)
     return numbers;
 }
 
-QString SmsQueueFiller::LookupSql(const QStringList &numbers) const
+QString SmsQueueFiller::LookupSql(const QStringList &numbers, QVariantList &values) const
 {
-    const QString list = SqlLiteral::TextList(numbers);
+    // SQL Server takes at most 2,100 parameters; a larger chunk goes as quoted literals.
+    constexpr qsizetype MaxParameters = 2100;
+    const bool bound = numbers.size() * source_.columns.size() < MaxParameters;
+    QString list = SqlLiteral::TextList(numbers);
+    if (bound) {
+        QStringList marks;
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            marks << QStringLiteral("?");
+        list = marks.join(QLatin1Char(','));
+    }
     QStringList matches;
-    for (const QString &column : source_.columns)
+    for (const QString &column : source_.columns) {
         matches << column + QStringLiteral(" in(%1)").arg(list);
+        if (bound) {
+            for (const QString &number : numbers)
+                values << number;
+        }
+    }
     QString sql = QStringLiteral("select 编号,姓名,单位,%1 from addrbook where (%2)")
                       .arg(source_.columns.join(QLatin1Char(',')), matches.join(QStringLiteral(" or ")));
     if (!isAdmin_)
@@ -90,11 +106,13 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
     QSqlQuery insert = common_.PrepareSql(
         QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid,发送) values (?,?,?,?,?,1)"));
 
-    for (qsizetype first = 0; first < numbers.size(); first += LookupBatch) {
-        const QStringList batch = numbers.mid(first, LookupBatch);
+    for (qsizetype first = 0; first < numbers.size(); first += lookupBatch_) {
+        const QStringList batch = numbers.mid(first, lookupBatch_);
         // The batch is sorted already: bisection finds a row's numbers.
         QStringList searchList = batch;
-        QSqlQuery rows = common_.ExecSql(LookupSql(batch));
+        QVariantList values;
+        const QString lookup = LookupSql(batch, values);
+        QSqlQuery rows = common_.ExecSql(lookup, values);
         ++result.lookups;
         while (!searchList.isEmpty() && rows.next()) {
             queueOpen = true;

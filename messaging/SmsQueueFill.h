@@ -1,10 +1,12 @@
 #pragma once
 // Puts a list of numbers into the user's recipient queue (SMS, or fax): numbers of contacts
 // become queue rows with the contact's name and unit, numbers of no contact go to the
-// typed-number box. Contacts are looked up with one query per 2000 numbers.
+// typed-number box. Contacts are looked up with one query per chunk of numbers (2000 unless the
+// caller chooses fewer).
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -41,9 +43,11 @@ public:
     };
 
     static constexpr int LookupBatch = 2000;
+    // Chunks that keep a two-column look-up's bound numbers under SQL Server's 2,100 parameters.
+    static constexpr int BoundLookupBatch = 1000;
 
     SmsQueueFiller(TCommon &common, QString userId, bool isAdmin,
-                   QueueNumberSource source = QueueNumberSource::Mobile());
+                   QueueNumberSource source = QueueNumberSource::Mobile(), int lookupBatch = LookupBatch);
 
     // queueOpen: the window's queue dataset is open; set when rows were added to a closed one
     // (the window then opens it). The duplicate step runs only on an open queue.
@@ -55,10 +59,12 @@ public:
     static QStringList ParseNumbers(const QString &commaText);
 
 private:
-    QString LookupSql(const QStringList &numbers) const;
+    // The look-up of a chunk; its numbers go into values when they can all be bound.
+    QString LookupSql(const QStringList &numbers, QVariantList &values) const;
 
     TCommon &common_;
     QString userId_;
     bool isAdmin_;
     QueueNumberSource source_;
+    int lookupBatch_;
 };

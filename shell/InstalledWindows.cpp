@@ -14,6 +14,7 @@
 #include "email/MailFeatureWindows.h"
 #include "media-messages/FaxWindows.h"
 #include "media-messages/MediaLogFeatureWindows.h"
+#include "media-messages/MmsSendWindows.h"
 #include "media-messages/VoiceWindows.h"
 #include "messaging/MessagingWindows.h"
 #include "messaging/PendingSms.h"
@@ -111,6 +112,7 @@ void RegisterInstalledWindows()
     RegisterFaxWindows();
     RegisterMediaLogFeatureWindows();
     RegisterVoiceWindows();
+    RegisterMmsSendWindows();
 }
 
 TContactGroupTree *HostContactGroupTree(TMainForm &mainForm, TAddrBookForm &list)

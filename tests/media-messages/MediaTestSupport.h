@@ -13,7 +13,7 @@
 
 struct MediaGatewayCall
 {
-    QString kind; // "fax", "voice"
+    QString kind; // "fax", "voice", "mms"
     QStringList numbers;
     QString content;
     QString schedule;
@@ -39,7 +39,19 @@ public:
     {
         return Answer({QStringLiteral("voice"), numbers, content, schedule, soundPath, false}, clientSeq);
     }
+    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
+                     bool sameBlock) override
+    {
+        quint32 unused = 0;
+        mmsTitles << title;
+        mmsFrameCounts << frameCount;
+        return Answer({QStringLiteral("mms"), numbers, title, QString(), packagePath, sameBlock}, unused);
+    }
+    double RefreshBalance(const QString &, const QString &) override { return balance; }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+    double balance = -1;
+    QStringList mmsTitles;
+    QList<int> mmsFrameCounts;
 
 private:
     int Answer(const MediaGatewayCall &call, quint32 &clientSeq)
@@ -118,3 +130,44 @@ public:
     void Stop() override { stopped = true; }
     void WriteSecond() { file->write(QByteArray(11025, char(0x80))); }
 };
+
+#include "media-messages/MmsSendForm.h"
+
+#include <QImage>
+
+// The MMS composer with its dialogs and its player answered by the test.
+class ScriptedMmsSendForm : public TMMSSendForm
+{
+public:
+    using TMMSSendForm::TMMSSendForm;
+    QStringList informed;
+    QStringList questions;
+    QList<bool> retryAnswers;
+    QString picture;
+    QString sound;
+    std::optional<QString> frameText;
+    QStringList played; // sounds started; "" when the player stopped
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool AskRetry(const QString &question) override
+    {
+        questions << question;
+        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
+    }
+    QString ChoosePicture() override { return picture; }
+    QString ChooseSound() override { return sound; }
+    std::optional<QString> EditFrameText(const QString &) override { return frameText; }
+    void PlaySound(const QString &path) override { played << path; }
+    void StopSound() override { played << QString(); }
+};
+
+// A small JPEG picture; its path.
+inline QString MakeMmsPicture(const QString &folder, const QString &name)
+{
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(QColor(200, 60, 40));
+    const QString path = folder + QLatin1Char('/') + name;
+    image.save(path, "JPG");
+    return path;
+}

@@ -2,52 +2,15 @@
 // loaded from the built library, the fake messaging service on loopback and an embedded
 // database; the service's requests and the log rows are checked.
 #include "MediaTestSupport.h"
+#include "SandrelMediaGateway.h"
 #include "tests/messaging/SandrelService.h"
 
 #include "core/Utils.h"
-#include "messaging/BStrText.h"
-#include "service-client/IMobileSDK.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
-
-namespace {
-// The program's gateway for faxes over Sandrel's interface: the numbers as one comma list, the
-// ClientSeq's bits read unsigned.
-class SandrelFaxGateway : public MediaGateway
-{
-public:
-    explicit SandrelFaxGateway(IMobileSDK &sdk) : sdk_(sdk) {}
-    int SendFaxBatch(const QStringList &numbers, const QString &senderName, const QString &receiverName,
-                     const QString &title, const QString &content, const QString &scheduleTime,
-                     const QString &documentPath, bool sameBlock, quint32 &clientSeq) override
-    {
-        Com::BStr price;
-        std::int32_t seq = 0;
-        std::int32_t result = -1;
-        sdk_.SendFax(u"SN1", u"pw", ToBStr(documentPath), ToBStr(senderName), ToBStr(receiverName), ToBStr(title),
-                     ToBStr(content), ToBStr(scheduleTime), ToBStr(numbers.join(QLatin1Char(','))), u"",
-                     sameBlock ? 1 : 0, &price, &seq, &result);
-        clientSeq = static_cast<quint32>(seq);
-        return result;
-    }
-    int SendVoiceBatch(const QStringList &, const QString &, const QString &, const QString &, quint32 &) override
-    {
-        return -1;
-    }
-    QString ErrorText(int code) override
-    {
-        Com::BStr text;
-        sdk_.GetErrorDesc(code, &text);
-        return FromBStr(text);
-    }
-
-private:
-    IMobileSDK &sdk_;
-};
-} // namespace
 
 class TestFaxSandrel : public QObject
 {
@@ -76,7 +39,7 @@ void TestFaxSandrel::sendsAPdfToTypedNumbers()
     for (int i = 0; i < 150; ++i)
         numbers << QStringLiteral("0105555%1").arg(i, 4, 10, QLatin1Char('0'));
 
-    SandrelFaxGateway gateway(*sandrel.sdk.Get());
+    SandrelMediaGateway gateway(*sandrel.sdk.Get());
     {
         ScriptedFaxSendForm form(nullptr, db.Common(), gateway, db.DataFolder() + QStringLiteral("/save.dat"));
         QCOMPARE(form.AddNumbersToQueue(ToCommaText(numbers), true, false), 150);

@@ -1,0 +1,50 @@
+#pragma once
+// The MMS send run without the window: the package built once, the frame files staged for the
+// log, the recipients in batches of 100, the retry question of a refused batch, and the MMS
+// logged at its first accepted batch with every accepted batch's recipients.
+
+#include "media-messages/MediaSendLoop.h"
+#include "media-messages/MmsSendStore.h"
+
+#include <QDateTime>
+
+struct MmsSendJob
+{
+    qint64 pendingId = -1; // the pending row the run turns into the sent one; -1: a new row
+    QString title;
+    QList<MmsFrame> frames;
+    QList<MediaRecipient> recipients;
+};
+
+struct MmsSendOutcome : MediaSendOutcome
+{
+    QString prepareError; // the package or the copies failed: nothing was sent
+    qint64 logId = -1;    // the row written at the first accepted batch
+    // Its frames as logged: a rewritten pending MMS replaced the files its old frames named.
+    QList<MmsFrame> loggedFrames;
+};
+
+class MmsSendRun
+{
+public:
+    MmsSendRun(MediaGateway &gateway, TCommon &common, QString userId, MediaSendLoop::Host host, bool &abortRequested);
+
+    // packageFolder: where smil.dat is built (MmsPackageFolder() in the program).
+    MmsSendOutcome Run(const MmsSendJob &job, const QString &packageFolder,
+                       const QDateTime &now = QDateTime::currentDateTime());
+
+    // "第2彩信发送失败。(17)" and the question whether to send it again.
+    static QString FailureQuestion(int batchNumber, int code);
+
+private:
+    void LogAccepted(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now, MmsSendOutcome &outcome);
+
+    MediaGateway &gateway_;
+    MmsSendStore store_;
+    MediaSendLoop::Host host_;
+    bool &abort_;
+};
+
+// After a resend of a pending MMS that went out only in part, the recipients left are kept as a
+// new pending MMS, so closing the composer cannot lose them.
+bool KeepsUnsentAsPending(qint64 pendingId, const MmsSendOutcome &outcome, int recipientsLeft);
