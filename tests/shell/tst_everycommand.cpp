@@ -18,8 +18,6 @@ namespace {
 
 // Leaving the program, starting the updater or a browser are not for a test run.
 const QStringList LeavesTheProgram = {"N10", "N53", "N17", "N62"};
-// Entries whose windows are not in the program yet.
-const QStringList StillMissing = {"dxBarButton39"};
 
 void CollectCommands(const QList<QAction *> &actions, QList<QAction *> &commands)
 {
@@ -74,7 +72,7 @@ private slots:
                 QTest::qWait(50);
             });
             QVERIFY2(form && form->isVisible(), qPrintable(name));
-            if (said.contains(WindowOpeners::NotInstalledText()) && !StillMissing.contains(command->objectName()))
+            if (said.contains(WindowOpeners::NotInstalledText()))
                 notInstalled << name;
         }
         QVERIFY(!form->MdiArea->subWindowList().isEmpty());
