@@ -1,18 +1,22 @@
 // Every command the administrator sees in the menus and the tool bar runs on a real embedded
-// database with the installed windows: whatever it opens or says, the program carries on.
+// database with the installed windows, and so does every entry of the navigation bar: whatever it
+// opens or says, the program carries on, and none says its window is missing.
 
 #include "MainWindowFixture.h"
 
 #include "contacts/AddrBookForm.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
+#include "shell/NavigationBar.h"
 #include "shell/TelephonyWindows.h"
 #include "telephony/CallWindows.h"
 
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolBox>
 
 namespace {
 
@@ -60,6 +64,10 @@ private slots:
         form->show();
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
+        HostMemoGroupTree(*form);
+        HostProductGroupTree(*form);
+        HostWorkRecordGroupTree(*form);
+        HostChannelTree(*form);
         QList<QAction *> commands;
         CollectCommands(form->menuBar()->actions(), commands);
         CollectCommands(form->ToolBar1->actions(), commands);
@@ -75,6 +83,34 @@ private slots:
             if (said.contains(WindowOpeners::NotInstalledText()))
                 notInstalled << name;
         }
+        // The navigation bar: every group's header, then every entry of the group.
+        auto *groups = form->dxNavBar1->findChild<QToolBox *>();
+        QVERIFY(groups);
+        int entriesClicked = 0;
+        for (int index = 0; index < groups->count(); ++index) {
+            const QString group = groups->itemText(index);
+            const QStringList said = ModalsDuring([groups, index] {
+                groups->setCurrentIndex(index);
+                QTest::qWait(50);
+            });
+            QVERIFY2(form && form->isVisible(), qPrintable(group));
+            if (said.contains(WindowOpeners::NotInstalledText()))
+                notInstalled << group;
+            auto *entries = qobject_cast<QListWidget *>(groups->widget(index));
+            for (int row = 0; entries && row < entries->count(); ++row) {
+                QListWidgetItem *item = entries->item(row);
+                const QStringList saidByEntry = ModalsDuring([entries, item] {
+                    emit entries->itemClicked(item);
+                    QTest::qWait(50);
+                });
+                ++entriesClicked;
+                const QString name = group + QLatin1Char('/') + item->text();
+                QVERIFY2(form && form->isVisible(), qPrintable(name));
+                if (saidByEntry.contains(WindowOpeners::NotInstalledText()))
+                    notInstalled << name;
+            }
+        }
+        QVERIFY(entriesClicked > 20);
         QVERIFY(!form->MdiArea->subWindowList().isEmpty());
         // Every entry opens its window.
         QVERIFY2(notInstalled.isEmpty(), qPrintable(notInstalled.join(QStringLiteral(", "))));
