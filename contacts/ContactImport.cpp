@@ -75,6 +75,16 @@ bool IsRuleName(const QString &header)
     return false;
 }
 
+// The number check of a header's rule; None for headers without one.
+Check NumberCheckOf(const QString &header)
+{
+    for (const HeaderRule &rule : HeaderRules()) {
+        if (rule.names.contains(header))
+            return rule.check;
+    }
+    return Check::None;
+}
+
 bool Passes(Check check, const QString &value)
 {
     switch (check) {
@@ -138,11 +148,33 @@ void ContactImport::ReadColumns()
         columns_.insert(column.name.toLower(), column);
 }
 
+QString ContactImport::FieldValue(const QStringList &fields, int index)
+{
+    return UnguardedCsvText(fields.value(index).trimmed());
+}
+
+bool ContactImport::HasFailingNumber(int headerIndex) const
+{
+    const Check check = NumberCheckOf(headers_[headerIndex]);
+    if (check == Check::None)
+        return false;
+    for (const QString &record : records_) {
+        const QString value = FieldValue(FromCommaText(record), headerIndex);
+        if (!value.isEmpty() && !Passes(check, value))
+            return true;
+    }
+    return false;
+}
+
 QStringList ContactImport::UnknownHeaders() const
 {
     QStringList unknown;
-    for (const QString &header : headers_) {
-        if (!header.isEmpty() && !IsRuleName(header) && !columns_.contains(header.toLower()) && !unknown.contains(header))
+    for (int i = 0; i < headers_.size(); ++i) {
+        const QString &header = headers_[i];
+        if (header.isEmpty() || columns_.contains(header.toLower()) || unknown.contains(header))
+            continue;
+        // A number synonym needs a column of its own name only for the numbers its check refuses.
+        if (!IsRuleName(header) || HasFailingNumber(i))
             unknown << header;
     }
     return unknown;
@@ -232,11 +264,9 @@ void ContactImport::ApplyField(ContactRow &row, const QString &header, const QSt
 ContactRow ContactImport::RowOf(int record) const
 {
     ContactRow row;
-    QStringList fields = FromCommaText(records_.value(record));
-    for (int i = 0; i < headers_.size() && i < fields.size(); ++i) {
-        const QString value = UnguardedCsvText(fields[i].trimmed());
-        ApplyField(row, headers_[i], value);
-    }
+    const QStringList fields = FromCommaText(records_.value(record));
+    for (int i = 0; i < headers_.size() && i < fields.size(); ++i)
+        ApplyField(row, headers_[i], FieldValue(fields, i));
     return row;
 }
 

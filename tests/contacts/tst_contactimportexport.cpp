@@ -52,6 +52,8 @@ private slots:
     void exportLimitsAUserToHisOwnAndShared();
     void headerRules_data();
     void headerRules();
+    void numberFallThrough_data();
+    void numberFallThrough();
     void shortAndLongRecordsAndAQuotedBlank();
     void byteOrderMarkIsNoPartOfTheHeader();
     void unknownHeadersWaitForTheAdministrator();
@@ -127,7 +129,6 @@ void TestContactImportExport::headerRules_data()
                                                     << QVariant(QStringLiteral("12ab"));
     QTest::newRow("商务电话") << "姓名,商务电话\r\n甲,01012345678\r\n" << "固定电话1" << QVariant(QStringLiteral("01012345678"));
     QTest::newRow("bad 固定电话1 kept") << "姓名,固定电话1\r\n甲,x\r\n" << "固定电话1" << QVariant(QStringLiteral("x"));
-    QTest::newRow("bad 商务电话 dropped") << "姓名,商务电话\r\n甲,x\r\n" << "固定电话1" << none;
     QTest::newRow("商务传真") << "姓名,商务传真\r\n甲,01012345678\r\n" << "传真" << QVariant(QStringLiteral("01012345678"));
     QTest::newRow("E-mail Address") << "姓名,\"E-mail Address\"\r\n甲,a@b.cn\r\n" << "电子邮件地址"
                                     << QVariant(QStringLiteral("a@b.cn"));
@@ -160,6 +161,61 @@ void TestContactImportExport::headerRules()
         QVERIFY2(value.isNull(), qPrintable(value.toString()));
     else
         QCOMPARE(value.toString(), stored.toString());
+}
+
+void TestContactImportExport::numberFallThrough_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("unknown");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    const QStringList none;
+    QTest::newRow("good 商务电话: no column of its own") << true << "姓名,商务电话\r\n甲,01012345678\r\n" << none
+                                                         << "固定电话1" << "01012345678";
+    QTest::newRow("bad 商务电话 to its own column") << true << "姓名,商务电话\r\n甲,x1\r\n"
+                                                    << QStringList{QStringLiteral("商务电话")} << "商务电话" << "x1";
+    QTest::newRow("bad 商务电话 not in 固定电话1") << true << "姓名,商务电话\r\n甲,x1\r\n"
+                                                   << QStringList{QStringLiteral("商务电话")} << "固定电话1" << "";
+    QTest::newRow("bad 固定电话 to its own column") << true << "姓名,固定电话\r\n甲,总机\r\n"
+                                                    << QStringList{QStringLiteral("固定电话")} << "固定电话" << "总机";
+    QTest::newRow("bad 商务电话2 to its own column") << true << "姓名,商务电话2\r\n甲,x2\r\n"
+                                                     << QStringList{QStringLiteral("商务电话2")} << "商务电话2" << "x2";
+    QTest::newRow("bad 商务传真 to its own column") << true << "姓名,商务传真\r\n甲,x3\r\n"
+                                                    << QStringList{QStringLiteral("商务传真")} << "商务传真" << "x3";
+    QTest::newRow("bad 传真 stays in 传真") << true << "姓名,传真\r\n甲,x4\r\n" << none << "传真" << "x4";
+    QTest::newRow("bad 固定电话2 stays in 固定电话2") << true << "姓名,固定电话2\r\n甲,x5\r\n" << none << "固定电话2"
+                                                      << "x5";
+    QTest::newRow("good and bad rows split") << true << "姓名,商务电话\r\n乙,x6\r\n甲,01012345678\r\n"
+                                             << QStringList{QStringLiteral("商务电话")} << "固定电话1" << "01012345678";
+    QTest::newRow("bad 手机 dropped, no column") << true << "姓名,手机\r\n甲,x7\r\n" << none << "移动电话1" << "";
+    QTest::newRow("a user's import skips it") << false << "姓名,商务电话\r\n甲,x8\r\n"
+                                              << QStringList{QStringLiteral("商务电话")} << "固定电话1" << "";
+}
+
+// A number synonym whose value fails the check goes to a column named by the header itself:
+// the standard one for the standard names, else a user-defined column added with the others.
+void TestContactImportExport::numberFallThrough()
+{
+    QFETCH(bool, administrator);
+    QFETCH(QString, csv);
+    QFETCH(QStringList, unknown);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    ContactListFixture fixture;
+    if (!administrator)
+        fixture.LogIn(QStringLiteral("bob"));
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(csv);
+    QCOMPARE(import.UnknownHeaders(), unknown);
+    QCOMPARE(import.AddUnknownColumns().isEmpty(), administrator || unknown.isEmpty());
+    QVERIFY(import.WriteCsv(13, {}).error.isEmpty());
+    const QVariant value = fixture.Scalar(QStringLiteral("select [") + column
+                                          + QStringLiteral("] from addrbook where 分组编号=13 and 姓名='甲'"));
+    if (stored.isEmpty())
+        QVERIFY2(value.isNull(), qPrintable(value.toString()));
+    else
+        QCOMPARE(value.toString(), stored);
 }
 
 void TestContactImportExport::shortAndLongRecordsAndAQuotedBlank()
