@@ -57,6 +57,7 @@ QString ContactCsvField(const QVariant &value, ColumnKind kind)
         return dateTime.isValid() ? CommonFormats::DateText(dateTime.date()) : QString();
     }
     case ColumnKind::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ColumnKind::LargeInteger:
     case ColumnKind::Text: break;
     }
     QString text = value.toString();

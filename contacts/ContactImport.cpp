@@ -216,7 +216,8 @@ void ContactImport::ApplyToColumn(ContactRow &row, const QString &column, const 
             row.insert(name, common_.Dialect().BindValue(dateTime));
         break;
     }
-    case ColumnKind::Integer: {
+    case ColumnKind::Integer:
+    case ColumnKind::LargeInteger: {
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
         if (ok)

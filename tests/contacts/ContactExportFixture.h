@@ -1,6 +1,7 @@
 #pragma once
 // The export group 20 of the contact fixture (two contacts, three user-defined columns) and the
-// CSV text its export must give: header, quoting, TAB, formula guard, dates, yes/no values.
+// CSV text its export must give: header, quoting, TAB, formula guard, dates, yes/no values,
+// a 64-bit number as text.
 
 #include "ContactListFixture.h"
 
@@ -21,8 +22,8 @@ inline void AddExportGroup(ContactListFixture &fixture)
     QCOMPARE(AddCustomColumn(common, QStringLiteral("回访日期"), CustomColumnType::DateTime), QString());
     fixture.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (20, '导出组', 1, '', '')");
     common.ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, 移动电话1, 职务, 生日, 生日提醒, 备注, 分组编号, UserId, "
-                                  "客户记录日期, 会员等级, 老客户) values (?, ?, ?, ?, ?, 1, ?, 20, '', "
-                                  "'2026-01-02 10:00:00', ?, 1)"),
+                                  "客户记录日期, 会员等级, 老客户, Color) values (?, ?, ?, ?, ?, 1, ?, 20, '', "
+                                  "'2026-01-02 10:00:00', ?, 1, 4294967296)"),
                    {QStringLiteral("张\"三"), QStringLiteral("星河,公司"), QStringLiteral("13900000001"),
                     QStringLiteral("=SUM(A1)"), QStringLiteral("1980-02-03 00:00:00"), QStringLiteral("第一行\n第二行"),
                     QStringLiteral("金卡")});
@@ -33,6 +34,6 @@ inline QString ExportGroupGolden()
 {
     return QString::fromUtf8(ExportHeader)
         + QStringLiteral("\"\t张\"\"三\",,\"\t星河,公司\",\"\t13900000001\",,,,,,\"\t'=SUM(A1)\",,,,,,,,,,1980-02-03,,,1,,,,,"
-                         ",,,,\"\t第一行\n第二行\",0,2026-01-02,,,,\"\t金卡\",1,,\"\t导出组\"\r\n")
+                         ",,,,\"\t第一行\n第二行\",0,2026-01-02,,,\"\t4294967296\",\"\t金卡\",1,,\"\t导出组\"\r\n")
         + QStringLiteral("\"\t李四\",,,,,,,,,,,,,,,,,,,,,,0,,,,,,,,,,0,2026-01-03,,,,,,,\"\t导出组\"\r\n");
 }

@@ -91,7 +91,7 @@ void TestContactImportExport::exportedContactsImportBack()
     const QSqlRecord original = ContactNamed(fixture, QStringLiteral("张\"三"), 20);
     const QSqlRecord back = ContactNamed(fixture, QStringLiteral("张\"三"), 13);
     QVERIFY(!back.isEmpty());
-    for (const char *column : {"单位", "移动电话1", "职务", "生日", "生日提醒", "备注", "会员等级", "老客户", "回访日期"})
+    for (const char *column : {"单位", "移动电话1", "职务", "生日", "生日提醒", "备注", "会员等级", "老客户", "回访日期", "Color"})
         QVERIFY2(back.value(QString::fromUtf8(column)) == original.value(QString::fromUtf8(column)), column);
     QCOMPARE(back.value(QStringLiteral("UserId")).toString(), QStringLiteral("amy"));
     const QSqlRecord empty = ContactNamed(fixture, QStringLiteral("李四"), 13);
