@@ -96,8 +96,9 @@ bool Passes(Check check, const QString &value)
     return false;
 }
 
-// Rows are committed a batch at a time: a cancel or a refused row keeps the batches before it.
-constexpr int ImportBatch = 500;
+// Rows are committed a batch at a time (each commit writes the touched index pages again); a
+// cancel or a refused row keeps the rows before it.
+constexpr int ImportBatch = 10000;
 
 } // namespace
 
@@ -211,9 +212,14 @@ void ContactImport::ApplyToColumn(ContactRow &row, const QString &column, const 
         break;
     }
     case ColumnKind::DateTime: {
-        const QDateTime dateTime = CommonFormats::ParseDateTime(value);
-        if (dateTime.isValid())
-            row.insert(name, common_.Dialect().BindValue(dateTime));
+        // A local date-time looks its time zone up each time it is made; a file repeats its dates.
+        auto bound = dateValues_.constFind(value);
+        if (bound == dateValues_.constEnd()) {
+            const QDateTime dateTime = CommonFormats::ParseDateTime(value);
+            bound = dateValues_.insert(value, dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
+        }
+        if (!bound->isNull())
+            row.insert(name, *bound);
         break;
     }
     case ColumnKind::Integer:
@@ -265,6 +271,7 @@ void ContactImport::ApplyField(ContactRow &row, const QString &header, const QSt
 ContactRow ContactImport::RowOf(int record) const
 {
     ContactRow row;
+    row.reserve(headers_.size() + 3);
     const QStringList fields = FromCommaText(records_.value(record));
     for (int i = 0; i < headers_.size() && i < fields.size(); ++i)
         ApplyField(row, headers_[i], FieldValue(fields, i));
@@ -273,16 +280,20 @@ ContactRow ContactImport::RowOf(int record) const
 
 ContactImportOutcome ContactImport::WriteCsv(int groupId, const std::function<bool(int position, int total)> &progress)
 {
-    const QString owner = GroupOwner(common_, groupId);
-    QList<ContactRow> rows;
-    rows.reserve(records_.size());
-    for (int i = 0; i < records_.size(); ++i)
-        rows << RowOf(i);
-    return WriteRows(rows, groupId, owner, progress);
+    // Rows are made one at a time as they are written: a file's worth of them would not fit twice.
+    return WriteRowsFrom([this](int record) { return RowOf(record); }, int(records_.size()), groupId,
+                         GroupOwner(common_, groupId), progress);
 }
 
 ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
                                               const std::function<bool(int position, int total)> &progress)
+{
+    return WriteRowsFrom([&rows](int index) { return rows[index]; }, int(rows.size()), groupId, owner, progress);
+}
+
+ContactImportOutcome ContactImport::WriteRowsFrom(const std::function<ContactRow(int index)> &rowAt, int count,
+                                                  int groupId, const QString &owner,
+                                                  const std::function<bool(int position, int total)> &progress)
 {
     ContactImportOutcome outcome;
     const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
@@ -290,12 +301,12 @@ ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int
     std::unique_ptr<SqlTransaction> batch;
     int inBatch = 0;
     try {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (progress && !progress(i + 1, int(rows.size()))) {
+        for (int i = 0; i < count; ++i) {
+            if (progress && !progress(i + 1, count)) {
                 outcome.cancelled = true;
                 break;
             }
-            ContactRow row = rows[i];
+            ContactRow row = rowAt(i);
             row.insert(QStringLiteral("userId"), owner);
             row.insert(QStringLiteral("分组编号"), groupId);
             row.insert(QStringLiteral("客户记录日期"), now);
@@ -333,9 +344,16 @@ ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int
         }
         common_.ReclassifyNumbers();
     } catch (const SqlError &error) {
-        // The batch of the refused row is rolled back; the batches before it stay.
-        batch.reset();
         outcome.error = error.Text();
+        // The rows before the refused one stay, as far as the database kept its transaction.
+        if (batch) {
+            try {
+                batch->Commit();
+                outcome.written += inBatch;
+            } catch (const SqlError &) {
+            }
+            batch.reset();
+        }
     }
     return outcome;
 }

@@ -57,6 +57,8 @@ public:
                                    const std::function<bool(int position, int total)> &progress);
 
 private:
+    ContactImportOutcome WriteRowsFrom(const std::function<ContactRow(int index)> &rowAt, int count, int groupId,
+                                       const QString &owner, const std::function<bool(int position, int total)> &progress);
     void ReadColumns();
     static QString FieldValue(const QStringList &fields, int index);
     bool HasFailingNumber(int headerIndex) const;
@@ -68,6 +70,8 @@ private:
     QStringList records_;
     // Columns of addrbook by lower-cased name.
     QHash<QString, ContactColumn> columns_;
+    // Date texts already read, with the value bound for them.
+    mutable QHash<QString, QVariant> dateValues_;
 };
 
 // The owner of a group (its userid); empty for a shared group or none.

@@ -58,6 +58,7 @@ private slots:
     void byteOrderMarkIsNoPartOfTheHeader();
     void unknownHeadersWaitForTheAdministrator();
     void cancelKeepsTheRowsWritten();
+    void refusedRowKeepsTheRowsBeforeIt();
     void vCardContacts();
     void customColumnsAddAndDrop();
 };
@@ -282,6 +283,17 @@ void TestContactImportExport::cancelKeepsTheRowsWritten()
     QVERIFY(outcome.cancelled);
     QCOMPARE(outcome.written, 700);
     QCOMPARE(fixture.Count(QStringLiteral("姓名 like '导入%'")), 700);
+}
+
+void TestContactImportExport::refusedRowKeepsTheRowsBeforeIt()
+{
+    ContactListFixture fixture;
+    fixture.Run("create trigger refuse_bad before insert on addrbook when new.姓名='坏' "
+                "begin select raise(abort, '拒绝此行'); end");
+    const ContactImportOutcome outcome = ImportText(fixture, QStringLiteral("姓名\r\n好一\r\n好二\r\n坏\r\n好三\r\n"), 2);
+    QVERIFY2(outcome.error.contains(QStringLiteral("拒绝此行")), qPrintable(outcome.error));
+    QCOMPARE(outcome.written, 2);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '好%'")), 2);
 }
 
 void TestContactImportExport::vCardContacts()
