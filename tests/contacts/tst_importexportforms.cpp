@@ -6,6 +6,7 @@
 #include "ContactWindowTesting.h"
 #include "MessageBoxRecorder.h"
 
+#include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
 #include "contacts/ImportExportForms.h"
 #include "core/Gbk.h"
@@ -136,6 +137,8 @@ void TestImportExportForms::importIntoANewGroupWithProgress()
     QTemporaryDir folder;
     const QString path = WriteNamesCsv(folder, 120);
 
+    // The contact list window reloads after the import, letting events through.
+    TAddrBookForm list(nullptr);
     TImportForm form(nullptr, TImportForm::Csv);
     QCOMPARE(form.dxTreeViewEdit1->Tree->currentItem()->text(0), QStringLiteral("全部联系人"));
     QVERIFY(form.Button1->isVisibleTo(&form));
@@ -148,7 +151,7 @@ void TestImportExportForms::importIntoANewGroupWithProgress()
 
     form.ChooseFile = [path] { return path; };
     ProgressWatch watch;
-    WhenModal<TImportForm>([](TImportForm *shown) { shown->Button2->click(); });
+    WhenModal<TImportForm>([](TImportForm *shown) { QTest::mouseClick(shown->Button2, Qt::LeftButton); });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
     QCOMPARE(boxes.Take(), QStringList{QStringLiteral("导入完成")});
     QCOMPARE(watch.titles, QStringList{QStringLiteral("导入进度")});
