@@ -130,14 +130,19 @@ void ContactImport::ReadCsvText(const QString &text)
 {
     const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
     records_.clear();
-    ParseCsvText(body, CsvFieldCount(body), records_);
     headers_.clear();
-    if (!records_.isEmpty()) {
-        for (const QString &header : FromCommaText(records_.takeFirst()))
-            headers_ << header.trimmed();
-    }
+    bool header = true;
+    ParseCsvRecords(body, CsvFieldCount(body), [this, &header](QStringList &fields) {
+        if (!header) {
+            records_.append(std::move(fields));
+            return;
+        }
+        header = false;
+        for (const QString &name : fields)
+            headers_ << name.trimmed();
+    });
     // A file ending in a line end has no record after it.
-    while (!records_.isEmpty() && FromCommaText(records_.last()).join(QString()).trimmed().isEmpty())
+    while (!records_.isEmpty() && records_.last().join(QString()).trimmed().isEmpty())
         records_.removeLast();
     ReadColumns();
 }
@@ -159,8 +164,8 @@ bool ContactImport::HasFailingNumber(int headerIndex) const
     const Check check = NumberCheckOf(headers_[headerIndex]);
     if (check == Check::None)
         return false;
-    for (const QString &record : records_) {
-        const QString value = FieldValue(FromCommaText(record), headerIndex);
+    for (const QStringList &record : records_) {
+        const QString value = FieldValue(record, headerIndex);
         if (!value.isEmpty() && !Passes(check, value))
             return true;
     }
@@ -272,7 +277,7 @@ ContactRow ContactImport::RowOf(int record) const
 {
     ContactRow row;
     row.reserve(headers_.size() + 3);
-    const QStringList fields = FromCommaText(records_.value(record));
+    const QStringList fields = records_.value(record);
     for (int i = 0; i < headers_.size() && i < fields.size(); ++i)
         ApplyField(row, headers_[i], FieldValue(fields, i));
     return row;

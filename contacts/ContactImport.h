@@ -67,7 +67,8 @@ private:
 
     TCommon &common_;
     QStringList headers_;
-    QStringList records_;
+    // The records after the header, each as its fields.
+    QList<QStringList> records_;
     // Columns of addrbook by lower-cased name.
     QHash<QString, ContactColumn> columns_;
     // Date texts already read, with the value bound for them.
