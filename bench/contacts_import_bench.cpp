@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -30,8 +29,10 @@ int main(int argc, char *argv[])
     TCommon common;
     if (!BenchShell::LogInAdministrator(common))
         return 1;
+    // The shell's database: the program's new one before the import (a file copy would miss
+    // what still lies in its write-ahead log).
     const QString copy = home.path() + QStringLiteral("/shell.db");
-    if (!QFile::copy(home.path() + QStringLiteral("/PELMARK.db"), copy))
+    if (BenchShell::Run(home.path() + QStringLiteral("/PELMARK.db"), QStringLiteral("vacuum into '%1';\n").arg(copy)) < 0)
         return 1;
 
     QElapsedTimer clock;

@@ -14,10 +14,10 @@ ColumnKind KindOf(QMetaType type, const QString &declaredType)
     case QMetaType::QDateTime:
     case QMetaType::QDate: return ColumnKind::DateTime;
     case QMetaType::Bool: return ColumnKind::Bool;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return ColumnKind::LargeInteger;
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort: return ColumnKind::Integer;
     case QMetaType::Double:
@@ -29,6 +29,8 @@ ColumnKind KindOf(QMetaType type, const QString &declaredType)
         return ColumnKind::DateTime;
     if (declared == QLatin1String("bit") || declared.startsWith(QLatin1String("bool")))
         return ColumnKind::Bool;
+    if (declared.startsWith(QLatin1String("bigint")))
+        return ColumnKind::LargeInteger;
     if (declared.contains(QLatin1String("int")))
         return ColumnKind::Integer;
     if (declared.startsWith(QLatin1String("float")) || declared.startsWith(QLatin1String("real"))

@@ -12,7 +12,8 @@
 
 class TCommon;
 
-enum class ColumnKind { Text, DateTime, Bool, Integer, Real };
+// LargeInteger: 64-bit, which the CSV export writes as text, beyond a spreadsheet's precision.
+enum class ColumnKind { Text, DateTime, Bool, Integer, LargeInteger, Real };
 
 struct ContactColumn
 {

@@ -7,7 +7,6 @@
 #include "core/Utils.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -20,10 +19,15 @@ bool IsLeftOut(const QString &name)
 }
 
 // A text a spreadsheet would run as a formula, behind any apostrophes already there.
-const QRegularExpression &FormulaStart()
+bool StartsAsFormula(const QString &text)
 {
-    static const QRegularExpression start(QStringLiteral("^'*[=+\\-@]"));
-    return start;
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char('\''))
+        ++i;
+    if (i == text.size())
+        return false;
+    const QChar first = text[i];
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') || first == QLatin1Char('@');
 }
 
 } // namespace
@@ -52,24 +56,29 @@ QString ContactCsvField(const QVariant &value, ColumnKind kind)
     case ColumnKind::Integer: return QString::number(value.toLongLong());
     case ColumnKind::Real: return QString::number(value.toDouble(), 'g', 15);
     case ColumnKind::DateTime: {
-        const QDateTime dateTime = value.typeId() == QMetaType::QString ? CommonFormats::ParseDateTime(value.toString())
-                                                                         : value.toDateTime();
-        return dateTime.isValid() ? CommonFormats::DateText(dateTime.date()) : QString();
+        QDate date;
+        QTime time;
+        if (value.typeId() != QMetaType::QString)
+            date = value.toDate();
+        else if (!CommonFormats::ParseDateAndTime(value.toString(), date, time))
+            return QString();
+        return date.isValid() ? CommonFormats::DateText(date) : QString();
     }
     case ColumnKind::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ColumnKind::LargeInteger:
     case ColumnKind::Text: break;
     }
     QString text = value.toString();
     if (text.isEmpty())
         return QString();
-    if (FormulaStart().match(text).hasMatch())
+    if (StartsAsFormula(text))
         text.prepend(QLatin1Char('\''));
     return QStringLiteral("\"\t") + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 QString UnguardedCsvText(const QString &text)
 {
-    return text.startsWith(QLatin1Char('\'')) && FormulaStart().match(text).hasMatch() ? text.mid(1) : text;
+    return text.startsWith(QLatin1Char('\'')) && StartsAsFormula(text) ? text.mid(1) : text;
 }
 
 QString ContactCsvPath(const QString &path)

@@ -75,6 +75,16 @@ bool IsRuleName(const QString &header)
     return false;
 }
 
+// The number check of a header's rule; None for headers without one.
+Check NumberCheckOf(const QString &header)
+{
+    for (const HeaderRule &rule : HeaderRules()) {
+        if (rule.names.contains(header))
+            return rule.check;
+    }
+    return Check::None;
+}
+
 bool Passes(Check check, const QString &value)
 {
     switch (check) {
@@ -86,8 +96,9 @@ bool Passes(Check check, const QString &value)
     return false;
 }
 
-// Rows are committed a batch at a time: a cancel or a refused row keeps the batches before it.
-constexpr int ImportBatch = 500;
+// Rows are committed a batch at a time (each commit writes the touched index pages again); a
+// cancel or a refused row keeps the rows before it.
+constexpr int ImportBatch = 10000;
 
 } // namespace
 
@@ -119,14 +130,19 @@ void ContactImport::ReadCsvText(const QString &text)
 {
     const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
     records_.clear();
-    ParseCsvText(body, CsvFieldCount(body), records_);
     headers_.clear();
-    if (!records_.isEmpty()) {
-        for (const QString &header : FromCommaText(records_.takeFirst()))
-            headers_ << header.trimmed();
-    }
+    bool header = true;
+    ParseCsvRecords(body, CsvFieldCount(body), [this, &header](QStringList &fields) {
+        if (!header) {
+            records_.append(std::move(fields));
+            return;
+        }
+        header = false;
+        for (const QString &name : fields)
+            headers_ << name.trimmed();
+    });
     // A file ending in a line end has no record after it.
-    while (!records_.isEmpty() && FromCommaText(records_.last()).join(QString()).trimmed().isEmpty())
+    while (!records_.isEmpty() && records_.last().join(QString()).trimmed().isEmpty())
         records_.removeLast();
     ReadColumns();
 }
@@ -138,11 +154,33 @@ void ContactImport::ReadColumns()
         columns_.insert(column.name.toLower(), column);
 }
 
+QString ContactImport::FieldValue(const QStringList &fields, int index)
+{
+    return UnguardedCsvText(fields.value(index).trimmed());
+}
+
+bool ContactImport::HasFailingNumber(int headerIndex) const
+{
+    const Check check = NumberCheckOf(headers_[headerIndex]);
+    if (check == Check::None)
+        return false;
+    for (const QStringList &record : records_) {
+        const QString value = FieldValue(record, headerIndex);
+        if (!value.isEmpty() && !Passes(check, value))
+            return true;
+    }
+    return false;
+}
+
 QStringList ContactImport::UnknownHeaders() const
 {
     QStringList unknown;
-    for (const QString &header : headers_) {
-        if (!header.isEmpty() && !IsRuleName(header) && !columns_.contains(header.toLower()) && !unknown.contains(header))
+    for (int i = 0; i < headers_.size(); ++i) {
+        const QString &header = headers_[i];
+        if (header.isEmpty() || columns_.contains(header.toLower()) || unknown.contains(header))
+            continue;
+        // A number synonym needs a column of its own name only for the numbers its check refuses.
+        if (!IsRuleName(header) || HasFailingNumber(i))
             unknown << header;
     }
     return unknown;
@@ -179,12 +217,18 @@ void ContactImport::ApplyToColumn(ContactRow &row, const QString &column, const 
         break;
     }
     case ColumnKind::DateTime: {
-        const QDateTime dateTime = CommonFormats::ParseDateTime(value);
-        if (dateTime.isValid())
-            row.insert(name, common_.Dialect().BindValue(dateTime));
+        // A local date-time looks its time zone up each time it is made; a file repeats its dates.
+        auto bound = dateValues_.constFind(value);
+        if (bound == dateValues_.constEnd()) {
+            const QDateTime dateTime = CommonFormats::ParseDateTime(value);
+            bound = dateValues_.insert(value, dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
+        }
+        if (!bound->isNull())
+            row.insert(name, *bound);
         break;
     }
-    case ColumnKind::Integer: {
+    case ColumnKind::Integer:
+    case ColumnKind::LargeInteger: {
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
         if (ok)
@@ -232,26 +276,29 @@ void ContactImport::ApplyField(ContactRow &row, const QString &header, const QSt
 ContactRow ContactImport::RowOf(int record) const
 {
     ContactRow row;
-    QStringList fields = FromCommaText(records_.value(record));
-    for (int i = 0; i < headers_.size() && i < fields.size(); ++i) {
-        const QString value = UnguardedCsvText(fields[i].trimmed());
-        ApplyField(row, headers_[i], value);
-    }
+    row.reserve(headers_.size() + 3);
+    const QStringList fields = records_.value(record);
+    for (int i = 0; i < headers_.size() && i < fields.size(); ++i)
+        ApplyField(row, headers_[i], FieldValue(fields, i));
     return row;
 }
 
 ContactImportOutcome ContactImport::WriteCsv(int groupId, const std::function<bool(int position, int total)> &progress)
 {
-    const QString owner = GroupOwner(common_, groupId);
-    QList<ContactRow> rows;
-    rows.reserve(records_.size());
-    for (int i = 0; i < records_.size(); ++i)
-        rows << RowOf(i);
-    return WriteRows(rows, groupId, owner, progress);
+    // Rows are made one at a time as they are written: a file's worth of them would not fit twice.
+    return WriteRowsFrom([this](int record) { return RowOf(record); }, int(records_.size()), groupId,
+                         GroupOwner(common_, groupId), progress);
 }
 
 ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
                                               const std::function<bool(int position, int total)> &progress)
+{
+    return WriteRowsFrom([&rows](int index) { return rows[index]; }, int(rows.size()), groupId, owner, progress);
+}
+
+ContactImportOutcome ContactImport::WriteRowsFrom(const std::function<ContactRow(int index)> &rowAt, int count,
+                                                  int groupId, const QString &owner,
+                                                  const std::function<bool(int position, int total)> &progress)
 {
     ContactImportOutcome outcome;
     const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
@@ -259,12 +306,12 @@ ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int
     std::unique_ptr<SqlTransaction> batch;
     int inBatch = 0;
     try {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (progress && !progress(i + 1, int(rows.size()))) {
+        for (int i = 0; i < count; ++i) {
+            if (progress && !progress(i + 1, count)) {
                 outcome.cancelled = true;
                 break;
             }
-            ContactRow row = rows[i];
+            ContactRow row = rowAt(i);
             row.insert(QStringLiteral("userId"), owner);
             row.insert(QStringLiteral("分组编号"), groupId);
             row.insert(QStringLiteral("客户记录日期"), now);
@@ -302,9 +349,16 @@ ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int
         }
         common_.ReclassifyNumbers();
     } catch (const SqlError &error) {
-        // The batch of the refused row is rolled back; the batches before it stay.
-        batch.reset();
         outcome.error = error.Text();
+        // The rows before the refused one stay, as far as the database kept its transaction.
+        if (batch) {
+            try {
+                batch->Commit();
+                outcome.written += inBatch;
+            } catch (const SqlError &) {
+            }
+            batch.reset();
+        }
     }
     return outcome;
 }

@@ -39,7 +39,9 @@ public:
     void ReadCsvText(const QString &text);
     const QStringList &Headers() const { return headers_; }
     int RecordCount() const { return int(records_.size()); }
-    // Header names that are no column of the contact list and no name of the import's rules.
+    // Header names that are no column of the contact list and no name of the import's rules;
+    // also a number synonym ("商务电话") when the check refuses one of its values, which then
+    // goes to a column of that name.
     QStringList UnknownHeaders() const;
     // Adds user-defined text columns for the unknown headers; the refusals, one line each.
     QStringList AddUnknownColumns();
@@ -55,15 +57,22 @@ public:
                                    const std::function<bool(int position, int total)> &progress);
 
 private:
+    ContactImportOutcome WriteRowsFrom(const std::function<ContactRow(int index)> &rowAt, int count, int groupId,
+                                       const QString &owner, const std::function<bool(int position, int total)> &progress);
     void ReadColumns();
+    static QString FieldValue(const QStringList &fields, int index);
+    bool HasFailingNumber(int headerIndex) const;
     void ApplyField(ContactRow &row, const QString &header, const QString &value) const;
     void ApplyToColumn(ContactRow &row, const QString &column, const QString &value) const;
 
     TCommon &common_;
     QStringList headers_;
-    QStringList records_;
+    // The records after the header, each as its fields.
+    QList<QStringList> records_;
     // Columns of addrbook by lower-cased name.
     QHash<QString, ContactColumn> columns_;
+    // Date texts already read, with the value bound for them.
+    mutable QHash<QString, QVariant> dateValues_;
 };
 
 // The owner of a group (its userid); empty for a shared group or none.

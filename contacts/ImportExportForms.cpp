@@ -171,6 +171,7 @@ void TImportForm::ImportFile(const QString &path)
     const int groupId = dxTreeViewEdit1->GroupId();
     ContactImport import(*Common);
     QString outcomeText;
+    // Hidden, never closed: the window deletes itself on close, and this one lives on the stack.
     TProgressForm progress(this, true, true);
     progress.setWindowTitle(QStringLiteral("导入进度"));
     progress.Label1->setText(QStringLiteral("正在进行导入准备工作"));
@@ -183,7 +184,7 @@ void TImportForm::ImportFile(const QString &path)
         if (kind_ == VCard) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
-                progress.close();
+                progress.hide();
                 ShowMessage(this, path + QStringLiteral("文件打开失败"));
                 return;
             }
@@ -192,7 +193,7 @@ void TImportForm::ImportFile(const QString &path)
                                             QStringLiteral("vCard联系人导入成功"));
         } else {
             if (!import.ReadCsvFile(path)) {
-                progress.close();
+                progress.hide();
                 ShowMessage(this, path + QStringLiteral("文件打开失败"));
                 return;
             }
@@ -211,7 +212,7 @@ void TImportForm::ImportFile(const QString &path)
     } catch (const SqlError &error) {
         outcomeText = QStringLiteral("导入失败\r\n原因:") + error.Text();
     }
-    progress.close();
+    progress.hide();
     if (AddrBookForm) {
         AddrBookForm->ClearSelection();
         AddrBookForm->LoadContacts();
@@ -267,7 +268,7 @@ void TExportForm::ExportToCsv(const QString &path)
         ExportContactsCsv(*Common, path, dxTreeViewEdit1->GroupIds(), [&progress](int position, int total) {
             return ShowProgress(progress, QStringLiteral("数据导出中..."), position, total);
         });
-    progress.close();
+    progress.hide();
     if (!outcome.error.isEmpty())
         ShowMessage(this, QStringLiteral("数据导出出错\r\n原因:") + outcome.error);
     else

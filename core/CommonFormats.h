@@ -21,5 +21,7 @@ QString DateTimeText(const QDateTime &dateTime);
 // Reads "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (also with single-digit month, day or hour);
 // an invalid value for anything else.
 QDateTime ParseDateTime(const QString &text);
+// The same read into its parts, without the time zone look-up a QDateTime costs; false for none.
+bool ParseDateAndTime(const QString &text, QDate &date, QTime &time);
 
 } // namespace CommonFormats

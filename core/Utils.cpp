@@ -85,6 +85,11 @@ QString NewGuidText()
 
 void ParseCsvText(const QString &text, int fieldCount, QStringList &records)
 {
+    ParseCsvRecords(text, fieldCount, [&records](QStringList &fields) { records << ToCommaText(fields); });
+}
+
+void ParseCsvRecords(const QString &text, int fieldCount, const std::function<void(QStringList &fields)> &record)
+{
     QString field;
     QStringList fields;
     bool inQuotes = false;
@@ -95,7 +100,7 @@ void ParseCsvText(const QString &text, int fieldCount, QStringList &records)
             fields << QString();
         while (fields.size() > fieldCount)
             fields.removeLast();
-        records << ToCommaText(fields);
+        record(fields);
         fields.clear();
     };
 

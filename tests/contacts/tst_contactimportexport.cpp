@@ -2,7 +2,7 @@
 // header rules and synonyms, number checks with their fall-through, short and long records, a
 // byte-order mark, unknown headers, a cancel, vCard contacts, and the user-defined columns.
 
-#include "ContactListFixture.h"
+#include "ContactExportFixture.h"
 
 #include "contacts/ContactColumns.h"
 #include "contacts/ContactCsvExport.h"
@@ -15,29 +15,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-const char *const ExportHeader =
-    "姓名,性别,单位,移动电话1,移动电话2,固定电话1,固定电话2,传真,部门,职务,会员卡项,会员卡号,会员折扣,QQ,MSN,"
-    "电子邮件地址,地址,邮编,网址,生日,证件号码,证件类型,生日提醒,机会主题,机会负责人,机会等级,阶段状态,机会描述,"
-    "发展策略目的,实施策略手段,策略实施描述,备注,号码类型编号,客户记录日期,UserId,附件,Color,会员等级,老客户,回访日期,"
-    "分组名称\r\n";
-
-// The export group 20 with two contacts and three user-defined columns.
-void AddExportGroup(ContactListFixture &fixture)
-{
-    TCommon &common = fixture.Common();
-    QCOMPARE(AddCustomColumn(common, QStringLiteral("会员等级"), CustomColumnType::Text), QString());
-    QCOMPARE(AddCustomColumn(common, QStringLiteral("老客户"), CustomColumnType::Bool), QString());
-    QCOMPARE(AddCustomColumn(common, QStringLiteral("回访日期"), CustomColumnType::DateTime), QString());
-    fixture.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (20, '导出组', 1, '', '')");
-    common.ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, 移动电话1, 职务, 生日, 生日提醒, 备注, 分组编号, UserId, "
-                                  "客户记录日期, 会员等级, 老客户) values (?, ?, ?, ?, ?, 1, ?, 20, '', "
-                                  "'2026-01-02 10:00:00', ?, 1)"),
-                   {QStringLiteral("张\"三"), QStringLiteral("星河,公司"), QStringLiteral("13900000001"),
-                    QStringLiteral("=SUM(A1)"), QStringLiteral("1980-02-03 00:00:00"), QStringLiteral("第一行\n第二行"),
-                    QStringLiteral("金卡")});
-    fixture.Run("insert into addrbook (姓名, 分组编号, UserId, 客户记录日期) values ('李四', 20, '', '2026-01-03 09:00:00')");
-}
 
 QString Export(ContactListFixture &fixture, const QString &groupIds, QTemporaryDir &folder)
 {
@@ -75,10 +52,13 @@ private slots:
     void exportLimitsAUserToHisOwnAndShared();
     void headerRules_data();
     void headerRules();
+    void numberFallThrough_data();
+    void numberFallThrough();
     void shortAndLongRecordsAndAQuotedBlank();
     void byteOrderMarkIsNoPartOfTheHeader();
     void unknownHeadersWaitForTheAdministrator();
     void cancelKeepsTheRowsWritten();
+    void refusedRowKeepsTheRowsBeforeIt();
     void vCardContacts();
     void customColumnsAddAndDrop();
 };
@@ -88,16 +68,11 @@ void TestContactImportExport::exportWritesTheGoldenBytes()
     ContactListFixture fixture;
     AddExportGroup(fixture);
     QTemporaryDir folder;
-    const QString expected =
-        QString::fromUtf8(ExportHeader)
-        + QStringLiteral("\"\t张\"\"三\",,\"\t星河,公司\",\"\t13900000001\",,,,,,\"\t'=SUM(A1)\",,,,,,,,,,1980-02-03,,,1,,,,,"
-                         ",,,,\"\t第一行\n第二行\",0,2026-01-02,,,,\"\t金卡\",1,,\"\t导出组\"\r\n")
-        + QStringLiteral("\"\t李四\",,,,,,,,,,,,,,,,,,,,,,0,,,,,,,,,,0,2026-01-03,,,,,,,\"\t导出组\"\r\n");
     const QString path = folder.filePath(QStringLiteral("contacts.csv"));
     QCOMPARE(ExportContactsCsv(fixture.Common(), path, QStringLiteral("20"), {}).written, 2);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), Gbk::Encode(expected));
+    QCOMPARE(file.readAll(), Gbk::Encode(ExportGroupGolden()));
     // Any other name gets ".CSV".
     QCOMPARE(ContactCsvPath(QStringLiteral("/a/b.txt")), QStringLiteral("/a/b.txt.CSV"));
     QCOMPARE(ContactCsvPath(QStringLiteral("/a/b.Csv")), QStringLiteral("/a/b.Csv"));
@@ -117,7 +92,7 @@ void TestContactImportExport::exportedContactsImportBack()
     const QSqlRecord original = ContactNamed(fixture, QStringLiteral("张\"三"), 20);
     const QSqlRecord back = ContactNamed(fixture, QStringLiteral("张\"三"), 13);
     QVERIFY(!back.isEmpty());
-    for (const char *column : {"单位", "移动电话1", "职务", "生日", "生日提醒", "备注", "会员等级", "老客户", "回访日期"})
+    for (const char *column : {"单位", "移动电话1", "职务", "生日", "生日提醒", "备注", "会员等级", "老客户", "回访日期", "Color"})
         QVERIFY2(back.value(QString::fromUtf8(column)) == original.value(QString::fromUtf8(column)), column);
     QCOMPARE(back.value(QStringLiteral("UserId")).toString(), QStringLiteral("amy"));
     const QSqlRecord empty = ContactNamed(fixture, QStringLiteral("李四"), 13);
@@ -154,7 +129,6 @@ void TestContactImportExport::headerRules_data()
     QTest::newRow("bad 移动电话2 kept in its column") << "姓名,移动电话2\r\n甲,12ab\r\n" << "移动电话2"
                                                     << QVariant(QStringLiteral("12ab"));
     QTest::newRow("商务电话") << "姓名,商务电话\r\n甲,01012345678\r\n" << "固定电话1" << QVariant(QStringLiteral("01012345678"));
-    QTest::newRow("bad 商务电话 dropped") << "姓名,商务电话\r\n甲,x\r\n" << "固定电话1" << none;
     QTest::newRow("bad 固定电话1 kept") << "姓名,固定电话1\r\n甲,x\r\n" << "固定电话1" << QVariant(QStringLiteral("x"));
     QTest::newRow("商务传真") << "姓名,商务传真\r\n甲,01012345678\r\n" << "传真" << QVariant(QStringLiteral("01012345678"));
     QTest::newRow("E-mail Address") << "姓名,\"E-mail Address\"\r\n甲,a@b.cn\r\n" << "电子邮件地址"
@@ -188,6 +162,61 @@ void TestContactImportExport::headerRules()
         QVERIFY2(value.isNull(), qPrintable(value.toString()));
     else
         QCOMPARE(value.toString(), stored.toString());
+}
+
+void TestContactImportExport::numberFallThrough_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("unknown");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    const QStringList none;
+    QTest::newRow("good 商务电话: no column of its own") << true << "姓名,商务电话\r\n甲,01012345678\r\n" << none
+                                                         << "固定电话1" << "01012345678";
+    QTest::newRow("bad 商务电话 to its own column") << true << "姓名,商务电话\r\n甲,x1\r\n"
+                                                    << QStringList{QStringLiteral("商务电话")} << "商务电话" << "x1";
+    QTest::newRow("bad 商务电话 not in 固定电话1") << true << "姓名,商务电话\r\n甲,x1\r\n"
+                                                   << QStringList{QStringLiteral("商务电话")} << "固定电话1" << "";
+    QTest::newRow("bad 固定电话 to its own column") << true << "姓名,固定电话\r\n甲,总机\r\n"
+                                                    << QStringList{QStringLiteral("固定电话")} << "固定电话" << "总机";
+    QTest::newRow("bad 商务电话2 to its own column") << true << "姓名,商务电话2\r\n甲,x2\r\n"
+                                                     << QStringList{QStringLiteral("商务电话2")} << "商务电话2" << "x2";
+    QTest::newRow("bad 商务传真 to its own column") << true << "姓名,商务传真\r\n甲,x3\r\n"
+                                                    << QStringList{QStringLiteral("商务传真")} << "商务传真" << "x3";
+    QTest::newRow("bad 传真 stays in 传真") << true << "姓名,传真\r\n甲,x4\r\n" << none << "传真" << "x4";
+    QTest::newRow("bad 固定电话2 stays in 固定电话2") << true << "姓名,固定电话2\r\n甲,x5\r\n" << none << "固定电话2"
+                                                      << "x5";
+    QTest::newRow("good and bad rows split") << true << "姓名,商务电话\r\n乙,x6\r\n甲,01012345678\r\n"
+                                             << QStringList{QStringLiteral("商务电话")} << "固定电话1" << "01012345678";
+    QTest::newRow("bad 手机 dropped, no column") << true << "姓名,手机\r\n甲,x7\r\n" << none << "移动电话1" << "";
+    QTest::newRow("a user's import skips it") << false << "姓名,商务电话\r\n甲,x8\r\n"
+                                              << QStringList{QStringLiteral("商务电话")} << "固定电话1" << "";
+}
+
+// A number synonym whose value fails the check goes to a column named by the header itself:
+// the standard one for the standard names, else a user-defined column added with the others.
+void TestContactImportExport::numberFallThrough()
+{
+    QFETCH(bool, administrator);
+    QFETCH(QString, csv);
+    QFETCH(QStringList, unknown);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    ContactListFixture fixture;
+    if (!administrator)
+        fixture.LogIn(QStringLiteral("bob"));
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(csv);
+    QCOMPARE(import.UnknownHeaders(), unknown);
+    QCOMPARE(import.AddUnknownColumns().isEmpty(), administrator || unknown.isEmpty());
+    QVERIFY(import.WriteCsv(13, {}).error.isEmpty());
+    const QVariant value = fixture.Scalar(QStringLiteral("select [") + column
+                                          + QStringLiteral("] from addrbook where 分组编号=13 and 姓名='甲'"));
+    if (stored.isEmpty())
+        QVERIFY2(value.isNull(), qPrintable(value.toString()));
+    else
+        QCOMPARE(value.toString(), stored);
 }
 
 void TestContactImportExport::shortAndLongRecordsAndAQuotedBlank()
@@ -254,6 +283,17 @@ void TestContactImportExport::cancelKeepsTheRowsWritten()
     QVERIFY(outcome.cancelled);
     QCOMPARE(outcome.written, 700);
     QCOMPARE(fixture.Count(QStringLiteral("姓名 like '导入%'")), 700);
+}
+
+void TestContactImportExport::refusedRowKeepsTheRowsBeforeIt()
+{
+    ContactListFixture fixture;
+    fixture.Run("create trigger refuse_bad before insert on addrbook when new.姓名='坏' "
+                "begin select raise(abort, '拒绝此行'); end");
+    const ContactImportOutcome outcome = ImportText(fixture, QStringLiteral("姓名\r\n好一\r\n好二\r\n坏\r\n好三\r\n"), 2);
+    QVERIFY2(outcome.error.contains(QStringLiteral("拒绝此行")), qPrintable(outcome.error));
+    QCOMPARE(outcome.written, 2);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '好%'")), 2);
 }
 
 void TestContactImportExport::vCardContacts()

@@ -1,0 +1,216 @@
+// The import and export dialogs driven as a user would: a new group made from the import
+// dialog, a CSV file imported into it under the progress window, a cancel halfway, and the
+// export of a group written to the golden bytes.
+
+#include "ContactExportFixture.h"
+#include "ContactWindowTesting.h"
+#include "MessageBoxRecorder.h"
+
+#include "contacts/AddrBookForm.h"
+#include "contacts/GroupTree.h"
+#include "contacts/ImportExportForms.h"
+#include "core/Gbk.h"
+#include "core/MainWindowRef.h"
+#include "core/NewSpeedButton.h"
+#include "core/ProgressForm.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+// The main window's group tree with its group dialog answered: a new group under the root.
+class AnsweredGroupTree : public TContactGroupTree
+{
+public:
+    using TContactGroupTree::TContactGroupTree;
+    QStringList messages;
+
+protected:
+    void Inform(const QString &text) override { messages << text; }
+    bool RunGroupDialog(const QString &, const ContactGroupList *, bool, QString &name, int &parentId,
+                        QString &newFields) override
+    {
+        name = QStringLiteral("导入组");
+        parentId = 1;
+        newFields.clear();
+        return true;
+    }
+};
+
+// A main window that holds the group tree, as the shell's does.
+struct MainWindowStandIn
+{
+    MainWindowStandIn()
+    {
+        tree = new AnsweredGroupTree(&window);
+        tree->Load();
+        MainWindowRef::Set(&window);
+    }
+    ~MainWindowStandIn() { MainWindowRef::Set(nullptr); }
+
+    QWidget window;
+    AnsweredGroupTree *tree = nullptr;
+};
+
+// Watches the progress window at every step the run lets events through; cancels it once the
+// bar has passed cancelAfter.
+class ProgressWatch
+{
+public:
+    explicit ProgressWatch(int cancelAfter = -1) : cancelAfter_(cancelAfter)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+        poll_.start(0);
+    }
+
+    QStringList titles;
+    QList<int> positions;
+    QString lastText;
+
+private:
+    void Look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<TProgressForm *>(widget);
+            if (!progress || !progress->isVisible())
+                continue;
+            if (!titles.contains(progress->windowTitle()))
+                titles << progress->windowTitle();
+            if (positions.isEmpty() || positions.last() != progress->ProgressBar1->value())
+                positions << progress->ProgressBar1->value();
+            lastText = progress->Label1->text();
+            if (cancelAfter_ >= 0 && progress->ProgressBar1->value() > cancelAfter_)
+                progress->SpeedButton1->click();
+        }
+    }
+
+    QTimer poll_;
+    int cancelAfter_;
+};
+
+QString WriteNamesCsv(QTemporaryDir &folder, int count)
+{
+    QString text = QStringLiteral("姓名,手机,单位\r\n");
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("客户%1,139%2,\"星河,公司\"\r\n").arg(i).arg(i, 8, 10, QLatin1Char('0'));
+    const QString path = folder.filePath(QStringLiteral("names.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(Gbk::Encode(text));
+    return path;
+}
+
+bool SelectGroup(ContactGroupPicker &picker, int id)
+{
+    for (QTreeWidgetItemIterator it(picker.Tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == id) {
+            picker.Tree->setCurrentItem(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestImportExportForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importIntoANewGroupWithProgress();
+    void cancelKeepsTheRowsImportedSoFar();
+    void exportOfAGroupWritesTheGoldenBytes();
+};
+
+void TestImportExportForms::importIntoANewGroupWithProgress()
+{
+    ContactListFixture fixture;
+    MainWindowStandIn main;
+    MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = WriteNamesCsv(folder, 120);
+
+    // The contact list window reloads after the import, letting events through.
+    TAddrBookForm list(nullptr);
+    TImportForm form(nullptr, TImportForm::Csv);
+    QCOMPARE(form.dxTreeViewEdit1->Tree->currentItem()->text(0), QStringLiteral("全部联系人"));
+    QVERIFY(form.Button1->isVisibleTo(&form));
+    form.Button1->click();
+    const QVariant newGroup = fixture.Scalar(QStringLiteral("select 编号 from addrbookgroup where 分组名称='导入组'"));
+    QVERIFY(newGroup.isValid());
+    // The tree is read anew with the new group in it, the root selected again.
+    QCOMPARE(form.dxTreeViewEdit1->GroupId(), 1);
+    QVERIFY(SelectGroup(*form.dxTreeViewEdit1, newGroup.toInt()));
+
+    form.ChooseFile = [path] { return path; };
+    ProgressWatch watch;
+    WhenModal<TImportForm>([](TImportForm *shown) { QTest::mouseClick(shown->Button2, Qt::LeftButton); });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QCOMPARE(boxes.Take(), QStringList{QStringLiteral("导入完成")});
+    QCOMPARE(watch.titles, QStringList{QStringLiteral("导入进度")});
+    QVERIFY2(watch.positions.size() >= 3, qPrintable(QString::number(watch.positions.size())));
+    QCOMPARE(watch.positions.last(), 120);
+    QCOMPARE(watch.lastText, QStringLiteral("数据导入中...120/120"));
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=") + newGroup.toString()
+                           + QStringLiteral(" and 姓名 like '客户%' and 单位='星河,公司' and 移动电话1 like '139%'")),
+             120);
+    // The progress window is gone and left the dialog usable.
+    QVERIFY(form.isEnabled());
+}
+
+void TestImportExportForms::cancelKeepsTheRowsImportedSoFar()
+{
+    ContactListFixture fixture;
+    MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = WriteNamesCsv(folder, 300);
+    TImportForm form(nullptr, TImportForm::Csv);
+    QVERIFY(!form.Button1->isVisibleTo(&form)); // no main window tree to make a group in
+    QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 2));
+    form.ChooseFile = [path] { return path; };
+    ProgressWatch watch(100);
+    form.Button2Click();
+    QCOMPARE(boxes.Take(), QStringList{QStringLiteral("导入被中断")});
+    const int imported = fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '客户%'"));
+    QVERIFY2(imported >= 100 && imported < 300, qPrintable(QString::number(imported)));
+    // The rows kept are the file's first ones.
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='客户0'")), 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='客户") + QString::number(imported - 1) + QLatin1Char('\'')), 1);
+}
+
+void TestImportExportForms::exportOfAGroupWritesTheGoldenBytes()
+{
+    ContactListFixture fixture;
+    AddExportGroup(fixture);
+    MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    TExportForm form(nullptr);
+    form.dxTreeViewEdit1->Tree->setCurrentItem(nullptr);
+    int asked = 0;
+    form.ChooseFile = [&] {
+        ++asked;
+        return folder.filePath(QStringLiteral("通讯录"));
+    };
+    form.Button2Click();
+    QCOMPARE(boxes.Take(), QStringList{QStringLiteral("请先勾选要导出的组")});
+    QCOMPARE(asked, 0);
+
+    QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 20));
+    ProgressWatch watch;
+    form.Button2->click();
+    QCOMPARE(boxes.Take(), QStringList{QStringLiteral("地址簿导出完成")});
+    QCOMPARE(watch.titles, QStringList{QStringLiteral("导出进度")});
+    QFile file(folder.filePath(QStringLiteral("通讯录.CSV")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Gbk::Encode(ExportGroupGolden()));
+}
+
+QTEST_MAIN(TestImportExportForms)
+#include "tst_importexportforms.moc"
