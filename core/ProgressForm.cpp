@@ -40,7 +40,6 @@ TProgressForm::TProgressForm(QWidget *owner, bool ownWindow, bool blockOwner)
     // Not a child of the owner: disabling the owner would disable this window too.
     if (owner)
         connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("进度条窗口"));
     resize(272, 68);
 

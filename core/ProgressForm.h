@@ -1,7 +1,8 @@
 #pragma once
 // The progress window of long loops: a status text, a progress bar and a cancel button. The
 // loop tests Cancelled at every step; OnCancel, when set, aborts a running transfer. A
-// blocking window keeps its owner disabled while it is shown.
+// blocking window keeps its owner disabled while it is shown. Closing only hides it: loops keep
+// it on the stack or in a smart pointer, and the events a loop lets through must not free it.
 
 #include <QPointer>
 #include <QWidget>

@@ -110,7 +110,7 @@ ListWindowSettings KlListSettings(TCommon &common, TKnowLedgeFrm *window)
     return settings;
 }
 
-// The progress window of the import and the export; it deletes itself when closed.
+// The progress window of the import and the export; the run deletes it when done.
 QPointer<TProgressForm> OpenKlProgress(QWidget *owner, const QString &caption, const QString &text)
 {
     QPointer<TProgressForm> progress = new TProgressForm(owner, true, true);
@@ -356,7 +356,7 @@ QString TKnowLedgeFrm::ImportCsv(const QString &path, int groupId)
     Grid()->setEnabled(false);
     const auto finish = [this, &progress](const QString &outcome) {
         if (progress)
-            progress->close();
+            delete progress;
         Grid()->setEnabled(true);
         Inform(outcome);
         return outcome;
@@ -418,11 +418,11 @@ QString TKnowLedgeFrm::ExportCsv(const QString &path)
         }
     } catch (const SqlError &error) {
         if (progress)
-            progress->close();
+            delete progress;
         return QStringLiteral("数据导出出错\r\n原因：") + error.Text();
     }
     if (progress)
-        progress->close();
+        delete progress;
     // The lines made before a cancel are still saved.
     if (!WriteKlFile(path, Gbk::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
         return QStringLiteral("数据导出出错\r\n原因：") + KlFileCreateFailed;

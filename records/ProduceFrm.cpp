@@ -759,7 +759,7 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (progress)
-            progress->close();
+            delete progress;
         const QString text = path + QStringLiteral("文件打开失败");
         Inform(text);
         return text;
@@ -785,7 +785,7 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
     callbacks.store = [this](const QVariantMap &values) { ProductStore::Save(common_, 0, values); };
     const QString result = import.Run(text, callbacks);
     if (progress)
-        progress->close();
+        delete progress;
     Inform(result);
     LoadRecords();
     return result;

@@ -174,9 +174,25 @@ private slots:
         progress->show();
         QVERIFY(!owner.isEnabled());
         progress->close();
-        QVERIFY(progress.isNull() || !progress->isVisible());
+        QVERIFY(!progress->isVisible());
         QVERIFY(owner.isEnabled());
-        QTRY_VERIFY(progress.isNull());
+        delete progress;
+    }
+
+    // A loop keeps its window on the stack and lets events through after closing it.
+    void progressOnTheStackSurvivesItsClose()
+    {
+        QWidget owner;
+        owner.show();
+        {
+            TProgressForm progress(&owner, true, true);
+            progress.show();
+            progress.close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            QVERIFY(!progress.isVisible());
+        }
+        QVERIFY(owner.isEnabled());
     }
 
     void progressCancelSetsFlagAndCallsAbort()
@@ -216,9 +232,8 @@ private slots:
         QVERIFY(progress->Cancelled);
         QVERIFY(!progress->isVisible());
         QVERIFY(owner.isEnabled());
-        // The loop sees the flag and ends, closing the window.
-        progress->close();
-        QTRY_VERIFY(progress.isNull());
+        // The loop sees the flag and ends, freeing the window.
+        delete progress;
     }
 
     void progressFreedWhileShownReleasesOwner()
