@@ -20,6 +20,7 @@ class QSplitter;
 class QStatusBar;
 class QTableView;
 class QToolBar;
+class QVBoxLayout;
 class SmsQueueModel;
 class TCommon;
 
@@ -56,6 +57,14 @@ protected:
                    QString settingsFile);
     ~TMediaSendForm() override;
 
+    // The composer's caption and size, and its borderless column holding the title band and a
+    // tool bar of text buttons (the title above the bar or below it); the caller fills the bar.
+    struct ComposerFrame
+    {
+        QVBoxLayout *layout;
+        QToolBar *bar;
+    };
+    ComposerFrame BuildFrame(const QString &caption, const QSize &size, bool titleAboveBar);
     // The recipient panel over ADOQuery1: its caption, and the queue's number column.
     QWidget *BuildRecipientPanel(const QString &caption, const QString &numberField);
     // The splitter of the recipient panel and the message panel, its width kept under splitKey.
