@@ -179,18 +179,8 @@ void TFaxSendForm::TypeNumbersClick()
 
 void TFaxSendForm::AddContactsClick()
 {
-    const auto take = [this](const QString &filter) {
-        common_.FillFaxSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter));
-    };
-    if (!WindowOpeners::Factories().PickContacts) {
-        Inform(WindowOpeners::NotInstalledText());
-        return;
-    }
-    try {
-        WindowOpeners::Factories().PickContacts(this, take);
-    } catch (const SqlError &error) {
-        Inform(ListMessage::LoadFailed + error.Text());
-    }
+    PickContactsInto([this](const QString &filter) { common_.FillFaxSendQueue(ADOQuery1, filter); },
+                     ListMessage::LoadFailed);
 }
 
 void TFaxSendForm::AddDocumentClick()

@@ -4,6 +4,7 @@
 #include "core/DataFolder.h"
 #include "core/MessageBoxes.h"
 #include "core/TopFrame.h"
+#include "core/WindowOpeners.h"
 #include "media-messages/MediaComposerRun.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/QueueGrid.h"
@@ -117,6 +118,21 @@ TMediaSendForm::ComposerFrame TMediaSendForm::BuildFrame(const QString &caption,
     layout->addWidget(titleAboveBar ? static_cast<QWidget *>(title) : bar);
     layout->addWidget(titleAboveBar ? static_cast<QWidget *>(bar) : title);
     return {layout, bar};
+}
+
+void TMediaSendForm::PickContactsInto(const std::function<void(const QString &markedFilter)> &fill,
+                                      const QString &errorPrefix)
+{
+    if (!WindowOpeners::Factories().PickContacts) {
+        Inform(WindowOpeners::NotInstalledText());
+        return;
+    }
+    try {
+        WindowOpeners::Factories().PickContacts(
+            this, [&fill](const QString &filter) { fill(RecipientQueue::MarkedOnly(filter)); });
+    } catch (const SqlError &error) {
+        Inform(errorPrefix + error.Text());
+    }
 }
 
 void TMediaSendForm::StartQueue()

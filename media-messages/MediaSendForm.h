@@ -75,6 +75,9 @@ protected:
     // 保存为待发… (its caption), 定时发送, 发送 and 取消 with their handlers.
     QHBoxLayout *BuildButtonRow(const QString &pendingCaption, const std::function<void()> &saveAsPending,
                                 const std::function<void()> &timedSend, const std::function<void()> &send);
+    // The contact picker: fill gets each pick's marked-only filter; a database error is told after
+    // errorPrefix.
+    void PickContactsInto(const std::function<void(const QString &markedFilter)> &fill, const QString &errorPrefix);
     // Opens the queue and shows the balance once the widgets exist.
     void StartQueue();
 

@@ -473,18 +473,8 @@ void TMMSSendForm::LogClick()
 
 void TMMSSendForm::AddContactsClick()
 {
-    const auto take = [this](const QString &filter) {
-        common_.FillSmsSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter));
-    };
-    if (!WindowOpeners::Factories().PickContacts) {
-        Inform(WindowOpeners::NotInstalledText());
-        return;
-    }
-    try {
-        WindowOpeners::Factories().PickContacts(this, take);
-    } catch (const SqlError &error) {
-        Inform(HandlerError::QueryFailed + error.Text());
-    }
+    PickContactsInto([this](const QString &filter) { common_.FillSmsSendQueue(ADOQuery1, filter); },
+                     HandlerError::QueryFailed);
 }
 
 void TMMSSendForm::ClearAllNumbersClick()

@@ -274,20 +274,13 @@ void TVoiceSendForm::TypeNumbersClick()
 
 void TVoiceSendForm::AddContactsClick()
 {
-    if (!WindowOpeners::Factories().PickContacts) {
-        Inform(WindowOpeners::NotInstalledText());
-        return;
-    }
-    const auto take = [this](const QString &filter) {
-        const int field = common_.ChoosePhoneField();
-        common_.FillVoiceSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter), field);
-        OpenQueue();
-    };
-    try {
-        WindowOpeners::Factories().PickContacts(this, take);
-    } catch (const SqlError &error) {
-        Inform(ListMessage::LoadFailed + error.Text());
-    }
+    PickContactsInto(
+        [this](const QString &filter) {
+            const int field = common_.ChoosePhoneField();
+            common_.FillVoiceSendQueue(ADOQuery1, filter, field);
+            OpenQueue();
+        },
+        ListMessage::LoadFailed);
 }
 
 VoiceTab TVoiceSendForm::CurrentTab() const
