@@ -297,12 +297,16 @@ void TestMmsWindows::pendingMmsSavedAgainReplacesItsRow()
 
 void TestMmsWindows::composerPicksFromItsSendLog()
 {
-    SendTwoFrameMms();
+    QString size;
+    SendTwoFrameMms(&size);
     Common->ClearSendQueue();
     auto composer = NewComposer();
     composer->Edit1->setText(QStringLiteral("旧标题"));
     composer->frameText = QStringLiteral("旧内容");
     composer->InsertTextClick();
+    // The composer stands on its second frame when the log's MMS replaces its frames.
+    composer->InsertFrameClick();
+    QCOMPARE(composer->ComboBox1->currentIndex(), 1);
     composer->Memo1->setPlainText(QStringLiteral("13700000009"));
 
     bool picked = false;
@@ -318,6 +322,7 @@ void TestMmsWindows::composerPicksFromItsSendLog()
     QCOMPARE(view.frameTexts, (QStringList{QStringLiteral("第一帧文字"), QStringLiteral("第二帧文字")}));
     QCOMPARE(view.currentFrame, 0);
     QVERIFY(view.pictureShown);
+    QCOMPARE(view.size, size);
     QCOMPARE(view.typedNumbers, QStringList{QStringLiteral("13700000009")});
 
     bool clicked = false;
