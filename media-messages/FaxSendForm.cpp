@@ -8,7 +8,6 @@
 #include "core/ProgressForm.h"
 #include "core/RecipientQueue.h"
 #include "core/SqlLiteral.h"
-#include "core/TopFrame.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxComposition.h"
@@ -60,8 +59,6 @@ enum DocumentColumn { DocumentName, DocumentPath, DocumentSize };
 TFaxSendForm::TFaxSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile)
     : TMediaSendForm(owner, common, gateway, RecipientQueueKind::Fax, std::move(settingsFile))
 {
-    setWindowTitle(QStringLiteral("传真发送"));
-    resize(760, 520);
     BuildControls();
     StartQueue();
 }
@@ -70,21 +67,12 @@ TFaxSendForm::~TFaxSendForm() = default;
 
 void TFaxSendForm::BuildControls()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto [layout, bar] = BuildFrame(QStringLiteral("传真发送"), {760, 520}, false);
     bar->addAction(QStringLiteral("输入传真号码"), this, &TFaxSendForm::TypeNumbersClick);
     bar->addAction(QStringLiteral("加入联系人"), this, &TFaxSendForm::AddContactsClick);
     bar->addAction(QStringLiteral("清空号码"), this, &TFaxSendForm::ClearNumbersClick);
     bar->addAction(QStringLiteral("加入传真文档"), this, &TFaxSendForm::AddDocumentClick);
     AddBalanceTo(bar);
-    layout->addWidget(bar);
-
-    auto *title = new TTopFrame(this);
-    title->SetTitle(QStringLiteral("传真发送"));
-    layout->addWidget(title);
 
     BuildRecipientPanel(QStringLiteral("传真号码列表："), FaxNumberField);
     layout->addWidget(BuildSplit(BuildMessagePanel(), FaxSplitKey, FaxRecipientWidth), 1);
@@ -191,18 +179,8 @@ void TFaxSendForm::TypeNumbersClick()
 
 void TFaxSendForm::AddContactsClick()
 {
-    const auto take = [this](const QString &filter) {
-        common_.FillFaxSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter));
-    };
-    if (!WindowOpeners::Factories().PickContacts) {
-        Inform(WindowOpeners::NotInstalledText());
-        return;
-    }
-    try {
-        WindowOpeners::Factories().PickContacts(this, take);
-    } catch (const SqlError &error) {
-        Inform(ListMessage::LoadFailed + error.Text());
-    }
+    PickContactsInto([this](const QString &filter) { common_.FillFaxSendQueue(ADOQuery1, filter); },
+                     ListMessage::LoadFailed);
 }
 
 void TFaxSendForm::AddDocumentClick()

@@ -3,6 +3,8 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/MessageBoxes.h"
+#include "core/TopFrame.h"
+#include "core/WindowOpeners.h"
 #include "media-messages/MediaComposerRun.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/QueueGrid.h"
@@ -99,6 +101,38 @@ QStatusBar *TMediaSendForm::BuildStatusBar()
     status_->setMinimumWidth(200);
     StatusBar1->addWidget(status_);
     return StatusBar1;
+}
+
+TMediaSendForm::ComposerFrame TMediaSendForm::BuildFrame(const QString &caption, const QSize &size,
+                                                         bool titleAboveBar)
+{
+    setWindowTitle(caption);
+    resize(size);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *title = new TTopFrame(this);
+    title->SetTitle(caption);
+    layout->addWidget(titleAboveBar ? static_cast<QWidget *>(title) : bar);
+    layout->addWidget(titleAboveBar ? static_cast<QWidget *>(bar) : title);
+    return {layout, bar};
+}
+
+void TMediaSendForm::PickContactsInto(const std::function<void(const QString &markedFilter)> &fill,
+                                      const QString &errorPrefix)
+{
+    if (!WindowOpeners::Factories().PickContacts) {
+        Inform(WindowOpeners::NotInstalledText());
+        return;
+    }
+    try {
+        WindowOpeners::Factories().PickContacts(
+            this, [&fill](const QString &filter) { fill(RecipientQueue::MarkedOnly(filter)); });
+    } catch (const SqlError &error) {
+        Inform(errorPrefix + error.Text());
+    }
 }
 
 void TMediaSendForm::StartQueue()

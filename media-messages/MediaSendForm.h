@@ -20,6 +20,7 @@ class QSplitter;
 class QStatusBar;
 class QTableView;
 class QToolBar;
+class QVBoxLayout;
 class SmsQueueModel;
 class TCommon;
 
@@ -56,6 +57,14 @@ protected:
                    QString settingsFile);
     ~TMediaSendForm() override;
 
+    // The composer's caption and size, and its borderless column holding the title band and a
+    // tool bar of text buttons (the title above the bar or below it); the caller fills the bar.
+    struct ComposerFrame
+    {
+        QVBoxLayout *layout;
+        QToolBar *bar;
+    };
+    ComposerFrame BuildFrame(const QString &caption, const QSize &size, bool titleAboveBar);
     // The recipient panel over ADOQuery1: its caption, and the queue's number column.
     QWidget *BuildRecipientPanel(const QString &caption, const QString &numberField);
     // The splitter of the recipient panel and the message panel, its width kept under splitKey.
@@ -66,6 +75,9 @@ protected:
     // 保存为待发… (its caption), 定时发送, 发送 and 取消 with their handlers.
     QHBoxLayout *BuildButtonRow(const QString &pendingCaption, const std::function<void()> &saveAsPending,
                                 const std::function<void()> &timedSend, const std::function<void()> &send);
+    // The contact picker: fill gets each pick's marked-only filter; a database error is told after
+    // errorPrefix.
+    void PickContactsInto(const std::function<void(const QString &markedFilter)> &fill, const QString &errorPrefix);
     // Opens the queue and shows the balance once the widgets exist.
     void StartQueue();
 

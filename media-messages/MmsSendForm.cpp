@@ -4,7 +4,6 @@
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/RecipientQueue.h"
-#include "core/TopFrame.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/MediaComposerRun.h"
@@ -76,8 +75,6 @@ std::function<void()> &TMMSSendForm::ReloadLogWindows()
 TMMSSendForm::TMMSSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile)
     : TMediaSendForm(owner, common, gateway, RecipientQueueKind::Sms, std::move(settingsFile))
 {
-    setWindowTitle(QStringLiteral("彩信发送"));
-    resize(900, 600);
     BuildControls();
     StartQueue();
     ShowChooser();
@@ -88,15 +85,7 @@ TMMSSendForm::~TMMSSendForm() = default;
 
 void TMMSSendForm::BuildControls()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *title = new TTopFrame(this);
-    title->SetTitle(QStringLiteral("彩信发送"));
-    layout->addWidget(title);
-
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto [layout, bar] = BuildFrame(QStringLiteral("彩信发送"), {900, 600}, true);
     bar->addAction(QStringLiteral("加入联系人"), this, &TMMSSendForm::AddContactsClick);
     bar->addAction(QStringLiteral("清空号码"), this, &TMMSSendForm::ClearAllNumbersClick);
     Button5 = new QPushButton(QStringLiteral("发送记录"), bar);
@@ -108,9 +97,8 @@ void TMMSSendForm::BuildControls()
     SpeedButton1->setFlat(true);
     bar->addWidget(SpeedButton1);
     connect(SpeedButton1, &QPushButton::clicked, this, &TMMSSendForm::BalanceClick);
-    layout->addWidget(bar);
 
-    QWidget *recipients = BuildRecipientPanel(QStringLiteral("联系人列表："), MmsNumberField);
+    BuildRecipientPanel(QStringLiteral("联系人列表："), MmsNumberField);
     // Typed numbers are lines of a box here, not ticked items.
     auto *split = qobject_cast<QSplitter *>(CheckListBox1->parentWidget());
     CheckListBox1->hide();
@@ -122,7 +110,6 @@ void TMMSSendForm::BuildControls()
     Memo1->installEventFilter(this);
     typedLayout->addWidget(Memo1);
     split->addWidget(typed);
-    Q_UNUSED(recipients);
     layout->addWidget(BuildSplit(BuildMessagePanel(), MmsSplitKey, MmsRecipientWidth), 1);
 
     layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发彩信"), [this] { SaveAsPending(); }, [] {},
@@ -486,18 +473,8 @@ void TMMSSendForm::LogClick()
 
 void TMMSSendForm::AddContactsClick()
 {
-    const auto take = [this](const QString &filter) {
-        common_.FillSmsSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter));
-    };
-    if (!WindowOpeners::Factories().PickContacts) {
-        Inform(WindowOpeners::NotInstalledText());
-        return;
-    }
-    try {
-        WindowOpeners::Factories().PickContacts(this, take);
-    } catch (const SqlError &error) {
-        Inform(HandlerError::QueryFailed + error.Text());
-    }
+    PickContactsInto([this](const QString &filter) { common_.FillSmsSendQueue(ADOQuery1, filter); },
+                     HandlerError::QueryFailed);
 }
 
 void TMMSSendForm::ClearAllNumbersClick()

@@ -6,7 +6,6 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
 #include "core/RecipientQueue.h"
-#include "core/TopFrame.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxComposition.h"
@@ -79,8 +78,6 @@ QString LimitText(VoiceTab tab)
 TVoiceSendForm::TVoiceSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, QString settingsFile)
     : TMediaSendForm(owner, common, gateway, RecipientQueueKind::Voice, std::move(settingsFile))
 {
-    setWindowTitle(QStringLiteral("语音发送"));
-    resize(780, 560);
     BuildControls();
     StartQueue();
 }
@@ -92,20 +89,11 @@ TVoiceSendForm::~TVoiceSendForm()
 
 void TVoiceSendForm::BuildControls()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto [layout, bar] = BuildFrame(QStringLiteral("语音发送"), {780, 560}, false);
     bar->addAction(QStringLiteral("输入号码"), this, &TVoiceSendForm::TypeNumbersClick);
     bar->addAction(QStringLiteral("加入联系人"), this, &TVoiceSendForm::AddContactsClick);
     bar->addAction(QStringLiteral("清空号码"), this, &TVoiceSendForm::ClearNumbersClick);
     AddBalanceTo(bar);
-    layout->addWidget(bar);
-
-    auto *title = new TTopFrame(this);
-    title->SetTitle(QStringLiteral("语音发送"));
-    layout->addWidget(title);
 
     BuildRecipientPanel(QStringLiteral("电话号码列表："), VoiceNumberField);
     layout->addWidget(BuildSplit(BuildMessagePanel(), VoiceSplitKey, VoiceRecipientWidth), 1);
@@ -286,20 +274,13 @@ void TVoiceSendForm::TypeNumbersClick()
 
 void TVoiceSendForm::AddContactsClick()
 {
-    if (!WindowOpeners::Factories().PickContacts) {
-        Inform(WindowOpeners::NotInstalledText());
-        return;
-    }
-    const auto take = [this](const QString &filter) {
-        const int field = common_.ChoosePhoneField();
-        common_.FillVoiceSendQueue(ADOQuery1, RecipientQueue::MarkedOnly(filter), field);
-        OpenQueue();
-    };
-    try {
-        WindowOpeners::Factories().PickContacts(this, take);
-    } catch (const SqlError &error) {
-        Inform(ListMessage::LoadFailed + error.Text());
-    }
+    PickContactsInto(
+        [this](const QString &filter) {
+            const int field = common_.ChoosePhoneField();
+            common_.FillVoiceSendQueue(ADOQuery1, filter, field);
+            OpenQueue();
+        },
+        ListMessage::LoadFailed);
 }
 
 VoiceTab TVoiceSendForm::CurrentTab() const
