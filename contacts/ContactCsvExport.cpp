@@ -48,32 +48,39 @@ QString ContactExportSql(bool isAdmin, const QString &userId, const QString &gro
         + condition;
 }
 
-QString ContactCsvField(const QVariant &value, ColumnKind kind)
+void AppendContactCsvField(QString &line, const QVariant &value, ColumnKind kind)
 {
     if (value.isNull())
-        return QString();
+        return;
     switch (kind) {
-    case ColumnKind::Integer: return QString::number(value.toLongLong());
-    case ColumnKind::Real: return QString::number(value.toDouble(), 'g', 15);
+    case ColumnKind::Integer: line += QString::number(value.toLongLong()); return;
+    case ColumnKind::Real: line += QString::number(value.toDouble(), 'g', 15); return;
     case ColumnKind::DateTime: {
         QDate date;
         QTime time;
         if (value.typeId() != QMetaType::QString)
             date = value.toDate();
         else if (!CommonFormats::ParseDateAndTime(value.toString(), date, time))
-            return QString();
-        return date.isValid() ? CommonFormats::DateText(date) : QString();
+            return;
+        if (date.isValid())
+            line += CommonFormats::DateText(date);
+        return;
     }
-    case ColumnKind::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ColumnKind::Bool: line += value.toBool() ? QLatin1Char('1') : QLatin1Char('0'); return;
     case ColumnKind::LargeInteger:
     case ColumnKind::Text: break;
     }
-    QString text = value.toString();
+    const QString text = value.toString();
     if (text.isEmpty())
-        return QString();
+        return;
+    line += QLatin1String("\"\t");
     if (StartsAsFormula(text))
-        text.prepend(QLatin1Char('\''));
-    return QStringLiteral("\"\t") + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        line += QLatin1Char('\'');
+    if (text.contains(QLatin1Char('"')))
+        line += QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    else
+        line += text;
+    line += QLatin1Char('"');
 }
 
 QString UnguardedCsvText(const QString &text)
@@ -109,16 +116,17 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
         QSqlQuery rows = common.PrepareSql(sql + QStringLiteral(" order by addrbook.编号"));
         rows.setForwardOnly(true);
         TCommon::ExecPrepared(rows);
-        QStringList fields;
         while (rows.next()) {
             if (progress && !progress(outcome.written + 1, total)) {
                 outcome.cancelled = true;
                 break;
             }
-            fields.clear();
-            for (const int i : exported)
-                fields << ContactCsvField(rows.value(i), columns[i].kind);
-            text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+            for (qsizetype field = 0; field < exported.size(); ++field) {
+                if (field > 0)
+                    text += QLatin1Char(',');
+                AppendContactCsvField(text, rows.value(exported[field]), columns[exported[field]].kind);
+            }
+            text += QLatin1String("\r\n");
             ++outcome.written;
         }
         QSaveFile file(ContactCsvPath(path));

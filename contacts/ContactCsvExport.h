@@ -15,9 +15,9 @@ class TCommon;
 
 // The export's select; groupIds empty exports every group.
 QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds);
-// One field of a contact line.
-QString ContactCsvField(const QVariant &value, ColumnKind kind);
-// The text a formula-safe field held again (the import's side of ContactCsvField).
+// Appends one field of a contact line.
+void AppendContactCsvField(QString &line, const QVariant &value, ColumnKind kind);
+// The text a formula-safe field held again (the import's side of AppendContactCsvField).
 QString UnguardedCsvText(const QString &text);
 // The file written for the chosen name: ".CSV" appended unless it ends so (any letter case).
 QString ContactCsvPath(const QString &path);

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Check { None, Mobile, Phone, Fax };
+using NumberTest = bool (*)(const QString &);
 
 // The import's rules in their order: the header names, the column they fill, and the number
 // check that lets the value in (a value that fails goes on to the later rules).
@@ -23,7 +23,7 @@ struct HeaderRule
 {
     QStringList names;
     QString column;
-    Check check = Check::None;
+    NumberTest check = nullptr;
 };
 
 const QList<HeaderRule> &HeaderRules()
@@ -32,11 +32,11 @@ const QList<HeaderRule> &HeaderRules()
         {{QStringLiteral("姓名"), QStringLiteral("Name")}, QStringLiteral("姓名")},
         {{QStringLiteral("性别")}, QStringLiteral("性别")},
         {{QStringLiteral("单位")}, QStringLiteral("单位")},
-        {{QStringLiteral("移动电话2")}, QStringLiteral("移动电话2"), Check::Mobile},
+        {{QStringLiteral("移动电话2")}, QStringLiteral("移动电话2"), IsMobileNumber},
         {{QStringLiteral("商务电话"), QStringLiteral("固定电话"), QStringLiteral("固定电话1")}, QStringLiteral("固定电话1"),
-         Check::Phone},
-        {{QStringLiteral("商务电话2"), QStringLiteral("固定电话2")}, QStringLiteral("固定电话2"), Check::Phone},
-        {{QStringLiteral("传真"), QStringLiteral("商务传真")}, QStringLiteral("传真"), Check::Fax},
+         IsPhoneNumber},
+        {{QStringLiteral("商务电话2"), QStringLiteral("固定电话2")}, QStringLiteral("固定电话2"), IsPhoneNumber},
+        {{QStringLiteral("传真"), QStringLiteral("商务传真")}, QStringLiteral("传真"), IsFaxNumber},
         {{QStringLiteral("部门")}, QStringLiteral("部门")},
         {{QStringLiteral("职务")}, QStringLiteral("职务")},
         {{QStringLiteral("电子邮件地址"), QStringLiteral("E-mail Address"), QStringLiteral("办公电子邮件地址")},
@@ -63,37 +63,36 @@ bool IsIgnored(const QString &header)
         || header.compare(QStringLiteral("userid"), Qt::CaseInsensitive) == 0;
 }
 
+const HeaderRule *RuleOf(const QString &header)
+{
+    for (const HeaderRule &rule : HeaderRules()) {
+        if (rule.names.contains(header))
+            return &rule;
+    }
+    return nullptr;
+}
+
 bool IsRuleName(const QString &header)
 {
-    if (MobileHeaders.contains(header) || BirthdayHeaders.contains(header) || ReminderHeaders.contains(header)
-        || IsIgnored(header))
-        return true;
-    for (const HeaderRule &rule : HeaderRules()) {
-        if (rule.names.contains(header))
-            return true;
-    }
-    return false;
+    return MobileHeaders.contains(header) || BirthdayHeaders.contains(header) || ReminderHeaders.contains(header)
+        || IsIgnored(header) || RuleOf(header);
 }
 
-// The number check of a header's rule; None for headers without one.
-Check NumberCheckOf(const QString &header)
+bool Passes(NumberTest check, const QString &value)
 {
-    for (const HeaderRule &rule : HeaderRules()) {
-        if (rule.names.contains(header))
-            return rule.check;
-    }
-    return Check::None;
+    return !check || check(value);
 }
 
-bool Passes(Check check, const QString &value)
+// The place of a column in an insert's column list, added when missing; names differing only in
+// letter case are one column.
+int ImportSlotOf(QStringList &columns, const QString &name)
 {
-    switch (check) {
-    case Check::None: return true;
-    case Check::Mobile: return IsMobileNumber(value);
-    case Check::Phone: return IsPhoneNumber(value);
-    case Check::Fax: return IsFaxNumber(value);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    return false;
+    columns << name;
+    return int(columns.size()) - 1;
 }
 
 // Rows are committed a batch at a time (each commit writes the touched index pages again); a
@@ -161,8 +160,9 @@ QString ContactImport::FieldValue(const QStringList &fields, int index)
 
 bool ContactImport::HasFailingNumber(int headerIndex) const
 {
-    const Check check = NumberCheckOf(headers_[headerIndex]);
-    if (check == Check::None)
+    const HeaderRule *rule = RuleOf(headers_[headerIndex]);
+    const NumberTest check = rule ? rule->check : nullptr;
+    if (!check)
         return false;
     for (const QStringList &record : records_) {
         const QString value = FieldValue(record, headerIndex);
@@ -198,22 +198,57 @@ QStringList ContactImport::AddUnknownColumns()
     return refusals;
 }
 
-void ContactImport::ApplyToColumn(ContactRow &row, const QString &column, const QString &value) const
+ContactImport::FieldTarget ContactImport::TargetOf(QStringList &columns, const QString &name) const
 {
-    const auto found = columns_.constFind(column.toLower());
+    const auto found = columns_.constFind(name.toLower());
     if (found == columns_.constEnd())
+        return {};
+    return {ImportSlotOf(columns, found->name), found->kind};
+}
+
+QList<ContactImport::FieldPlan> ContactImport::PlanFields(QStringList &columns) const
+{
+    QList<FieldPlan> plans;
+    for (const QString &header : headers_) {
+        FieldPlan plan;
+        const HeaderRule *rule = RuleOf(header);
+        if (MobileHeaders.contains(header)) {
+            plan.action = FieldAction::Mobile;
+            plan.ruleSlot = ImportSlotOf(columns, QStringLiteral("移动电话1"));
+        } else if (rule) {
+            plan.action = FieldAction::Rule;
+            plan.ruleSlot = ImportSlotOf(columns, rule->column);
+            plan.check = rule->check;
+            plan.column = TargetOf(columns, header);
+        } else if (BirthdayHeaders.contains(header)) {
+            plan.action = FieldAction::Birthday;
+            plan.column = TargetOf(columns, QStringLiteral("生日"));
+        } else if (ReminderHeaders.contains(header)) {
+            plan.action = FieldAction::Reminder;
+            plan.ruleSlot = ImportSlotOf(columns, QStringLiteral("生日提醒"));
+        } else if (!IsIgnored(header)) {
+            plan.action = FieldAction::Column;
+            plan.column = TargetOf(columns, header);
+        }
+        plans << plan;
+    }
+    return plans;
+}
+
+void ContactImport::ApplyToColumn(SlotRow &row, const FieldTarget &target, const QString &value) const
+{
+    if (target.slot < 0)
         return;
-    const QString name = found->name;
     if (value.isEmpty()) {
         // An empty yes/no cell is neither: not even the column's default.
-        if (found->kind == ColumnKind::Bool)
-            row.insert(name, QVariant());
+        if (target.kind == ColumnKind::Bool)
+            row.Set(target.slot, QVariant());
         return;
     }
-    switch (found->kind) {
+    switch (target.kind) {
     case ColumnKind::Bool: {
         const bool no = value == QStringLiteral("0") || value.compare(QStringLiteral("FALSE"), Qt::CaseInsensitive) == 0;
-        row.insert(name, no ? 0 : 1);
+        row.Set(target.slot, no ? 0 : 1);
         break;
     }
     case ColumnKind::DateTime: {
@@ -224,7 +259,7 @@ void ContactImport::ApplyToColumn(ContactRow &row, const QString &column, const 
             bound = dateValues_.insert(value, dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
         }
         if (!bound->isNull())
-            row.insert(name, *bound);
+            row.Set(target.slot, *bound);
         break;
     }
     case ColumnKind::Integer:
@@ -232,77 +267,93 @@ void ContactImport::ApplyToColumn(ContactRow &row, const QString &column, const 
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
         if (ok)
-            row.insert(name, number);
+            row.Set(target.slot, number);
         break;
     }
     case ColumnKind::Real: {
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok)
-            row.insert(name, number);
+            row.Set(target.slot, number);
         break;
     }
-    case ColumnKind::Text: row.insert(name, value); break;
+    case ColumnKind::Text: row.Set(target.slot, value); break;
     }
 }
 
-void ContactImport::ApplyField(ContactRow &row, const QString &header, const QString &value) const
+void ContactImport::ApplyField(SlotRow &row, const FieldPlan &plan, const QString &value) const
 {
-    if (MobileHeaders.contains(header)) {
-        if (!row.contains(QStringLiteral("移动电话1")) && IsMobileNumber(value))
-            row.insert(QStringLiteral("移动电话1"), value);
-        return;
-    }
-    for (const HeaderRule &rule : HeaderRules()) {
-        if (rule.names.contains(header) && Passes(rule.check, value)) {
-            if (!value.isEmpty())
-                row.insert(rule.column, value);
-            return;
+    switch (plan.action) {
+    case FieldAction::Skip: break;
+    case FieldAction::Mobile:
+        // The first valid mobile number of the record wins.
+        if (!row.isSet[plan.ruleSlot] && IsMobileNumber(value))
+            row.Set(plan.ruleSlot, value);
+        break;
+    case FieldAction::Rule:
+        if (!Passes(plan.check, value)) {
+            ApplyToColumn(row, plan.column, value);
+        } else if (!value.isEmpty()) {
+            row.Set(plan.ruleSlot, value);
         }
+        break;
+    case FieldAction::Birthday: ApplyToColumn(row, plan.column, value.section(QLatin1Char(' '), 0, 0)); break;
+    case FieldAction::Reminder:
+        row.Set(plan.ruleSlot, value.isEmpty() ? QVariant() : QVariant(value.toInt() != 0 ? 1 : 0));
+        break;
+    case FieldAction::Column: ApplyToColumn(row, plan.column, value); break;
     }
-    if (BirthdayHeaders.contains(header)) {
-        ApplyToColumn(row, QStringLiteral("生日"), value.section(QLatin1Char(' '), 0, 0));
-        return;
-    }
-    if (ReminderHeaders.contains(header)) {
-        row.insert(QStringLiteral("生日提醒"), value.isEmpty() ? QVariant() : QVariant(value.toInt() != 0 ? 1 : 0));
-        return;
-    }
-    if (IsIgnored(header))
-        return;
-    ApplyToColumn(row, header, value);
-}
-
-ContactRow ContactImport::RowOf(int record) const
-{
-    ContactRow row;
-    row.reserve(headers_.size() + 3);
-    const QStringList fields = records_.value(record);
-    for (int i = 0; i < headers_.size() && i < fields.size(); ++i)
-        ApplyField(row, headers_[i], FieldValue(fields, i));
-    return row;
 }
 
 ContactImportOutcome ContactImport::WriteCsv(int groupId, const std::function<bool(int position, int total)> &progress)
 {
     // Rows are made one at a time as they are written: a file's worth of them would not fit twice.
-    return WriteRowsFrom([this](int record) { return RowOf(record); }, int(records_.size()), groupId,
-                         GroupOwner(common_, groupId), progress);
+    QStringList columns;
+    const QList<FieldPlan> plans = PlanFields(columns);
+    const auto fill = [this, &plans](int record, SlotRow &row) {
+        const QStringList &fields = records_[record];
+        const qsizetype count = qMin(plans.size(), fields.size());
+        for (qsizetype i = 0; i < count; ++i)
+            ApplyField(row, plans[i], FieldValue(fields, int(i)));
+    };
+    return WriteSlotRows(columns, fill, int(records_.size()), groupId, GroupOwner(common_, groupId), progress);
 }
 
 ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
                                               const std::function<bool(int position, int total)> &progress)
 {
-    return WriteRowsFrom([&rows](int index) { return rows[index]; }, int(rows.size()), groupId, owner, progress);
+    QStringList columns;
+    QHash<QString, int> slotOfName;
+    for (const ContactRow &row : rows) {
+        for (auto value = row.cbegin(); value != row.cend(); ++value) {
+            if (!slotOfName.contains(value.key()))
+                slotOfName.insert(value.key(), ImportSlotOf(columns, value.key()));
+        }
+    }
+    const auto fill = [&rows, &slotOfName](int index, SlotRow &row) {
+        const ContactRow &source = rows[index];
+        for (auto value = source.cbegin(); value != source.cend(); ++value)
+            row.Set(slotOfName.value(value.key()), value.value());
+    };
+    return WriteSlotRows(columns, fill, int(rows.size()), groupId, owner, progress);
 }
 
-ContactImportOutcome ContactImport::WriteRowsFrom(const std::function<ContactRow(int index)> &rowAt, int count,
+ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
+                                                  const std::function<void(int index, SlotRow &row)> &fill, int count,
                                                   int groupId, const QString &owner,
                                                   const std::function<bool(int position, int total)> &progress)
 {
     ContactImportOutcome outcome;
+    const int ownerSlot = ImportSlotOf(columns, QStringLiteral("userId"));
+    const int groupSlot = ImportSlotOf(columns, QStringLiteral("分组编号"));
+    const int timeSlot = ImportSlotOf(columns, QStringLiteral("客户记录日期"));
+    const QVariant ownerValue(owner);
+    const QVariant groupValue(groupId);
     const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
-    QHash<QString, QSqlQuery> inserts;
+    SlotRow row;
+    row.values.resize(columns.size());
+    // One insert per set of columns a row fills, the rest left to their defaults.
+    QHash<QByteArray, QSqlQuery> inserts;
     std::unique_ptr<SqlTransaction> batch;
     int inBatch = 0;
     try {
@@ -311,30 +362,33 @@ ContactImportOutcome ContactImport::WriteRowsFrom(const std::function<ContactRow
                 outcome.cancelled = true;
                 break;
             }
-            ContactRow row = rowAt(i);
-            row.insert(QStringLiteral("userId"), owner);
-            row.insert(QStringLiteral("分组编号"), groupId);
-            row.insert(QStringLiteral("客户记录日期"), now);
-            QStringList names = row.keys();
-            names.sort();
-            const QString key = names.join(QLatin1Char('\n'));
-            if (!inserts.contains(key)) {
-                QStringList columns;
+            row.isSet.fill(0, columns.size());
+            fill(i, row);
+            row.Set(ownerSlot, ownerValue);
+            row.Set(groupSlot, groupValue);
+            row.Set(timeSlot, now);
+            auto insert = inserts.find(row.isSet);
+            if (insert == inserts.end()) {
+                QStringList names;
                 QStringList marks;
-                for (const QString &name : names) {
-                    columns << common_.Dialect().Identifier(name);
-                    marks << QStringLiteral("?");
+                for (int slot = 0; slot < columns.size(); ++slot) {
+                    if (row.isSet[slot]) {
+                        names << common_.Dialect().Identifier(columns[slot]);
+                        marks << QStringLiteral("?");
+                    }
                 }
-                inserts.insert(key, common_.PrepareSql(QStringLiteral("insert into addrbook (") + columns.join(QLatin1Char(','))
-                                                       + QStringLiteral(") values (") + marks.join(QLatin1Char(','))
-                                                       + QLatin1Char(')')));
+                insert = inserts.insert(row.isSet, common_.PrepareSql(QStringLiteral("insert into addrbook (")
+                                                                      + names.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                                                                      + marks.join(QLatin1Char(',')) + QLatin1Char(')')));
             }
             if (!batch)
                 batch = std::make_unique<SqlTransaction>(common_);
-            QSqlQuery &insert = inserts[key];
-            for (int column = 0; column < names.size(); ++column)
-                insert.bindValue(column, row.value(names[column]));
-            TCommon::ExecPrepared(insert);
+            int position = 0;
+            for (int slot = 0; slot < columns.size(); ++slot) {
+                if (row.isSet[slot])
+                    insert->bindValue(position++, row.values[slot]);
+            }
+            TCommon::ExecPrepared(*insert);
             if (++inBatch == ImportBatch) {
                 batch->Commit();
                 batch.reset();

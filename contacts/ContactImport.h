@@ -45,8 +45,6 @@ public:
     QStringList UnknownHeaders() const;
     // Adds user-defined text columns for the unknown headers; the refusals, one line each.
     QStringList AddUnknownColumns();
-    // The row of a record (0 = first after the header) by the header rules.
-    ContactRow RowOf(int record) const;
 
     // Writes every record into the group with the group's owner, the record time now; cancelled
     // when progress returns false (the rows written stay); then the user's number classes are
@@ -57,13 +55,44 @@ public:
                                    const std::function<bool(int position, int total)> &progress);
 
 private:
-    ContactImportOutcome WriteRowsFrom(const std::function<ContactRow(int index)> &rowAt, int count, int groupId,
-                                       const QString &owner, const std::function<bool(int position, int total)> &progress);
+    // A row being written: a value per column of the insert's column list, set or not; an unset
+    // column keeps the table's default. Reused from row to row.
+    struct SlotRow
+    {
+        QList<QVariant> values;
+        QByteArray isSet; // 1 per set column; also the key of the insert statement for that set
+        void Set(int slot, const QVariant &value)
+        {
+            values[slot] = value;
+            isSet[slot] = 1;
+        }
+    };
+    // A contact column a field goes to: its place in the column list, or -1 when there is none.
+    struct FieldTarget
+    {
+        int slot = -1;
+        ColumnKind kind = ColumnKind::Text;
+    };
+    enum class FieldAction { Skip, Mobile, Rule, Birthday, Reminder, Column };
+    // What the header rules do with the fields under one header, worked out once per file.
+    struct FieldPlan
+    {
+        FieldAction action = FieldAction::Skip;
+        int ruleSlot = -1;
+        bool (*check)(const QString &) = nullptr; // the rule's number check; none lets every value in
+        FieldTarget column; // the column named by the header (or 生日), also where a refused number goes
+    };
+
+    ContactImportOutcome WriteSlotRows(QStringList columns, const std::function<void(int index, SlotRow &row)> &fill,
+                                       int count, int groupId, const QString &owner,
+                                       const std::function<bool(int position, int total)> &progress);
     void ReadColumns();
     static QString FieldValue(const QStringList &fields, int index);
     bool HasFailingNumber(int headerIndex) const;
-    void ApplyField(ContactRow &row, const QString &header, const QString &value) const;
-    void ApplyToColumn(ContactRow &row, const QString &column, const QString &value) const;
+    QList<FieldPlan> PlanFields(QStringList &columns) const;
+    FieldTarget TargetOf(QStringList &columns, const QString &name) const;
+    void ApplyField(SlotRow &row, const FieldPlan &plan, const QString &value) const;
+    void ApplyToColumn(SlotRow &row, const FieldTarget &target, const QString &value) const;
 
     TCommon &common_;
     QStringList headers_;

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace Gbk {
 
 namespace {
@@ -28,17 +30,26 @@ QString WithoutLoneSurrogates(const QString &text)
     return out;
 }
 
+bool IsAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
+// Opening a converter costs more than converting a number, and numbers are checked by the
+// thousand: one stateless converter per thread, and ASCII (the same in GBK) without one.
 QByteArray Encode(const QString &text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    if (IsAscii(text))
+        return text.toLatin1();
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     return encoder.encode(WithoutLoneSurrogates(text));
 }
 
 QString Decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

@@ -92,6 +92,7 @@ void ParseCsvRecords(const QString &text, int fieldCount, const std::function<vo
 {
     QString field;
     QStringList fields;
+    fields.reserve(fieldCount);
     bool inQuotes = false;
     bool quotedField = false; // the current field began with a quoted part
 
@@ -102,6 +103,7 @@ void ParseCsvRecords(const QString &text, int fieldCount, const std::function<vo
             fields.removeLast();
         record(fields);
         fields.clear();
+        fields.reserve(fieldCount);
     };
 
     const qsizetype n = text.size();
@@ -124,7 +126,13 @@ void ParseCsvRecords(const QString &text, int fieldCount, const std::function<vo
             }
         }
         if (inQuotes || (c != QLatin1Char(',') && c != QLatin1Char('\n'))) {
-            field += c;
+            // The plain characters up to the next one that matters, in one piece.
+            qsizetype end = i + 1;
+            while (end < n && text.at(end) != QLatin1Char('"')
+                   && (inQuotes || (text.at(end) != QLatin1Char(',') && text.at(end) != QLatin1Char('\n'))))
+                ++end;
+            field.append(text.constData() + i, end - i);
+            i = end - 1;
             continue;
         }
         // A comma or a line feed outside quotes.

@@ -47,6 +47,14 @@ private slots:
         QCOMPARE(Gbk::Encode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
     }
 
+    void gbkHalfCharacterIsNotCarriedToTheNextText()
+    {
+        QVERIFY(Gbk::Decode(QByteArray("a\xD6")).startsWith(QLatin1Char('a')));
+        QVERIFY(!Gbk::Decode(QByteArray("\xD0")).contains(QChar(0x4E2D)));
+        QCOMPARE(Gbk::Decode(QByteArray("\xD6\xD0")), QStringLiteral("中"));
+        QCOMPARE(Gbk::Encode(QStringLiteral("1380013800")), QByteArray("1380013800"));
+    }
+
     void md5Hex_data()
     {
         QTest::addColumn<QString>("text");
