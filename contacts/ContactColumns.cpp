@@ -46,15 +46,37 @@ bool IsRegisterOnly(const QString &name)
 
 } // namespace
 
+namespace {
+
+// SQLite's description of a table's columns, a row per column (name, type, not null, default
+// ...); none on other backends.
+QSqlQuery SqliteTableInfo(TCommon &common, const QString &table)
+{
+    if (common.Database().driverName() != QLatin1String("QSQLITE"))
+        return QSqlQuery();
+    return common.ExecSql(QStringLiteral("pragma table_info(") + SqlLiteral::Text(table) + QStringLiteral(")"));
+}
+
+} // namespace
+
 QHash<QString, QString> DeclaredColumnTypes(TCommon &common, const QString &table)
 {
     QHash<QString, QString> types;
-    if (common.Database().driverName() != QLatin1String("QSQLITE"))
-        return types;
-    QSqlQuery query = common.ExecSql(QStringLiteral("pragma table_info(") + SqlLiteral::Text(table) + QStringLiteral(")"));
+    QSqlQuery query = SqliteTableInfo(common, table);
     while (query.next())
         types.insert(query.value(1).toString(), query.value(2).toString());
     return types;
+}
+
+QSet<QString> NullDefaultColumns(TCommon &common, const QString &table)
+{
+    QSet<QString> names;
+    QSqlQuery query = SqliteTableInfo(common, table);
+    while (query.next()) {
+        if (query.value(4).isNull())
+            names.insert(query.value(1).toString().toLower());
+    }
+    return names;
 }
 
 QList<ContactColumn> ReadColumns(TCommon &common, const QString &select, const QString &table)

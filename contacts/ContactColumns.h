@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ struct ContactColumn
 
 // Declared column types of a table on SQLite (name → type); empty on other backends.
 QHash<QString, QString> DeclaredColumnTypes(TCommon &common, const QString &table);
+// Lower-cased names of a table's columns on SQLite that have no default: leaving one out of an
+// insert stores what binding NULL to it stores. Empty on other backends.
+QSet<QString> NullDefaultColumns(TCommon &common, const QString &table);
 // The columns of a select's result in order, with their kinds. Throws SqlError.
 QList<ContactColumn> ReadColumns(TCommon &common, const QString &select, const QString &table);
 // The columns of addrbook. Throws SqlError.

@@ -95,6 +95,120 @@ int ImportSlotOf(QStringList &columns, const QString &name)
     return int(columns.size()) - 1;
 }
 
+// Bound values per insert: within SQL Server's 2,100 parameters and the 999 of older SQLite
+// builds. A statement carries as many rows as fit.
+constexpr int ImportBoundValues = 999;
+
+// Writes rows into addrbook, several rows of the same bound columns to one statement, in the
+// order they come. Columns that have no default are bound (NULL when a row leaves them out) so
+// that rows leaving out different ones share a statement; a column with a default is bound only
+// by the rows that set it. A refused statement is run again row by row: the rows before the
+// refused one are written and the error is that row's own.
+class ContactRowWriter
+{
+public:
+    ContactRowWriter(TCommon &common, const QStringList &columns, const QSet<QString> &nullDefault)
+        : common_(common), columns_(columns), alwaysBound_(columns.size(), 0)
+    {
+        for (qsizetype slot = 0; slot < columns.size(); ++slot) {
+            if (nullDefault.contains(columns[slot].toLower()))
+                alwaysBound_[slot] = 1;
+        }
+    }
+
+    // Throws SqlError when a row is refused.
+    void Add(const QList<QVariant> &values, const QByteArray &isSet)
+    {
+        QByteArray bound = isSet;
+        for (qsizetype slot = 0; slot < bound.size(); ++slot)
+            bound[slot] = bound[slot] | alwaysBound_[slot];
+        if (pendingRows_ > 0 && bound != key_)
+            Flush();
+        if (pendingRows_ == 0) {
+            key_ = bound;
+            width_ = int(bound.count(char(1)));
+        }
+        for (qsizetype slot = 0; slot < bound.size(); ++slot) {
+            if (bound[slot])
+                pending_ << (isSet[slot] ? values[slot] : QVariant());
+        }
+        if (++pendingRows_ == RowsPerStatement())
+            Flush();
+    }
+
+    // Writes the rows still held. Throws SqlError when a row is refused.
+    void Flush()
+    {
+        if (pendingRows_ == 0)
+            return;
+        if (pendingRows_ > 1 && pendingRows_ == RowsPerStatement()) {
+            try {
+                Run(Statement(multiRow_, pendingRows_), 0, pendingRows_);
+                written_ += pendingRows_;
+                Clear();
+                return;
+            } catch (const SqlError &) {
+                // Found below, row by row.
+            }
+        }
+        QSqlQuery &single = Statement(singleRow_, 1);
+        for (int row = 0; row < pendingRows_; ++row) {
+            Run(single, row, 1);
+            ++written_;
+        }
+        Clear();
+    }
+
+    int Written() const { return written_; }
+
+private:
+    int RowsPerStatement() const { return qMax(1, ImportBoundValues / qMax(1, width_)); }
+
+    QSqlQuery &Statement(QHash<QByteArray, QSqlQuery> &statements, int rows)
+    {
+        auto found = statements.find(key_);
+        if (found != statements.end())
+            return *found;
+        QStringList names;
+        for (qsizetype slot = 0; slot < columns_.size(); ++slot) {
+            if (key_[slot])
+                names << common_.Dialect().Identifier(columns_[slot]);
+        }
+        QStringList marks(width_, QStringLiteral("?"));
+        const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QStringList tuples(rows, tuple);
+        return *statements.insert(key_, common_.PrepareSql(QStringLiteral("insert into addrbook (")
+                                                           + names.join(QLatin1Char(',')) + QStringLiteral(") values ")
+                                                           + tuples.join(QLatin1Char(','))));
+    }
+
+    void Run(QSqlQuery &statement, int firstRow, int rows)
+    {
+        const int first = firstRow * width_;
+        for (int position = 0; position < rows * width_; ++position)
+            statement.bindValue(position, pending_[first + position]);
+        TCommon::ExecPrepared(statement);
+    }
+
+    void Clear()
+    {
+        pending_.clear();
+        pendingRows_ = 0;
+    }
+
+    TCommon &common_;
+    const QStringList columns_;
+    QByteArray alwaysBound_;
+    QByteArray key_; // the bound columns of the rows held
+    int width_ = 0;
+    QList<QVariant> pending_; // their values, row after row
+    int pendingRows_ = 0;
+    // By bound columns: the insert of one row, and of a statement's full count of rows.
+    QHash<QByteArray, QSqlQuery> singleRow_;
+    QHash<QByteArray, QSqlQuery> multiRow_;
+    int written_ = 0;
+};
+
 // Rows are committed a batch at a time (each commit writes the touched index pages again); a
 // cancel or a refused row keeps the rows before it.
 constexpr int ImportBatch = 10000;
@@ -352,8 +466,7 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
     const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
     SlotRow row;
     row.values.resize(columns.size());
-    // One insert per set of columns a row fills, the rest left to their defaults.
-    QHash<QByteArray, QSqlQuery> inserts;
+    ContactRowWriter writer(common_, columns, NullDefaultColumns(common_, QStringLiteral("addrbook")));
     std::unique_ptr<SqlTransaction> batch;
     int inBatch = 0;
     try {
@@ -367,39 +480,22 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
             row.Set(ownerSlot, ownerValue);
             row.Set(groupSlot, groupValue);
             row.Set(timeSlot, now);
-            auto insert = inserts.find(row.isSet);
-            if (insert == inserts.end()) {
-                QStringList names;
-                QStringList marks;
-                for (int slot = 0; slot < columns.size(); ++slot) {
-                    if (row.isSet[slot]) {
-                        names << common_.Dialect().Identifier(columns[slot]);
-                        marks << QStringLiteral("?");
-                    }
-                }
-                insert = inserts.insert(row.isSet, common_.PrepareSql(QStringLiteral("insert into addrbook (")
-                                                                      + names.join(QLatin1Char(',')) + QStringLiteral(") values (")
-                                                                      + marks.join(QLatin1Char(',')) + QLatin1Char(')')));
-            }
             if (!batch)
                 batch = std::make_unique<SqlTransaction>(common_);
-            int position = 0;
-            for (int slot = 0; slot < columns.size(); ++slot) {
-                if (row.isSet[slot])
-                    insert->bindValue(position++, row.values[slot]);
-            }
-            TCommon::ExecPrepared(*insert);
+            writer.Add(row.values, row.isSet);
             if (++inBatch == ImportBatch) {
+                writer.Flush();
                 batch->Commit();
                 batch.reset();
-                outcome.written += inBatch;
+                outcome.written = writer.Written();
                 inBatch = 0;
             }
         }
         if (batch) {
+            writer.Flush();
             batch->Commit();
             batch.reset();
-            outcome.written += inBatch;
+            outcome.written = writer.Written();
         }
         common_.ReclassifyNumbers();
     } catch (const SqlError &error) {
@@ -408,7 +504,7 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
         if (batch) {
             try {
                 batch->Commit();
-                outcome.written += inBatch;
+                outcome.written = writer.Written();
             } catch (const SqlError &) {
             }
             batch.reset();

@@ -59,6 +59,7 @@ private slots:
     void unknownHeadersWaitForTheAdministrator();
     void cancelKeepsTheRowsWritten();
     void refusedRowKeepsTheRowsBeforeIt();
+    void refusedRowAmongManyKeepsTheRowsBeforeItInOrder();
     void vCardContacts();
     void customColumnsAddAndDrop();
 };
@@ -294,6 +295,31 @@ void TestContactImportExport::refusedRowKeepsTheRowsBeforeIt()
     QVERIFY2(outcome.error.contains(QStringLiteral("拒绝此行")), qPrintable(outcome.error));
     QCOMPARE(outcome.written, 2);
     QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '好%'")), 2);
+}
+
+void TestContactImportExport::refusedRowAmongManyKeepsTheRowsBeforeItInOrder()
+{
+    // Enough rows that several go to one statement; every third row leaves 单位 empty, and no
+    // row names 生日提醒, which keeps its default.
+    ContactListFixture fixture;
+    fixture.Run("create trigger refuse_bad before insert on addrbook when new.姓名='行700' "
+                "begin select raise(abort, '拒绝此行'); end");
+    QString csv = QStringLiteral("姓名,单位\r\n");
+    for (int i = 0; i < 1000; ++i)
+        csv += QStringLiteral("行%1,%2\r\n").arg(i).arg(i % 3 == 0 ? QString() : QStringLiteral("公司"));
+    const ContactImportOutcome outcome = ImportText(fixture, csv, 2);
+    QVERIFY2(outcome.error.contains(QStringLiteral("拒绝此行")), qPrintable(outcome.error));
+    QCOMPARE(outcome.written, 700);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '行%'")), 700);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '行%' and 单位 is null")), 234);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '行%' and 生日提醒=0")), 700);
+    // In the file's order.
+    QSqlQuery names = fixture.Common().ExecSql(
+        QStringLiteral("select 姓名 from addrbook where 分组编号=2 and 姓名 like '行%' order by 编号"));
+    for (int i = 0; i < 700; ++i) {
+        QVERIFY(names.next());
+        QCOMPARE(names.value(0).toString(), QStringLiteral("行%1").arg(i));
+    }
 }
 
 void TestContactImportExport::vCardContacts()
