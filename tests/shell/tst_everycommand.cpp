@@ -50,6 +50,11 @@ private slots:
     }
     void cleanup()
     {
+        // What a command left open (an incoming call, the dial window) closes with the run.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Reset();
         FeatureWindows::Clear();
     }
