@@ -1,11 +1,14 @@
 #include "records/CorpWebTreeFill.h"
 
+#include "records/GroupTreeWidget.h"
+
 #include <QMultiHash>
 #include <QSet>
 #include <QTreeWidget>
 
 namespace {
 
+// Where the group trees keep a node's id too, so choosing a node by id is theirs.
 constexpr int ChannelIdRole = Qt::UserRole;
 constexpr int ChannelAddressRole = Qt::UserRole + 1;
 
@@ -75,14 +78,7 @@ int Chosen(const QTreeWidget &tree)
 
 bool Choose(QTreeWidget &tree, int id)
 {
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        if ((*it)->data(0, ChannelIdRole).toInt() == id) {
-            tree.setCurrentItem(*it);
-            (*it)->setSelected(true);
-            return true;
-        }
-    }
-    return false;
+    return ChooseGroupId(tree, id);
 }
 
 QString AddressOf(const QTreeWidgetItem &item)
