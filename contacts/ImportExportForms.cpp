@@ -171,7 +171,6 @@ void TImportForm::ImportFile(const QString &path)
     const int groupId = dxTreeViewEdit1->GroupId();
     ContactImport import(*Common);
     QString outcomeText;
-    // Hidden, never closed: the window deletes itself on close, and this one lives on the stack.
     TProgressForm progress(this, true, true);
     progress.setWindowTitle(QStringLiteral("导入进度"));
     progress.Label1->setText(QStringLiteral("正在进行导入准备工作"));

@@ -326,11 +326,7 @@ void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
 {
     if (outcome.sentAnything) {
         status_->setText(FaxMessage::SendEnded);
-        DatabaseStep(HandlerError::QueryFailed, [this] {
-            if (common_.AccountQue.IsOpen())
-                common_.ReopenDataSet(common_.AccountQue);
-        });
-        ShowBalance(2);
+        RefreshShownBalance(2);
         ReloadLogWindow();
     } else {
         status_->setText(FaxMessage::SendFailed);

@@ -163,6 +163,15 @@ void TMediaSendForm::ShowBalance(int decimals)
                           + QStringLiteral("元"));
 }
 
+void TMediaSendForm::RefreshShownBalance(int decimals)
+{
+    DatabaseStep(HandlerError::QueryFailed, [this] {
+        if (common_.AccountQue.IsOpen())
+            common_.ReopenDataSet(common_.AccountQue);
+    });
+    ShowBalance(decimals);
+}
+
 QString TMediaSendForm::StatusText() const
 {
     return status_->text();

@@ -93,6 +93,8 @@ protected:
     // The typed numbers the counters and the send take (a composer may type them elsewhere).
     virtual QStringList TypedNumbers(bool tickedOnly) const;
     void ShowBalance(int decimals);
+    // After a send: the account row read again (the service lowered the balance), then shown.
+    void RefreshShownBalance(int decimals);
     // Empties the queue once, however the window closes.
     void FormClose();
 

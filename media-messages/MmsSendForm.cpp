@@ -624,11 +624,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     if (outcome.sentAnything) {
         logChanged_ = true;
         status_->setText(MmsMessage::SendEnded);
-        DatabaseStep(HandlerError::QueryFailed, [this] {
-            if (common_.AccountQue.IsOpen())
-                common_.ReopenDataSet(common_.AccountQue);
-        });
-        ShowBalance(-1);
+        RefreshShownBalance(-1);
     } else {
         status_->setText(MmsMessage::SendFailed);
     }

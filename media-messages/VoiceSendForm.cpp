@@ -505,11 +505,7 @@ void TVoiceSendForm::AfterSend(const MediaSendOutcome &outcome)
 {
     if (outcome.sentAnything) {
         status_->setText(VoiceMessage::SendEnded);
-        DatabaseStep(HandlerError::QueryFailed, [this] {
-            if (common_.AccountQue.IsOpen())
-                common_.ReopenDataSet(common_.AccountQue);
-        });
-        ShowBalance(2);
+        RefreshShownBalance(2);
         ReloadLogWindow();
     } else {
         status_->setText(VoiceMessage::SendFailed);

@@ -5,6 +5,7 @@
 #include "core/DataFolder.h"
 #include "core/Gbk.h"
 #include "core/ListQuery.h"
+#include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
@@ -436,7 +437,7 @@ bool TKnowLedgeFrm::RunEditor(TKlEditFrm &editor)
 
 bool TKnowLedgeFrm::AskYesNo(const QString &question)
 {
-    return QMessageBox::question(this, QGuiApplication::applicationDisplayName(), question,
+    return QMessageBox::question(this, ApplicationTitle(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
 }

@@ -772,7 +772,7 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
 
     ProductCsvImport import(Fields(), groupId, common_.CurrentUserId, common_.IsAdmin);
     ProductCsvImport::Callbacks callbacks;
-    callbacks.askContinue = [this] { return AskYesNo(ProductCsvText::Mismatch); };
+    callbacks.askContinue = [this] { return AskYesNo(CsvImportText::Mismatch); };
     callbacks.progress = [&progress](int position, int maximum) {
         if (!progress)
             return true;

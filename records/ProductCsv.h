@@ -16,10 +16,6 @@
 
 namespace ProductCsvText {
 inline const QString TemplateFileName = QStringLiteral("导入模板文件.csv");
-inline const QString Done = CsvImportText::Done;
-inline const QString Unfinished = CsvImportText::Unfinished;
-inline const QString Interrupted = CsvImportText::Interrupted;
-inline const QString Mismatch = CsvImportText::Mismatch;
 inline const QString SkipColumn = QStringLiteral("[-1-]");
 } // namespace ProductCsvText
 

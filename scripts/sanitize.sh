@@ -23,22 +23,11 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build" -j "$jobs"
 
 # LeakSanitizer runs too (ASan's default on Linux): a leak fails its test, except the system
-# libraries' own listed in lsan-suppressions.txt.
+# libraries' own listed in lsan-suppressions.txt. The few tests that need an option of their own
+# get it from their CMake test properties.
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-# Chromium inside Qt WebEngine frees some of its objects with a size that ASan's check does not
-# expect; the tests that start the browser run without that one check.
-browser='tst_corpsiteform|tst_installedwindows'
-own="$browser|tst_application"
-status=0
-ctest --output-on-failure -j "$jobs" --timeout 1200 -E "$own" "$@" || status=$?
-ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-  ctest --output-on-failure -j "$jobs" --timeout 1200 -R "$browser" "$@" || status=$?
-# The test of the last-resort guard throws through Qt's event delivery on purpose; Qt is not
-# exception-safe there and leaves the event's copies behind, so that test runs without the leak check.
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-  ctest --output-on-failure -j "$jobs" --timeout 1200 -R tst_application "$@" || status=$?
-exit $status
+ctest --output-on-failure -j "$jobs" --timeout 1200 "$@"
