@@ -75,12 +75,12 @@ private slots:
         const qint64 id = SavePending();
         const QList<MailRecipient> recipients{{QStringLiteral("z@example.cn"), QStringLiteral("张三"), QStringLiteral("甲"), 7},
                                               {QStringLiteral("t@example.cn"), QString(), QString(), 0}};
-        QCOMPARE(MailSendLogStore::SavePending(*db->common, id, QStringLiteral("改"), QStringLiteral("h"), QString(), recipients), id);
+        QCOMPARE(MailSendLogStore::SavePending(*db->common, id, QStringLiteral("改"), QStringLiteral("h"), {}, recipients), id);
         QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog")),
                  QStringList({QString::number(id) + QStringLiteral("|改|2")}));
         QCOMPARE(db->Column(QStringLiteral("select Email || '|' || 单位 from EmailSendLogAddr order by ID")),
                  QStringList({QStringLiteral("z@example.cn|甲"), QStringLiteral("t@example.cn|新Email地址")}));
-        const qint64 fresh = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("新"), QString(), QString(), {});
+        const qint64 fresh = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("新"), QString(), {}, {});
         QVERIFY(fresh != id);
     }
 };
