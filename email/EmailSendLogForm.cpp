@@ -1,6 +1,7 @@
 #include "email/EmailSendLogForm.h"
 
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
 #include "core/SearchCondition.h"
@@ -37,11 +38,6 @@ const QString kLogHeightKey = QStringLiteral("EmailSendLog2");
 const QString kRecipientsWidthKey = QStringLiteral("EmailSendLog1");
 const QString kAttachmentsHeightKey = QStringLiteral("EmailSendLog3");
 constexpr int kOwnerColumn = 2;
-
-QString CountText(int rows)
-{
-    return QStringLiteral("（共%1条）").arg(rows);
-}
 
 QTableView *ReadOnlyGrid(QWidget *parent, QAbstractItemModel *model)
 {
@@ -93,7 +89,7 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     // The picker sends nothing.
     bar->addWidget(SendButton)->setVisible(Mode == 0);
     TitleLabel = new QLabel(QStringLiteral("已发送邮件"), this);
-    CountLabel = new QLabel(CountText(0), this);
+    CountLabel = new QLabel(CountLabelText(0), this);
     RecipientCountLabel = new QLabel(this);
     DBGridEh1 = ReadOnlyGrid(this, listModel_);
     DBGridEh1->setColumnWidth(0, 300);
@@ -203,7 +199,7 @@ void TEmailSendLogForm::LoadRecords()
             return MailSendLogQueries::LoadSql(MailSendLogQueries::WhereClause(StateFilter, SearchCondition, UserFilter));
         }))
         return;
-    CountLabel->setText(CountText(List.rowCount()));
+    CountLabel->setText(CountLabelText(List.rowCount()));
     LoadRecipients();
     LoadAttachments();
 }
@@ -247,7 +243,7 @@ void TEmailSendLogForm::LoadRecipients()
         ShowMessage(this, MailTexts::QueryFailed + error.Text());
         return;
     }
-    RecipientCountLabel->setText(CountText(Recipients.rowCount()));
+    RecipientCountLabel->setText(CountLabelText(Recipients.rowCount()));
     KSEditX1->SetDocumentHTML(CurrentHtml());
 }
 

@@ -53,22 +53,6 @@ QByteArray RawHeader(GMimeObject *object, const char *name)
     return header ? QByteArray(g_mime_header_get_raw_value(header)) : QByteArray();
 }
 
-// A picture the HTML refers to by "cid:": shown in place as a data URL, so that the stored text
-// carries it and the inbox fetches nothing.
-void ShowInlinePicture(QString &html, GMimePart *part)
-{
-    const char *contentId = g_mime_object_get_content_id(GMIME_OBJECT(part));
-    GMimeContentType *type = g_mime_object_get_content_type(GMIME_OBJECT(part));
-    if (!contentId || !*contentId || !g_mime_content_type_is_type(type, "image", "*"))
-        return;
-    const QString reference = QStringLiteral("cid:") + QString::fromUtf8(contentId);
-    if (!html.contains(reference, Qt::CaseInsensitive))
-        return;
-    const QString url = QStringLiteral("data:image/%1;base64,")
-                            .arg(QString::fromLatin1(g_mime_content_type_get_media_subtype(type)).toLower())
-                        + QString::fromLatin1(DecodedContent(part).toBase64());
-    html.replace(reference, url, Qt::CaseInsensitive);
-}
 
 QByteArray DecodedContent(GMimePart *part)
 {
@@ -112,6 +96,23 @@ QString JoinedAddresses(InternetAddressList *list)
     return addresses.join(u',');
 }
 
+// A picture the HTML refers to by "cid:": shown in place as a data URL, so that the stored text
+// carries it and the inbox fetches nothing.
+void ShowInlinePicture(QString &html, GMimePart *part)
+{
+    const char *contentId = g_mime_object_get_content_id(GMIME_OBJECT(part));
+    GMimeContentType *type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    if (!contentId || !*contentId || !g_mime_content_type_is_type(type, "image", "*"))
+        return;
+    const QString reference = QStringLiteral("cid:") + QString::fromUtf8(contentId);
+    if (!html.contains(reference, Qt::CaseInsensitive))
+        return;
+    const QString url = QStringLiteral("data:image/%1;base64,")
+                            .arg(QString::fromLatin1(g_mime_content_type_get_media_subtype(type)).toLower())
+                        + QString::fromLatin1(DecodedContent(part).toBase64());
+    html.replace(reference, url, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString ReceivedMail::DecodeCharset(const QByteArray &bytes, const QString &charset)
@@ -137,8 +138,10 @@ QString ReceivedMail::DecodeHeaderText(const QByteArray &text)
 {
     if (text.isEmpty())
         return QString();
-    const QByteArray merged = EncodedWords::MergeAdjacent(text);
-    return TakeUtf8(g_mime_utils_header_decode_text(ReceivedParserOptions(), merged.constData())).trimmed();
+    char *unfolded = g_mime_utils_header_unfold(EncodedWords::MergeAdjacent(text).constData());
+    const QString decoded = TakeUtf8(g_mime_utils_header_decode_text(ReceivedParserOptions(), unfolded)).trimmed();
+    g_free(unfolded);
+    return decoded;
 }
 
 QString ReceivedMail::Describe(const QByteArray &text)
