@@ -45,16 +45,16 @@ private slots:
         TEmailSendLogForm log(nullptr, *db->common, 0);
         log.StateFilter = QStringLiteral("[状态]=1");
         log.LoadRecords();
-        QString message;
-        OnModal([&message](QWidget *modal) {
+        QStringList messages;
+        OnModal([&messages](QWidget *modal) {
             auto *composer = qobject_cast<TEmailSendForm *>(modal);
             QVERIFY(composer);
-            AcceptMessage(message);
+            MessageCollector collector(&messages);
             composer->Button1->click();
             composer->reject();
         });
         log.SendButton->click();
-        QCOMPARE(message, QStringLiteral("邮件发送成功"));
+        QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功")}));
         QCOMPARE(server.Received(), 1);
         const MimeReadBack mail(server.Message(1));
         QCOMPARE(mail.Structure(),
