@@ -2,6 +2,7 @@
 
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
+#include "core/StagedFolder.h"
 #include "core/Utils.h"
 #include "email/HtmlDocument.h"
 
@@ -134,19 +135,7 @@ QStringList PendingMailFiles::Attachments(qint64 logId) const
 
 void PendingMailFiles::Install(qint64 logId)
 {
-    const QString target = Folder(logId);
-    replaced_.clear();
-    if (QFileInfo::exists(target)) {
-        replaced_ = staging_ + QStringLiteral("-replaced");
-        if (!QDir().rename(target, replaced_)) {
-            replaced_.clear();
-            throw SqlError(QStringLiteral("无法替换文件夹 %1").arg(QDir::toNativeSeparators(target)));
-        }
-    }
-    if (!QDir().rename(staging_, target)) {
-        Restore(logId);
-        throw SqlError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(target)));
-    }
+    replaced_ = StagedFolder::Install(staging_, Folder(logId));
     staging_.clear();
 }
 
@@ -159,10 +148,6 @@ void PendingMailFiles::Commit()
 
 void PendingMailFiles::Restore(qint64 logId)
 {
-    const QString target = Folder(logId);
-    if (staging_.isEmpty())
-        DeleteOwnFolderTree(target);
-    if (!replaced_.isEmpty())
-        QDir().rename(replaced_, target);
+    StagedFolder::Restore(Folder(logId), replaced_, staging_.isEmpty());
     replaced_.clear();
 }
