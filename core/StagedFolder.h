@@ -7,6 +7,9 @@
 
 namespace StagedFolder {
 
+// A new, empty staging folder "staging-XXXXXX" inside root (created owner-only when missing).
+// Throws SqlError.
+QString MakeStaging(const QString &root);
 // Moves staging to target; a former target goes aside first. The aside folder's path (empty when
 // there was none). Throws SqlError, and then nothing has moved.
 QString Install(const QString &staging, const QString &target);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -87,14 +86,7 @@ void PendingMailFiles::Stage(const QString &html, const QStringList &attachments
     pictureCopies_.clear();
     attachmentCopies_.clear();
     html_ = html;
-    const QString root = MailFilesRoot();
-    if (!QFileInfo(root).isDir() && !DataFolder::MakeOwnerOnlyFolder(root))
-        throw SqlError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(root)));
-    QTemporaryDir staging(root + QStringLiteral("/staging-XXXXXX"));
-    if (!staging.isValid())
-        throw SqlError(QStringLiteral("无法建立文件夹 %1\r\n原因：%2").arg(QDir::toNativeSeparators(root), staging.errorString()));
-    staging.setAutoRemove(false);
-    staging_ = staging.path();
+    staging_ = StagedFolder::MakeStaging(MailFilesRoot());
     try {
         QTextDocument document;
         document.setHtml(html);

@@ -9,10 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -70,14 +68,7 @@ void MmsSendStore::DropStaging()
 void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
 {
     DropStaging();
-    const QString root = DataFolder::FilePath(QStringLiteral("mms"));
-    if (!QFileInfo::exists(root) && !DataFolder::MakeOwnerOnlyFolder(root))
-        throw SqlError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(root)));
-    QTemporaryDir staging(root + QStringLiteral("/staging-XXXXXX"));
-    if (!staging.isValid())
-        throw SqlError(QStringLiteral("无法建立文件夹 %1\r\n原因：%2").arg(QDir::toNativeSeparators(root), staging.errorString()));
-    staging.setAutoRemove(false);
-    staging_ = staging.path();
+    staging_ = StagedFolder::MakeStaging(DataFolder::FilePath(QStringLiteral("mms")));
     for (int i = 0; i < frames.size(); ++i) {
         MmsFrame copy = frames.at(i);
         const auto take = [&](QString &file, const QString &prefix) {

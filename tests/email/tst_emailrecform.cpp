@@ -7,11 +7,11 @@
 #include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
 #include "AcceptMessage.h"
+#include "MailFiles.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -244,13 +244,7 @@ private slots:
     // The mail's own inline pictures show in place; nothing remote is fetched.
     void inlinePicturesShowInPlace()
     {
-        QImage picture(3, 3, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(MailFiles::Png(Qt::blue).toBase64());
         db->Run(QStringLiteral("update EmailReceive set 邮件内容=? where 标题='新'"),
                 {QStringLiteral("<HTML><p><img src=\"%1\"><img src=\"http://example.cn/t.png\"></p></HTML>").arg(data)});
         TEmailRecForm inbox(nullptr, *db->common);

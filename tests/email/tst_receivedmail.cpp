@@ -3,9 +3,9 @@
 #include "core/Gbk.h"
 #include "email/ReceivedMail.h"
 #include "email/ReceivedMailStore.h"
+#include "MailFiles.h"
 #include "tests/core/EmbeddedCommon.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QStringEncoder>
 #include <QtTest>
@@ -201,12 +201,7 @@ private slots:
     // The HTML's own inline pictures travel with the stored text; remote ones stay links.
     void inlinePicturesShowInPlace()
     {
-        QImage picture(2, 2, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = MailFiles::Png(Qt::green);
         const QByteArray related =
             "Content-Type: multipart/related; boundary=\"r\"\r\n\r\n"
             "--r\r\nContent-Type: text/html\r\n\r\n<p><img src=\"cid:logo@x\"><img src=\"http://example.cn/t.png\"></p>\r\n"
