@@ -265,10 +265,17 @@ void TCommon::CustomFieldQueAfterOpen(SqlDataSet &dataSet)
         dataSet.SetDisplayWidth(fields.fieldName(i), 20);
 }
 
-SqlTransaction::SqlTransaction(TCommon &common) : database_(common.Database())
+SqlTransaction::SqlTransaction(TCommon &common, Kind kind) : database_(common.Database())
 {
-    if (!database_.transaction())
-        throw SqlError(database_.lastError(), QStringLiteral("begin transaction"));
+    const QString begin = kind == Write ? common.Dialect().BeginWriteTransaction() : QString();
+    if (begin.isEmpty()) {
+        if (!database_.transaction())
+            throw SqlError(database_.lastError(), QStringLiteral("begin transaction"));
+    } else {
+        QSqlQuery query(database_);
+        if (!query.exec(begin))
+            throw SqlError(query.lastError(), begin);
+    }
     active_ = true;
 }
 

@@ -281,7 +281,11 @@ extern TCommon *Common;
 class SqlTransaction
 {
 public:
-    explicit SqlTransaction(TCommon &common);
+    // Write: the transaction takes the database's write lock when it begins (SQLite's
+    // "BEGIN IMMEDIATE"), so a writer of another program is waited for (the busy timeout) instead
+    // of failing the first write of a transaction that has already read.
+    enum Kind { ReadThenWrite, Write };
+    explicit SqlTransaction(TCommon &common, Kind kind = ReadThenWrite);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;

@@ -53,6 +53,25 @@ QString Decode(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+QByteArray EncodeWhole(const QString &text, QByteArray *charset)
+{
+    QByteArray bytes = Encode(text);
+    const bool fits = Decode(bytes) == text;
+    if (!fits) {
+        thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+        bytes = encoder.encode(WithoutLoneSurrogates(text));
+    }
+    if (charset)
+        *charset = fits ? QByteArrayLiteral("gbk") : QByteArrayLiteral("gb18030");
+    return bytes;
+}
+
+QString DecodeWhole(const QByteArray &bytes)
+{
+    thread_local QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
 namespace {
 
 // Length in UTF-16 units of the character starting at i (2 for a surrogate pair).

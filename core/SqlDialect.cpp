@@ -142,6 +142,11 @@ QString SqlServerDialect::AddColumn(const QString &table, const QString &column,
         + columnType;
 }
 
+QString SqlServerDialect::BeginWriteTransaction() const
+{
+    return QString();
+}
+
 QString SqlServerDialect::WholeNumber(const QString &text) const
 {
     // A case keeps the conversion from rows it would fail on.
@@ -249,6 +254,11 @@ QString SqliteDialect::AddColumn(const QString &table, const QString &column, Cu
     }
     return QStringLiteral("alter table ") + table + QStringLiteral(" add column ") + Identifier(column)
         + columnType;
+}
+
+QString SqliteDialect::BeginWriteTransaction() const
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
 }
 
 QString SqliteDialect::WholeNumber(const QString &text) const

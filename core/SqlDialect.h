@@ -63,6 +63,9 @@ public:
     QString DropColumn(const QString &table, const QString &column) const;
     // The text as a whole number when it is one to nine decimal digits, else null.
     virtual QString WholeNumber(const QString &text) const = 0;
+    // The statement beginning a transaction that holds the write lock from its start; empty when
+    // the driver's own begin does (SQL Server locks what it writes as it writes).
+    virtual QString BeginWriteTransaction() const = 0;
 
 protected:
     static QString UnitName(DateUnit unit);
@@ -89,6 +92,7 @@ public:
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
+    QString BeginWriteTransaction() const override;
 };
 
 class SqliteDialect final : public SqlDialect
@@ -112,4 +116,5 @@ public:
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
+    QString BeginWriteTransaction() const override;
 };

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -32,14 +33,25 @@ namespace {
 
 const QString kInboxSplitKey = QStringLiteral("EmailRec");
 
-// Shows received HTML as text and pictures carried in the page only: nothing is fetched.
+// Shows received HTML as text and the pictures carried in the page itself (the mail's own
+// inline pictures, stored as data URLs): nothing is fetched.
 class OfflineBrowser : public QTextBrowser
 {
 public:
     using QTextBrowser::QTextBrowser;
 
 protected:
-    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+    QVariant loadResource(int type, const QUrl &url) override
+    {
+        if (type != QTextDocument::ImageResource || url.scheme() != QLatin1String("data"))
+            return QVariant();
+        const QByteArray data = url.toEncoded();
+        const qsizetype comma = data.indexOf(',');
+        if (comma < 0 || !data.left(comma).endsWith(";base64"))
+            return QVariant();
+        const QImage picture = QImage::fromData(QByteArray::fromBase64(data.mid(comma + 1)));
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
 };
 
 } // namespace
@@ -126,8 +138,8 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
         menu.addAction(QStringLiteral("打开(&O)"), this, [this, index] { OpenAttachment(index); });
         menu.addAction(QStringLiteral("另存为(&S)"), this, [this, index] {
             const QString path = QFileDialog::getSaveFileName(this, QString(), Attachments->item(index)->text());
-            if (!path.isEmpty() && !ExtractAttachment(index, path))
-                ShowMessage(this, QStringLiteral("附件文件保存失败"));
+            if (!path.isEmpty())
+                SaveAttachment(index, path);
         });
         menu.exec(Attachments->viewport()->mapToGlobal(position));
     });
@@ -359,6 +371,12 @@ bool TEmailRecForm::ExtractAttachment(int index, const QString &path)
         return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(entries[index].content) >= 0;
+}
+
+void TEmailRecForm::SaveAttachment(int index, const QString &path)
+{
+    if (!ExtractAttachment(index, path))
+        ShowMessage(this, QStringLiteral("文件保存失败"));
 }
 
 void TEmailRecForm::OpenAttachment(int index)

@@ -42,6 +42,8 @@ public:
     // Writes attachment index of the current mail to path; false when it has none.
     bool ExtractAttachment(int index, const QString &path);
     void OpenAttachment(int index);
+    // "另存为(&S)" once the file is chosen; "文件保存失败" when it cannot be written.
+    void SaveAttachment(int index, const QString &path);
 
     QString SearchCondition;
     QString UserFilter;

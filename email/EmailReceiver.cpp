@@ -49,17 +49,18 @@ bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
 {
     const std::optional<ReceivedMail> mail = ReceivedMail::Parse(text);
     if (!mail) {
-        qWarning("mailbox %lld: message %s is not a mail and stays on the server", mailboxId_, qPrintable(uidl));
+        Unreadable << ReceivedMail::Describe(text);
         return false;
     }
     try {
-        SqlTransaction transaction(common_);
+        SqlTransaction transaction(common_, SqlTransaction::Write);
         ReceivedMailStore::Store(common_, *mail);
         common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
                         {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
         transaction.Commit();
     } catch (const SqlError &error) {
-        qWarning("mailbox %lld: message %s was not stored: %s", mailboxId_, qPrintable(uidl), qPrintable(error.Text()));
+        ++NotStored;
+        NotStoredReason = error.Text();
         return false;
     }
     return true;
@@ -67,7 +68,9 @@ bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
 
 int EmailReceiver::ReceiveAll(const Hooks &hooks)
 {
-    Stored = 0;
+    Stored = NotStored = 0;
+    NotStoredReason.clear();
+    Unreadable.clear();
     QList<Pop3Client::Listing> messages;
     bool listed = false;
     RunOnWorker([&] { listed = client_->List(messages); });

@@ -2,7 +2,7 @@
 // One mailbox of a receive run: every message retrieved, stored in the inbox and only then
 // deleted on the server. The unique ids of stored messages are kept per mailbox, so a message
 // whose deletion did not happen (a broken connection) is deleted, not stored again, next time.
-// A message that cannot be stored is logged and left on the server. The POP3 commands run on a
+// A message that cannot be stored is counted and left on the server. The POP3 commands run on a
 // worker thread; storing runs on the calling (main) thread.
 
 #include "email/MailSettings.h"
@@ -43,6 +43,12 @@ public:
     QString LastError;
     // Messages stored by this run.
     int Stored = 0;
+    // Messages left on the server because the database refused them (the reason of the last
+    // one), stored by a later run.
+    int NotStored = 0;
+    QString NotStoredReason;
+    // Messages the MIME parser refused, by sender and subject where readable.
+    QStringList Unreadable;
 
     // The stored form of a unique id (POP3 allows 70 characters: 140 digits).
     static QString UidlKey(const QString &uidl);

@@ -65,6 +65,8 @@ public:
     static inline const QString NoMailboxText = QStringLiteral("邮箱还没设置，请先设置");
     static inline const QString EmptyBodyText = QStringLiteral("请先输入邮件内容");
     static inline const QString NoValidRecipientText = QStringLiteral("发送列表为空，请先添加要发送的邮箱地址。");
+    static inline const QString UnreadablePicturesText =
+        QStringLiteral("以下图片无法读取，请删除或重新插入后再发送：\r\n");
 
 protected:
     void done(int result) override;

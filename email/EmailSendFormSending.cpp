@@ -77,6 +77,11 @@ void TEmailSendForm::SendMail()
         ShowMessage(this, EmptyBodyText);
         return;
     }
+    const QStringList unreadable = OutgoingMail::UnreadablePictures(BodyHtml());
+    if (!unreadable.isEmpty()) {
+        ShowMessage(this, UnreadablePicturesText + unreadable.join(QStringLiteral("\r\n")));
+        return;
+    }
     const QList<MailRecipient> recipients = GatherRecipients(true);
     if (recipients.isEmpty()) {
         ShowMessage(this, NoValidRecipientText);
@@ -89,7 +94,6 @@ void TEmailSendForm::SendMail()
     input.composition.senderName = settings.sender;
     input.composition.attachments = AttachmentPaths();
     input.composition.priorityIndex = PriorityCombo->currentIndex();
-    input.composition.insertedPictures = KSEditX1->InsertedPictures();
     input.recipients = recipients;
     input.personalised = PersonalisedAction->isChecked();
     input.logId = LogId;
@@ -136,6 +140,7 @@ void TEmailSendForm::SendMail()
     ReloadQueue();
     if (!finished)
         return;
+    LogId = outcome.pendingId;
     if (!outcome.notices.isEmpty())
         TCommon::ShowTimedNotice(QStringLiteral("发送失败"), outcome.notices.join(QStringLiteral("\r\n")), 0);
     if (outcome.allGivenUp)
@@ -158,7 +163,7 @@ void TEmailSendForm::SaveAsPending()
         return;
     }
     try {
-        LogId = MailSendLogStore::SavePending(common_, LogId, Edit1->text(), BodyHtml(), WritePathList(AttachmentPaths()),
+        LogId = MailSendLogStore::SavePending(common_, LogId, Edit1->text(), BodyHtml(), AttachmentPaths(),
                                               GatherRecipients(false));
     } catch (const SqlError &error) {
         ShowSqlFailure(MailTexts::SaveFailed, error.Text());

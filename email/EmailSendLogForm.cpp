@@ -1,6 +1,7 @@
 #include "email/EmailSendLogForm.h"
 
 #include "core/Common.h"
+#include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
 #include "core/SearchCondition.h"
@@ -16,6 +17,7 @@
 #include "email/SplitPositions.h"
 #include "messaging/PendingSms.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFileInfo>
@@ -74,8 +76,8 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction *deleteAction = bar->addAction(QStringLiteral("删除(&D)"), this, &TEmailSendLogForm::DeleteSelected);
     deleteAction->setVisible(common.IsAdmin || common.CanDeleteLogs);
-    bar->addAction(QStringLiteral("查询(&S)"), this, [this] { SearchClick(false); });
-    bar->addAction(QStringLiteral("查询收件人"), this, [this] { SearchClick(true); });
+    bar->addAction(QStringLiteral("邮件查询(&S)"), this, [this] { SearchClick(false); });
+    bar->addAction(QStringLiteral("接收者查询(&R)"), this, [this] { SearchClick(true); });
     bar->addAction(QStringLiteral("刷新(&R)"), this, [this] {
         SearchCondition.clear();
         LoadRecords();
@@ -87,7 +89,7 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     // The picker sends nothing.
     bar->addWidget(SendButton)->setVisible(Mode == 0);
     TitleLabel = new QLabel(QStringLiteral("已发送邮件"), this);
-    CountLabel = new QLabel(QStringLiteral("共0条"), this);
+    CountLabel = new QLabel(CountLabelText(0), this);
     RecipientCountLabel = new QLabel(this);
     DBGridEh1 = ReadOnlyGrid(this, listModel_);
     DBGridEh1->setColumnWidth(0, 300);
@@ -101,6 +103,11 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
         LoadAttachments();
     });
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TEmailSendLogForm::SendCurrent);
+    DBGridEh1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGridEh1->addAction(new QAction(QStringLiteral("全选(&A)"), DBGridEh1));
+    connect(DBGridEh1->actions().constLast(), &QAction::triggered, DBGridEh1, &QTableView::selectAll);
+    DBGridEh1->addAction(new QAction(QStringLiteral("全不选(&D)"), DBGridEh1));
+    connect(DBGridEh1->actions().constLast(), &QAction::triggered, DBGridEh1, &QTableView::clearSelection);
     connect(DBGridEh2, &QTableView::doubleClicked, this, [this] {
         if (Mode != 1 || !DBGridEh2->currentIndex().isValid())
             return;
@@ -110,7 +117,11 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     auto *recipients = new QWidget(this);
     auto *recipientLayout = new QVBoxLayout(recipients);
     recipientLayout->setContentsMargins(0, 0, 0, 0);
-    recipientLayout->addWidget(RecipientCountLabel);
+    auto *recipientHead = new QHBoxLayout;
+    recipientHead->addWidget(new QLabel(QStringLiteral("接收Email列表"), recipients));
+    recipientHead->addWidget(RecipientCountLabel);
+    recipientHead->addStretch();
+    recipientLayout->addLayout(recipientHead);
     recipientLayout->addWidget(DBGridEh2, 1);
     ListView1 = new QListWidget(this);
     ListView1->hide();
@@ -130,7 +141,11 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TitleLabel);
     layout->addWidget(bar);
-    layout->addWidget(CountLabel);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(QStringLiteral("邮件列表"), this));
+    countRow->addWidget(CountLabel);
+    countRow->addStretch();
+    layout->addLayout(countRow);
     layout->addWidget(LogSplitter, 1);
 }
 
@@ -184,7 +199,7 @@ void TEmailSendLogForm::LoadRecords()
             return MailSendLogQueries::LoadSql(MailSendLogQueries::WhereClause(StateFilter, SearchCondition, UserFilter));
         }))
         return;
-    CountLabel->setText(QStringLiteral("共%1条").arg(List.rowCount()));
+    CountLabel->setText(CountLabelText(List.rowCount()));
     LoadRecipients();
     LoadAttachments();
 }
@@ -228,7 +243,7 @@ void TEmailSendLogForm::LoadRecipients()
         ShowMessage(this, MailTexts::QueryFailed + error.Text());
         return;
     }
-    RecipientCountLabel->setText(QStringLiteral("（共%1条）").arg(Recipients.rowCount()));
+    RecipientCountLabel->setText(CountLabelText(Recipients.rowCount()));
     KSEditX1->SetDocumentHTML(CurrentHtml());
 }
 

@@ -93,14 +93,6 @@ void SetPictureSource(QTextDocument &document, const Picture &picture, const QSt
     cursor.setCharFormat(format);
 }
 
-void RemovePicture(QTextDocument &document, const Picture &picture)
-{
-    QTextCursor cursor(&document);
-    cursor.setPosition(picture.position);
-    cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-}
-
 std::optional<TableRequest> TableRequestFrom(const QVariantList &values)
 {
     if (values.size() < 6)

@@ -32,7 +32,6 @@ struct Picture
 // Every picture, in document order.
 QList<Picture> Pictures(const QTextDocument &document);
 void SetPictureSource(QTextDocument &document, const Picture &picture, const QString &source);
-void RemovePicture(QTextDocument &document, const Picture &picture);
 
 // A table as the insert-table command takes it.
 struct TableRequest

@@ -22,7 +22,6 @@ QString TKSEditX::DocumentHTML() const
 
 void TKSEditX::SetDocumentHTML(const QString &html)
 {
-    insertedPictures_.clear();
     setHtml(html);
 }
 
@@ -45,7 +44,6 @@ void TKSEditX::InsertPictureFile(const QString &path)
     QTextImageFormat format;
     format.setName(QUrl::fromLocalFile(absolute).toString());
     textCursor().insertImage(format);
-    insertedPictures_.insert(absolute);
 }
 
 void TKSEditX::SetLinkAddress(const QString &address)

@@ -1,9 +1,6 @@
 #pragma once
 // The HTML editor of the mail composer, the mail send log and the work records: an editable HTML
-// document with the members and command numbers its callers use. It remembers which pictures the
-// user inserted from files, the only local pictures a mail may carry.
-
-#include "email/OutgoingMail.h"
+// document with the members and command numbers its callers use.
 
 #include <QTextEdit>
 #include <QVariantList>
@@ -29,7 +26,7 @@ public:
 
     explicit TKSEditX(QWidget *parent = nullptr);
 
-    // The whole document as HTML; writing replaces it and forgets the inserted pictures.
+    // The whole document as HTML; writing replaces it.
     QString DocumentHTML() const;
     void SetDocumentHTML(const QString &html);
     // The live document (body HTML and text, background, pictures: see HtmlDocument.h).
@@ -45,11 +42,8 @@ public:
     void InsertPictureFile(const QString &path);
     // What SetLink does once an address is typed: the selection becomes a link.
     void SetLinkAddress(const QString &address);
-    const OutgoingMail::InsertedPictures &InsertedPictures() const { return insertedPictures_; }
 
 private:
     void ChangeIndent(int step);
     void Align(Qt::Alignment alignment);
-
-    OutgoingMail::InsertedPictures insertedPictures_;
 };

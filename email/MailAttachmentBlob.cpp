@@ -20,7 +20,8 @@ qint32 Int32At(const QByteArray &blob, qsizetype offset)
     return qFromLittleEndian<qint32>(blob.constData() + offset);
 }
 
-// The first "|" that is a character of its own, not the second byte of a GBK character.
+// The first "|" that is a character of its own, not a trailing byte of a GBK or GB18030 character
+// (a four-byte character is read as two pairs).
 qsizetype NameEnd(const QByteArray &entry)
 {
     for (qsizetype i = 0; i < entry.size(); ++i) {
@@ -44,7 +45,7 @@ QByteArray Write(const QList<Entry> &entries)
     for (const Entry &entry : entries) {
         QString name = entry.name;
         name.replace(u'|', u'_');
-        const QByteArray bytes = Gbk::Encode(name) + '|' + entry.content;
+        const QByteArray bytes = Gbk::EncodeWhole(name) + '|' + entry.content;
         blob += bytes;
         sizes << qint32(bytes.size());
     }
@@ -72,7 +73,7 @@ QList<Entry> Read(const QByteArray &blob)
         const qsizetype end = NameEnd(entry);
         if (end < 0)
             return {};
-        entries << Entry{Gbk::Decode(entry.left(end)), entry.mid(end + 1)};
+        entries << Entry{Gbk::DecodeWhole(entry.left(end)), entry.mid(end + 1)};
         start += size;
     }
     return entries;

@@ -1,6 +1,7 @@
 #pragma once
-// The attachment column of EmailReceive: every attachment as its GBK file name, "|" and its bytes,
-// back to back; then the length of each entry and the number of entries, 32-bit little-endian.
+// The attachment column of EmailReceive: every attachment as its file name (GBK, or GB18030 when
+// GBK lacks one of its characters), "|" and its bytes, back to back; then the length of each
+// entry and the number of entries, 32-bit little-endian.
 // A message without attachments has no blob.
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
+#include "email/PendingMailFiles.h"
 
 #include <QStringList>
 
@@ -132,6 +133,7 @@ void DeleteMails(TCommon &common, const QList<qint64> &ids)
     for (const QString &sql : DeleteSql(ids))
         common.ExecSql(sql);
     transaction.Commit();
+    PendingMailFiles::Delete(ids);
 }
 
 } // namespace MailSendLogQueries

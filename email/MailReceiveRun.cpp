@@ -22,6 +22,9 @@ QPointer<TProgressForm> receiveProgress;
 Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, const Hooks &hooks)
 {
     Result result;
+    int notStored = 0;
+    QString notStoredReason;
+    QStringList unreadable;
     const int n = int(mailboxes.size());
     for (int i = 0; i < n && !(hooks.Cancelled && hooks.Cancelled()); ++i) {
         const MailboxRow &mailbox = mailboxes[i];
@@ -37,7 +40,18 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
             result.notices << std::pair{mailbox.email + QStringLiteral("邮箱"), receiver.LastError};
         else
             result.total += received;
+        notStored += receiver.NotStored;
+        if (receiver.NotStored > 0)
+            notStoredReason = receiver.NotStoredReason;
+        unreadable << receiver.Unreadable;
     }
+    if (notStored > 0)
+        result.notices << std::pair{NotStoredTitle,
+                                    QStringLiteral("%1封邮件未能保存，已留在服务器上，下次接收时再保存。\r\n原因：").arg(notStored)
+                                        + notStoredReason};
+    if (!unreadable.isEmpty())
+        result.notices << std::pair{UnreadableTitle, QStringLiteral("以下邮件无法解析，已留在服务器上：\r\n")
+                                                         + unreadable.join(QStringLiteral("\r\n"))};
     return result;
 }
 

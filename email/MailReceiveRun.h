@@ -24,9 +24,13 @@ struct Result
 {
     // Messages the servers reported.
     int total = 0;
-    // Per failed mailbox: title (address + "邮箱") and text.
+    // Per failed mailbox: title (address + "邮箱") and text; then one for the messages the
+    // database refused and one for those the MIME parser refused, over all mailboxes.
     QList<std::pair<QString, QString>> notices;
 };
+
+inline const QString NotStoredTitle = QStringLiteral("邮件保存失败");
+inline const QString UnreadableTitle = QStringLiteral("邮件无法解析");
 
 Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, const Hooks &hooks);
 

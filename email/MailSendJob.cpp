@@ -1,24 +1,28 @@
 #include "email/MailSendJob.h"
 
+#include "core/Common.h"
 #include "core/PathList.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailSendLogStore.h"
 
-namespace {
-
-// The placeholders as they stand in the editor's HTML, where "<" and ">" are escaped.
-QString PersonaliseHtml(const QString &html, const MailRecipient &recipient)
+qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered)
 {
-    MailRecipient escaped{recipient.address.toHtmlEscaped(), recipient.name.toHtmlEscaped(),
-                          recipient.company.toHtmlEscaped(), recipient.queueId};
-    QString result = html;
-    result.replace(QStringLiteral("&lt;%姓名%&gt;"), escaped.name);
-    result.replace(QStringLiteral("&lt;%Email%&gt;"), escaped.address);
-    result.replace(QStringLiteral("&lt;%单位%&gt;"), escaped.company);
-    return PersonaliseText(result, escaped);
+    QList<MailRecipient> left;
+    for (const MailRecipient &recipient : input.recipients) {
+        const bool sent = std::any_of(delivered.cbegin(), delivered.cend(), [&recipient](const MailRecipient &done) {
+            return done.queueId == recipient.queueId && done.address == recipient.address;
+        });
+        if (!sent)
+            left << recipient;
+    }
+    try {
+        return MailSendLogStore::SavePending(common_, -1, input.composition.subject, input.composition.html,
+                                             input.composition.attachments, left);
+    } catch (const SqlError &) {
+        // The composer still lists them: "保存为待发邮件" then writes a new pending mail.
+        return -1;
+    }
 }
-
-} // namespace
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
 
@@ -40,9 +44,9 @@ void MailSendJob::BuildMessage(const OutgoingMail::Composition &composition, con
         OutgoingMail::Build(composition, message);
         return;
     }
+    // Only the subject carries the recipient's values; the body goes out as typed.
     OutgoingMail::Composition personal = composition;
     personal.subject = PersonaliseText(composition.subject, *recipient);
-    personal.html = PersonaliseHtml(composition.html, *recipient);
     OutgoingMail::Build(personal, message);
 }
 
@@ -69,8 +73,10 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             beforeAttempt(batch, batchCount, recipients);
     };
     const auto delivered = hooks.Delivered;
+    QList<MailRecipient> deliveredRecipients;
     hooks.Delivered = [&](const QList<MailRecipient> &recipients) {
         log.LogDelivered(recipients);
+        deliveredRecipients << recipients;
         return !delivered || delivered(recipients);
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
@@ -92,5 +98,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         outcome.message = EndedMessage;
     }
     outcome.logId = log.LogId();
+    outcome.pendingId = input.logId;
+    if (input.logId != -1 && result.deliveredAny && !outcome.success)
+        outcome.pendingId = KeepUndelivered(input, deliveredRecipients);
     return outcome;
 }

@@ -41,6 +41,10 @@ public:
         QStringList notices;
         bool success = false;
         qint64 logId = -1;
+        // The pending mail the composer holds afterwards: -1 for a new mail; after a pending
+        // mail went out in part, a new pending mail with exactly the recipients not delivered
+        // (the sent one keeps what went out).
+        qint64 pendingId = -1;
     };
 
     inline static const QString SucceededText = QStringLiteral("邮件发送成功");
@@ -65,6 +69,8 @@ public:
                              EmailMessage &message);
 
 private:
+    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered);
+
     TCommon &common_;
     SenderFactory factory_;
 };

@@ -1,6 +1,8 @@
 #include "email/MailSendLogStore.h"
 
 #include "core/Common.h"
+#include "core/PathList.h"
+#include "email/PendingMailFiles.h"
 
 #include <QDateTime>
 
@@ -34,23 +36,32 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
 }
 
 qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
-                                     const QString &attachments, const QList<MailRecipient> &recipients)
+                                     const QStringList &attachments, const QList<MailRecipient> &recipients)
 {
+    PendingMailFiles files;
+    files.Stage(html, attachments);
     SqlTransaction transaction(common);
     if (logId == -1) {
-        QSqlQuery insert = common.ExecSql(
-            QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, UserId) values (?, ?, ?, ?, ?)"),
-            {Pending, subject, html, attachments, common.CurrentUserId});
+        QSqlQuery insert = common.ExecSql(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (?, ?, ?)"),
+                                          {Pending, subject, common.CurrentUserId});
         logId = insert.lastInsertId().toLongLong();
     } else {
-        common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=? where ID=? and UserId=?"),
-                       {Pending, subject, html, attachments, logId, common.CurrentUserId});
         common.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and UserId=?"),
                        {logId, common.CurrentUserId});
     }
+    common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=? where ID=? and UserId=?"),
+                   {Pending, subject, files.Html(logId), WritePathList(files.Attachments(logId)), logId,
+                    common.CurrentUserId});
     for (const MailRecipient &recipient : recipients)
         InsertRecipient(common, logId, recipient);
-    transaction.Commit();
+    files.Install(logId);
+    try {
+        transaction.Commit();
+    } catch (const SqlError &) {
+        files.Restore(logId);
+        throw;
+    }
+    files.Commit();
     return logId;
 }
 

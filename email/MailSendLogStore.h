@@ -26,9 +26,10 @@ public:
     qint64 LogId() const { return logId_; }
 
     // Saves the composed mail as pending ("保存为待发邮件"): a pending mail keeps its ID and its
-    // recipients are replaced. The mail's ID. Throws SqlError; nothing is half written.
+    // recipients are replaced. Its pictures and attached files are kept as copies of its own
+    // (PendingMailFiles). The mail's ID. Throws SqlError; nothing is half written.
     static qint64 SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
-                              const QString &attachments, const QList<MailRecipient> &recipients);
+                              const QStringList &attachments, const QList<MailRecipient> &recipients);
 
 private:
     static void InsertRecipient(TCommon &common, qint64 logId, const MailRecipient &recipient);

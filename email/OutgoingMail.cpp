@@ -1,8 +1,10 @@
 #include "email/OutgoingMail.h"
 
+#include "core/Gbk.h"
 #include "email/HtmlDocument.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QTextDocument>
 #include <QUrl>
@@ -56,14 +58,20 @@ MailPriority PriorityOf(int comboIndex)
 
 } // namespace
 
-void DropForeignLocalPictures(QTextDocument &document, const InsertedPictures &inserted)
+QStringList UnreadablePictures(const QString &html)
 {
-    const QList<HtmlDocument::Picture> pictures = HtmlDocument::Pictures(document);
-    // From the end, so that the positions still ahead stay valid.
-    for (auto it = pictures.crbegin(); it != pictures.crend(); ++it) {
-        if (IsLocalSource(it->Source()) && !inserted.contains(LocalPath(it->Source())))
-            HtmlDocument::RemovePicture(document, *it);
+    QTextDocument document;
+    document.setHtml(html);
+    QStringList unreadable;
+    for (const HtmlDocument::Picture &picture : HtmlDocument::Pictures(document)) {
+        if (!IsLocalSource(picture.Source()))
+            continue;
+        const QString path = LocalPath(picture.Source());
+        // Only a picture goes out as one: any other local file named in the HTML is refused.
+        if (!QImageReader(path).canRead() && !unreadable.contains(path))
+            unreadable << path;
     }
+    return unreadable;
 }
 
 int CountLocalImages(const QTextDocument &document)
@@ -112,7 +120,6 @@ void Build(const Composition &composition, EmailMessage &message)
 {
     QTextDocument scratch;
     scratch.setHtml(composition.html);
-    DropForeignLocalPictures(scratch, composition.insertedPictures);
     message.ClearForSend();
     int pictureParent = -1;
     int alternativeParent = -1;
@@ -129,9 +136,12 @@ void Build(const Composition &composition, EmailMessage &message)
     message.AddPart(GbkTextPart(QStringLiteral("text/plain"), HtmlDocument::BodyInnerText(scratch), alternative));
     const int html = message.AddPart(GbkTextPart(QStringLiteral("text/html"), QString(), alternative));
     EmbedImages(scratch, message, pictureParent);
-    // The HTML goes out in GBK; its own declaration must say so.
-    message.Parts[html].text = scratch.toHtml().replace(QLatin1String("<meta charset=\"utf-8\""),
-                                                        QLatin1String("<meta charset=\"gbk\""));
+    // The HTML goes out in GBK (GB18030 when GBK lacks a character); its own declaration must say so.
+    QString documentHtml = scratch.toHtml();
+    QByteArray charset;
+    Gbk::EncodeWhole(documentHtml, &charset);
+    message.Parts[html].text = documentHtml.replace(QLatin1String("<meta charset=\"utf-8\""),
+                                                    QLatin1String("<meta charset=\"%1\"").arg(QLatin1String(charset)));
     AddAttachments(message, composition.attachments);
     message.Priority = PriorityOf(composition.priorityIndex);
 }

@@ -1,22 +1,17 @@
 #pragma once
 // The composed mail turned into the run's message: a plain-text and an HTML alternative, the
-// pictures the user inserted from files as inline parts referenced by content id, and the
-// attached files. Only pictures inserted into this message are embedded; any other local
-// picture reference (HTML from logs, records or pasted text) is dropped, so a mail never carries
-// out a file the user did not choose. No widgets.
+// pictures of the HTML that are local files as inline parts referenced by content id, whatever
+// road the HTML came by (typed, a logged or pending mail, a work record), and the attached files.
+// No widgets.
 
 #include "email/EmailMessage.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class QTextDocument;
 
 namespace OutgoingMail {
-
-// The paths of the pictures the user inserted from files.
-using InsertedPictures = QSet<QString>;
 
 struct Composition
 {
@@ -27,11 +22,11 @@ struct Composition
     QStringList attachments;
     // The combo "邮件级别": 0 high, 1 normal, 2 low.
     int priorityIndex = 1;
-    InsertedPictures insertedPictures;
 };
 
-// Removes the local pictures that are not among the inserted ones.
-void DropForeignLocalPictures(QTextDocument &document, const InsertedPictures &inserted);
+// The files of the local pictures of the HTML that cannot be read as pictures (missing, unreadable
+// or not a picture), each once: the composer names them before a send.
+QStringList UnreadablePictures(const QString &html);
 // Pictures whose source begins "file:///".
 int CountLocalImages(const QTextDocument &document);
 // One picture part per local picture, under parent (-1: the top level); the picture's source

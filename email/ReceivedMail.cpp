@@ -1,6 +1,7 @@
 #include "email/ReceivedMail.h"
 
 #include "core/Gbk.h"
+#include "email/EncodedWords.h"
 #include "email/GMimeSupport.h"
 
 #include <QStringDecoder>
@@ -29,6 +30,29 @@ QString TakeUtf8(char *text)
     g_free(text);
     return result;
 }
+
+// Adjacent encoded words of one charset joined in every header of the object, before GMime
+// decodes names, subjects and file names from them.
+void MergeEncodedWords(GMimeObject *object)
+{
+    GMimeHeaderList *headers = g_mime_object_get_header_list(object);
+    for (int i = 0; headers && i < g_mime_header_list_get_count(headers); ++i) {
+        GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
+        const QByteArray raw(g_mime_header_get_raw_value(header));
+        if (!raw.contains("=?"))
+            continue;
+        const QByteArray merged = EncodedWords::MergeAdjacent(raw);
+        if (merged != raw)
+            g_mime_header_set_raw_value(header, merged.constData());
+    }
+}
+
+QByteArray RawHeader(GMimeObject *object, const char *name)
+{
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    return header ? QByteArray(g_mime_header_get_raw_value(header)) : QByteArray();
+}
+
 
 QByteArray DecodedContent(GMimePart *part)
 {
@@ -72,6 +96,23 @@ QString JoinedAddresses(InternetAddressList *list)
     return addresses.join(u',');
 }
 
+// A picture the HTML refers to by "cid:": shown in place as a data URL, so that the stored text
+// carries it and the inbox fetches nothing.
+void ShowInlinePicture(QString &html, GMimePart *part)
+{
+    const char *contentId = g_mime_object_get_content_id(GMIME_OBJECT(part));
+    GMimeContentType *type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    if (!contentId || !*contentId || !g_mime_content_type_is_type(type, "image", "*"))
+        return;
+    const QString reference = QStringLiteral("cid:") + QString::fromUtf8(contentId);
+    if (!html.contains(reference, Qt::CaseInsensitive))
+        return;
+    const QString url = QStringLiteral("data:image/%1;base64,")
+                            .arg(QString::fromLatin1(g_mime_content_type_get_media_subtype(type)).toLower())
+                        + QString::fromLatin1(DecodedContent(part).toBase64());
+    html.replace(reference, url, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString ReceivedMail::DecodeCharset(const QByteArray &bytes, const QString &charset)
@@ -97,7 +138,31 @@ QString ReceivedMail::DecodeHeaderText(const QByteArray &text)
 {
     if (text.isEmpty())
         return QString();
-    return TakeUtf8(g_mime_utils_header_decode_text(ReceivedParserOptions(), text.constData())).trimmed();
+    char *unfolded = g_mime_utils_header_unfold(EncodedWords::MergeAdjacent(text).constData());
+    const QString decoded = TakeUtf8(g_mime_utils_header_decode_text(ReceivedParserOptions(), unfolded)).trimmed();
+    g_free(unfolded);
+    return decoded;
+}
+
+QString ReceivedMail::Describe(const QByteArray &text)
+{
+    QString from;
+    QString subject;
+    const qsizetype headerEnd = text.indexOf("\n\r\n") >= 0 ? text.indexOf("\n\r\n") : text.indexOf("\n\n");
+    const QList<QByteArray> lines = text.left(headerEnd < 0 ? text.size() : headerEnd).split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "from" && from.isEmpty())
+            from = DecodeHeaderText(line.mid(colon + 1).trimmed());
+        else if (name == "subject" && subject.isEmpty())
+            subject = DecodeHeaderText(line.mid(colon + 1).trimmed());
+    }
+    const QString unknown = QStringLiteral("（无法读取）");
+    return QStringLiteral("发件人：") + (from.isEmpty() ? unknown : from) + QStringLiteral(" 标题：")
+           + (subject.isEmpty() ? unknown : subject);
 }
 
 QString ReceivedMail::TextToHtml(const QString &text)
@@ -116,10 +181,11 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
     if (!message)
         return std::nullopt;
     GMimeObject *object = GMIME_OBJECT(message.get());
+    MergeEncodedWords(object);
     ReceivedMail mail;
-    mail.subject = DecodeHeaderText(g_mime_object_get_header(object, "Subject"));
+    mail.subject = DecodeHeaderText(RawHeader(object, "Subject"));
     mail.fromAddress = FirstMailbox(g_mime_message_get_from(message.get()), &mail.fromName);
-    mail.organization = DecodeHeaderText(g_mime_object_get_header(object, "Organization"));
+    mail.organization = DecodeHeaderText(RawHeader(object, "Organization"));
     mail.to = JoinedAddresses(g_mime_message_get_to(message.get()));
     if (GDateTime *date = g_mime_message_get_date(message.get()))
         mail.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date));
@@ -137,10 +203,14 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
             break;
     }
     g_mime_part_iter_free(iter);
+    for (GMimeObject *current : parts)
+        MergeEncodedWords(current);
+    QList<GMimePart *> pictures;
     for (GMimeObject *current : parts) {
         if (!GMIME_IS_PART(current))
             continue;
         GMimePart *part = GMIME_PART(current);
+        pictures << part;
         if (IsAttachment(part)) {
             mail.attachments << MailAttachmentBlob::Entry{QString::fromUtf8(g_mime_part_get_filename(part)),
                                                           DecodedContent(part)};
@@ -152,6 +222,10 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
         htmlTaken = g_mime_content_type_is_type(type, "text", "html");
         mail.body = DecodeCharset(DecodedContent(part),
                                   QString::fromUtf8(g_mime_object_get_content_type_parameter(current, "charset")));
+    }
+    if (htmlTaken) {
+        for (GMimePart *part : pictures)
+            ShowInlinePicture(mail.body, part);
     }
     return mail;
 }

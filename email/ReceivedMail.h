@@ -25,6 +25,9 @@ struct ReceivedMail
 
     // Nothing when the text is not a message.
     static std::optional<ReceivedMail> Parse(const QByteArray &text);
+    // A text Parse refused, named for the user: "发件人：… 标题：…" from its header lines where
+    // they can be read.
+    static QString Describe(const QByteArray &text);
     // A header text with its encoded words decoded; raw 8-bit bytes are read as UTF-8 or GBK.
     static QString DecodeHeaderText(const QByteArray &text);
     // Bytes of the named charset as text; an unknown or missing charset is taken as UTF-8 when

@@ -1,8 +1,21 @@
 #include "email/ReceivedMailStore.h"
 
 #include "core/Common.h"
+#include "core/Stringex.h"
 
 namespace ReceivedMailStore {
+
+namespace {
+
+// The widths of EmailReceive's text columns: a longer text is cut, so that a server that
+// checks them stores the message instead of refusing it for ever.
+constexpr int kNameWidth = 100;
+constexpr int kCompanyWidth = 30;
+constexpr int kAddressWidth = 255;
+constexpr int kRecipientsWidth = 4000;
+constexpr int kSubjectWidth = 500;
+
+} // namespace
 
 qint64 Store(TCommon &common, const ReceivedMail &mail)
 {
@@ -20,8 +33,9 @@ qint64 Store(TCommon &common, const ReceivedMail &mail)
     QSqlQuery insert = common.ExecSql(
         QStringLiteral("insert into EmailReceive (状态, 标题, Email, 收件人, 邮件内容, 发送时间, 附件, 姓名, 单位, UserId) "
                        "values (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {mail.subject, mail.fromAddress, mail.to, mail.body, common.Dialect().BindValue(mail.date), attachments, name,
-         company, common.CurrentUserId});
+        {LeftText(mail.subject, kSubjectWidth), LeftText(mail.fromAddress, kAddressWidth),
+         LeftText(mail.to, kRecipientsWidth), mail.body, common.Dialect().BindValue(mail.date), attachments,
+         LeftText(name, kNameWidth), LeftText(company, kCompanyWidth), common.CurrentUserId});
     return insert.lastInsertId().toLongLong();
 }
 

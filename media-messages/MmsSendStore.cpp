@@ -4,14 +4,13 @@
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/SqlLiteral.h"
+#include "core/StagedFolder.h"
 #include "core/Utils.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -69,14 +68,7 @@ void MmsSendStore::DropStaging()
 void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
 {
     DropStaging();
-    const QString root = DataFolder::FilePath(QStringLiteral("mms"));
-    if (!QFileInfo::exists(root) && !DataFolder::MakeOwnerOnlyFolder(root))
-        throw SqlError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(root)));
-    QTemporaryDir staging(root + QStringLiteral("/staging-XXXXXX"));
-    if (!staging.isValid())
-        throw SqlError(QStringLiteral("无法建立文件夹 %1\r\n原因：%2").arg(QDir::toNativeSeparators(root), staging.errorString()));
-    staging.setAutoRemove(false);
-    staging_ = staging.path();
+    staging_ = StagedFolder::MakeStaging(DataFolder::FilePath(QStringLiteral("mms")));
     for (int i = 0; i < frames.size(); ++i) {
         MmsFrame copy = frames.at(i);
         const auto take = [&](QString &file, const QString &prefix) {
@@ -99,32 +91,19 @@ void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
 
 void MmsSendStore::InstallCopies(qint64 id)
 {
-    const QString target = MmsStoreFolder(int(id));
-    replaced_.clear();
-    if (QFileInfo::exists(target)) {
-        replaced_ = staging_ + QStringLiteral("-replaced");
-        if (!QDir().rename(target, replaced_)) {
-            replaced_.clear();
-            throw SqlError(QStringLiteral("无法替换文件夹 %1").arg(QDir::toNativeSeparators(target)));
-        }
-    }
-    if (!QDir().rename(staging_, target)) {
-        RestoreCopies(id);
-        throw SqlError(QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(target)));
-    }
+    replaced_ = StagedFolder::Install(staging_, MmsStoreFolder(int(id)));
     staging_.clear();
 }
 
 void MmsSendStore::RestoreCopies(qint64 id)
 {
-    const QString target = MmsStoreFolder(int(id));
-    if (staging_.isEmpty()) {
-        DeleteOwnFolderTree(target); // the copies were moved in: they go, and need staging again
+    const bool movedIn = staging_.isEmpty();
+    if (movedIn) {
+        // The copies were moved in: they go, and need staging again.
         staged_ = false;
         stagedFrames_.clear();
     }
-    if (!replaced_.isEmpty())
-        QDir().rename(replaced_, target);
+    StagedFolder::Restore(MmsStoreFolder(int(id)), replaced_, movedIn);
     replaced_.clear();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// Accepts the message box that the code under test is about to show, keeping its text.
+// Accepts the message box that the code under test is about to show, keeping its text; or every
+// message box that opens while a collector lives (when other modal windows come first).
 
 #include "tests/core/ModalTestHelper.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 inline void AcceptMessage(QString &text)
 {
@@ -14,3 +17,23 @@ inline void AcceptMessage(QString &text)
         box->accept();
     });
 }
+
+class MessageCollector : public QObject
+{
+public:
+    explicit MessageCollector(QStringList *texts) : texts_(texts)
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                *texts_ << box->text();
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QStringList *texts_;
+    QTimer timer_;
+};

@@ -4,6 +4,8 @@
 #include "core/Gbk.h"
 #include "email/GMimeSupport.h"
 
+#include <QStringDecoder>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -67,10 +69,8 @@ public:
     // The text of a text part in its declared charset.
     static QString Text(GMimePart *part)
     {
-        const QByteArray bytes = Content(part);
-        return Parameter(GMIME_OBJECT(part), "charset").compare(QLatin1String("gbk"), Qt::CaseInsensitive) == 0
-                   ? Gbk::Decode(bytes)
-                   : QString::fromUtf8(bytes);
+        QStringDecoder decoder(Parameter(GMIME_OBJECT(part), "charset").toLatin1().constData());
+        return decoder.isValid() ? decoder.decode(Content(part)) : QString::fromUtf8(Content(part));
     }
     GMimePart *LeafOfType(const QString &type) const
     {

@@ -6,11 +6,14 @@
 #include "email/EmailRecForm.h"
 #include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
+#include "AcceptMessage.h"
+#include "MailFiles.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -225,6 +228,33 @@ private slots:
         inbox.Grid->selectRow(0);
         QVERIFY(!inbox.Attachments->isVisibleTo(&inbox));
         QVERIFY(!inbox.ExtractAttachment(0, first));
+    }
+
+    void failedSaveIsTold()
+    {
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        inbox.Grid->selectRow(1);
+        QString shown;
+        AcceptMessage(shown);
+        inbox.SaveAttachment(0, QStringLiteral("/nonexistent/报价.xls"));
+        QCOMPARE(shown, QStringLiteral("文件保存失败"));
+    }
+
+    // The mail's own inline pictures show in place; nothing remote is fetched.
+    void inlinePicturesShowInPlace()
+    {
+        const QString data = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(MailFiles::Png(Qt::blue).toBase64());
+        db->Run(QStringLiteral("update EmailReceive set 邮件内容=? where 标题='新'"),
+                {QStringLiteral("<HTML><p><img src=\"%1\"><img src=\"http://example.cn/t.png\"></p></HTML>").arg(data)});
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        inbox.Grid->selectRow(0);
+        QVERIFY(inbox.Browser->toHtml().contains(QStringLiteral("data:image/png")));
+        const QImage shown =
+            inbox.Browser->document()->resource(QTextDocument::ImageResource, QUrl(data)).value<QImage>();
+        QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::blue));
+        QVERIFY(inbox.Browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.cn/t.png"))).isNull());
     }
 };
 

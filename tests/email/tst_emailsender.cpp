@@ -73,8 +73,6 @@ private:
         composition.subject = QStringLiteral("新品报价（2026年）");
         composition.senderName = QStringLiteral("销售部");
         composition.attachments << files.Path(QStringLiteral("报价.xls"));
-        composition.insertedPictures = {files.Path(QStringLiteral("my picture.png")),
-                                        files.Path(QStringLiteral("second.png"))};
         EmailMessage message;
         OutgoingMail::Build(composition, message);
         return message;

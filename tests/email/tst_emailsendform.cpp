@@ -4,6 +4,7 @@
 #include "email/EmailSendForm.h"
 #include "email/HtmlDocument.h"
 #include "email/KSEditX.h"
+#include "AcceptMessage.h"
 #include "LoopbackServer.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
@@ -19,31 +20,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
-
-namespace {
-
-// Accepts every message box that opens while the test runs, keeping its text.
-class MessageCollector : public QObject
-{
-public:
-    explicit MessageCollector(QStringList *texts) : texts_(texts)
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                *texts_ << box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-
-private:
-    QStringList *texts_;
-    QTimer timer_;
-};
-
-} // namespace
 
 class TestEmailSendForm : public QObject
 {

@@ -11,6 +11,7 @@
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ private slots:
         picker.StateFilter = QStringLiteral("[状态]=2");
         picker.LoadRecords();
         picker.show();
-        QCOMPARE(picker.CountLabel->text(), QStringLiteral("共1条"));
+        QCOMPARE(picker.CountLabel->text(), QStringLiteral("（共1条）"));
         QCOMPARE(picker.CurrentSubject(), QStringLiteral("待发的"));
         QCOMPARE(picker.RecipientCountLabel->text(), QStringLiteral("（共1条）"));
         QCOMPARE(picker.DBGridEh2->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Email"));
@@ -98,7 +99,7 @@ private slots:
         log.ApplyLogMode(LogMode::Sent);
         log.ClearSearchCondition();
         log.RefreshRecords();
-        QCOMPARE(log.CountLabel->text(), QStringLiteral("共1条"));
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("（共1条）"));
         QCOMPARE(log.CurrentSubject(), QStringLiteral("已发的"));
         QCOMPARE(log.SendButton->text(), QStringLiteral("再次发送(&G)"));
         QVERIFY(!log.DBGridEh1->isColumnHidden(1));
@@ -114,11 +115,11 @@ private slots:
         TEmailSendLogForm log(nullptr, *db->common, 0);
         log.ApplyLogMode(LogMode::Pending);
         log.LoadRecords();
-        QCOMPARE(log.CountLabel->text(), QStringLiteral("共1条"));
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("（共1条）"));
         auto *choice = log.findChild<QComboBox *>();
         QVERIFY(choice);
         choice->setCurrentIndex(0);
-        QCOMPARE(log.CountLabel->text(), QStringLiteral("共2条"));
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("（共2条）"));
         QAbstractItemModel *model = log.DBGridEh1->model();
         QVERIFY(!log.DBGridEh1->isColumnHidden(2));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("所属用户"));
@@ -189,6 +190,33 @@ private slots:
         QCOMPARE(log.SearchCondition, QString());
     }
 
+    // The tool bar, labels, counts and the log grid's menu as the window names them.
+    void captionsAndGridMenu()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.LoadRecords();
+        QStringList actions;
+        for (const QAction *action : log.findChildren<QAction *>())
+            actions << action->text();
+        QVERIFY(actions.contains(QStringLiteral("邮件查询(&S)")));
+        QVERIFY(actions.contains(QStringLiteral("接收者查询(&R)")));
+        QStringList labels;
+        for (const QLabel *label : log.findChildren<QLabel *>())
+            labels << label->text();
+        QVERIFY(labels.contains(QStringLiteral("邮件列表")));
+        QVERIFY(labels.contains(QStringLiteral("接收Email列表")));
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("（共2条）"));
+        const QList<QAction *> menu = log.DBGridEh1->actions();
+        QCOMPARE(log.DBGridEh1->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(menu.size(), 2);
+        QCOMPARE(menu[0]->text(), QStringLiteral("全选(&A)"));
+        QCOMPARE(menu[1]->text(), QStringLiteral("全不选(&D)"));
+        menu[0]->trigger();
+        QCOMPARE(log.DBGridEh1->selectionModel()->selectedRows().size(), 2);
+        menu[1]->trigger();
+        QCOMPARE(log.DBGridEh1->selectionModel()->selectedRows().size(), 0);
+    }
+
     void deleteWithItsRecipients()
     {
         TEmailSendLogForm log(nullptr, *db->common, 0);
@@ -204,7 +232,7 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog order by ID")),
                  QStringList({QStringLiteral("已发的"), QStringLiteral("别人的")}));
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLogAddr")), QStringList({QStringLiteral("0")}));
-        QCOMPARE(log.CountLabel->text(), QStringLiteral("共0条"));
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("（共0条）"));
     }
 };
 

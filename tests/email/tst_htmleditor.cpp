@@ -59,15 +59,13 @@ private slots:
         QCOMPARE(HtmlDocument::Pictures(*editor.DOM())[0].Source(), QStringLiteral("http://example.cn/1.png"));
     }
 
-    // Only pictures inserted from files count as the user's; replacing the document forgets them.
-    void insertedPicturesAreRemembered()
+    // A picture inserted from a file is a local file reference of the document.
+    void insertedPictureIsAFileReference()
     {
         TKSEditX editor;
         editor.InsertPictureFile(QStringLiteral("/tmp/产品 图.png"));
-        QCOMPARE(editor.InsertedPictures(), OutgoingMail::InsertedPictures({QStringLiteral("/tmp/产品 图.png")}));
-        QVERIFY(HtmlDocument::Pictures(*editor.DOM()).first().Source().startsWith(QStringLiteral("file:///tmp/")));
-        editor.SetDocumentHTML(editor.DocumentHTML());
-        QVERIFY(editor.InsertedPictures().isEmpty());
+        QCOMPARE(HtmlDocument::Pictures(*editor.DOM()).first().Source(),
+                 QUrl::fromLocalFile(QStringLiteral("/tmp/产品 图.png")).toString());
     }
 
     void tableCommand_data()

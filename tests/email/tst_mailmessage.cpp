@@ -21,8 +21,6 @@ private:
         composition.senderName = QStringLiteral("王经理");
         if (attach)
             composition.attachments << files.Path(QStringLiteral("报价.xls"));
-        composition.insertedPictures = {files.Path(QStringLiteral("my picture.png")),
-                                        files.Path(QStringLiteral("second.png"))};
         return composition;
     }
 
@@ -58,8 +56,6 @@ private slots:
             << QStringLiteral("multipart/related{%1,image/png,image/png}").arg(alternative);
         QTest::newRow("remote picture stays a link") << QStringLiteral("<img src=\"http://example.cn/logo.png\" />")
                                                      << false << alternative;
-        QTest::newRow("local file not inserted is dropped")
-            << QStringLiteral("<img src=\"file:///etc/passwd\" />") << false << alternative;
     }
     void structure()
     {
@@ -76,8 +72,7 @@ private slots:
     void pictureReferences()
     {
         const QString body = QStringLiteral("<img src=\"http://example.cn/logo.png\" />")
-                             + files.Img(QStringLiteral("my picture.png")) + QStringLiteral("<img src=\"file:///etc/hostname\" />")
-                             + files.Img(QStringLiteral("second.png"));
+                             + files.Img(QStringLiteral("my picture.png")) + files.Img(QStringLiteral("second.png"));
         EmailMessage message;
         const MimeReadBack mail(Mime(Compose(body, true), message));
         const QString html = MimeReadBack::Text(mail.LeafOfType(QStringLiteral("text/html")));
@@ -92,7 +87,6 @@ private slots:
                             + QString::fromUtf8(g_mime_part_get_filename(leaf)) + u'|'
                             + QString::fromUtf8(g_mime_object_get_disposition(GMIME_OBJECT(leaf)));
         }
-        // The dropped local picture is gone before the count: the second inserted one is picture 2.
         QCOMPARE(pictures, QStringList({QStringLiteral("1image@pelmark|my picture.png|inline"),
                                         QStringLiteral("2image@pelmark|second.png|inline")}));
         QVERIFY(html.contains(QStringLiteral("cid:2image@pelmark")));
@@ -150,6 +144,43 @@ private slots:
         Mime(Compose(files.Img(QStringLiteral("second.png")), false), message);
         QCOMPARE(MimeReadBack(Mime(Compose(QString(), true), message)).Structure(),
                  QStringLiteral("multipart/mixed{multipart/alternative{text/plain,text/html},application/octet-stream}"));
+    }
+
+    // Local pictures that cannot go out as pictures are named before a send; each once.
+    void unreadablePicturesAreNamed()
+    {
+        const QString missing = files.Path(QStringLiteral("gone.png"));
+        const QString html = files.Img(QStringLiteral("my picture.png")) + files.Img(QStringLiteral("gone.png"))
+                             + QStringLiteral("<img src=\"file:///etc/passwd\" /><img src=\"http://example.cn/a.png\" />")
+                             + files.Img(QStringLiteral("gone.png"));
+        QCOMPARE(OutgoingMail::UnreadablePictures(html), QStringList({missing, QStringLiteral("/etc/passwd")}));
+        QVERIFY(OutgoingMail::UnreadablePictures(files.Img(QStringLiteral("second.png"))).isEmpty());
+    }
+
+    // Text GBK holds goes out as GBK; text with a character GBK lacks as GB18030, declared so.
+    void textPartsKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("charset");
+        QTest::newRow("GBK") << QStringLiteral("您好，客户") << QStringLiteral("gbk");
+        QTest::newRow("rare name") << QStringLiteral("𠀋先生您好") << QStringLiteral("gb18030");
+        QTest::newRow("emoji") << QStringLiteral("谢谢😀") << QStringLiteral("gb18030");
+        QTest::newRow("Korean") << QStringLiteral("견적서 보내드립니다") << QStringLiteral("gb18030");
+    }
+    void textPartsKeepEveryCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, charset);
+        OutgoingMail::Composition composition = Compose(QStringLiteral("<p>") + text + QStringLiteral("</p>"), false);
+        EmailMessage message;
+        const MimeReadBack mail(Mime(composition, message));
+        for (const char *type : {"text/plain", "text/html"}) {
+            GMimePart *part = mail.LeafOfType(QString::fromLatin1(type));
+            QCOMPARE(MimeReadBack::Parameter(GMIME_OBJECT(part), "charset"), charset);
+            QVERIFY2(MimeReadBack::Text(part).contains(text), type);
+        }
+        const QString html = MimeReadBack::Text(mail.LeafOfType(QStringLiteral("text/html")));
+        QVERIFY(html.contains(QStringLiteral("charset=\"%1\"").arg(charset)));
     }
 
     void unreadableAttachmentIsAnError()

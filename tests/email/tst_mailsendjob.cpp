@@ -122,7 +122,52 @@ private slots:
         const auto html = std::find_if(message.Parts.cbegin(), message.Parts.cend(),
                                        [](const MailPart &part) { return part.contentType == QLatin1String("text/html"); });
         QVERIFY(html != message.Parts.cend());
-        QVERIFY(html->text.contains(QStringLiteral("客户2您好")));
+        // The placeholders are replaced in the subject only; the body goes out as typed.
+        QCOMPARE(message.Subject, QStringLiteral("报价 客户2"));
+        QVERIFY(html->text.contains(QStringLiteral("&lt;%姓名%&gt;您好")));
+        QVERIFY(!html->text.contains(QStringLiteral("客户2")));
+    }
+
+    // A pending mail that goes out in part: the sent record keeps what went out, and a new
+    // pending mail holds exactly the recipients not delivered.
+    void partlySentPendingMailKeepsTheRestPending()
+    {
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
+        const qint64 id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        MailSendJob::Input input = Input(QueueRecipients(3));
+        input.logId = id;
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        MailSendRun::Hooks hooks;
+        int batches = 0;
+        // The user cancels after the second batch.
+        hooks.Delivered = [&batches](const QList<MailRecipient> &) { return ++batches > 0; };
+        hooks.Cancelled = [&batches] { return batches >= 2; };
+        const MailSendJob::Outcome outcome = MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), hooks, {});
+        QVERIFY(!outcome.success);
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
+        QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
+        QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog order by ID")),
+                 QStringList({QStringLiteral("%1|报价 <%姓名%>|1").arg(id),
+                              QStringLiteral("%1|报价 <%姓名%>|2").arg(outcome.pendingId)}));
+        QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by 邮件编号, Email")),
+                 QStringList({QStringLiteral("%1|r1@example.cn").arg(id), QStringLiteral("%1|r2@example.cn").arg(id),
+                              QStringLiteral("%1|r3@example.cn").arg(outcome.pendingId)}));
+    }
+
+    // A new mail that goes out in part stays a new mail in the composer.
+    void partlySentNewMailHoldsNoPendingRow()
+    {
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        MailSendRun::Hooks hooks;
+        int batches = 0;
+        hooks.Delivered = [&batches](const QList<MailRecipient> &) { return ++batches > 0; };
+        hooks.Cancelled = [&batches] { return batches >= 1; };
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({true})).Run(Input(QueueRecipients(2)), settings, Mailboxes(1), hooks, {});
+        QCOMPARE(outcome.pendingId, -1);
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QStringLiteral("1")}));
     }
 
     void oneFailingMailboxGivesOneNotice()

@@ -1,8 +1,14 @@
 // The send log of a run on the embedded database: new and pending mails, delivered batches.
 
+#include "core/PathList.h"
+#include "email/MailListQueries.h"
 #include "email/MailSendLogStore.h"
+#include "email/OutgoingMail.h"
+#include "email/PendingMailFiles.h"
+#include "MailFiles.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QTextDocument>
 #include <QtTest>
 
 class TestMailSendLog : public QObject
@@ -75,13 +81,67 @@ private slots:
         const qint64 id = SavePending();
         const QList<MailRecipient> recipients{{QStringLiteral("z@example.cn"), QStringLiteral("张三"), QStringLiteral("甲"), 7},
                                               {QStringLiteral("t@example.cn"), QString(), QString(), 0}};
-        QCOMPARE(MailSendLogStore::SavePending(*db->common, id, QStringLiteral("改"), QStringLiteral("h"), QString(), recipients), id);
+        QCOMPARE(MailSendLogStore::SavePending(*db->common, id, QStringLiteral("改"), QStringLiteral("h"), {}, recipients), id);
         QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog")),
                  QStringList({QString::number(id) + QStringLiteral("|改|2")}));
         QCOMPARE(db->Column(QStringLiteral("select Email || '|' || 单位 from EmailSendLogAddr order by ID")),
                  QStringList({QStringLiteral("z@example.cn|甲"), QStringLiteral("t@example.cn|新Email地址")}));
-        const qint64 fresh = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("新"), QString(), QString(), {});
+        const qint64 fresh = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("新"), QString(), {}, {});
         QVERIFY(fresh != id);
+    }
+
+    // A pending mail keeps copies of its pictures and files: the user's own may move or go.
+    void pendingMailKeepsCopiesOfItsFiles()
+    {
+        QString html;
+        qint64 id = 0;
+        {
+            MailFiles files;
+            const QString body = QStringLiteral("<p>见图</p>") + files.Img(QStringLiteral("my picture.png"))
+                                 + QStringLiteral("<img src=\"http://example.cn/logo.png\" />")
+                                 + files.Img(QStringLiteral("my picture.png"));
+            id = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("图"), body,
+                                               {files.Path(QStringLiteral("报价.xls"))}, {});
+        }
+        // The user's folder is gone now; the mail's pictures are its own copies.
+        html = db->Column(QStringLiteral("select 内容 from EmailSendLog where ID=%1").arg(id)).first();
+        QVERIFY(html.contains(QStringLiteral("http://example.cn/logo.png")));
+        QTextDocument document;
+        document.setHtml(html);
+        QCOMPARE(OutgoingMail::CountLocalImages(document), 2);
+        QVERIFY(html.contains(QUrl::fromLocalFile(PendingMailFiles::Folder(id)).toString() + u'/'));
+        QVERIFY(OutgoingMail::UnreadablePictures(html).isEmpty());
+        const QStringList attachments =
+            ReadPathList(db->Column(QStringLiteral("select 附件 from EmailSendLog where ID=%1").arg(id)).first());
+        QCOMPARE(attachments.size(), 1);
+        QVERIFY(attachments[0].startsWith(PendingMailFiles::Folder(id) + u'/'));
+        QCOMPARE(QFileInfo(attachments[0]).fileName(), QStringLiteral("报价.xls"));
+        QFile copy(attachments[0]);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray(20, 'x'));
+
+        // Saved again from its copies, it keeps them; deleted, they go with it.
+        QCOMPARE(MailSendLogStore::SavePending(*db->common, id, QStringLiteral("图"), html, attachments, {}), id);
+        QVERIFY(QFileInfo::exists(attachments[0]));
+        QVERIFY(OutgoingMail::UnreadablePictures(
+                    db->Column(QStringLiteral("select 内容 from EmailSendLog where ID=%1").arg(id)).first())
+                    .isEmpty());
+        MailSendLogQueries::DeleteMails(*db->common, {id});
+        QVERIFY(!QFileInfo::exists(PendingMailFiles::Folder(id)));
+    }
+
+    // A file that cannot be copied is named, and nothing is saved.
+    void missingFileIsNamedAndNothingSaved()
+    {
+        try {
+            MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("缺"), QString(), {QStringLiteral("/nonexistent/报价.xls")}, {});
+            QFAIL("saved");
+        } catch (const SqlError &error) {
+            QVERIFY(error.Text().contains(QStringLiteral("/nonexistent/报价.xls")));
+        }
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLog")), QStringList({QStringLiteral("0")}));
+        QCOMPARE(QDir(QFileInfo(PendingMailFiles::Folder(1)).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
     }
 };
 

@@ -3,8 +3,10 @@
 #include "core/Gbk.h"
 #include "email/ReceivedMail.h"
 #include "email/ReceivedMailStore.h"
+#include "MailFiles.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QImage>
 #include <QStringEncoder>
 #include <QtTest>
 
@@ -22,6 +24,24 @@ QByteArray Encoded(const char *charset, const QString &text)
 {
     QStringEncoder encoder(charset);
     return encoder.encode(text);
+}
+
+QByteArray BWord(const QByteArray &bytes)
+{
+    return "=?gbk?B?" + bytes.toBase64() + "?=";
+}
+
+// The text's GBK bytes as two encoded words cut after `at` bytes, as senders split long texts.
+QByteArray SplitWords(const QString &text, int at, const QByteArray &between = " ")
+{
+    const QByteArray bytes = Gbk::Encode(text);
+    return BWord(bytes.left(at)) + between + BWord(bytes.mid(at));
+}
+
+// A blob entry's name bytes, up to its "|".
+QByteArray FirstNameBytes(const QByteArray &blob)
+{
+    return blob.left(blob.indexOf('|'));
 }
 
 } // namespace
@@ -68,6 +88,14 @@ private slots:
         QTest::newRow("big5") << QByteArray("=?big5?B?") + Encoded("Big5", QStringLiteral("報價")).toBase64() + "?="
                               << QStringLiteral("報價");
         QTest::newRow("plain") << QByteArray("Hello") << QStringLiteral("Hello");
+        // Adjacent words of one charset are one byte string: padding inside it, and characters
+        // cut between two words, lose nothing.
+        QTest::newRow("adjacent words") << QByteArray("=?gbk?B?xOO6ww==?= =?gbk?B?yrG85A==?=") << QStringLiteral("你好时间");
+        QTest::newRow("character cut between words")
+            << SplitWords(QStringLiteral("分割的多字节主题测试"), 5) << QStringLiteral("分割的多字节主题测试");
+        QTest::newRow("folded between words")
+            << SplitWords(QStringLiteral("分割的多字节主题测试"), 7, "\r\n\t") << QStringLiteral("分割的多字节主题测试");
+        QTest::newRow("B then Q") << QByteArray("=?gbk?B?xA==?= =?gbk?Q?=E3=BA=C3?=") << QStringLiteral("你好");
     }
     void headerDecoding()
     {
@@ -127,6 +155,101 @@ private slots:
         QVERIFY(parsed);
         QCOMPARE(parsed->subject, text);
         QCOMPARE(parsed->body, text);
+    }
+
+    // The same cut words in the sender's name, the subject and an attachment's name.
+    void cutWordsInEveryHeader()
+    {
+        const QString name = QStringLiteral("分割的名字");
+        const QString subject = QStringLiteral("你好时间");
+        const QString file = QStringLiteral("分割的附件名.xls");
+        const QByteArray mail =
+            "From: " + SplitWords(name, 3) + " <cut@example.cn>\r\nSubject: " + SplitWords(subject, 2) + "\r\n"
+            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n"
+            "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\""
+            + SplitWords(file, 5) + "\"\r\n\r\nfile\r\n--b--\r\n";
+        const auto parsed = ReceivedMail::Parse(mail);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->fromName, name);
+        QCOMPARE(parsed->subject, subject);
+        QCOMPARE(parsed->attachments.size(), 1);
+        QCOMPARE(parsed->attachments[0].name, file);
+    }
+
+    // Names with characters GBK lacks keep them; names GBK holds keep their GBK bytes.
+    void attachmentNamesKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("nameBytes");
+        QTest::newRow("GBK") << QStringLiteral("报价.xls") << Gbk::Encode(QStringLiteral("报价.xls"));
+        for (const QString &name : {QStringLiteral("𠀋家谱.doc"), QStringLiteral("报价😀.xls"), QStringLiteral("견적서.pdf"),
+                                    QStringLiteral("喆|镕.txt")})
+            QTest::newRow(qPrintable(name)) << name << Encoded("GB18030", QString(name).replace(u'|', u'_'));
+    }
+    void attachmentNamesKeepEveryCharacter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, nameBytes);
+        const QByteArray blob = MailAttachmentBlob::Write({{name, QByteArrayLiteral("|content|")}});
+        QCOMPARE(FirstNameBytes(blob), nameBytes);
+        const QList<MailAttachmentBlob::Entry> entries = MailAttachmentBlob::Read(blob);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].name, QString(name).replace(u'|', u'_'));
+        QCOMPARE(entries[0].content, QByteArrayLiteral("|content|"));
+    }
+
+    // The HTML's own inline pictures travel with the stored text; remote ones stay links.
+    void inlinePicturesShowInPlace()
+    {
+        const QByteArray png = MailFiles::Png(Qt::green);
+        const QByteArray related =
+            "Content-Type: multipart/related; boundary=\"r\"\r\n\r\n"
+            "--r\r\nContent-Type: text/html\r\n\r\n<p><img src=\"cid:logo@x\"><img src=\"http://example.cn/t.png\"></p>\r\n"
+            "--r\r\nContent-Type: image/png\r\nContent-ID: <logo@x>\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + png.toBase64() + "\r\n--r--\r\n";
+        const auto parsed = ReceivedMail::Parse(Mail(related, ""));
+        QVERIFY(parsed);
+        QVERIFY(!parsed->body.contains(QStringLiteral("cid:")));
+        QVERIFY(parsed->body.contains(QStringLiteral("http://example.cn/t.png")));
+        const qsizetype start = parsed->body.indexOf(QStringLiteral("data:image/png;base64,"));
+        QVERIFY(start >= 0);
+        const QString data = parsed->body.mid(start, parsed->body.indexOf(u'"', start) - start);
+        QCOMPARE(QImage::fromData(QByteArray::fromBase64(data.section(u',', 1).toLatin1())).pixelColor(0, 0),
+                 QColor(Qt::green));
+    }
+
+    void refusedTextIsNamedBySenderAndSubject_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("readable headers")
+            << QByteArray("garbage line\r\nFrom: =?gbk?B?xOO6ww==?= <a@x.cn>\r\nSubject: =?gbk?B?yrG85A==?=\r\n\r\nbody")
+            << QStringLiteral("发件人：你好 <a@x.cn> 标题：时间");
+        QTest::newRow("nothing readable") << QByteArray("garbage without colon\r\n\r\nx")
+                                          << QStringLiteral("发件人：（无法读取） 标题：（无法读取）");
+    }
+    void refusedTextIsNamedBySenderAndSubject()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, description);
+        QVERIFY(!ReceivedMail::Parse(text));
+        QCOMPARE(ReceivedMail::Describe(text), description);
+    }
+
+    // Texts longer than their columns are cut to the column (GBK bytes), not refused.
+    void longTextsAreCutToTheirColumns()
+    {
+        ReceivedMail mail;
+        mail.subject = QString(300, u'标');
+        mail.fromAddress = QString(300, u'a') + QStringLiteral("@x.cn");
+        mail.fromName = QString(60, u'名');
+        mail.organization = QString(40, u'单');
+        mail.to = QStringLiteral("b@x.cn");
+        EmbeddedCommon db;
+        ReceivedMailStore::Store(*db.common, mail);
+        QCOMPARE(db.Column(QStringLiteral("select length(标题) || '|' || length(Email) || '|' || length(姓名) || '|' || length(单位) "
+                                          "from EmailReceive")),
+                 QStringList({QStringLiteral("250|255|50|15")}));
     }
 
     void headersAndAttachments()

@@ -1,0 +1,124 @@
+#include "email/EncodedWords.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace EncodedWords {
+
+namespace {
+
+struct Word
+{
+    qsizetype start = 0;
+    // Just past the closing "?=".
+    qsizetype end = 0;
+    QByteArray charset;
+    QByteArray bytes;
+};
+
+QByteArray QDecoded(const QByteArray &text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '_') {
+            bytes += ' ';
+        } else if (c == '=' && i + 2 < text.size()) {
+            bool ok = false;
+            const int value = text.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                bytes += char(value);
+                i += 2;
+            } else {
+                bytes += c;
+            }
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+// The encoded word starting at `from` ("=?"), or nothing when it is not one.
+std::optional<Word> WordAt(const QByteArray &raw, qsizetype from)
+{
+    const qsizetype charsetEnd = raw.indexOf('?', from + 2);
+    if (charsetEnd < 0 || charsetEnd + 2 >= raw.size() || raw[charsetEnd + 2] != '?')
+        return std::nullopt;
+    const char encoding = char(raw[charsetEnd + 1] & ~0x20);
+    if (encoding != 'B' && encoding != 'Q')
+        return std::nullopt;
+    const qsizetype textStart = charsetEnd + 3;
+    const qsizetype close = raw.indexOf("?=", textStart);
+    if (close < 0)
+        return std::nullopt;
+    const QByteArray charset = raw.mid(from + 2, charsetEnd - from - 2);
+    if (charset.isEmpty() || charset.contains(' '))
+        return std::nullopt;
+    const QByteArray text = raw.mid(textStart, close - textStart);
+    if (text.contains(' '))
+        return std::nullopt;
+    Word word;
+    word.start = from;
+    word.end = close + 2;
+    word.charset = charset;
+    word.bytes = encoding == 'B' ? QByteArray::fromBase64(text) : QDecoded(text);
+    return word;
+}
+
+bool OnlyBlanks(const QByteArray &raw, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = raw[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
+
+// "GBK*zh" and "gbk" name the same charset.
+QByteArray CharsetKey(const QByteArray &charset)
+{
+    const qsizetype star = charset.indexOf('*');
+    return (star < 0 ? charset : charset.left(star)).toLower();
+}
+
+} // namespace
+
+QByteArray MergeAdjacent(const QByteArray &raw)
+{
+    QList<QList<Word>> runs;
+    qsizetype search = 0;
+    while (true) {
+        const qsizetype at = raw.indexOf("=?", search);
+        if (at < 0)
+            break;
+        const std::optional<Word> word = WordAt(raw, at);
+        if (!word) {
+            search = at + 2;
+            continue;
+        }
+        if (!runs.isEmpty() && OnlyBlanks(raw, runs.last().last().end, word->start)
+            && CharsetKey(runs.last().last().charset) == CharsetKey(word->charset))
+            runs.last() << *word;
+        else
+            runs << QList<Word>{*word};
+        search = word->end;
+    }
+    QByteArray merged;
+    qsizetype copied = 0;
+    for (const QList<Word> &run : runs) {
+        if (run.size() < 2)
+            continue;
+        QByteArray bytes;
+        for (const Word &word : run)
+            bytes += word.bytes;
+        merged += raw.mid(copied, run.first().start - copied);
+        merged += "=?" + run.first().charset + "?B?" + bytes.toBase64() + "?=";
+        copied = run.last().end;
+    }
+    return merged + raw.mid(copied);
+}
+
+} // namespace EncodedWords
