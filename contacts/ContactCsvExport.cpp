@@ -5,6 +5,7 @@
 #include "core/Gbk.h"
 #include "core/SqlLiteral.h"
 #include "core/Utils.h"
+#include "db/PinyinInitials.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -14,7 +15,7 @@ namespace {
 bool IsLeftOut(const QString &name)
 {
     static const QStringList leftOut{QStringLiteral("选择"), QStringLiteral("编号"), QStringLiteral("分组编号"),
-                                     QStringLiteral("ID")};
+                                     QStringLiteral("ID"), NamePinyinColumn};
     return leftOut.contains(name);
 }
 

@@ -68,3 +68,8 @@ QString PinyinInitials(const QString &text)
     }
     return result;
 }
+
+QVariant NamePinyin(const QVariant &name)
+{
+    return name.isNull() ? QVariant() : QVariant(PinyinInitials(name.toString()));
+}
