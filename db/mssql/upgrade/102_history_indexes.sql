@@ -1,11 +1,6 @@
 -- The numbers and addresses a contact's history tabs look up.
 CREATE INDEX ix_CallLog_CallId ON dbo.CallLog (CallId);
-GO
 CREATE INDEX ix_SendLogNumbers_手机号码 ON dbo.SendLogNumbers (手机号码);
-GO
 CREATE INDEX ix_EmailSendLogAddr_Email ON dbo.EmailSendLogAddr (Email);
-GO
 CREATE INDEX ix_FaxSendLogNumbers_传真号码 ON dbo.FaxSendLogNumbers (传真号码);
-GO
 CREATE INDEX ix_VoiceSendLogNumbers_电话号码 ON dbo.VoiceSendLogNumbers (电话号码);
-GO
