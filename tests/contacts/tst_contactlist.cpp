@@ -343,10 +343,10 @@ void TestContactList::nameSearchReadsStoredInitials()
 {
     ContactListFixture fixture;
     // Initials stored unlike the computed ones show that the search reads the stored column.
-    fixture.Run("update addrbook set 姓名拼音='QQ' where 姓名='张三'");
+    fixture.Run("update addrbook set 姓名拼音='MM' where 姓名='张三'");
     ContactListModel model;
     ContactListState state(fixture.Common(), model);
-    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("qq"));
+    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("mm"));
     QVERIFY(state.LoadContacts().isEmpty());
     QCOMPARE(Names(model), (QSet<QString>{"张三"}));
     // A row written without initials (as a copy from a log) is still found by them.

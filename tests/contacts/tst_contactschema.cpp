@@ -121,7 +121,7 @@ void TestContactSchema::sqlServerStepsMakeTheSame_data()
                                      << "UPDATE dbo.addrbook SET 姓名拼音 = dbo.f_GetPy(姓名) WHERE 姓名 IS NOT NULL;";
     QTest::newRow("marks") << "101_addrbook_mark_index.sql"
                            << "CREATE INDEX ix_addrbook_选择 ON dbo.addrbook (选择) WHERE 选择<>0;";
-    QTest::newRow("calls") << "102_history_indexes.sql" << "CREATE INDEX ix_CallLog_CallId ON dbo.CallLog (CallId);";
+    QTest::newRow("calls") << "102_history_indexes.sql" << "CREATE INDEX ix_CallLog_CallId ON dbo.CallLog (CallId, UserId);";
     QTest::newRow("voice") << "102_history_indexes.sql"
                            << "CREATE INDEX ix_VoiceSendLogNumbers_电话号码 ON dbo.VoiceSendLogNumbers (电话号码);";
 }
