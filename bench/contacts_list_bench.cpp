@@ -1,9 +1,9 @@
 // Opens the contact list window offscreen on the contacts of a CSV file and times what a user
-// waits for: the first screen, a search by name and one by pinyin initials, a switch to a group
+// waits for: the first screen (the window built apart), a search by name and one by pinyin initials, a switch to a group
 // holding a tenth of the contacts, a click on a contact with 500,000 calls logged, and the marks
 // cleared at program exit. Beside each view the sqlite3 shell does the least work for the same
 // screen on the same file: the first 128 rows of the same filter in the same order, and their
-// count (for a search, the one scan of its filter).
+// count (for a search, the one scan of its filter), less the shell's own start.
 //
 // Usage: contacts_list_bench CONTACTS_UTF8.csv
 
@@ -51,9 +51,19 @@ QString ShellFilter(QString filter)
     return filter.remove(computed);
 }
 
+// The shell's own start and stop, taken off its figures so they hold the work alone.
+double ShellStart(const QString &database)
+{
+    double least = 1e9;
+    for (int i = 0; i < 3; ++i)
+        least = qMin(least, BenchShell::Run(database, QStringLiteral("select 1;\n")));
+    return least;
+}
+
 double ShellFirstScreen(const QString &database, const ContactListModel &model)
 {
-    return BenchShell::Run(database, FirstScreenSql(ShellFilter(model.Filter()), model.Order()));
+    static const double start = ShellStart(database);
+    return qMax(0.0, BenchShell::Run(database, FirstScreenSql(ShellFilter(model.Filter()), model.Order())) - start);
 }
 
 // Whether the shell's first page holds the window's first rows, in the window's order.
@@ -142,8 +152,11 @@ int main(int argc, char *argv[])
     clock.start();
     TAddrBookForm form;
     form.resize(1280, 800);
-    form.LoadContacts();
     form.show();
+    Paint(form);
+    const double built = Seconds(clock);
+    clock.restart();
+    form.LoadContacts();
     Paint(form);
     const double firstScreen = Seconds(clock);
     const int rows = form.ADOQuery1->RecordCount();
@@ -154,7 +167,8 @@ int main(int argc, char *argv[])
     // The second row is the contact with calls.
     clock.restart();
     form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(1, 1));
-    Paint(form);
+    // The rows and the panel that changed are painted.
+    QCoreApplication::processEvents();
     const double click = Seconds(clock);
 
     clock.restart();
@@ -191,6 +205,7 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("switch to a group of a tenth", inGroup, group, shellGroup);
     std::printf("%-40s %8d rows %8.3f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
     std::printf("%-40s %8d rows %8.3f s\n", "marks cleared at exit", rows, exit);
+    std::printf("%-40s %8d rows %8.3f s\n", "window built and shown, no rows yet", 0, built);
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
     return 0;
