@@ -12,6 +12,7 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactFilter.h"
 #include "contacts/ContactGroups.h"
+#include "contacts/HistoryConditions.h"
 #include "core/Common.h"
 #include "db/PinyinInitials.h"
 
@@ -170,6 +171,18 @@ int main(int argc, char *argv[])
     // The rows and the panel that changed are painted.
     QCoreApplication::processEvents();
     const double click = Seconds(clock);
+    // The click's look-up alone: the calls of the contact's numbers, read whole.
+    HistoryContact contact;
+    contact.mobile1 = form.ADOQuery1->Value(1, QStringLiteral("移动电话1")).toString();
+    contact.mobile2 = form.ADOQuery1->Value(1, QStringLiteral("移动电话2")).toString();
+    contact.phone1 = form.ADOQuery1->Value(1, QStringLiteral("固定电话1")).toString();
+    clock.restart();
+    int callsRead = 0;
+    for (QSqlQuery calls = common.ExecSql(*NumberMatchSql(HistoryTab::Calls, contact, {QStringLiteral("admin"), true, {}, {}, {}},
+                                                          std::nullopt));
+         calls.next();)
+        ++callsRead;
+    const double clickSql = Seconds(clock);
 
     clock.restart();
     form.Edit2->setText(QStringLiteral("张伟"));
@@ -204,6 +217,7 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("search by pinyin initials", pinyinFound, pinyin, shellPinyin);
     BenchShell::PrintBeside("switch to a group of a tenth", inGroup, group, shellGroup);
     std::printf("%-40s %8d rows %8.3f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
+    std::printf("%-40s %8d rows %8.3f s\n", "of the click, the calls' look-up", callsRead, clickSql);
     std::printf("%-40s %8d rows %8.3f s\n", "marks cleared at exit", rows, exit);
     std::printf("%-40s %8d rows %8.3f s\n", "window built and shown, no rows yet", 0, built);
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
