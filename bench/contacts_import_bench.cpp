@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
     ContactImport import(common);
     if (!import.ReadCsvFile(arguments[1]))
         return 1;
+    const double readSeconds = BenchShell::Seconds(clock);
     const ContactImportOutcome imported = import.WriteCsv(3, {});
     const double importSeconds = BenchShell::Seconds(clock);
     if (!imported.error.isEmpty()) {
@@ -59,5 +60,6 @@ int main(int argc, char *argv[])
 
     BenchShell::PrintBeside("import through the import logic", imported.written, importSeconds, shellImport);
     BenchShell::PrintBeside("export to CSV", exported.written, exportSeconds, shellExport);
+    std::printf("of the import, reading and parsing the file: %.3f s\n", readSeconds);
     return 0;
 }

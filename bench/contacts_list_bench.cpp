@@ -1,19 +1,26 @@
-// Opens the contact list window offscreen on the contacts of a CSV file and times its first
-// screen, a search by name and one by pinyin initials. Beside the first screen and the name
-// search the sqlite3 shell selects what the window shows: the first 128 rows of the same filter
-// in the same order, and their count.
+// Opens the contact list window offscreen on the contacts of a CSV file and times what a user
+// waits for: the first screen (the window built apart), a search by name and one by pinyin initials, a switch to a group
+// holding a tenth of the contacts, a click on a contact with 500,000 calls logged, and the marks
+// cleared at program exit. Beside each view the sqlite3 shell does the least work for the same
+// screen on the same file: the first 128 rows of the same filter in the same order, and their
+// count (for a search, the one scan of its filter), less the shell's own start.
 //
 // Usage: contacts_list_bench CONTACTS_UTF8.csv
 
 #include "BenchShell.h"
 
 #include "contacts/AddrBookForm.h"
+#include "contacts/ContactFilter.h"
+#include "contacts/ContactGroups.h"
+#include "contacts/HistoryConditions.h"
 #include "core/Common.h"
+#include "db/PinyinInitials.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -21,25 +28,55 @@
 
 namespace {
 
-const QString NameSearch = QStringLiteral("姓名 like '%张%'");
-
 using BenchShell::Seconds;
 
+constexpr int CallsLogged = 500000;
+// Calls of the clicked contact among them.
+constexpr int CallsOfContact = 50;
+
 // What the window shows of a filter, as one select would read it: the first page in the list's
-// order (the table's, as the window does not sort unless asked) and the count.
-QString FirstScreenSql(const QString &filter)
+// order and the count.
+QString FirstScreenSql(const QString &filter, const QString &order)
 {
-    return QStringLiteral("select * from addrbook\n%1 limit %2;\nselect count(*) from addrbook\n%1;\n")
-        .arg(filter)
-        .arg(ContactListModel::PageSize);
+    return QStringLiteral("select * from addrbook\n") + filter + order + QStringLiteral(" limit ")
+        + QString::number(ContactListModel::PageSize) + QStringLiteral(";\nselect count(*) from addrbook\n") + filter
+        + QStringLiteral(";\n");
+}
+
+// The filter as the shell can run it: the shell has no f_GetPy, which the search only computes
+// for rows without stored initials (none here).
+QString ShellFilter(QString filter)
+{
+    static const QRegularExpression computed(QStringLiteral(" or \\(") + NamePinyinColumn
+                                             + QStringLiteral(" is null and f_GetPy\\(姓名\\) like '[^']*'\\)"));
+    return filter.remove(computed);
+}
+
+// The shell's own start and stop, taken off its figures so they hold the work alone.
+double ShellStart(const QString &database)
+{
+    double least = 1e9;
+    for (int i = 0; i < 3; ++i)
+        least = qMin(least, BenchShell::Run(database, QStringLiteral("select 1;\n")));
+    return least;
+}
+
+double ShellFirstScreen(const QString &database, const ContactListModel &model)
+{
+    static const double start = ShellStart(database);
+    return qMax(0.0, BenchShell::Run(database, FirstScreenSql(ShellFilter(model.Filter()), model.Order())) - start);
 }
 
 // Whether the shell's first page holds the window's first rows, in the window's order.
-bool ShowsSameRows(const QString &database, const QString &filter, const ContactListModel &model, const QString &folder)
+bool ShowsSameRows(const QString &database, const ContactListModel &model, const QString &folder)
 {
     const QString keysFile = folder + QStringLiteral("/first-keys.txt");
-    if (BenchShell::Run(database, QStringLiteral("select 编号 from addrbook\n%1 limit %2;\n").arg(filter).arg(ContactListModel::PageSize),
-              keysFile) < 0)
+    if (BenchShell::Run(database,
+                        QStringLiteral("select 编号 from addrbook\n") + model.Filter() + model.Order()
+                            + QStringLiteral(" limit ") + QString::number(ContactListModel::PageSize)
+                            + QStringLiteral(";\n"),
+                        keysFile)
+        < 0)
         return false;
     QFile file(keysFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -52,16 +89,39 @@ bool ShowsSameRows(const QString &database, const QString &filter, const Contact
     return true;
 }
 
-void Print(const char *what, int rows, double seconds)
-{
-    std::printf("%-52s %8d rows %8.3f s\n", what, rows, seconds);
-}
-
 // Lets the window lay itself out and paint the rows in view.
 void Paint(TAddrBookForm &form)
 {
     QCoreApplication::processEvents();
     form.DBGridEh1->viewport()->grab();
+}
+
+// A tenth of the contacts moved into a group of their own; its id.
+int MakeTenthGroup(TCommon &common, const QString &database)
+{
+    common.ExecSql(QStringLiteral("insert into addrbookgroup (分组名称, 父级分组编号, userid) values ('十分之一', 3, 'admin')"));
+    QSqlQuery group = common.ExecSql(QStringLiteral("select max(编号) from addrbookgroup"));
+    group.next();
+    const int id = group.value(0).toInt();
+    BenchShell::Run(database, QStringLiteral("update addrbook set 分组编号=") + QString::number(id)
+                                  + QStringLiteral(" where 编号 % 10 = 0;\n"));
+    return id;
+}
+
+// 500,000 calls, a few of them from the number of the contact with the given key.
+bool LogCalls(TCommon &common, const QString &database, int key)
+{
+    QSqlQuery number = common.ExecSql(QStringLiteral("select 移动电话1 from addrbook where 编号=?"), {key});
+    if (!number.next())
+        return false;
+    const QString sql = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<")
+        + QString::number(CallsLogged)
+        + QStringLiteral(") insert into CallLog (ID, CallId, CallType, State, StartTime, TimeLen, UserId) "
+                         "select printf('%032d', i), case when i % ")
+        + QString::number(CallsLogged / CallsOfContact) + QStringLiteral(" = 0 then '") + number.value(0).toString()
+        + QStringLiteral("' else '13' || printf('%09d', i) end, 1, 1, '2026-01-02 10:00:00', 30, 'admin' from n;\n");
+    return BenchShell::Run(database, sql)
+        >= 0;
 }
 
 } // namespace
@@ -81,52 +141,86 @@ int main(int argc, char *argv[])
     if (!BenchShell::LogInAdministrator(common))
         return 1;
     const QString database = home.path() + QStringLiteral("/PELMARK.db");
-    const double imported = BenchShell::ImportContacts(database, arguments[1]);
-    if (imported < 0)
+    if (BenchShell::ImportContacts(database, arguments[1]) < 0)
+        return 1;
+    // The shell knows no f_GetPy: the initials the program keeps on import are filled here.
+    common.ExecSql(QStringLiteral("update addrbook set ") + NamePinyinColumn + QStringLiteral("=f_GetPy(姓名)"));
+    const int groupId = MakeTenthGroup(common, database);
+    if (!LogCalls(common, database, 2))
         return 1;
 
     QElapsedTimer clock;
     clock.start();
     TAddrBookForm form;
     form.resize(1280, 800);
-    form.LoadContacts();
     form.show();
+    Paint(form);
+    const double built = Seconds(clock);
+    clock.restart();
+    form.LoadContacts();
     Paint(form);
     const double firstScreen = Seconds(clock);
     const int rows = form.ADOQuery1->RecordCount();
     const int pages = form.ADOQuery1->PagesRead();
+    const double shellFirst = ShellFirstScreen(database, *form.ADOQuery1);
+    const bool sameRows = ShowsSameRows(database, *form.ADOQuery1, home.path());
 
-    const QString firstFilter = form.ADOQuery1->Filter();
-    const double shellFirst = BenchShell::Run(database, FirstScreenSql(firstFilter));
-    const double shellKeys = BenchShell::Run(database, QStringLiteral("select 编号 from addrbook\n") + firstFilter + u';');
-    const bool sameRows = ShowsSameRows(database, firstFilter, *form.ADOQuery1, home.path());
+    // The second row is the contact with calls.
+    clock.restart();
+    form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(1, 1));
+    // The rows and the panel that changed are painted.
+    QCoreApplication::processEvents();
+    const double click = Seconds(clock);
+    // The click's look-up alone: the calls of the contact's numbers, read whole.
+    HistoryContact contact;
+    contact.mobile1 = form.ADOQuery1->Value(1, QStringLiteral("移动电话1")).toString();
+    contact.mobile2 = form.ADOQuery1->Value(1, QStringLiteral("移动电话2")).toString();
+    contact.phone1 = form.ADOQuery1->Value(1, QStringLiteral("固定电话1")).toString();
+    clock.restart();
+    int callsRead = 0;
+    for (QSqlQuery calls = common.ExecSql(*NumberMatchSql(HistoryTab::Calls, contact, {QStringLiteral("admin"), true, {}, {}, {}},
+                                                          std::nullopt));
+         calls.next();)
+        ++callsRead;
+    const double clickSql = Seconds(clock);
 
     clock.restart();
-    form.ExtraCondition() = NameSearch;
-    form.ClearSelection();
-    form.LoadContacts();
+    form.Edit2->setText(QStringLiteral("张伟"));
+    form.NewSpeedButton11Click();
     Paint(form);
     const double search = Seconds(clock);
     const int found = form.ADOQuery1->RecordCount();
-    const double shellSearch = BenchShell::Run(database, FirstScreenSql(form.ADOQuery1->Filter()));
+    const double shellSearch = ShellFirstScreen(database, *form.ADOQuery1);
 
     clock.restart();
-    form.Edit2->setText(QStringLiteral("zs"));
+    form.Edit2->setText(QStringLiteral("zw"));
     form.NewSpeedButton11Click();
     Paint(form);
     const double pinyin = Seconds(clock);
+    const int pinyinFound = form.ADOQuery1->RecordCount();
+    const double shellPinyin = ShellFirstScreen(database, *form.ADOQuery1);
 
-    Print("first screen of the contact list window", rows, firstScreen);
-    Print("sqlite3: its first 128 rows and the count", rows, shellFirst);
-    Print("sqlite3: every key of the list (read at each open)", rows, shellKeys);
-    Print("search by name (marks cleared, list reloaded)", found, search);
-    Print("sqlite3: its first 128 rows and the count", found, shellSearch);
-    Print("search by name or pinyin initials (no sqlite3 peer)", form.ADOQuery1->RecordCount(), pinyin);
+    clock.restart();
+    form.GroupTreeChange({groupId, QString::number(groupId), QStringLiteral("十分之一"), QString()}, true);
+    Paint(form);
+    const double group = Seconds(clock);
+    const int inGroup = form.ADOQuery1->RecordCount();
+    const double shellGroup = ShellFirstScreen(database, *form.ADOQuery1);
+
+    // What the program runs at exit for the contacts list: the marks of the user's contacts cleared.
+    clock.restart();
+    common.ExecSql(ClearSelectionSql(QStringLiteral(" where userid=?")), {common.CurrentUserId});
+    const double exit = Seconds(clock);
+
+    BenchShell::PrintBeside("first screen", rows, firstScreen, shellFirst);
+    BenchShell::PrintBeside("search by name", found, search, shellSearch);
+    BenchShell::PrintBeside("search by pinyin initials", pinyinFound, pinyin, shellPinyin);
+    BenchShell::PrintBeside("switch to a group of a tenth", inGroup, group, shellGroup);
+    std::printf("%-40s %8d rows %8.3f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
+    std::printf("%-40s %8d rows %8.3f s\n", "of the click, the calls' look-up", callsRead, clickSql);
+    std::printf("%-40s %8d rows %8.3f s\n", "marks cleared at exit", rows, exit);
+    std::printf("%-40s %8d rows %8.3f s\n", "window built and shown, no rows yet", 0, built);
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
-    if (shellFirst > 0 && shellSearch > 0) {
-        std::printf("first screen takes %.2fx the shell's time\n", firstScreen / shellFirst);
-        std::printf("search by name takes %.2fx the shell's time\n", search / shellSearch);
-    }
     return 0;
 }

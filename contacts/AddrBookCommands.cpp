@@ -343,7 +343,7 @@ void TAddrBookForm::PopupMenu2Popup()
 void TAddrBookForm::Button7Click()
 {
     TPrintForm form(this, [this](QTextDocument &document) {
-        LayOutContactReport(document, ReadContactReport(*Common, contacts_.Filter(), contacts_.Keys()),
+        LayOutContactReport(document, ReadContactReport(*Common, contacts_.Filter(), contacts_.Order()),
                             QDateTime::currentDateTime());
     });
     form.exec();

@@ -5,16 +5,20 @@
 #include "core/Gbk.h"
 #include "core/SqlLiteral.h"
 #include "core/Utils.h"
+#include "db/PinyinInitials.h"
 
 #include <QDateTime>
 #include <QSaveFile>
 
 namespace {
 
+// Characters of CSV text encoded and written at a time.
+constexpr qsizetype ExportBlock = 256 * 1024;
+
 bool IsLeftOut(const QString &name)
 {
     static const QStringList leftOut{QStringLiteral("选择"), QStringLiteral("编号"), QStringLiteral("分组编号"),
-                                     QStringLiteral("ID")};
+                                     QStringLiteral("ID"), NamePinyinColumn};
     return leftOut.contains(name);
 }
 
@@ -112,11 +116,23 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
         }
         QSqlQuery count = common.ExecSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") counted"));
         const int total = count.next() ? count.value(0).toInt() : 0;
+        // The file is written as the rows come, a block at a time; it replaces the old one only when whole.
+        QSaveFile file(ContactCsvPath(path));
+        if (!file.open(QIODevice::WriteOnly)) {
+            outcome.error = file.errorString();
+            return outcome;
+        }
         QString text = ToCommaText(names) + QStringLiteral("\r\n");
+        const auto written = [&file, &text] {
+            const bool ok = file.write(Gbk::Encode(text)) >= 0;
+            text.clear();
+            return ok;
+        };
         QSqlQuery rows = common.PrepareSql(sql + QStringLiteral(" order by addrbook.编号"));
         rows.setForwardOnly(true);
         TCommon::ExecPrepared(rows);
-        while (rows.next()) {
+        bool ok = true;
+        while (ok && rows.next()) {
             if (progress && !progress(outcome.written + 1, total)) {
                 outcome.cancelled = true;
                 break;
@@ -128,9 +144,10 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             }
             text += QLatin1String("\r\n");
             ++outcome.written;
+            if (text.size() >= ExportBlock)
+                ok = written();
         }
-        QSaveFile file(ContactCsvPath(path));
-        if (!file.open(QIODevice::WriteOnly) || file.write(Gbk::Encode(text)) < 0 || !file.commit())
+        if (!ok || !written() || !file.commit())
             outcome.error = file.errorString();
     } catch (const SqlError &error) {
         outcome.error = error.Text();

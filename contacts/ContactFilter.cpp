@@ -3,6 +3,7 @@
 #include "core/ListQuery.h"
 #include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
+#include "db/PinyinInitials.h"
 
 namespace {
 const QString RecordedColumn = QStringLiteral("客户记录日期");
@@ -52,8 +53,10 @@ QString ContactNameCondition(const SqlDialect &dialect, const QString &text)
     if (trimmed.isEmpty())
         return QString();
     const QString pattern = SqlLiteral::Text(QLatin1Char('%') + trimmed + QLatin1Char('%'));
-    return dialect.PinyinInitials(QStringLiteral("姓名")) + QStringLiteral(" like ") + pattern
-        + QStringLiteral(" or 姓名 like ") + pattern;
+    // A row written without the stored initials (a copy from a log) has them computed.
+    return NamePinyinColumn + QStringLiteral(" like ") + pattern + QStringLiteral(" or 姓名 like ") + pattern
+        + QStringLiteral(" or (") + NamePinyinColumn + QStringLiteral(" is null and ")
+        + dialect.PinyinInitials(QStringLiteral("姓名")) + QStringLiteral(" like ") + pattern + QLatin1Char(')');
 }
 
 QString MarkContactsSql(const SqlDialect &dialect, MarkChange change, const QString &filter)
@@ -70,7 +73,9 @@ QString MarkContactsSql(const SqlDialect &dialect, MarkChange change, const QStr
 
 QString ClearSelectionSql(const QString &filter)
 {
-    return QStringLiteral("Update addrbook Set 选择 = 0") + filter + QStringLiteral(" and 选择<>0");
+    // The marked rows are read from the index of marked rows, whichever index the filter offers.
+    return QStringLiteral("Update addrbook Set 选择 = 0") + filter
+        + QStringLiteral(" and 编号 in (select 编号 from addrbook where 选择<>0)");
 }
 
 int MarkedCountAfter(MarkChange change, int rows, int before)

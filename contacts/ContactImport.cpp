@@ -6,6 +6,7 @@
 #include "core/Gbk.h"
 #include "core/NumberCheck.h"
 #include "core/Utils.h"
+#include "db/PinyinInitials.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -461,6 +462,8 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
     const int ownerSlot = ImportSlotOf(columns, QStringLiteral("userId"));
     const int groupSlot = ImportSlotOf(columns, QStringLiteral("分组编号"));
     const int timeSlot = ImportSlotOf(columns, QStringLiteral("客户记录日期"));
+    const int nameSlot = ImportSlotOf(columns, QStringLiteral("姓名"));
+    const int pinyinSlot = ImportSlotOf(columns, NamePinyinColumn);
     const QVariant ownerValue(owner);
     const QVariant groupValue(groupId);
     const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
@@ -480,6 +483,8 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
             row.Set(ownerSlot, ownerValue);
             row.Set(groupSlot, groupValue);
             row.Set(timeSlot, now);
+            if (row.isSet[nameSlot])
+                row.Set(pinyinSlot, NamePinyin(row.values[nameSlot]));
             if (!batch)
                 batch = std::make_unique<SqlTransaction>(common_);
             writer.Add(row.values, row.isSet);

@@ -3,6 +3,8 @@
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/SqlLiteral.h"
+#include "core/SqlDialect.h"
+#include "db/PinyinInitials.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -13,17 +15,21 @@ namespace {
 
 const QString MarkField = QStringLiteral("选择");
 const QString KeyField = QStringLiteral("编号");
+const QString NameField = QStringLiteral("姓名");
 const QString GroupIdField = QStringLiteral("分组编号");
 const QString GroupNameField = QStringLiteral("分组名称");
 const QString NumberTypeIdField = QStringLiteral("号码类型编号");
 const QString NumberTypeField = QStringLiteral("号码类型");
 constexpr qint64 White = 0xFFFFFF;
+// The table's own order, which the window shows until a column is sorted: paging needs one.
+const QString KeyOrder = QStringLiteral("\norder by 编号");
 
 // Columns the grid does not show and the search does not offer.
 bool IsHiddenColumn(const QString &name)
 {
     static const QStringList hidden{KeyField,          GroupIdField,           NumberTypeIdField,
-                                    QStringLiteral("UserId"), QStringLiteral("附件"), QStringLiteral("Color")};
+                                    QStringLiteral("UserId"), QStringLiteral("附件"), QStringLiteral("Color"),
+                                    NamePinyinColumn};
     return hidden.contains(name, Qt::CaseInsensitive);
 }
 
@@ -47,7 +53,7 @@ QSqlQuery ForwardQuery(TCommon &common, const QString &sql)
 
 } // namespace
 
-ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent) {}
+ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent), order_(KeyOrder) {}
 
 void ContactListModel::Open(TCommon &common, const QString &filter)
 {
@@ -71,7 +77,7 @@ void ContactListModel::Close()
         return;
     beginResetModel();
     common_ = nullptr;
-    keys_.clear();
+    count_ = 0;
     pages_.clear();
     endResetModel();
     SetCurrentRow(-1);
@@ -91,24 +97,22 @@ void ContactListModel::Reread(bool withFields, int currentRow)
         if (withFields)
             fields_ = ReadContactFields(*common_);
         ReadLookups();
-        ReadKeys();
+        ReadCount();
     } catch (...) {
         common_ = nullptr;
-        keys_.clear();
+        count_ = 0;
         endResetModel();
         SetCurrentRow(-1);
         throw;
     }
     endResetModel();
-    SetCurrentRow(keys_.isEmpty() ? -1 : qBound(0, currentRow, int(keys_.size()) - 1));
+    SetCurrentRow(count_ == 0 ? -1 : qBound(0, currentRow, count_ - 1));
 }
 
-void ContactListModel::ReadKeys()
+void ContactListModel::ReadCount()
 {
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select 编号 from addrbook\n") + filter_ + order_);
-    keys_.clear();
-    while (query.next())
-        keys_ << query.value(0).toInt();
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + filter_);
+    count_ = query.next() ? query.value(0).toInt() : 0;
 }
 
 void ContactListModel::ReadLookups()
@@ -126,36 +130,26 @@ void ContactListModel::ReadLookups()
 void ContactListModel::ReadPage(int page) const
 {
     const int first = page * PageSize;
-    const int last = qMin(first + PageSize, int(keys_.size()));
-    QStringList keys;
-    QHash<int, int> rowOfKey;
-    for (int row = first; row < last; ++row) {
-        keys << QString::number(keys_[row]);
-        rowOfKey.insert(keys_[row], row - first);
-    }
-    QVector<QSqlRecord> rows(last - first);
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select * from addrbook where 编号 in (")
-                                                 + keys.join(QLatin1Char(',')) + QLatin1Char(')'));
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        const auto found = rowOfKey.constFind(record.value(KeyField).toInt());
-        if (found != rowOfKey.constEnd())
-            rows[found.value()] = record;
-    }
+    QVector<QSqlRecord> rows(qMin(PageSize, count_ - first));
+    QSqlQuery query = ForwardQuery(
+        *common_, common_->Dialect().SelectPage(first, PageSize, QStringLiteral("* from addrbook\n") + filter_ + order_));
+    // Rows deleted since the count leave the page's last rows empty.
+    for (int row = 0; row < rows.size() && query.next(); ++row)
+        rows[row] = query.record();
     pages_.insert(page, rows);
     ++pagesRead_;
 }
 
 const QSqlRecord *ContactListModel::Row(int row) const
 {
-    if (!IsOpen() || row < 0 || row >= keys_.size())
+    if (!IsOpen() || row < 0 || row >= count_)
         return nullptr;
     const int page = row / PageSize;
     if (!pages_.contains(page)) {
         try {
             ReadPage(page);
         } catch (const SqlError &) {
-            // A row deleted or a connection lost since the keys were read: the cells stay empty.
+            // A connection lost since the count was read: the cells stay empty.
             return nullptr;
         }
     }
@@ -199,17 +193,40 @@ QSqlRecord ContactListModel::Record(int row) const
 
 int ContactListModel::KeyAt(int row) const
 {
-    return row >= 0 && row < keys_.size() ? keys_[row] : 0;
+    const QSqlRecord *record = Row(row);
+    return record ? record->value(KeyField).toInt() : 0;
+}
+
+int ContactListModel::ReadRowOfKey(int key) const
+{
+    for (auto page = pages_.cbegin(); page != pages_.cend(); ++page) {
+        for (int i = 0; i < page->size(); ++i) {
+            if (!page->at(i).isEmpty() && page->at(i).value(KeyField).toInt() == key)
+                return page.key() * PageSize + i;
+        }
+    }
+    return -1;
 }
 
 int ContactListModel::RowOfKey(int key) const
 {
-    return int(keys_.indexOf(key));
+    const int read = ReadRowOfKey(key);
+    if (read >= 0 || !IsOpen())
+        return read;
+    try {
+        QSqlQuery query = common_->ExecSql(QStringLiteral("select n from (select 编号, row_number() over (") + order_
+                                               + QStringLiteral(") as n from addrbook\n") + filter_
+                                               + QStringLiteral(") v where 编号=?"),
+                                           {key});
+        return query.next() ? query.value(0).toInt() - 1 : -1;
+    } catch (const SqlError &) {
+        return -1;
+    }
 }
 
 void ContactListModel::RefreshContact(int key)
 {
-    const int row = RowOfKey(key);
+    const int row = ReadRowOfKey(key);
     if (!IsOpen() || row < 0)
         return;
     const auto page = pages_.find(row / PageSize);
@@ -235,18 +252,29 @@ bool ContactListModel::SetValue(int row, const QString &field, const QVariant &v
     if (column < 0 || !record || fields_[column].kind != ContactField::Data)
         return false;
     const QVariant before = record->value(fields_[column].source);
+    const QVariant key = record->value(KeyField);
+    // The stored initials follow the name.
+    const bool keepsPinyin = fields_[column].name == NameField && FieldIndex(NamePinyinColumn) >= 0;
     try {
         if (BeforePost)
             BeforePost(row, fields_[column].name, before, value);
-        common_->ExecSql(QStringLiteral("update addrbook set ") + SqlLiteral::Identifier(fields_[column].name)
-                             + QStringLiteral("=? where 编号=?"),
-                         {value, keys_[row]});
+        QString assignments = SqlLiteral::Identifier(fields_[column].name) + QStringLiteral("=?");
+        QVariantList values{value};
+        if (keepsPinyin) {
+            assignments += QStringLiteral(", ") + NamePinyinColumn + QStringLiteral("=?");
+            values << NamePinyin(value);
+        }
+        values << key;
+        common_->ExecSql(QStringLiteral("update addrbook set ") + assignments + QStringLiteral(" where 编号=?"), values);
     } catch (const SqlError &error) {
         if (EditError)
             EditError(error.Text());
         return false;
     }
-    pages_[row / PageSize][row % PageSize].setValue(fields_[column].source, value);
+    QSqlRecord &stored = pages_[row / PageSize][row % PageSize];
+    stored.setValue(fields_[column].source, value);
+    if (keepsPinyin)
+        stored.setValue(NamePinyinColumn, NamePinyin(value));
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
     return true;
@@ -262,7 +290,7 @@ int ContactListModel::ToggleMark(int row)
 
 int ContactListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(keys_.size());
+    return parent.isValid() ? 0 : count_;
 }
 
 int ContactListModel::columnCount(const QModelIndex &parent) const

@@ -1,7 +1,7 @@
 #pragma once
 // The contact list's dataset (ADOQuery1): the rows of "select * from addrbook" and a filter, as
-// a model that reads the keys of the whole view at open and the rows themselves a page at a
-// time when a view asks for them, so 100,000 contacts show without fetching them all. The two
+// a model that reads the count of the view at open and the rows a page at a time, in the view's
+// order, when a view asks for them, so a million contacts show without reading them all. The two
 // looked-up columns 分组名称 and 号码类型 are computed from caches read at each open. Edits
 // write one column of one row on the server.
 
@@ -37,8 +37,8 @@ public:
 
     explicit ContactListModel(QObject *parent = nullptr);
 
-    // Reads the keys of "select * from addrbook" + filter (+ the grid's sort order), the fields and
-    // the look-up caches. Throws SqlError; the model is then closed.
+    // Reads the count of "select * from addrbook" + filter, the fields and the look-up caches; the
+    // rows come a page at a time in the grid's sort order. Throws SqlError; the model is then closed.
     void Open(TCommon &common, const QString &filter);
     // Reads the fields alone, so a closed dataset shows its columns. Throws SqlError.
     void ReadFields(TCommon &common);
@@ -47,18 +47,20 @@ public:
     // The same filter and order again, the row pages read anew. Throws SqlError.
     void Refresh();
     const QString &Filter() const { return filter_; }
+    // The view's "order by" clause (the grid's sort, then the key).
+    const QString &Order() const { return order_; }
 
-    int RecordCount() const { return int(keys_.size()); }
-    // Keys of the rows in the view's order.
-    const QVector<int> &Keys() const { return keys_; }
+    int RecordCount() const { return count_; }
     const QList<ContactField> &Fields() const { return fields_; }
     // Column of the field; -1 when there is none.
     int FieldIndex(const QString &name) const;
     QVariant Value(int row, const QString &field) const;
     // The stored columns of the row.
     QSqlRecord Record(int row) const;
+    // Key of the row; 0 when there is none. Reads the row's page when it was not read.
     int KeyAt(int row) const;
-    // Row of the contact in the view; -1 when it is not there.
+    // Row of the contact in the view; -1 when it is not there. Asks the database when the
+    // contact is not on a page read.
     int RowOfKey(int key) const;
     // Reads the contact's row anew after another window stored it. Throws SqlError.
     void RefreshContact(int key);
@@ -93,10 +95,12 @@ signals:
     void CurrentRowChanged(int row);
 
 private:
-    // Reads the keys (and the fields when asked) anew; closes the model and rethrows on failure.
+    // Reads the count (and the fields when asked) anew; closes the model and rethrows on failure.
     void Reread(bool withFields, int currentRow);
-    void ReadKeys();
+    void ReadCount();
     void ReadLookups();
+    // Row of the contact on a page read; -1 when it is on none.
+    int ReadRowOfKey(int key) const;
     const QSqlRecord *Row(int row) const;
     void ReadPage(int page) const;
     QVariant Shown(int row, const ContactField &field) const;
@@ -104,7 +108,7 @@ private:
     TCommon *common_ = nullptr;
     QString filter_;
     QString order_;
-    QVector<int> keys_;
+    int count_ = 0;
     QList<ContactField> fields_;
     QHash<int, QString> groupNames_;
     QHash<int, QString> numberTypes_;

@@ -16,9 +16,6 @@ const QList<std::pair<QString, QString>> ReportNumbers = {
     {QStringLiteral("传真"), QStringLiteral("传真")},
 };
 
-// Rows are read a batch of keys at a time, so the statement stays short for any view.
-constexpr int ReportBatch = 500;
-
 QString Escaped(const QString &text)
 {
     return text.toHtmlEscaped();
@@ -49,7 +46,7 @@ ContactReportEntry EntryOf(const QSqlRecord &record)
 
 } // namespace
 
-QList<ContactReportEntry> ReadContactReport(TCommon &common, const QString &filter, const QVector<int> &keys)
+QList<ContactReportEntry> ReadContactReport(TCommon &common, const QString &filter, const QString &order)
 {
     QHash<int, ContactOrderTotals> totals;
     QSqlQuery orders = common.ExecSql(
@@ -59,24 +56,15 @@ QList<ContactReportEntry> ReadContactReport(TCommon &common, const QString &filt
     while (orders.next()) {
         totals.insert(orders.value(0).toInt(), {orders.value(1).toDouble(), orders.value(2).toDouble()});
     }
-    QHash<int, ContactReportEntry> read;
-    for (int first = 0; first < keys.size(); first += ReportBatch) {
-        QStringList batch;
-        for (int i = first; i < qMin(first + ReportBatch, int(keys.size())); ++i)
-            batch << QString::number(keys[i]);
-        QSqlQuery rows = common.ExecSql(QStringLiteral("select * from addrbook where 编号 in (")
-                                        + batch.join(QLatin1Char(',')) + QLatin1Char(')'));
-        while (rows.next()) {
-            ContactReportEntry entry = EntryOf(rows.record());
-            if (const auto found = totals.constFind(entry.id); found != totals.constEnd())
-                entry.orders = *found;
-            read.insert(entry.id, entry);
-        }
-    }
+    QSqlQuery rows = common.PrepareSql(QStringLiteral("select * from addrbook ") + filter + order);
+    rows.setForwardOnly(true);
+    TCommon::ExecPrepared(rows);
     QList<ContactReportEntry> entries;
-    for (const int key : keys) {
-        if (const auto found = read.constFind(key); found != read.constEnd())
-            entries << *found;
+    while (rows.next()) {
+        ContactReportEntry entry = EntryOf(rows.record());
+        if (const auto found = totals.constFind(entry.id); found != totals.constEnd())
+            entry.orders = *found;
+        entries << entry;
     }
     return entries;
 }

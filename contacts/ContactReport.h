@@ -30,9 +30,10 @@ struct ContactReportEntry
     std::optional<ContactOrderTotals> orders;
 };
 
-// The contacts in the given order, their order totals read for the whole filter at once.
+// The contacts of the filter in the given "order by" clause, their order totals read for the
+// whole filter at once.
 // Throws SqlError.
-QList<ContactReportEntry> ReadContactReport(TCommon &common, const QString &filter, const QVector<int> &keys);
+QList<ContactReportEntry> ReadContactReport(TCommon &common, const QString &filter, const QString &order);
 // The report's document (title, print time, one block per contact).
 void LayOutContactReport(QTextDocument &document, const QList<ContactReportEntry> &entries,
                          const QDateTime &printed);

@@ -4,6 +4,7 @@
 
 #include "core/Common.h"
 #include "core/SqlLiteral.h"
+#include "db/PinyinInitials.h"
 #include "contacts/LinkManRules.h"
 
 #include <QDateTime>
@@ -66,6 +67,8 @@ void LinkManRecord::SetValue(const QString &column, const QVariant &value)
 void LinkManRecord::Store(TCommon &common)
 {
     SetValue(QStringLiteral("号码类型编号"), common.NumberTypeOf(Text(QStringLiteral("移动电话1"))));
+    if (record_.contains(NamePinyinColumn))
+        SetValue(NamePinyinColumn, NamePinyin(Value(QStringLiteral("姓名"))));
     const QSqlRecord before = record_;
     const bool wasNew = isNew_;
     if (wasNew)

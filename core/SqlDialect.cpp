@@ -60,6 +60,12 @@ QString SqlServerDialect::SelectTop(int n, const QString &rest) const
     return QStringLiteral("select top ") + QString::number(n) + QLatin1Char(' ') + rest;
 }
 
+QString SqlServerDialect::SelectPage(int skip, int n, const QString &rest) const
+{
+    return QStringLiteral("select ") + rest + QStringLiteral(" offset ") + QString::number(skip)
+        + QStringLiteral(" rows fetch next ") + QString::number(n) + QStringLiteral(" rows only");
+}
+
 QString SqlServerDialect::Now() const
 {
     return QStringLiteral("getdate()");
@@ -159,6 +165,12 @@ QString SqlServerDialect::WholeNumber(const QString &text) const
 QString SqliteDialect::SelectTop(int n, const QString &rest) const
 {
     return QStringLiteral("select ") + rest + QStringLiteral(" limit ") + QString::number(n);
+}
+
+QString SqliteDialect::SelectPage(int skip, int n, const QString &rest) const
+{
+    return QStringLiteral("select ") + rest + QStringLiteral(" limit ") + QString::number(n) + QStringLiteral(" offset ")
+        + QString::number(skip);
 }
 
 QString SqliteDialect::Now() const

@@ -25,6 +25,8 @@ public:
 
     // A select of at most n rows; rest is everything after "select " (list, from, where, order by).
     virtual QString SelectTop(int n, const QString &rest) const = 0;
+    // At most n rows after the first `skip` of an ordered select; rest ends in its "order by".
+    virtual QString SelectPage(int skip, int n, const QString &rest) const = 0;
     // The database's current local date and time.
     virtual QString Now() const = 0;
     // Unit boundaries crossed from start to end (weeks begin on Sunday).
@@ -75,6 +77,7 @@ class SqlServerDialect final : public SqlDialect
 {
 public:
     QString SelectTop(int n, const QString &rest) const override;
+    QString SelectPage(int skip, int n, const QString &rest) const override;
     QString Now() const override;
     QString DateDiff(DateUnit unit, const QString &start, const QString &end) const override;
     QString DateAdd(DateUnit unit, const QString &amount, const QString &date) const override;
@@ -99,6 +102,7 @@ class SqliteDialect final : public SqlDialect
 {
 public:
     QString SelectTop(int n, const QString &rest) const override;
+    QString SelectPage(int skip, int n, const QString &rest) const override;
     QString Now() const override;
     QString DateDiff(DateUnit unit, const QString &start, const QString &end) const override;
     QString DateAdd(DateUnit unit, const QString &amount, const QString &date) const override;

@@ -2,10 +2,10 @@
 
 #include "core/Gbk.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -31,10 +31,15 @@ char InitialOfCode(int code)
     return std::prev(after)->initial;
 }
 
-// Level-1 characters mapped to their initials, decoded from GB2312 once.
-QHash<char16_t, char> BuildInitialTable()
+// The CJK unified ideographs, where every level-1 character lies.
+constexpr char16_t kFirstIdeograph = 0x4E00;
+constexpr char16_t kLastIdeograph = 0x9FFF;
+
+// Initials of the ideographs by code point (0 for those outside level 1), decoded from GB2312
+// once: a name's initials are then an array look-up per character.
+std::vector<char> BuildInitialTable()
 {
-    QHash<char16_t, char> table;
+    std::vector<char> table(kLastIdeograph - kFirstIdeograph + 1, 0);
     for (int lead = 0xB0; lead <= 0xD7; ++lead) {
         for (int trail = 0xA1; trail <= 0xFE; ++trail) {
             const int code = lead * 256 + trail;
@@ -42,16 +47,16 @@ QHash<char16_t, char> BuildInitialTable()
                 break;
             const char pair[2] = {char(lead), char(trail)};
             const QString decoded = Gbk::Decode(QByteArray(pair, 2));
-            if (decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter)
-                table.insert(decoded[0].unicode(), InitialOfCode(code));
+            if (decoded.size() == 1 && decoded[0].unicode() >= kFirstIdeograph && decoded[0].unicode() <= kLastIdeograph)
+                table[decoded[0].unicode() - kFirstIdeograph] = InitialOfCode(code);
         }
     }
     return table;
 }
 
-const QHash<char16_t, char> &InitialTable()
+const std::vector<char> &InitialTable()
 {
-    static const QHash<char16_t, char> table = BuildInitialTable();
+    static const std::vector<char> table = BuildInitialTable();
     return table;
 }
 
@@ -59,12 +64,19 @@ const QHash<char16_t, char> &InitialTable()
 
 QString PinyinInitials(const QString &text)
 {
-    const QHash<char16_t, char> &table = InitialTable();
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const auto found = table.constFind(c.unicode());
-        result += found == table.constEnd() ? c : QChar(QLatin1Char(*found));
+    const std::vector<char> &table = InitialTable();
+    QString result(text);
+    for (QChar &c : result) {
+        const char16_t code = c.unicode();
+        if (code >= kFirstIdeograph && code <= kLastIdeograph) {
+            if (const char initial = table[code - kFirstIdeograph])
+                c = QLatin1Char(initial);
+        }
     }
     return result;
+}
+
+QVariant NamePinyin(const QVariant &name)
+{
+    return name.isNull() ? QVariant() : QVariant(PinyinInitials(name.toString()));
 }

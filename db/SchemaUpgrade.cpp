@@ -2,6 +2,8 @@
 
 #include "db/SqlScript.h"
 
+#include "core/SqlDialectFunctions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +24,13 @@ bool Fail(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
+}
+
+// Steps may call the functions the program's SQL uses (f_GetPy); an embedded database offers
+// them only once registered on the connection.
+bool OfferFunctions(QSqlDatabase &db, Schema::Backend backend, QString *error)
+{
+    return backend != Schema::Backend::Sqlite || SqlServerFunctions::RegisterOnSqlite(db, error);
 }
 
 bool HasVersionTable(QSqlDatabase &db)
@@ -121,6 +130,8 @@ int SchemaVersionOf(QSqlDatabase &db)
 
 bool RunUpgradeStepsInTransaction(QSqlDatabase &db, Backend backend, int version, QString *error)
 {
+    if (!OfferFunctions(db, backend, error))
+        return false;
     int last = version;
     for (const UpgradeStep &step : UpgradeSteps(backend)) {
         if (step.number <= version)
@@ -134,7 +145,7 @@ bool RunUpgradeStepsInTransaction(QSqlDatabase &db, Backend backend, int version
 
 bool Upgrade(QSqlDatabase &db, Backend backend, QString *error)
 {
-    return Upgrade(db, UpgradeSteps(backend), error);
+    return OfferFunctions(db, backend, error) && Upgrade(db, UpgradeSteps(backend), error);
 }
 
 bool Upgrade(QSqlDatabase &db, const QList<UpgradeStep> &steps, QString *error)

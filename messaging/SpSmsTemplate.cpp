@@ -5,6 +5,7 @@
 #include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
 #include "core/Stringex.h"
+#include "db/PinyinInitials.h"
 
 #include <QSet>
 #include <QSqlField>
@@ -81,7 +82,7 @@ const LabelTable &WorkLabels()
 LabelTable ContactLabels(const QSqlRecord &record)
 {
     static const QSet<QString> left{QStringLiteral("附件"), QStringLiteral("Color"), QStringLiteral("分组编号"),
-                                    QStringLiteral("号码类型编号")};
+                                    QStringLiteral("号码类型编号"), NamePinyinColumn};
     QStringList names;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Gbk.h"
 #include "core/SqlDialect.h"
+#include "db/PinyinInitials.h"
 
 #include <QSaveFile>
 #include <QSqlQuery>
@@ -38,7 +39,8 @@ QStringList TemplateColumns(const QStringList &columns)
 {
     static const QStringList filledByImport = {QStringLiteral("选择"), QStringLiteral("编号"),
                                                QStringLiteral("分组编号"), QStringLiteral("ID"),
-                                               QStringLiteral("附件"), QStringLiteral("号码类型编号")};
+                                               QStringLiteral("附件"), QStringLiteral("号码类型编号"),
+                                               NamePinyinColumn};
     QStringList kept;
     for (const QString &column : columns) {
         if (!filledByImport.contains(column, Qt::CaseInsensitive))

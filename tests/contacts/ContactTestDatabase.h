@@ -48,6 +48,16 @@ public:
         return query.next() ? query.value(0) : QVariant();
     }
 
+    // SQLite's plan of a statement, its steps joined by lines.
+    QString QueryPlan(const QString &sql)
+    {
+        QSqlQuery query = common_->ExecSql(QStringLiteral("explain query plan ") + sql);
+        QStringList steps;
+        while (query.next())
+            steps << query.value(3).toString();
+        return steps.join(QLatin1Char('\n'));
+    }
+
 private:
     QTemporaryDir home_;
     std::unique_ptr<TCommon> common_;

@@ -7,6 +7,9 @@
 #include "contacts/ContactGroups.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactListState.h"
+#include "contacts/ContactImport.h"
+#include "contacts/LinkManRecord.h"
+#include "core/SqlDialect.h"
 
 #include <QSet>
 
@@ -41,6 +44,12 @@ private slots:
     void nameQueryWithApostrophe();
     void failedLoadEmptiesSearchAndKeepsGroup();
     void rowsAreReadAPageAtATime();
+    void pagesFollowTheGridOrder();
+    void nameSearchReadsStoredInitials();
+    void writersKeepNameInitials_data();
+    void writersKeepNameInitials();
+    void clearSelectionReadsOnlyMarkedRows_data();
+    void clearSelectionReadsOnlyMarkedRows();
     void rowColours();
 };
 
@@ -78,7 +87,8 @@ void TestContactList::quickQueryTexts()
     QCOMPARE(ContactPeriodCondition(server, ContactPeriod::ThisWeek), QStringLiteral(" DATEDIFF(week, 客户记录日期, getdate())=0 "));
     QCOMPARE(ContactPeriodCondition(server, ContactPeriod::ThisMonth), QStringLiteral(" DATEDIFF(month, 客户记录日期, getdate())=0 "));
     QCOMPARE(ContactNameCondition(server, QStringLiteral("  o'n ")),
-             QStringLiteral("dbo.f_GetPy(姓名) like '%o''n%' or 姓名 like '%o''n%'"));
+             QStringLiteral("姓名拼音 like '%o''n%' or 姓名 like '%o''n%' or (姓名拼音 is null and dbo.f_GetPy(姓名) like "
+                            "'%o''n%')"));
     QVERIFY(ContactNameCondition(server, QStringLiteral("   ")).isEmpty());
     QCOMPARE(ContactGroupCondition(QStringLiteral("7,12")), QStringLiteral("[分组编号] in(7,12)"));
     QVERIFY(ContactGroupCondition(QString()).isEmpty());
@@ -287,6 +297,129 @@ void TestContactList::rowsAreReadAPageAtATime()
     QCOMPARE(fields[group - 1].name, QStringLiteral("分组名称"));
     QCOMPARE(fields[model.FieldIndex(QStringLiteral("号码类型编号")) + 1].name, QStringLiteral("号码类型"));
     QVERIFY(fields[group].hidden);
+}
+
+void TestContactList::pagesFollowTheGridOrder()
+{
+    ContactListFixture fixture;
+    fixture.Run("with recursive n(i) as (select 1 union all select i+1 from n where i<600) insert into addrbook "
+                "(姓名, 分组编号, UserId, 选择) select '客户' || substr('000' || ((i * 7) % 600), -3), 2, '', 0 from n");
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.GroupCondition = ContactGroupCondition(QStringLiteral("2"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    model.sort(model.FieldIndex(QStringLiteral("姓名")), Qt::DescendingOrder);
+    QCOMPARE(model.RecordCount(), 602);
+    QCOMPARE(model.PagesRead(), 0);
+    // The rows of a page far down, as the database orders them.
+    QSqlQuery expected = fixture.Common().ExecSql(QStringLiteral(
+        "select 编号, 姓名 from addrbook where 分组编号=2 order by 姓名 desc, 编号 limit 3 offset 400"));
+    for (int row = 400; row < 403; ++row) {
+        QVERIFY(expected.next());
+        QCOMPARE(model.KeyAt(row), expected.value(0).toInt());
+        QCOMPARE(model.Value(row, QStringLiteral("姓名")).toString(), expected.value(1).toString());
+    }
+    QCOMPARE(model.PagesRead(), 1);
+    // A contact on a page not read is found where the order puts it.
+    const int key = fixture.Scalar(QStringLiteral("select 编号 from addrbook where 姓名='公共甲'")).toInt();
+    QCOMPARE(model.RowOfKey(key), 600);
+    QCOMPARE(model.PagesRead(), 1);
+
+    // Ticks on rows of three pages, then a range over two, are kept and counted across pages.
+    QVERIFY(state.ToggleSelection(1));
+    QVERIFY(state.ToggleSelection(300));
+    QVERIFY(state.ChangeRowMarks({127, 128, 129}, MarkChange::All));
+    QCOMPARE(state.SelectedCount(), 5);
+    model.Refresh();
+    for (const int row : {1, 127, 128, 129, 300})
+        QCOMPARE(model.Value(row, QStringLiteral("选择")).toInt(), 1);
+    QCOMPARE(model.Value(2, QStringLiteral("选择")).toInt(), 0);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 5);
+    state.ClearSelection();
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 0);
+}
+
+void TestContactList::nameSearchReadsStoredInitials()
+{
+    ContactListFixture fixture;
+    // Initials stored unlike the computed ones show that the search reads the stored column.
+    fixture.Run("update addrbook set 姓名拼音='MM' where 姓名='张三'");
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("mm"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"张三"}));
+    // A row written without initials (as a copy from a log) is still found by them.
+    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("ls"));
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(Names(model), (QSet<QString>{"李四"}));
+}
+
+void TestContactList::writersKeepNameInitials_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("grid edit") << "grid" << QStringLiteral("王小明") << QStringLiteral("WXM");
+    QTest::newRow("grid edit to no name") << "grid" << QString() << QString();
+    QTest::newRow("contact editor, new") << "new" << QStringLiteral("刘备") << QStringLiteral("LB");
+    QTest::newRow("contact editor, edit") << "edit" << QStringLiteral("曹操abc") << QStringLiteral("CCabc");
+    QTest::newRow("import") << "import" << QStringLiteral("孙权") << QStringLiteral("SQ");
+}
+
+void TestContactList::writersKeepNameInitials()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    ContactListFixture fixture;
+    const int zhang = fixture.Scalar(QStringLiteral("select 编号 from addrbook where 姓名='张三'")).toInt();
+    int key = zhang;
+    if (writer == QLatin1String("grid")) {
+        ContactListModel model;
+        model.Open(fixture.Common(), BuildContactFilter(true, {}, QString(), QString()));
+        QVERIFY(model.SetValue(model.RowOfKey(zhang), QStringLiteral("姓名"), name.isNull() ? QVariant() : QVariant(name)));
+    } else if (writer == QLatin1String("new") || writer == QLatin1String("edit")) {
+        LinkManRecord record = writer == QLatin1String("new") ? LinkManRecord::NewContact(fixture.Common())
+                                                              : LinkManRecord::ForContact(fixture.Common(), zhang);
+        record.SetValue(QStringLiteral("姓名"), name);
+        record.Store(fixture.Common());
+        key = record.Id();
+    } else {
+        const ContactImportOutcome outcome =
+            ContactImport(fixture.Common()).WriteRows({{{QStringLiteral("姓名"), name}}}, 2, QString(), {});
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        key = fixture.Scalar(QStringLiteral("select max(编号) from addrbook")).toInt();
+    }
+    const QVariant stored = fixture.Scalar(QStringLiteral("select 姓名拼音 from addrbook where 编号=") + QString::number(key));
+    QCOMPARE(stored.toString(), initials);
+    QCOMPARE(stored.isNull(), initials.isNull());
+}
+
+void TestContactList::clearSelectionReadsOnlyMarkedRows_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("everyone's") << BuildContactFilter(true, {}, QString(), QString());
+    QTest::newRow("a user's, at exit") << QStringLiteral(" where userid='bob'");
+    QTest::newRow("a user's visible") << BuildContactFilter(false, {"'bob'", "'amy'"}, QString(), QString());
+    QTest::newRow("a group") << BuildContactFilter(true, {}, ContactGroupCondition(QStringLiteral("10,11")), QString());
+    QTest::newRow("a name search")
+        << BuildContactFilter(true, {}, QString(), ContactNameCondition(SqliteDialect(), QStringLiteral("zs")));
+}
+
+void TestContactList::clearSelectionReadsOnlyMarkedRows()
+{
+    QFETCH(QString, filter);
+    ContactListFixture fixture;
+    // Not the owner's or the group's index, nor a scan of the table: the index of marked rows.
+    QVERIFY2(fixture.QueryPlan(ClearSelectionSql(filter)).contains(QStringLiteral("ix_addrbook_选择")),
+             qPrintable(fixture.QueryPlan(ClearSelectionSql(filter))));
+    fixture.Run("update addrbook set 选择=1 where 姓名 in ('张三', '李四', '公共甲')");
+    fixture.Run(ClearSelectionSql(filter));
+    const int left = fixture.Count(QStringLiteral("选择=1"));
+    fixture.Run("update addrbook set 选择=1 where 姓名 in ('张三', '李四', '公共甲')");
+    fixture.Run(QStringLiteral("update addrbook set 选择=0") + filter);
+    QCOMPARE(left, fixture.Count(QStringLiteral("选择=1")));
 }
 
 void TestContactList::rowColours()

@@ -48,7 +48,7 @@ void TestContactPrint::reportOfThreeContactsPrintsToPdf()
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     TPrintForm form(&list, [&](QTextDocument &document) {
         LayOutContactReport(document,
-                            ReadContactReport(fixture.Common(), list.ADOQuery1->Filter(), list.ADOQuery1->Keys()),
+                            ReadContactReport(fixture.Common(), list.ADOQuery1->Filter(), list.ADOQuery1->Order()),
                             QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
     });
     form.Preview = [&pdf](QTextDocument &document) {

@@ -56,6 +56,8 @@ class TestHistory : public QObject
 private slots:
     void numberConditions_data();
     void numberConditions();
+    void numberLookUpsUseIndexes_data();
+    void numberLookUpsUseIndexes();
     void idConditions_data();
     void idConditions();
     void memoLinkedByItsIds_data();
@@ -76,6 +78,44 @@ private slots:
     void loggedMailReopensWithExistingAttachments();
     void newWorkOrderWithoutContact();
 };
+
+void TestHistory::numberLookUpsUseIndexes_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("isAdmin");
+    QTest::addColumn<QString>("index");
+    const std::pair<HistoryTab, const char *> tabs[] = {
+        {HistoryTab::Calls, "ix_CallLog_CallId"},
+        {HistoryTab::Sms, "ix_SendLogNumbers_手机号码"},
+        {HistoryTab::Mail, "ix_EmailSendLogAddr_Email"},
+        {HistoryTab::Fax, "ix_FaxSendLogNumbers_传真号码"},
+        {HistoryTab::Voice, "ix_VoiceSendLogNumbers_电话号码"},
+    };
+    for (const auto &[tab, index] : tabs) {
+        for (const bool isAdmin : {true, false}) {
+            QTest::addRow("%s, %s", index, isAdmin ? "administrator" : "user")
+                << int(tab) << isAdmin << QString::fromUtf8(index);
+        }
+    }
+}
+
+void TestHistory::numberLookUpsUseIndexes()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, isAdmin);
+    QFETCH(QString, index);
+    LinkManTestDatabase db;
+    HistoryContact contact;
+    contact.mobile1 = QStringLiteral("13800138000");
+    contact.mobile2 = QStringLiteral("13900139000");
+    contact.phone1 = QStringLiteral("01012345678");
+    contact.fax = QStringLiteral("0108888");
+    contact.email = QStringLiteral("a@x.cn");
+    const std::optional<QString> sql = NumberMatchSql(HistoryTab(tab), contact, Viewer(isAdmin), std::nullopt);
+    QVERIFY(sql);
+    const QString plan = db.QueryPlan(*sql);
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+}
 
 void TestHistory::numberConditions_data()
 {

@@ -178,6 +178,10 @@ void TestSqlDialect::sqliteStatements_data()
     QTest::newRow("top n") << none << QStringLiteral("select count(*) from (")
                                           + Sqlite.SelectTop(2, QStringLiteral("* from sendqueue order by id desc")) + QLatin1Char(')')
                            << "2";
+    QTest::newRow("page") << none << QStringLiteral("select group_concat(编号, ',') from (")
+                                         + Sqlite.SelectPage(1, 2, QStringLiteral("编号 from addrbook order by 编号 desc"))
+                                         + QLatin1Char(')')
+                          << "2,1";
     QTest::newRow("select alias") << none
                                   << QStringLiteral("select 名 from (select ")
                                          + Sqlite.SelectAlias(QStringLiteral("名"), QStringLiteral("姓名"))
@@ -228,6 +232,8 @@ void TestSqlDialect::sqlServerText_data()
 
     QTest::newRow("top") << SqlServer.SelectTop(1, QStringLiteral("* from addrbook"))
                          << QStringLiteral("select top 1 * from addrbook");
+    QTest::newRow("page") << SqlServer.SelectPage(256, 128, QStringLiteral("* from addrbook order by 编号"))
+                          << QStringLiteral("select * from addrbook order by 编号 offset 256 rows fetch next 128 rows only");
     QTest::newRow("datediff") << SqlServer.DateDiff(DateUnit::Week, QStringLiteral("StartTime"), SqlServer.Now())
                               << QStringLiteral("DATEDIFF(week, StartTime, getdate())");
     QTest::newRow("dateadd") << SqlServer.DateAdd(DateUnit::Month, QStringLiteral("1"), QStringLiteral("rDate"))
