@@ -9,6 +9,7 @@
 #include "calendar/MemoListRules.h"
 #include "calendar/MemoRecord.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>

@@ -201,8 +201,10 @@ void TestMonthGrid::drawnFestivals_data()
     QTest::addColumn<int>("style");
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("bottom strip, whole") << int(csBottom) << QDate(2026, 2, 2) << u"世界湿地日"_qs;
-    QTest::newRow("narrow column, cut") << int(csRight) << QDate(2026, 2, 2) << u"世界…"_qs;
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("bottom strip, whole") << int(csBottom) << QDate(2026, 2, 2) << u"世界湿地日"_qs << false;
+    // The date picker's layout.
+    QTest::newRow("narrow column, cut") << int(csRight) << QDate(2026, 2, 2) << u"世界…"_qs << true;
 }
 
 void TestMonthGrid::drawnFestivals()
@@ -210,6 +212,7 @@ void TestMonthGrid::drawnFestivals()
     QFETCH(int, style);
     QFETCH(QDate, day);
     QFETCH(QString, shown);
+    QFETCH(bool, cut);
     TLssCalendar calendar;
     calendar.ShowBackMonth = false;
     calendar.LunarCalStyle = style == csRight ? csBottom : csRight;
@@ -220,11 +223,8 @@ void TestMonthGrid::drawnFestivals()
     const TLssCalendar::DrawnText drawn = calendar.FestivalDrawn(day);
     QCOMPARE(drawn.text, shown);
     QVERIFY(QFontMetrics(drawn.font).horizontalAdvance(drawn.text) <= drawn.rect.width());
-    // The name in the three-character font the cells used to draw in does not fit the strip.
-    QFont threeCharacters(calendar.CalColors.FtvTextFont);
-    threeCharacters.setPixelSize(TLssCalendar::GetMaxTextSize(u"九九九"_qs, threeCharacters, drawn.rect.width(),
-                                                              drawn.rect.height()));
-    QVERIFY(QFontMetrics(threeCharacters).horizontalAdvance(u"世界湿地日"_qs) > drawn.rect.width());
+    // Whether the whole name would overflow the rectangle in the font it is drawn in.
+    QCOMPARE(QFontMetrics(drawn.font).horizontalAdvance(u"世界湿地日"_qs) > drawn.rect.width(), cut);
     const QImage shot = calendar.grab().toImage();
     QImage expected(drawn.rect.size(), QImage::Format_ARGB32);
     expected.fill(calendar.CalColors.DayBackColor);
