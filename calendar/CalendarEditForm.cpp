@@ -1,10 +1,12 @@
 #include "calendar/CalendarEditForm.h"
 
 #include "calendar/DateSelectForm.h"
+#include "calendar/MemoGroups.h"
 #include "calendar/hsDivineCalendar.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/Gbk.h"
+#include "core/GroupTreeBox.h"
 #include "core/MemoDueRule.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
@@ -81,7 +83,7 @@ TCalendarEditForm::TCalendarEditForm(TCommon &common, QWidget *parent) : QDialog
     setWindowTitle(QStringLiteral("提醒设置"));
     TitleEdit = new QLineEdit(this);
     TitleEdit->setMaxLength(50);
-    GroupBox = new QComboBox(this);
+    GroupBox = new GroupTreeBox(this);
     TextEdit = new QPlainTextEdit(this);
     connect(TextEdit, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = TextEdit->toPlainText();
@@ -104,7 +106,7 @@ TCalendarEditForm::TCalendarEditForm(TCommon &common, QWidget *parent) : QDialog
     layout->addWidget(buttons);
     resize(507, 534);
     LoadGroups();
-    SetMemo(MemoRecords::NewMemo(common.CurrentUserId, 0, QString(), QDate::currentDate()));
+    SetMemo(MemoRecords::NewMemo(common.CurrentUserId, 0, QString(), common.Clock().date()));
 }
 
 QWidget *TCalendarEditForm::BuildPeriodPanel()
@@ -183,16 +185,14 @@ QWidget *TCalendarEditForm::BuildContactBox()
 
 void TCalendarEditForm::LoadGroups()
 {
-    GroupBox->clear();
+    QList<GroupTreeItem> items;
     try {
-        QSqlQuery query = common_.ExecSql(QStringLiteral("select ID, Title from remindGroup where userId=? or userId='' or "
-                                                         "userId is null order by [parentId],[ID]"),
-                                          {common_.CurrentUserId});
-        while (query.next())
-            GroupBox->addItem(query.value(1).toString(), query.value(0).toInt());
+        for (const MemoGroupRow &row : MemoGroups::Load(common_))
+            items << GroupTreeItem{row.id, row.parentId, row.title};
     } catch (const SqlError &error) {
         ShowMessage(this, QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
+    GroupBox->SetItems(items);
 }
 
 void TCalendarEditForm::SetMemo(const MemoRecord &memo)
@@ -200,8 +200,8 @@ void TCalendarEditForm::SetMemo(const MemoRecord &memo)
     memo_ = memo;
     TitleEdit->setText(memo.title);
     TextEdit->setPlainText(memo.text);
-    GroupBox->setCurrentIndex(qMax(0, GroupBox->findData(memo.groupId)));
-    const MemoPeriodControls controls = MemoPeriodChoice::Decode(memo.period, memo.value, QDate::currentDate());
+    GroupBox->SetCurrentGroup(memo.groupId);
+    const MemoPeriodControls controls = MemoPeriodChoice::Decode(memo.period, memo.value, common_.Clock().date());
     PeriodChoice->setCurrentIndex(controls.item);
     WeekdayList->setCurrentIndex(memo.period == 0 ? controls.weekdayIndex : 0);
     DayList->setCurrentIndex(memo.period == 1 ? controls.dayIndex : 0);
@@ -354,6 +354,15 @@ void TCalendarEditForm::FocusOn(MemoCheck::Focus focus)
     case MemoCheck::EveryDays: EveryDaysEdit->setFocus(); break;
     case MemoCheck::EndDate: EndDate->setFocus(); break;
     case MemoCheck::Contacts: ContactGrid->setFocus(); break;
+    case MemoCheck::Period: {
+        const auto item = MemoPeriodItem(PeriodChoice->currentIndex());
+        QWidget *list = item == MemoPeriodItem::ThisMonth   ? ThisMonthList
+                        : item == MemoPeriodItem::NextMonth ? NextMonthList
+                        : item == MemoPeriodItem::Yearly    ? YearDayList
+                                                            : static_cast<QWidget *>(PeriodChoice);
+        list->setFocus();
+        break;
+    }
     case MemoCheck::None: break;
     }
 }
@@ -374,16 +383,29 @@ void TCalendarEditForm::accept()
     MemoRecord memo = memo_;
     memo.title = TitleEdit->text();
     memo.text = TextEdit->toPlainText();
-    memo.groupId = GroupBox->currentData().toInt();
+    // A group the tree does not list (another user's, for the administrator) stays.
+    if (GroupBox->CurrentGroupId() != 0)
+        memo.groupId = GroupBox->CurrentGroupId();
     memo.linkManIds = MemoRecords::JoinContactIds(GridContactIds());
     if (!popup) {
-        const EncodedPeriod period = MemoPeriodChoice::Encode(controls, QDate::currentDate());
+        const EncodedPeriod period = MemoPeriodChoice::Encode(controls, common_.Clock().date());
+        if (!period.error.isEmpty()) {
+            ShowMessage(this, period.error);
+            FocusOn(MemoCheck::Period);
+            return;
+        }
         memo.period = period.period;
         memo.value = period.value;
         memo.start = StartDate->date();
         memo.end = EndDate->date();
         memo.timed = TimedCheck->isChecked();
         memo.time = TimeEdit->time();
+        const MemoCheck due = MemoRecords::FitValidity(memo);
+        if (due.focus != MemoCheck::None) {
+            ShowMessage(this, due.message);
+            FocusOn(due.focus);
+            return;
+        }
     }
     try {
         MemoRecords::Save(common_, memo);
@@ -432,7 +454,7 @@ bool PopUpMemo(TCommon &common, QWidget *parent, int memoId)
 bool NewMemo(TCommon &common, QWidget *parent, const QString &linkManIds, int groupId)
 {
     TCalendarEditForm editor(common, parent);
-    editor.SetMemo(MemoRecords::NewMemo(common.CurrentUserId, groupId, linkManIds, QDate::currentDate()));
+    editor.SetMemo(MemoRecords::NewMemo(common.CurrentUserId, groupId, linkManIds, common.Clock().date()));
     return editor.exec() == QDialog::Accepted;
 }
 

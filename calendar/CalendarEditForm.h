@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class GroupTreeBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,7 +33,7 @@ public:
     MemoPeriodControls PeriodControls() const;
 
     QLineEdit *TitleEdit;
-    QComboBox *GroupBox;
+    GroupTreeBox *GroupBox;
     QPlainTextEdit *TextEdit;
     QGroupBox *PeriodPanel;
     QComboBox *PeriodChoice;

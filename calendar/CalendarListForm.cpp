@@ -6,7 +6,6 @@
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/ListQuery.h"
-#include "core/SqlLiteral.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -168,7 +167,8 @@ void TCalendarListForm::DeleteMemosClick()
     if (keys.isEmpty() || !Confirm(DeleteQuestionText(int(keys.size()))))
         return;
     QVariantList values;
-    RunStatement(MemoListRules::DeleteSql(keys, common_.CurrentUserId, common_.IsAdmin, values), values);
+    if (RunStatement(MemoListRules::DeleteSql(keys, common_.CurrentUserId, common_.IsAdmin, values), values))
+        emit common_.MemosChanged();
     LoadRecords();
 }
 
@@ -182,8 +182,8 @@ void TCalendarListForm::SearchByNameClick()
     const QString name = AskName();
     if (name.isEmpty())
         return;
-    Filters().search = QStringLiteral("编号 in (select 编号 from Remind_V where 姓名 like ")
-        + SqlLiteral::Text(QLatin1Char('%') + name + QLatin1Char('%')) + QLatin1Char(')');
+    SetSearch(QStringLiteral("编号 in (select 编号 from Remind_V where 姓名 like ?)"),
+              {QLatin1Char('%') + name + QLatin1Char('%')});
     LoadRecords();
     SearchResultLabel()->show();
 }
@@ -200,7 +200,8 @@ void TCalendarListForm::TransferClick()
     if (userId.isEmpty())
         return;
     QVariantList values;
-    RunStatement(MemoListRules::TransferSql(SelectedKeys(), userId, common_.CurrentUserId, common_.IsAdmin, values),
-                 values);
+    if (RunStatement(MemoListRules::TransferSql(SelectedKeys(), userId, common_.CurrentUserId, common_.IsAdmin, values),
+                     values))
+        emit common_.MemosChanged();
     LoadRecords();
 }

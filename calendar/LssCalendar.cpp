@@ -3,10 +3,8 @@
 #include "calendar/MonthGrid.h"
 #include "core/Gbk.h"
 
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
@@ -38,7 +36,8 @@ TLssCalColors::TLssCalColors()
     BackMonthTextFont.setItalic(true);
 }
 
-TLssCalendar::TLssCalendar(QWidget *parent) : QWidget(parent), date_(QDate::currentDate())
+TLssCalendar::TLssCalendar(QWidget *parent)
+    : QWidget(parent), date_(QDate::currentDate()), hint_(new TCalendarHint(this))
 {
     resize(300, 210);
     setFocusPolicy(Qt::StrongFocus);
@@ -157,11 +156,23 @@ QFont TLssCalendar::Fitted(const QFont &font, const QString &sample, const QRect
     return fitted;
 }
 
+QFont TLssCalendar::LunarFont(const CellLayout &layout) const
+{
+    return Fitted(CalColors.LunarTextFont, QStringLiteral("九九九"), layout.lunar);
+}
+
+QFont TLssCalendar::FestivalFont(const CellLayout &layout) const
+{
+    if (FtvCalStyle == csRight)
+        return Fitted(CalColors.FtvTextFont, QStringLiteral("九九九"), layout.festival);
+    return Fitted(CalColors.FtvTextFont, QStringLiteral("九九九九九九"), layout.festival);
+}
+
 int TLssCalendar::FestivalLimit(const CellLayout &layout) const
 {
     if (layout.festival.isEmpty())
         return 6;
-    const QFontMetrics metrics(Fitted(CalColors.FtvTextFont, QStringLiteral("九九九九九九"), layout.festival));
+    const QFontMetrics metrics(FestivalFont(layout));
     QString run = QStringLiteral("九九九");
     int limit = 6;
     while (metrics.horizontalAdvance(run) <= layout.festival.width()) {
@@ -169,6 +180,24 @@ int TLssCalendar::FestivalLimit(const CellLayout &layout) const
         run += QStringLiteral("九");
     }
     return limit;
+}
+
+QString TLssCalendar::FestivalShown(const QString &text, const CellLayout &layout) const
+{
+    const QString cut = MonthGrid::CutFestivalText(text, FestivalLimit(layout));
+    if (layout.festival.isEmpty())
+        return cut;
+    // Letters and digits can be wider than half a Chinese character: what still overflows is elided.
+    return QFontMetrics(FestivalFont(layout)).elidedText(cut, Qt::ElideRight, layout.festival.width());
+}
+
+TLssCalendar::DrawnText TLssCalendar::FestivalDrawn(const QDate &date) const
+{
+    const CellLayout layout = Layout();
+    const QRect cell = CalcDayRect(date);
+    if (cell.isEmpty() || layout.festival.isEmpty())
+        return {};
+    return {FestivalShown(GetFtv(date).text, layout), FestivalFont(layout), layout.festival.translated(cell.topLeft())};
 }
 
 QRect TLssCalendar::ArrowRect(Arrow arrow) const
@@ -276,14 +305,14 @@ void TLssCalendar::PaintCell(QPainter &painter, const QDate &day, const CellLayo
     bool isTerm = false;
     const QString lunarText = MonthGrid::LunarCellText(day, ChineseEar, &isTerm);
     const FestivalText festival = GetFtv(day);
-    const QString festivalText = MonthGrid::CutFestivalText(festival.text, FestivalLimit(layout));
+    const QString festivalText = FestivalShown(festival.text, layout);
     const auto textColour = [&](const QColor &own) {
         return selected ? CalColors.HightlightTextColor : otherMonth ? CalColors.TrailingTextColor : own;
     };
     const auto drawIn = [&](const QRect &rect, const QString &text, const QFont &font, const QColor &colour) {
         if (rect.isEmpty() || text.isEmpty())
             return;
-        painter.setFont(Fitted(font, QStringLiteral("九九九"), rect));
+        painter.setFont(font);
         painter.setPen(colour);
         painter.drawText(rect.translated(cell.topLeft()), Qt::AlignCenter, text);
     };
@@ -292,14 +321,16 @@ void TLssCalendar::PaintCell(QPainter &painter, const QDate &day, const CellLayo
         textColour(festival.colour > 0 ? QColor(festival.colour & 0xFF, (festival.colour >> 8) & 0xFF,
                                                 (festival.colour >> 16) & 0xFF)
                                        : festival.colour == 0 ? QColor(Qt::black) : CalColors.FtvTextColor);
+    const QFont lunarFont = LunarFont(layout);
+    const QFont festivalFont = FestivalFont(layout);
     if (layout.lunar == layout.festival && !layout.festival.isEmpty()) {
         if (!festivalText.isEmpty())
-            drawIn(layout.festival, festivalText, CalColors.FtvTextFont, festivalColour);
+            drawIn(layout.festival, festivalText, festivalFont, festivalColour);
         else
-            drawIn(layout.lunar, lunarText, CalColors.LunarTextFont, lunarColour);
+            drawIn(layout.lunar, lunarText, lunarFont, lunarColour);
     } else {
-        drawIn(layout.lunar, lunarText, CalColors.LunarTextFont, lunarColour);
-        drawIn(layout.festival, festivalText, CalColors.FtvTextFont, festivalColour);
+        drawIn(layout.lunar, lunarText, lunarFont, lunarColour);
+        drawIn(layout.festival, festivalText, festivalFont, festivalColour);
     }
     if (selected) {
         painter.setPen(QPen(CalColors.HightlightTextColor, 1, Qt::DotLine));
@@ -347,21 +378,52 @@ void TLssCalendar::paintEvent(QPaintEvent *)
 
 bool TLssCalendar::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        const Arrow arrow = ArrowAt(help->pos());
-        const char *const arrowHints[] = {"", "上一年", "上一月", "下一月", "下一年"};
-        const QDate day = DateAt(help->pos());
-        if (arrow != Arrow::None)
-            QToolTip::showText(help->globalPos(), QString::fromUtf8(arrowHints[int(arrow)]), this);
-        else if (day.isValid())
-            QToolTip::showText(help->globalPos(), MonthGrid::HintText(day, FtvList, UseISO8601), this,
-                               CalcDayRect(day));
-        else
-            QToolTip::hideText();
+    // The hint window takes the place of tool tips.
+    if (event->type() == QEvent::ToolTip)
         return true;
-    }
     return QWidget::event(event);
+}
+
+void TLssCalendar::FollowPointer(const QPoint &point, const QPoint &global)
+{
+    if (!ShowHint) {
+        HideHint();
+        return;
+    }
+    const Arrow arrow = ArrowAt(point);
+    const QDate day = arrow == Arrow::None ? DateAt(point) : QDate();
+    if (arrow == Arrow::None && !day.isValid()) {
+        HideHint();
+        return;
+    }
+    // Within the cell or arrow whose hint shows, the hint stays where it is.
+    if (hint_->isVisible() && arrow == hintArrow_ && day == hintDay_)
+        return;
+    hintArrow_ = arrow;
+    hintDay_ = day;
+    const char *const arrowHints[] = {"", "上一年", "上一月", "下一月", "下一年"};
+    hint_->SetText(arrow != Arrow::None ? QString::fromUtf8(arrowHints[int(arrow)])
+                                        : MonthGrid::HintText(day, FtvList, UseISO8601));
+    hint_->ShowAt(global);
+}
+
+void TLssCalendar::HideHint()
+{
+    hint_->hide();
+    hintDay_ = QDate();
+    hintArrow_ = Arrow::None;
+}
+
+void TLssCalendar::leaveEvent(QEvent *event)
+{
+    HideHint();
+    QWidget::leaveEvent(event);
+}
+
+void TLssCalendar::hideEvent(QHideEvent *event)
+{
+    HideHint();
+    QWidget::hideEvent(event);
 }
 
 void TLssCalendar::mousePressEvent(QMouseEvent *event)
@@ -383,6 +445,7 @@ void TLssCalendar::mousePressEvent(QMouseEvent *event)
 
 void TLssCalendar::mouseMoveEvent(QMouseEvent *event)
 {
+    FollowPointer(event->position().toPoint(), event->globalPosition().toPoint());
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QDate day = DateAt(event->position().toPoint());

@@ -4,6 +4,7 @@
 // row, a faint month number behind the days and a hint with the full dates of the cell under the
 // mouse. The date arithmetic comes from LunarDateArithmetic, the cell arithmetic from MonthGrid.
 
+#include "calendar/CalendarHint.h"
 #include "calendar/FestivalList.h"
 #include "calendar/LunarDateArithmetic.h"
 
@@ -62,6 +63,7 @@ public:
     bool ShowBorder = false;
     bool ShowGrid = false;
     bool EnWeekName = false;
+    bool ShowHint = true;
     double VerticalScale = 4.0;
     double HorizonScale = 2.5;
 
@@ -81,6 +83,16 @@ public:
     // Where and in which font a shown date's day number is drawn.
     QRect DayNumberRect(const QDate &date) const;
     QFont DayNumberFont() const;
+    // The festival text of a shown date as its cell draws it: cut to what fits, in the font and
+    // the rectangle (in the control) it is drawn in; an empty rectangle when festivals are not shown.
+    struct DrawnText
+    {
+        QString text;
+        QFont font;
+        QRect rect;
+    };
+    DrawnText FestivalDrawn(const QDate &date) const;
+    TCalendarHint *Hint() const { return hint_; }
     // Repaints after the properties changed.
     void Refresh() { update(); }
 
@@ -93,6 +105,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -118,7 +132,17 @@ private:
     void PaintWeekdays(QPainter &painter);
     void PaintCell(QPainter &painter, const QDate &day, const CellLayout &layout);
     int FestivalLimit(const CellLayout &layout) const;
+    QFont LunarFont(const CellLayout &layout) const;
+    QFont FestivalFont(const CellLayout &layout) const;
+    QString FestivalShown(const QString &text, const CellLayout &layout) const;
+    // Shows the hint of the cell or arrow under the point (control coordinates), or hides it.
+    void FollowPointer(const QPoint &point, const QPoint &global);
+    void HideHint();
     QFont Fitted(const QFont &font, const QString &sample, const QRect &room) const;
 
     QDate date_;
+    TCalendarHint *hint_;
+    // What the shown hint is about: a day or an arrow.
+    QDate hintDay_;
+    Arrow hintArrow_ = Arrow::None;
 };

@@ -5,10 +5,13 @@
 
 namespace {
 
-QDate ClampedDate(int year, int month, int day)
+// The date of the day in the month; none when the month has no such day or is not 1 … 12.
+EncodedPeriod DayOfMonth(int year, int month, int day)
 {
-    const QDate first(year, month, 1);
-    return QDate(year, month, qBound(1, day, first.daysInMonth()));
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {4, QString(), MemoPeriodChoice::NoSuchDateText};
+    return {4, CommonFormats::DateText(date), {}};
 }
 
 int IndexOfNumber(const QString &text, int count)
@@ -39,21 +42,18 @@ EncodedPeriod Encode(const MemoPeriodControls &controls, const QDate &today)
     const int day = controls.dayIndex + 1;
     const QDate thisWeek = today.addDays(controls.weekdayIndex + 1 - MemoDueRule::WeekdayNumber(today));
     switch (MemoPeriodItem(controls.item)) {
-    case MemoPeriodItem::Weekly: return {0, MemoDueRule::WeekdayName(controls.weekdayIndex + 1)};
-    case MemoPeriodItem::Monthly: return {1, QString::number(day)};
-    case MemoPeriodItem::Daily: return {2, QString()};
-    case MemoPeriodItem::Yearly: return {3, MemoDueRule::YearlyValue(controls.monthIndex + 1, day)};
-    case MemoPeriodItem::OnDay: return {4, CommonFormats::DateText(controls.onDay)};
-    case MemoPeriodItem::EveryNDays: return {5, controls.everyDays.trimmed()};
-    case MemoPeriodItem::ThisWeek: return {4, CommonFormats::DateText(thisWeek)};
-    case MemoPeriodItem::NextWeek: return {4, CommonFormats::DateText(thisWeek.addDays(7))};
-    case MemoPeriodItem::ThisMonth: return {4, CommonFormats::DateText(ClampedDate(today.year(), today.month(), day))};
-    case MemoPeriodItem::NextMonth: {
-        const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
-        return {4, CommonFormats::DateText(ClampedDate(next.year(), next.month(), day))};
+    case MemoPeriodItem::Weekly: return {0, MemoDueRule::WeekdayName(controls.weekdayIndex + 1), {}};
+    case MemoPeriodItem::Monthly: return {1, QString::number(day), {}};
+    case MemoPeriodItem::Daily: return {2, QString(), {}};
+    case MemoPeriodItem::Yearly: return {3, MemoDueRule::YearlyValue(controls.monthIndex + 1, day), {}};
+    case MemoPeriodItem::OnDay: return {4, CommonFormats::DateText(controls.onDay), {}};
+    case MemoPeriodItem::EveryNDays: return {5, controls.everyDays.trimmed(), {}};
+    case MemoPeriodItem::ThisWeek: return {4, CommonFormats::DateText(thisWeek), {}};
+    case MemoPeriodItem::NextWeek: return {4, CommonFormats::DateText(thisWeek.addDays(7)), {}};
+    case MemoPeriodItem::ThisMonth: return DayOfMonth(today.year(), today.month(), day);
+    case MemoPeriodItem::NextMonth: return DayOfMonth(today.year(), today.month() + 1, day);
     }
-    }
-    return {4, CommonFormats::DateText(controls.onDay)};
+    return {4, CommonFormats::DateText(controls.onDay), {}};
 }
 
 MemoPeriodControls Decode(int period, const QString &value, const QDate &today)

@@ -24,6 +24,8 @@ struct EncodedPeriod
 {
     int period = 0;
     QString value;
+    // Why the controls name no date; empty when encoded.
+    QString error;
 };
 
 namespace MemoPeriodChoice {
@@ -32,8 +34,10 @@ namespace MemoPeriodChoice {
 int PageOfItem(int item);
 // The day count of 每隔(天), -1 for text that is not a whole number.
 int EveryDaysCount(const QString &text);
-// 本周 … 下月 become a 指定日 memo on the date they name; 本月 and 下月 clamp the day to the
-// month's length, and 下月 of December is January of the next year.
+inline const QString NoSuchDateText = QStringLiteral("Invalid argument to date encode");
+
+// 本周 … 下月 become a 指定日 memo on the date they name; 本月 and 下月 with a day the month does
+// not have, and 下月 in December, name no date and give NoSuchDateText.
 EncodedPeriod Encode(const MemoPeriodControls &controls, const QDate &today);
 // The controls that show a stored period (unknown values leave their list at -1).
 MemoPeriodControls Decode(int period, const QString &value, const QDate &today);

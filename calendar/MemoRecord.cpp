@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/CommonFormats.h"
+#include "core/MemoDueRule.h"
 
 #include <QSqlRecord>
 
@@ -12,6 +13,37 @@ const QDate TimeOnlyDate(1899, 12, 30);
 QDateTime StoredMoment(const QVariant &value)
 {
     return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : CommonFormats::ParseDateTime(value.toString());
+}
+
+// Every weekday, day of month and month day comes round within this many years of validity.
+constexpr int FullCycleYears = 8;
+
+// What a rule waits for that its validity does not hold, as the refusal names it.
+QString AwaitedDay(const MemoRecord &memo)
+{
+    switch (MemoPeriod(memo.period)) {
+    case MemoPeriod::Weekly: return memo.value;
+    case MemoPeriod::Monthly: return memo.value + QStringLiteral("日");
+    case MemoPeriod::Yearly: return QString(memo.value).replace(QLatin1Char('-'), QStringLiteral("月")) + QStringLiteral("日");
+    case MemoPeriod::OnDay: return memo.value;
+    case MemoPeriod::Daily:
+    case MemoPeriod::EveryNDays: break;
+    }
+    return QStringLiteral("提醒的日子");
+}
+
+// A yearly value whose month and day no year has (2-30, 4-31).
+bool NoYearHas(const MemoRecord &memo)
+{
+    if (memo.period != int(MemoPeriod::Yearly))
+        return false;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= 31; ++day) {
+            if (memo.value == MemoDueRule::YearlyValue(month, day))
+                return !QDate::isValid(2000, month, day);
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -68,10 +100,35 @@ MemoCheck Check(const QString &title, const QString &text, const MemoPeriodContr
     return {};
 }
 
+MemoCheck FitValidity(MemoRecord &memo)
+{
+    if (memo.period == int(MemoPeriod::OnDay)) {
+        const QDate day = CommonFormats::ParseDateTime(memo.value).date();
+        if (day.isValid()) {
+            memo.start = qMin(memo.start, day);
+            memo.end = qMax(memo.end, day);
+        }
+    }
+    const QString never = QStringLiteral("，该备忘永远不会提醒，");
+    if (NoYearHas(memo))
+        return {MemoCheck::Period, AwaitedDay(memo) + QStringLiteral("不存在") + never + QStringLiteral("请重新选择日期")};
+    const MemoPeriodRule rule{memo.period, memo.value, QDateTime(memo.start, QTime(0, 0)), QDateTime(memo.end, QTime(0, 0))};
+    const QDate last = qMin(memo.end, memo.start.addYears(FullCycleYears));
+    for (QDate day = memo.start; day.isValid() && day <= last; day = day.addDays(1)) {
+        if (MemoDueRule::IsDue(rule, day))
+            return {};
+    }
+    return {MemoCheck::EndDate, QStringLiteral("提醒的有效期（") + CommonFormats::DateText(memo.start) + QStringLiteral("至")
+                                    + CommonFormats::DateText(memo.end) + QStringLiteral("）内没有") + AwaitedDay(memo) + never
+                                    + QStringLiteral("请修改有效期或提醒周期")};
+}
+
 bool Load(TCommon &common, int id, MemoRecord &memo)
 {
-    QSqlQuery query = common.ExecSql(QStringLiteral("select * from Remind where 编号=? and userId=?"),
-                                     {id, common.CurrentUserId});
+    // The administrator opens every user's memos; anyone else only his own.
+    QSqlQuery query = common.IsAdmin ? common.ExecSql(QStringLiteral("select * from Remind where 编号=?"), {id})
+                                     : common.ExecSql(QStringLiteral("select * from Remind where 编号=? and userId=?"),
+                                                      {id, common.CurrentUserId});
     if (!query.next())
         return false;
     const QSqlRecord row = query.record();
@@ -117,6 +174,7 @@ void Save(TCommon &common, MemoRecord &memo)
                        values + QVariantList{memo.id});
     }
     transaction.Commit();
+    emit common.MemosChanged();
 }
 
 } // namespace MemoRecords

@@ -29,7 +29,7 @@ struct MemoRecord
 // What the editor's OK checks; the message and the control it points at.
 struct MemoCheck
 {
-    enum Focus { None, Title, Text, EveryDays, EndDate, Contacts };
+    enum Focus { None, Title, Text, EveryDays, EndDate, Contacts, Period };
     Focus focus = None;
     QString message;
 };
@@ -46,9 +46,14 @@ QString JoinContactIds(const QList<qint64> &ids);
 // The first failed check, or focus None.
 MemoCheck Check(const QString &title, const QString &text, const MemoPeriodControls &controls, const QDate &start,
                 const QDate &end, int contactCount);
-// Throw SqlError. Load: false when there is no such memo of the user.
+// A memo on one date (指定日, 本周 … 下月) gets a validity that holds the date, which the due rule
+// requires; a memo that no day of its validity makes due is refused, the message saying why.
+MemoCheck FitValidity(MemoRecord &memo);
+// Throw SqlError. Load: false when there is no such memo of the user (of any user for the
+// administrator).
 bool Load(TCommon &common, int id, MemoRecord &memo);
-// Inserts a new memo (and sets its id) or updates an existing one, in one transaction.
+// Inserts a new memo (and sets its id) or updates an existing one, in one transaction; then
+// TCommon::MemosChanged.
 void Save(TCommon &common, MemoRecord &memo);
 
 } // namespace MemoRecords

@@ -147,6 +147,8 @@ TTodayCalendarForm::TTodayCalendarForm(TCommon &common, QWidget *parent)
     connect(MemoGrid, &QTableWidget::cellDoubleClicked, this, &TTodayCalendarForm::EditMemo);
     connect(ContactGrid, &QTableWidget::cellDoubleClicked, this, &TTodayCalendarForm::ShowContact);
     connect(bulletinTimer_, &QTimer::timeout, this, &TTodayCalendarForm::ScrollBulletin);
+    // Memos saved, deleted or handed over anywhere (the memo list, 新建备忘, a pop-up) show at once.
+    connect(&common_, &TCommon::MemosChanged, this, &TTodayCalendarForm::LoadReminders);
 
     setWindowState(Qt::WindowMaximized);
     MonthCalendar->SetDate(QDate::currentDate());
@@ -246,8 +248,8 @@ void TTodayCalendarForm::SendGreeting()
 void TTodayCalendarForm::EditMemo()
 {
     const int row = MemoGrid->currentRow();
-    if (row >= 0 && CalendarEditWindows::EditMemo(common_, this, MemoGrid->item(row, 0)->data(Qt::UserRole).toInt()))
-        LoadReminders();
+    if (row >= 0)
+        CalendarEditWindows::EditMemo(common_, this, MemoGrid->item(row, 0)->data(Qt::UserRole).toInt());
 }
 
 void TTodayCalendarForm::ShowContact()

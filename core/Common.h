@@ -167,7 +167,8 @@ public:
 
     // Memos. WeekdayName: 1 "星期日" ... 7 "星期六", else "".
     static QString WeekdayName(int weekday);
-    // Rebuilds today's timed memos from now on; false on a database error, which keeps the list.
+    // Rebuilds today's timed memos from the minute the timer has reached (a first list: from now);
+    // false on a database error, which keeps the list.
     bool LoadTodayReminders();
     // The memo editor on the dataset's current row, modally; true when it closed with OK.
     bool EditReminder(SqlDataSet &dataSet);
@@ -231,6 +232,10 @@ public:
 
 public slots:
     void Timer1Timer();
+
+signals:
+    // Memos were saved, deleted or handed over; the open memo views reload.
+    void MemosChanged();
 
 private:
     struct SharedQuery

@@ -6,6 +6,7 @@
 #include "core/MemoDueRule.h"
 #include "core/WindowOpeners.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 QString TCommon::WeekdayName(int weekday)
@@ -39,7 +40,7 @@ bool TCommon::RebuildReminders(const QDate &day, const QTime &from)
 bool TCommon::LoadTodayReminders()
 {
     const QDateTime now = Clock();
-    return RebuildReminders(now.date(), now.time());
+    return RebuildReminders(now.date(), TodayReminders.RebuildFrom(now));
 }
 
 bool TCommon::EditReminder(SqlDataSet &dataSet)
@@ -57,34 +58,39 @@ void TCommon::Timer1Timer()
     if (!IsConnected() || CurrentUserId.isEmpty())
         return;
     const QDateTime now = Clock();
-    if (TodayReminders.Day() != now.date()) {
-        // A list of an earlier day gives way to the whole new day; the first list starts now.
-        const QTime from = TodayReminders.Day().isValid() ? QTime(0, 0) : now.time();
-        if (!RebuildReminders(now.date(), from))
-            return;
-    }
-    const QList<TimedMemo> due = TodayReminders.DueAt(now.time());
-    if (due.isEmpty())
+    // A new day is added to the list; the old day's unfired memos stay in it and fire first.
+    if (TodayReminders.Day() != now.date() && !RebuildReminders(now.date(), TodayReminders.RebuildFrom(now)))
         return;
+    const QList<ScheduledMemo> due = TodayReminders.DueAt(now);
+    if (due.isEmpty()) {
+        TodayReminders.Fired(due, now);
+        return;
+    }
     QStringList ids;
-    for (const TimedMemo &memo : due)
+    for (const ScheduledMemo &memo : due)
         ids << QString::number(memo.memoId);
-    QList<QSqlRecord> rows;
+    QHash<int, QSqlRecord> rows;
     try {
         QSqlQuery query = ExecSql(QStringLiteral("select * from Remind where 编号 in(") + ids.join(QLatin1Char(','))
                                       + QStringLiteral(") and userId=?"),
                                   {CurrentUserId});
         while (query.next())
-            rows << query.record();
+            rows.insert(query.value(QStringLiteral("编号")).toInt(), query.record());
     } catch (const SqlError &) {
         // The entries stay and fire at the next tick.
         return;
     }
-    // Removed before any pop-up opens: the timer keeps ticking inside a pop-up's modal loop.
-    TodayReminders.Remove(due);
-    for (const QSqlRecord &row : rows)
-        PopUpMemo(row.value(QStringLiteral("编号")).toInt(), row.value(QStringLiteral("提醒标题")).toString(),
+    // Taken out before any pop-up opens: the timer keeps ticking inside a pop-up's modal loop.
+    TodayReminders.Fired(due, now);
+    QList<int> shown;
+    for (const ScheduledMemo &memo : due) {
+        if (shown.contains(memo.memoId) || !rows.contains(memo.memoId))
+            continue;
+        shown << memo.memoId;
+        const QSqlRecord row = rows.value(memo.memoId);
+        PopUpMemo(memo.memoId, row.value(QStringLiteral("提醒标题")).toString(),
                   row.value(QStringLiteral("提醒内容")).toString());
+    }
 }
 
 void TCommon::PopUpMemo(int memoId, const QString &title, const QString &text)

@@ -127,9 +127,33 @@ void TListWindowBase::FormCreate()
     LoadRecords();
 }
 
+void TListWindowBase::SetSearch(const QString &condition, const QVariantList &values)
+{
+    filters_.search = condition;
+    boundSearch_ = condition;
+    searchValues_ = values;
+}
+
+bool TListWindowBase::RunListQuery(QSqlQuery &query, const QString &sql, const QStringList &conditions) const
+{
+    // The values belong to the condition they were set with; a search set since then has none.
+    const bool bound = !searchValues_.isEmpty() && !filters_.search.isEmpty() && filters_.search == boundSearch_
+        && conditions.contains(boundSearch_);
+    if (!bound)
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : searchValues_)
+        query.addBindValue(value);
+    return query.exec();
+}
+
 QString TListWindowBase::OpenList(const QStringList &conditions)
 {
-    model_->setQuery(ListSelectText(settings_.baseSelect, conditions, settings_.defaultOrder), session_.Connection());
+    QSqlQuery rows(session_.Connection());
+    if (!RunListQuery(rows, ListSelectText(settings_.baseSelect, conditions, settings_.defaultOrder), conditions))
+        return rows.lastError().text();
+    model_->setQuery(std::move(rows));
     if (model_->lastError().isValid())
         return model_->lastError().text();
     if (!settings_.readRowsOnDemand) {
@@ -139,8 +163,10 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
         return QString();
     }
     QSqlQuery count(session_.Connection());
-    if (!count.exec(QStringLiteral("select count(*) from (") + ListSelectText(settings_.baseSelect, conditions, QString())
-                    + QStringLiteral(") counted"))
+    if (!RunListQuery(count,
+                      QStringLiteral("select count(*) from (") + ListSelectText(settings_.baseSelect, conditions, QString())
+                          + QStringLiteral(") counted"),
+                      conditions)
         || !count.next())
         return count.lastError().text();
     rowTotal_ = count.value(0).toInt();

@@ -10,6 +10,7 @@
 #include "core/ListSession.h"
 #include "core/SearchCondition.h"
 
+#include <QVariantList>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QSqlQuery;
 class QSqlQueryModel;
 class QTableView;
 class QToolBar;
@@ -89,6 +91,9 @@ public:
     void ExportClick();
 
     ListFilters &Filters() { return filters_; }
+    // The search condition with values bound to its '?' placeholders, in order (what a user typed
+    // never becomes SQL text). The values hold while the search stays this condition.
+    void SetSearch(const QString &condition, const QVariantList &values);
     QSqlQueryModel *Model() const { return model_; }
     QTableView *Grid() const { return grid_; }
     QComboBox *UserChoice() const { return userChoice_; }
@@ -116,6 +121,8 @@ protected:
 private:
     void BuildControls();
     QString OpenList(const QStringList &conditions);
+    // Runs the list's statement, binding the search's values when the search is in its conditions.
+    bool RunListQuery(QSqlQuery &query, const QString &sql, const QStringList &conditions) const;
     // The row of the window's query model behind an index of the grid; -1 for none.
     int ListRow(QModelIndex index) const;
     QList<int> SelectedListRows() const;
@@ -125,6 +132,8 @@ private:
     ListWindowSettings settings_;
     ListFilters filters_;
     QList<UserEntry> users_;
+    QString boundSearch_;
+    QVariantList searchValues_;
 
     QToolBar *toolBar_ = nullptr;
     QAction *deleteAction_ = nullptr;

@@ -1,5 +1,7 @@
 #include "core/ReminderSchedule.h"
 
+#include <algorithm>
+
 namespace {
 
 QTime MinuteOf(const QTime &time)
@@ -7,47 +9,81 @@ QTime MinuteOf(const QTime &time)
     return QTime(time.hour(), time.minute());
 }
 
+QDateTime MinuteOf(const QDateTime &moment)
+{
+    return QDateTime(moment.date(), MinuteOf(moment.time()));
+}
+
+bool SameEntry(const ScheduledMemo &one, const ScheduledMemo &other)
+{
+    return one.memoId == other.memoId && MinuteOf(one.moment) == MinuteOf(other.moment);
+}
+
+bool Contains(const QList<ScheduledMemo> &list, const ScheduledMemo &memo)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&memo](const ScheduledMemo &other) { return SameEntry(memo, other); });
+}
+
 } // namespace
+
+QTime ReminderSchedule::RebuildFrom(const QDateTime &now) const
+{
+    if (day_ == now.date())
+        return from_;
+    if (day_.isValid() && day_ < now.date())
+        return QTime(0, 0);
+    return MinuteOf(now.time());
+}
 
 void ReminderSchedule::Rebuild(const QDate &day, const QList<TimedMemo> &memos, const QTime &from)
 {
+    if (day != day_)
+        fired_.clear();
+    entries_.removeIf([&day](const ScheduledMemo &entry) { return entry.moment.date() >= day; });
     day_ = day;
-    memos_.clear();
+    from_ = MinuteOf(from);
     for (const TimedMemo &memo : memos) {
-        if (memo.time.isValid() && memo.time >= from)
-            memos_ << memo;
+        const ScheduledMemo entry{QDateTime(day, memo.time), memo.memoId};
+        if (memo.time.isValid() && MinuteOf(memo.time) >= from_ && !Contains(fired_, entry))
+            entries_ << entry;
     }
 }
 
-QList<TimedMemo> ReminderSchedule::DueAt(const QTime &now) const
+QList<ScheduledMemo> ReminderSchedule::DueAt(const QDateTime &now) const
 {
-    QList<TimedMemo> due;
-    for (const TimedMemo &memo : memos_) {
-        if (MinuteOf(memo.time) <= MinuteOf(now))
-            due << memo;
+    QList<ScheduledMemo> due;
+    for (const ScheduledMemo &entry : entries_) {
+        if (MinuteOf(entry.moment) <= MinuteOf(now))
+            due << entry;
     }
     return due;
 }
 
-void ReminderSchedule::Remove(const QList<TimedMemo> &memos)
+void ReminderSchedule::Fired(const QList<ScheduledMemo> &memos, const QDateTime &now)
 {
-    memos_.removeIf([&memos](const TimedMemo &memo) {
-        return std::any_of(memos.cbegin(), memos.cend(), [&memo](const TimedMemo &other) {
-            return other.memoId == memo.memoId && other.time == memo.time;
-        });
-    });
+    entries_.removeIf([&memos](const ScheduledMemo &entry) { return Contains(memos, entry); });
+    if (now.date() == day_ && MinuteOf(now.time()) > from_)
+        from_ = MinuteOf(now.time());
+    fired_.removeIf([this](const ScheduledMemo &memo) { return MinuteOf(memo.moment.time()) < from_; });
+    for (const ScheduledMemo &memo : memos) {
+        if (memo.moment.date() == day_ && MinuteOf(memo.moment.time()) >= from_)
+            fired_ << memo;
+    }
 }
 
 void ReminderSchedule::Clear()
 {
     day_ = QDate();
-    memos_.clear();
+    from_ = QTime();
+    entries_.clear();
+    fired_.clear();
 }
 
 QStringList ReminderSchedule::Entries() const
 {
     QStringList entries;
-    for (const TimedMemo &memo : memos_)
-        entries << memo.time.toString(QStringLiteral("HH:mm")) + QLatin1Char('=') + QString::number(memo.memoId);
+    for (const ScheduledMemo &entry : entries_)
+        entries << entry.moment.time().toString(QStringLiteral("HH:mm")) + QLatin1Char('=')
+                + QString::number(entry.memoId);
     return entries;
 }

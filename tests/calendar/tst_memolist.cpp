@@ -4,10 +4,14 @@
 #include "MemoTestDatabase.h"
 
 #include "../core/GridExercise.h"
+#include "calendar/CalendarEditForm.h"
 #include "calendar/CalendarListForm.h"
 #include "calendar/MemoListRules.h"
 #include "calendar/MemoRecord.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 class TestMemoList : public QObject
@@ -21,6 +25,10 @@ private slots:
     void deleteAndTransferOwnMemos_data();
     void deleteAndTransferOwnMemos();
     void window();
+    void nameSearchBindsTheName_data();
+    void nameSearchBindsTheName();
+    void administratorOpensAnyMemo_data();
+    void administratorOpensAnyMemo();
 };
 
 namespace {
@@ -53,7 +61,10 @@ public:
 protected:
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &) override { return true; }
-    QString AskName() override { return u"张"_qs; }
+    QString AskName() override { return name; }
+
+public:
+    QString name = u"张"_qs;
 };
 
 } // namespace
@@ -147,6 +158,87 @@ void TestMemoList::window()
     ExerciseGrid(*list.Grid(), {3, false, [&list] { list.LoadRecords(); }});
     list.SearchByNameClick();
     QCOMPARE(list.Model()->rowCount(), 1);
+    QVERIFY(list.informed.isEmpty());
+}
+
+// 按姓名查询 sends the typed name as a bound value, never inside the SQL text.
+void TestMemoList::nameSearchBindsTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Chinese") << u"张"_qs << 1;
+    QTest::newRow("a quote") << u"O'Neil"_qs << 1;
+    QTest::newRow("nobody") << u"李四"_qs << 0;
+}
+
+void TestMemoList::nameSearchBindsTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    EmbeddedCommon db;
+    const qint64 zhang = InsertContact(db, u"张三"_qs);
+    const qint64 oneil = InsertContact(db, u"O'Neil"_qs);
+    for (qint64 contact : {zhang, oneil}) {
+        MemoRecord linked = MemoRecords::NewMemo(u"bob"_qs, 1, QString::number(contact), QDate(2026, 12, 16));
+        linked.title = linked.text = u"linked"_qs;
+        MemoRecords::Save(*db.common, linked);
+    }
+    SaveMemo(db, u"bob"_qs, u"plain"_qs);
+    QuietMemoList list(db.common->ListSessionFor(), *db.common);
+    list.name = name;
+    list.SearchByNameClick();
+    QVERIFY(!list.Filters().search.isEmpty());
+    QVERIFY(!list.Filters().search.contains(name));
+    QCOMPARE(list.Model()->rowCount(), rows);
+    QVERIFY(list.SearchResultLabel()->isVisibleTo(&list));
+    // A search set otherwise drops the bound name.
+    list.Filters().search = u"提醒标题='plain'"_qs;
+    list.LoadRecords();
+    QCOMPARE(list.Model()->rowCount(), 1);
+    list.RefreshClick();
+    QCOMPARE(list.Model()->rowCount(), 3);
+    QVERIFY(list.informed.isEmpty());
+}
+
+// 修改备忘 opens another user's memo for the administrator; anyone else loads only his own.
+void TestMemoList::administratorOpensAnyMemo_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("administrator") << true;
+    QTest::newRow("user") << false;
+}
+
+void TestMemoList::administratorOpensAnyMemo()
+{
+    QFETCH(bool, admin);
+    EmbeddedCommon db;
+    db.common->IsAdmin = admin;
+    SaveMemo(db, u"bob"_qs, u"mine"_qs);
+    const int foreign = SaveMemo(db, u"ann"_qs, u"安的备忘"_qs);
+    MemoRecord loaded;
+    QCOMPARE(MemoRecords::Load(*db.common, foreign, loaded), admin);
+    if (!admin)
+        return;
+    QCOMPARE(loaded.userId, u"ann"_qs);
+    QuietMemoList list(db.common->ListSessionFor(), *db.common);
+    list.Filters().user.clear();
+    list.LoadRecords();
+    QCOMPARE(list.Model()->rowCount(), 2);
+    const int row = list.Model()->record(0).value(u"编号"_qs).toInt() == foreign ? 0 : 1;
+    list.Grid()->setCurrentIndex(list.Model()->index(row, 1));
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (auto *editor = qobject_cast<TCalendarEditForm *>(QApplication::activeModalWidget())) {
+            opened = editor->TitleEdit->text();
+            editor->TitleEdit->setText(u"改过"_qs);
+            editor->accept();
+        }
+    });
+    list.EditClick();
+    QCoreApplication::processEvents();
+    QCOMPARE(opened, u"安的备忘"_qs);
+    QCOMPARE(db.Column(u"select 提醒标题 || ':' || UserId from Remind where 编号=%1"_qs.arg(foreign)),
+             QStringList{u"改过:ann"_qs});
     QVERIFY(list.informed.isEmpty());
 }
 

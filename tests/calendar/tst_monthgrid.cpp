@@ -1,5 +1,6 @@
 // The month calendar's cells, month moves, festival cut and what it draws.
 
+#include "calendar/CalendarHintLayout.h"
 #include "calendar/LssCalendar.h"
 #include "calendar/MonthGrid.h"
 
@@ -21,6 +22,13 @@ private slots:
     void calendarWidget();
     void keys();
     void drawnDayNumbers();
+    void drawnFestivals_data();
+    void drawnFestivals();
+    void hintColumns_data();
+    void hintColumns();
+    void hintPlace_data();
+    void hintPlace();
+    void hintFollowsThePointer();
 };
 
 namespace {
@@ -184,6 +192,135 @@ void TestMonthGrid::drawnDayNumbers()
         }
         QCOMPARE(InkOf(shot.copy(rect)), InkOf(expected));
     }
+}
+
+// A festival name is drawn whole, or cut with "…", inside the rectangle it is drawn in: the cell's
+// pixels there are those of the shown text painted alone in the festival font.
+void TestMonthGrid::drawnFestivals_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("bottom strip, whole") << int(csBottom) << QDate(2026, 2, 2) << u"世界湿地日"_qs << false;
+    // The date picker's layout.
+    QTest::newRow("narrow column, cut") << int(csRight) << QDate(2026, 2, 2) << u"世界…"_qs << true;
+}
+
+void TestMonthGrid::drawnFestivals()
+{
+    QFETCH(int, style);
+    QFETCH(QDate, day);
+    QFETCH(QString, shown);
+    QFETCH(bool, cut);
+    TLssCalendar calendar;
+    calendar.ShowBackMonth = false;
+    calendar.LunarCalStyle = style == csRight ? csBottom : csRight;
+    calendar.FtvCalStyle = TLssCalStyle(style);
+    calendar.CalColors.FtvTextFont.setStyleStrategy(QFont::NoAntialias);
+    calendar.resize(560, 400);
+    calendar.SetDate(day.addDays(7));
+    const TLssCalendar::DrawnText drawn = calendar.FestivalDrawn(day);
+    QCOMPARE(drawn.text, shown);
+    QVERIFY(QFontMetrics(drawn.font).horizontalAdvance(drawn.text) <= drawn.rect.width());
+    // Whether the whole name would overflow the rectangle in the font it is drawn in.
+    QCOMPARE(QFontMetrics(drawn.font).horizontalAdvance(u"世界湿地日"_qs) > drawn.rect.width(), cut);
+    const QImage shot = calendar.grab().toImage();
+    QImage expected(drawn.rect.size(), QImage::Format_ARGB32);
+    expected.fill(calendar.CalColors.DayBackColor);
+    {
+        QPainter painter(&expected);
+        painter.setFont(drawn.font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(QPoint(0, 0), drawn.rect.size()), Qt::AlignCenter, drawn.text);
+    }
+    QCOMPARE(InkOf(shot.copy(drawn.rect)), InkOf(expected));
+}
+
+void TestMonthGrid::hintColumns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("day") << u"公元= 2020年5月23日\n农历= 二零二零年闰四月初一\n节日= a=b"_qs
+                         << QStringList{u"公元:"_qs, u"农历:"_qs, u"节日:"_qs}
+                         << QStringList{u" 2020年5月23日"_qs, u" 二零二零年闰四月初一"_qs, u" a=b"_qs};
+    QTest::newRow("arrow") << u"上一年"_qs << QStringList{QString()} << QStringList{u"上一年"_qs};
+    QTest::newRow("a line without =") << u" 干支 = 庚子\n备注"_qs << QStringList{u"干支:"_qs, QString()}
+                                      << QStringList{u" 庚子"_qs, u"备注"_qs};
+}
+
+void TestMonthGrid::hintColumns()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, values);
+    QStringList gotLabels;
+    QStringList gotValues;
+    for (const HintLine &line : CalendarHintLayout::Split(text)) {
+        gotLabels << line.label;
+        gotValues << line.value;
+    }
+    QCOMPARE(gotLabels, labels);
+    QCOMPARE(gotValues, values);
+}
+
+void TestMonthGrid::hintPlace_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("place");
+    // A 200 x 80 hint on a 1024 x 768 screen.
+    QTest::newRow("room enough") << QPoint(100, 100) << QPoint(116, 116);
+    QTest::newRow("right edge") << QPoint(1000, 100) << QPoint(824, 116);
+    QTest::newRow("bottom edge") << QPoint(100, 760) << QPoint(116, 688);
+    QTest::newRow("corner") << QPoint(1023, 767) << QPoint(824, 688);
+}
+
+void TestMonthGrid::hintPlace()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, place);
+    QCOMPARE(CalendarHintLayout::Place(pointer, QSize(200, 80), QRect(0, 0, 1024, 768)), place);
+}
+
+// Over a day the hint shows its lines in two columns next to the pointer; it stays put within the
+// cell, follows into the next one, names an arrow, and hides outside the cells and on leaving.
+void TestMonthGrid::hintFollowsThePointer()
+{
+    TLssCalendar calendar;
+    // Days of the left columns: the hint has room on their right.
+    calendar.resize(560, 400);
+    calendar.SetDate(QDate(2020, 5, 10));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    TCalendarHint *hint = calendar.Hint();
+    QVERIFY(!hint->isVisible());
+    const QRect cell = calendar.CalcDayRect(QDate(2020, 5, 17));
+    QTest::mouseMove(&calendar, cell.center());
+    QTRY_VERIFY(hint->isVisible());
+    QCOMPARE(hint->Text(), MonthGrid::HintText(QDate(2020, 5, 17), calendar.FtvList, false));
+    QCOMPARE(hint->Lines().value(1).label, u"农历:"_qs);
+    QVERIFY(hint->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QPoint placed = hint->pos();
+    QCOMPARE(placed, calendar.mapToGlobal(cell.center()) + QPoint(16, 16));
+    QTest::mouseMove(&calendar, cell.center() + QPoint(3, 3));
+    QCOMPARE(hint->pos(), placed);
+    const QRect next = calendar.CalcDayRect(QDate(2020, 5, 18));
+    QTest::mouseMove(&calendar, next.center());
+    QCOMPARE(hint->pos(), calendar.mapToGlobal(next.center()) + QPoint(16, 16));
+    QVERIFY(hint->Text().startsWith(u"公元= 2020年5月18日"_qs));
+    QTest::mouseMove(&calendar, QPoint(calendar.width() / 2, calendar.height() / 8 + 4));
+    QVERIFY(!hint->isVisible());
+    QTest::mouseMove(&calendar, QPoint(8, calendar.height() / 16));
+    QCOMPARE(hint->Text(), u"上一年"_qs);
+    QVERIFY(hint->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&calendar, &leave);
+    QVERIFY(!hint->isVisible());
+    calendar.ShowHint = false;
+    QTest::mouseMove(&calendar, cell.center());
+    QVERIFY(!hint->isVisible());
 }
 
 QTEST_MAIN(TestMonthGrid)

@@ -2,11 +2,14 @@
 
 #include "MemoTestDatabase.h"
 
+#include "calendar/CalendarEditForm.h"
 #include "calendar/LssCalendar.h"
 #include "calendar/MemoRecord.h"
 #include "calendar/TodayCalendarForm.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QtTest>
@@ -17,6 +20,8 @@ class TestTodayView : public QObject
 
 private slots:
     void memosOfTheChosenDay();
+    void reloadsAfterEveryMemoSave_data();
+    void reloadsAfterEveryMemoSave();
 };
 
 void TestTodayView::memosOfTheChosenDay()
@@ -45,6 +50,45 @@ void TestTodayView::memosOfTheChosenDay()
     view.ContactTabs->setCurrentIndex(2);
     QCOMPARE(view.ContactGrid->rowCount(), 0);
     QVERIFY(db.messages.isEmpty());
+}
+
+// The open view shows a memo saved elsewhere at once, without 刷 新.
+void TestTodayView::reloadsAfterEveryMemoSave_data()
+{
+    QTest::addColumn<bool>("newMemo");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a new memo for today") << true << u"新会议"_qs << 2;
+    QTest::newRow("a memo renamed") << false << u"改名"_qs << 1;
+}
+
+void TestTodayView::reloadsAfterEveryMemoSave()
+{
+    QFETCH(bool, newMemo);
+    QFETCH(QString, title);
+    QFETCH(int, rows);
+    EmbeddedCommon db;
+    MemoRecord memo = MemoRecords::NewMemo(u"bob"_qs, 1, QString(), QDate::currentDate());
+    memo.title = memo.text = u"旧"_qs;
+    MemoRecords::Save(*db.common, memo);
+    TTodayCalendarForm view(*db.common);
+    QCOMPARE(view.MemoGrid->rowCount(), 1);
+    TCalendarEditForm editor(*db.common);
+    if (!newMemo) {
+        MemoRecord loaded;
+        QVERIFY(MemoRecords::Load(*db.common, memo.id, loaded));
+        editor.SetMemo(loaded);
+    }
+    editor.TitleEdit->setText(title);
+    editor.TextEdit->setPlainText(u"内容"_qs);
+    editor.accept();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(view.MemoGrid->rowCount(), rows);
+    QCOMPARE(view.MemoCountLabel->text(), u"日程列表：(共%1条)"_qs.arg(rows));
+    QStringList titles;
+    for (int row = 0; row < view.MemoGrid->rowCount(); ++row)
+        titles << view.MemoGrid->item(row, 0)->text();
+    QVERIFY(titles.contains(title));
 }
 
 QTEST_MAIN(TestTodayView)

@@ -20,7 +20,8 @@ private slots:
     void timerAcrossMidnight();
     void skippedMinute();
     void databaseErrorKeepsTheList();
-    void rebuildStartsAtNow();
+    void timeline_data();
+    void timeline();
     void cleanup();
 };
 
@@ -243,19 +244,71 @@ void TestMemoReminders::databaseErrorKeepsTheList()
     QCOMPARE(clock.popups.opened, QList<int>{memo});
 }
 
-void TestMemoReminders::rebuildStartsAtNow()
+// Steps: "memo A 10:30" adds a daily timed memo, "load 10:30:40" rebuilds the list as a save
+// does, "tick 10:31:05" runs the timer; a time with "+" lies on the next day. popups: the memos
+// that popped up, in order.
+void TestMemoReminders::timeline_data()
 {
-    ReminderClock clock(QDateTime(QDate(2024, 3, 1), QTime(10, 30, 40)));
-    clock.Timed(QTime(10, 30));
-    const int later = clock.Timed(QTime(10, 31));
-    QVERIFY(clock.db.common->LoadTodayReminders());
-    QCOMPARE(clock.db.common->TodayReminders.Entries(), QStringList{u"10:31=%1"_qs.arg(later)});
-    // Without a pop-up window the memo shows as a notice.
-    WindowOpeners::Unregister(WindowOpeners::Names::MemoPopup);
-    clock.now = clock.now.addSecs(30);
-    clock.db.common->Timer1Timer();
-    QVERIFY(clock.db.common->TodayReminders.Entries().isEmpty());
-    QVERIFY(clock.popups.opened.isEmpty());
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("popups");
+    QTest::newRow("a memo of the current minute, saved before its tick")
+        << QStringList{u"memo A 10:30"_qs, u"memo B 10:31"_qs, u"load 10:30:40"_qs, u"tick 10:31:10"_qs}
+        << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("rebuilt in its minute before the tick")
+        << QStringList{u"memo A 10:30"_qs, u"load 09:00:00"_qs, u"load 10:30:40"_qs, u"tick 10:31:05"_qs}
+        << QStringList{u"A"_qs};
+    QTest::newRow("the fired minute fires once, a memo added to it still comes")
+        << QStringList{u"memo A 10:30"_qs, u"load 09:00:00"_qs, u"tick 10:30:05"_qs, u"memo B 10:30"_qs,
+                       u"load 10:30:40"_qs, u"tick 10:31:05"_qs, u"load 10:31:20"_qs, u"tick 10:32:05"_qs}
+        << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("a time the ticks passed before it was saved stays out")
+        << QStringList{u"load 09:00:00"_qs, u"tick 10:30:05"_qs, u"memo A 10:29"_qs, u"load 10:30:40"_qs,
+                       u"tick 10:31:05"_qs}
+        << QStringList{};
+    QTest::newRow("ticks skipped, then a rebuild")
+        << QStringList{u"memo A 10:27"_qs, u"load 10:00:00"_qs, u"tick 10:25:05"_qs, u"load 10:30:40"_qs,
+                       u"tick 10:31:05"_qs}
+        << QStringList{u"A"_qs};
+    QTest::newRow("a late tick after midnight fires the old day first")
+        << QStringList{u"memo E 00:00"_qs, u"memo L 23:59"_qs, u"load 23:58:10"_qs, u"tick 23:58:50"_qs,
+                       u"tick +00:00:10"_qs, u"tick +00:01:10"_qs}
+        << QStringList{u"L"_qs, u"E"_qs};
+    QTest::newRow("a memo saved after the day's last tick")
+        << QStringList{u"load 23:58:10"_qs, u"tick 23:59:05"_qs, u"memo L 23:59"_qs, u"load 23:59:30"_qs,
+                       u"tick +00:00:05"_qs}
+        << QStringList{u"L"_qs};
+    QTest::newRow("rebuilt after midnight before the first tick")
+        << QStringList{u"memo E 00:00"_qs, u"memo L 23:59"_qs, u"load 23:58:10"_qs, u"tick 23:58:50"_qs,
+                       u"load +00:00:05"_qs, u"tick +00:01:05"_qs}
+        << QStringList{u"L"_qs, u"E"_qs};
+}
+
+void TestMemoReminders::timeline()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, popups);
+    const QDate day(2024, 3, 1);
+    ReminderClock clock(QDateTime(day, QTime(0, 0)));
+    QHash<int, QString> labels;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == u"memo"_qs) {
+            labels.insert(clock.Timed(QTime::fromString(words.at(2), u"HH:mm"_qs)), words.at(1));
+            continue;
+        }
+        QString time = words.at(1);
+        const bool nextDay = time.startsWith(QLatin1Char('+'));
+        time.remove(QLatin1Char('+'));
+        clock.now = QDateTime(day.addDays(nextDay ? 1 : 0), QTime::fromString(time, u"HH:mm:ss"_qs));
+        if (words.first() == u"load"_qs)
+            QVERIFY(clock.db.common->LoadTodayReminders());
+        else
+            clock.db.common->Timer1Timer();
+    }
+    QStringList opened;
+    for (int id : std::as_const(clock.popups.opened))
+        opened << labels.value(id);
+    QCOMPARE(opened, popups);
 }
 
 QTEST_MAIN(TestMemoReminders)
