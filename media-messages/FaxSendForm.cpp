@@ -333,7 +333,7 @@ void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
-        Inform(FaxMessage::LogFailed + outcome.logError);
+        Inform(LogFailureMessage(FaxMessage::LogFailed, outcome));
 
     const bool clean = !outcome.failureSeen && !outcome.aborted;
     if (!clean) {

@@ -512,7 +512,7 @@ void TVoiceSendForm::AfterSend(const MediaSendOutcome &outcome)
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
-        Inform(VoiceMessage::LogFailed + outcome.logError);
+        Inform(LogFailureMessage(VoiceMessage::LogFailed, outcome));
 
     const bool clean = !outcome.failureSeen && !outcome.aborted;
     if (!clean) {

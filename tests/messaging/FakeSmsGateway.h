@@ -55,6 +55,9 @@ public:
         return Answer(QStringLiteral("vendor"), numbers, content, schTime, false, nullptr);
     }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+    // What the gateway says of every failed send: it may have gone out.
+    bool mayHaveGone = false;
+    bool LastSendMayHaveGone() override { return mayHaveGone; }
     double RefreshBalance(const QString &, const QString &) override
     {
         ++balanceQueries;
