@@ -9,11 +9,15 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 enum class DateUnit { Year, Quarter, Month, Week, Day, Hour, Minute, Second };
 
 // Types of the user-defined contact columns.
 enum class CustomColumnType { Text, DateTime, Bool };
+
+// How long an embedded database's statement waits for another connection's lock.
+inline constexpr int SqliteBusyWaitMilliseconds = 5000;
 
 class SqlDialect
 {
@@ -63,6 +67,9 @@ public:
     QString DropColumn(const QString &table, const QString &column) const;
     // The text as a whole number when it is one to nine decimal digits, else null.
     virtual QString WholeNumber(const QString &text) const = 0;
+    // The statement that sets how long a statement waits for another connection's lock: the
+    // milliseconds given, or the connection's usual wait when none are.
+    virtual QString LockWait(std::optional<int> milliseconds) const = 0;
 
 protected:
     static QString UnitName(DateUnit unit);
@@ -89,6 +96,7 @@ public:
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
+    QString LockWait(std::optional<int> milliseconds) const override;
 };
 
 class SqliteDialect final : public SqlDialect
@@ -112,4 +120,5 @@ public:
     QString Identifier(const QString &name) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
+    QString LockWait(std::optional<int> milliseconds) const override;
 };
