@@ -3,7 +3,7 @@
 #include "core/CommonSqlError.h"
 
 bool AcceptedBatches::Log(const QStringList &numbers, const std::function<void()> &write,
-                          std::function<void()> writeAgain)
+                          std::function<void()> writeAgain, const std::function<void()> &leaveQueue)
 {
     try {
         write();
@@ -12,8 +12,13 @@ bool AcceptedBatches::Log(const QStringList &numbers, const std::function<void()
         if (firstError_.isEmpty())
             firstError_ = error.Text();
         kept_.push_back({numbers, std::move(writeAgain)});
-        return false;
     }
+    try {
+        leaveQueue();
+    } catch (const SqlError &) {
+        // Written again with the log rows.
+    }
+    return false;
 }
 
 void AcceptedBatches::WriteAgain()

@@ -13,10 +13,13 @@
 class AcceptedBatches
 {
 public:
-    // Runs write (throws SqlError on failure). When it fails, writeAgain (which must not rely on
-    // the recipient list, which the numbers have left) is kept with the batch's numbers for
-    // WriteAgain, and the failure's text noted. True when the log rows were written.
-    bool Log(const QStringList &numbers, const std::function<void()> &write, std::function<void()> writeAgain);
+    // Runs write (throws SqlError on failure), which logs the batch and takes it from the queue.
+    // When it fails, leaveQueue takes the batch's queue rows away on their own (a failure there
+    // is left to writeAgain), and writeAgain (which must not rely on the queue rows) is kept with
+    // the batch's numbers for WriteAgain, the failure's text noted. True when the log rows were
+    // written; the run stops otherwise.
+    bool Log(const QStringList &numbers, const std::function<void()> &write, std::function<void()> writeAgain,
+             const std::function<void()> &leaveQueue);
     // Each kept write once more, in order; those that go through are forgotten.
     void WriteAgain();
 
@@ -42,3 +45,4 @@ namespace SendRunText {
 // Marks the log row of a run the program never finished, completed with the numbers it logged.
 inline const QString InterruptedMark = QStringLiteral("(发送中断)");
 } // namespace SendRunText
+

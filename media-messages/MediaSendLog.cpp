@@ -2,6 +2,7 @@
 
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
+#include "core/RecipientRows.h"
 #include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 
@@ -154,19 +155,7 @@ void MediaSendLog::LogRecipients(qint64 logId, const QList<MediaRecipient> &reci
     SqlTransaction transaction(common_);
     QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,?,?,?,?,?)")
                                               .arg(tables_.numbers, tables_.numberColumn));
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : recipients) {
-        const bool typed = recipient.queueId == 0;
-        insert.addBindValue(logId);
-        insert.addBindValue(typed ? QStringLiteral("") : recipient.name);
-        insert.addBindValue(recipient.number);
-        insert.addBindValue(typed ? tables_.typedUnit : recipient.unit);
-        insert.addBindValue(seq);
-        insert.addBindValue(userId_);
-        TCommon::ExecPrepared(insert);
-        if (!typed)
-            queueIds << recipient.queueId;
-    }
+    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, tables_.typedUnit, seq, userId_);
     DeleteQueueRows(queueIds);
     transaction.Commit();
 }

@@ -88,16 +88,10 @@ void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch
     }
     const bool logged = accepted_.Log(
         BatchNumbers(job.recipients, batch), [&] { log_.LogBatch(logId, typed, queueIds, clientSeq); },
-        [this, logId, recipients, clientSeq] { log_.LogRecipients(logId, recipients, clientSeq); });
-    if (!logged) {
-        // Sent and charged: the numbers leave the list now; the log is written again at the end.
+        [this, logId, recipients, clientSeq] { log_.LogRecipients(logId, recipients, clientSeq); },
+        [&] { log_.DeleteQueueRows(queueIds); });
+    if (!logged)
         abort_ = true;
-        try {
-            log_.DeleteQueueRows(queueIds);
-        } catch (const SqlError &) {
-            // Written again with the log rows.
-        }
-    }
     if (host_.typedNumberSent) {
         for (const QString &number : typed)
             host_.typedNumberSent(number);

@@ -71,14 +71,6 @@ void MmsSendRun::LogAccepted(const MmsSendJob &job, const MediaBatch &batch, con
             store_.LogBatch(outcome.logId, rows);
         }
     };
-    const bool logged = accepted_.Log(BatchNumbers(job.recipients, batch), [&] { write(numbers); },
-                                      [this, &job, &outcome, write, numbers]() mutable {
-                                          numbers.fromQueue = false;
-                                          // A failed first write dropped the frame copies.
-                                          if (outcome.logId == -1)
-                                              store_.StageFrames(job.frames);
-                                          write(numbers);
-                                      });
     QList<qint64> queueIds;
     QStringList typed;
     for (const MediaRecipient &recipient : numbers.recipients) {
@@ -87,15 +79,18 @@ void MmsSendRun::LogAccepted(const MmsSendJob &job, const MediaBatch &batch, con
         else
             queueIds << recipient.queueId;
     }
-    if (!logged) {
-        // Sent and charged: the numbers leave the list now; the log is written again at the end.
+    const bool logged = accepted_.Log(
+        BatchNumbers(job.recipients, batch), [&] { write(numbers); },
+        [this, &job, &outcome, write, numbers]() mutable {
+            numbers.fromQueue = false;
+            // A failed first write dropped the frame copies.
+            if (outcome.logId == -1)
+                store_.StageFrames(job.frames);
+            write(numbers);
+        },
+        [&] { store_.DeleteQueueRows(queueIds); });
+    if (!logged)
         abort_ = true;
-        try {
-            store_.DeleteQueueRows(queueIds);
-        } catch (const SqlError &) {
-            // Written again with the log rows.
-        }
-    }
     if (host_.typedNumberSent) {
         for (const QString &number : typed)
             host_.typedNumberSent(number);

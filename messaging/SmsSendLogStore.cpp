@@ -2,6 +2,7 @@
 
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
+#include "core/RecipientRows.h"
 #include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SmsSendLoop.h"
@@ -54,19 +55,7 @@ void SmsSendLogStore::LogRecipients(qint64 logId, const QList<SmsRecipient> &rec
     SqlTransaction transaction(common_);
     QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
                                                          "values (?,?,?,?,?,?)"));
-    QList<qint64> queueIds;
-    for (const SmsRecipient &recipient : recipients) {
-        const bool typed = recipient.queueId == 0;
-        insert.addBindValue(logId);
-        insert.addBindValue(typed ? QStringLiteral("") : recipient.name);
-        insert.addBindValue(recipient.number);
-        insert.addBindValue(typed ? TypedNumberUnit : recipient.unit);
-        insert.addBindValue(clientSeqList);
-        insert.addBindValue(userId_);
-        TCommon::ExecPrepared(insert);
-        if (!typed)
-            queueIds << recipient.queueId;
-    }
+    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, TypedNumberUnit, clientSeqList, userId_);
     DeleteQueueRows(queueIds);
     transaction.Commit();
 }

@@ -170,16 +170,10 @@ void SmsSendLoop::LogBatch(const SmsSendJob &job, const QList<int> &batch, const
     }
     const bool logged = accepted_.Log(
         kept, [&] { log_.LogBatch(logId, typedNumbers, queueIds, clientSeqList); },
-        [this, logId, sent, clientSeqList] { log_.LogRecipients(logId, sent, clientSeqList); });
-    if (!logged) {
-        // Sent and charged: the numbers leave the list now; the log is written again at the end.
+        [this, logId, sent, clientSeqList] { log_.LogRecipients(logId, sent, clientSeqList); },
+        [&] { log_.DeleteQueueRows(queueIds); });
+    if (!logged)
         stop_ = true;
-        try {
-            log_.DeleteQueueRows(queueIds);
-        } catch (const SqlError &) {
-            // Written again with the log rows.
-        }
-    }
     if (host_.typedNumberSent)
         for (const QString &number : typedNumbers)
             host_.typedNumberSent(number);
