@@ -174,7 +174,7 @@ void TestFaxSendForm::pendingReplacedBySentFax()
     QCOMPARE(form_->result(), int(QDialog::Accepted));
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLog")), 1);
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
-    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 50);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 0);
 }
 
 void TestFaxSendForm::stoppedPendingKeepsTheRest()

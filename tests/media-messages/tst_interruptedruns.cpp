@@ -9,6 +9,7 @@
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
@@ -145,7 +146,7 @@ void TestInterruptedRuns::killedRunIsCompleted()
     environment.insert(QString::fromLatin1(ChildFolderVariable), db.DataFolder());
     environment.insert(QString::fromLatin1(ChildKindVariable), kind);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {QStringLiteral("tst_interruptedruns"), QStringLiteral("killedRunChild")});
     QVERIFY(child.waitForStarted());
     QByteArray output;

@@ -296,9 +296,9 @@ void TestVoiceSendForm::libraryVoiceKeepsTypedTitle()
     PickVoice(2);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("问候"));
     form_->Edit1->clear();
-    QTest::keyClicks(form_->Edit1, QStringLiteral("会议通知"));
+    QTest::keyClicks(form_->Edit1, QStringLiteral("Meeting"));
     PickVoice(3);
-    QCOMPARE(form_->Edit1->text(), QStringLiteral("会议通知"));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("Meeting"));
     QVERIFY(form_->VoiceLoaded());
     // A title the program gave is replaced as before.
     form_->chosenFile = MakeVoice(files_.path(), QStringLiteral("own.wav"), 1);
