@@ -51,6 +51,7 @@ private slots:
 private:
     std::unique_ptr<SmsTestDatabase> db_;
     std::unique_ptr<FakeMediaGateway> gateway_;
+    qint64 ResendPending(int numbers);
     std::unique_ptr<ScriptedFaxSendForm> form_;
     QTemporaryDir files_;
 };
@@ -177,14 +178,21 @@ void TestFaxSendForm::pendingReplacedBySentFax()
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 0);
 }
 
-void TestFaxSendForm::stoppedPendingKeepsTheRest()
+// A pending fax "待发" without numbers, opened to be sent again to the numbers given, with a document.
+qint64 TestFaxSendForm::ResendPending(int numbers)
 {
     MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
     const qint64 pending = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
     form_->PendingId = pending;
-    form_->AddNumbersToQueue(FaxNumbers(150).join(QLatin1Char(',')), false, false);
+    form_->AddNumbersToQueue(FaxNumbers(numbers).join(QLatin1Char(',')), false, false);
     form_->Edit1->setText(QStringLiteral("待发"));
     form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    return pending;
+}
+
+void TestFaxSendForm::stoppedPendingKeepsTheRest()
+{
+    const qint64 pending = ResendPending(150);
     gateway_->results = {0, 8};
     form_->SendClick();
     QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
@@ -234,12 +242,7 @@ void TestFaxSendForm::saveAsPending()
 // not saved back into the pending row, so the next send cannot charge them again.
 void TestFaxSendForm::acceptedNumbersLeaveThePendingFax()
 {
-    MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
-    const qint64 pending = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
-    form_->PendingId = pending;
-    form_->AddNumbersToQueue(FaxNumbers(150).join(QLatin1Char(',')), false, false);
-    form_->Edit1->setText(QStringLiteral("待发"));
-    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    const qint64 pending = ResendPending(150);
     // The sent rows (with their sequence number) are refused; the pending rows are not.
     db_->Common().ExecSql(QStringLiteral("create trigger refuse_sent before insert on FaxSendLogNumbers "
                                          "when new.ClientSeq is not null begin select raise(abort, 'disk I/O error'); end"));
