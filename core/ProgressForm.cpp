@@ -5,8 +5,8 @@
 #include "core/UiFonts.h"
 #include "core/WindowDragger.h"
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>

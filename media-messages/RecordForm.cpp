@@ -169,6 +169,11 @@ void TRecordForm::PauseClick()
 {
     if (capturing_) {
         recording_.Pause();
+        // The limit ended it meanwhile: it is stopped, not paused.
+        if (!recording_.IsRecording()) {
+            StopClick();
+            return;
+        }
         RecordButton->setEnabled(true);
         Label2->setText(QStringLiteral("录音暂停"));
     } else {

@@ -1,8 +1,8 @@
 #include "messaging/SmsReception.h"
 
 #include "core/Common.h"
-#include "core/CommonSqlError.h"
 #include "core/CommonFormats.h"
+#include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
 #include "core/Utils.h"
