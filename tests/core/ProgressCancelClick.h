@@ -9,16 +9,21 @@
 #include <QWindow>
 #include <QtTest>
 
+inline void ClickProgressCancel(TProgressForm &progress)
+{
+    QWidget *top = progress.window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      progress.SpeedButton1->mapTo(top, progress.SpeedButton1->rect().center()));
+}
+
 inline bool ClickShownProgressCancel()
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         auto *progress = qobject_cast<TProgressForm *>(widget);
-        if (!progress || !progress->isVisible())
-            continue;
-        QWidget *top = progress->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                          progress->SpeedButton1->mapTo(top, progress->SpeedButton1->rect().center()));
-        return true;
+        if (progress && progress->isVisible()) {
+            ClickProgressCancel(*progress);
+            return true;
+        }
     }
     return false;
 }
