@@ -118,7 +118,7 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::OpenEmbedded(const Conne
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->name_);
         database.setDatabaseName(file);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyWaitMilliseconds));
         if (!database.open())
             reason = database.lastError().text();
         else if (RunPragmas(database, &reason) && SqlServerFunctions::RegisterOnSqlite(database, &reason))

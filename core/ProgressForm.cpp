@@ -5,18 +5,25 @@
 #include "core/UiFonts.h"
 #include "core/WindowDragger.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
+// The main window blocked by a modal window cannot host it: it takes a window of its own.
 QWidget *HostOf(bool ownWindow)
 {
-    return ownWindow ? nullptr : MainWindowRef::Get();
+    QWidget *main = ownWindow ? nullptr : MainWindowRef::Get();
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (main && modal && modal != main->window())
+        return nullptr;
+    return main;
 }
 
 Qt::WindowFlags FlagsFor(QWidget *host, bool blockOwner)
@@ -99,6 +106,22 @@ void TProgressForm::EnableOwner(bool enabled)
 {
     if (OwnerForm && OwnerForm != this && !OwnerForm->isAncestorOf(this))
         OwnerForm->setEnabled(enabled);
+}
+
+// A window of its own shown while a modal window runs (the composer that started the loop, as
+// a rule) stands above that window, so its cancel button takes clicks that the modal window
+// would otherwise block.
+void TProgressForm::setVisible(bool visible)
+{
+    if (visible && isWindow()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this) {
+            create();
+            if (QWindow *window = windowHandle())
+                window->setTransientParent(modal->window()->windowHandle());
+        }
+    }
+    QWidget::setVisible(visible);
 }
 
 void TProgressForm::showEvent(QShowEvent *event)

@@ -37,6 +37,8 @@ public:
     // The cancel button's own handler; a loop may disconnect it and connect its own.
     void SpeedButton1Click();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

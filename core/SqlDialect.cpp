@@ -279,3 +279,14 @@ QString SqliteDialect::WholeNumber(const QString &text) const
     return QStringLiteral("(case when %1 <> '' and %1 not glob '*[^0-9]*' and length(%1) <= 9 then cast(%1 as integer) end)")
         .arg(text);
 }
+
+// SQL Server waits for a lock without end unless told otherwise.
+QString SqlServerDialect::LockWait(std::optional<int> milliseconds) const
+{
+    return QStringLiteral("SET LOCK_TIMEOUT %1").arg(milliseconds.value_or(-1));
+}
+
+QString SqliteDialect::LockWait(std::optional<int> milliseconds) const
+{
+    return QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds.value_or(SqliteBusyWaitMilliseconds));
+}

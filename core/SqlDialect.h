@@ -9,11 +9,15 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 enum class DateUnit { Year, Quarter, Month, Week, Day, Hour, Minute, Second };
 
 // Types of the user-defined contact columns.
 enum class CustomColumnType { Text, DateTime, Bool };
+
+// How long an embedded database's statement waits for another connection's lock.
+inline constexpr int SqliteBusyWaitMilliseconds = 5000;
 
 class SqlDialect
 {
@@ -68,6 +72,9 @@ public:
     // The statement beginning a transaction that holds the write lock from its start; empty when
     // the driver's own begin does (SQL Server locks what it writes as it writes).
     virtual QString BeginWriteTransaction() const = 0;
+    // The statement that sets how long a statement waits for another connection's lock: the
+    // milliseconds given, or the connection's usual wait when none are.
+    virtual QString LockWait(std::optional<int> milliseconds) const = 0;
 
 protected:
     static QString UnitName(DateUnit unit);
@@ -96,6 +103,7 @@ public:
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
+    QString LockWait(std::optional<int> milliseconds) const override;
 };
 
 class SqliteDialect final : public SqlDialect
@@ -121,4 +129,5 @@ public:
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
+    QString LockWait(std::optional<int> milliseconds) const override;
 };

@@ -22,6 +22,7 @@ inline const QString LeftNumbers = QStringLiteral(
     "列表里剩余的号码为发送失败或未发送的号码，您可以立即再次进行发送或是保存到待发传真箱里下次发送");
 inline const QString LogFailed = QStringLiteral("传真已发出，但发送记录保存失败，原因：");
 inline const QString TypedUnit = QStringLiteral("新传真号码");
+inline const QString DocumentCopyFailed = QStringLiteral("无法保存传真文档的副本，传真未保存：");
 } // namespace FaxMessage
 
 namespace FaxDocument {

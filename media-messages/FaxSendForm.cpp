@@ -11,6 +11,7 @@
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxComposition.h"
+#include "media-messages/FaxPendingDocuments.h"
 #include "media-messages/MediaComposerRun.h"
 #include "media-messages/FaxSendLogForm.h"
 #include "messaging/EditorMenu.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -333,7 +335,7 @@ void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
-        Inform(FaxMessage::LogFailed + outcome.logError);
+        Inform(LogFailureMessage(FaxMessage::LogFailed, outcome));
 
     const bool clean = !outcome.failureSeen && !outcome.aborted;
     if (!clean) {
@@ -359,7 +361,11 @@ void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
         break;
     case PendingAfterSend::Delete: {
         MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
-        if (DatabaseStep(HandlerError::DeleteFailed, [&] { log.DeleteMessage(PendingId); }))
+        if (DatabaseStep(HandlerError::DeleteFailed, [&] {
+                const QString documents = PendingDocuments(PendingId);
+                log.DeleteMessage(PendingId);
+                DropUnusedFaxCopies(common_, documents);
+            }))
             ReloadLogWindow();
         FormClose();
         accept();
@@ -376,17 +382,36 @@ void TFaxSendForm::SaveAsPending()
         return;
     }
     MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
+    QString previousDocuments;
+    if (PendingId != -1 && !DatabaseStep(HandlerError::QueryFailed, [&] { previousDocuments = PendingDocuments(PendingId); }))
+        return;
+    // The pending fax keeps documents of its own: the user's files may move before it is sent.
+    const FaxDocumentCopies copies = CopyFaxDocuments(DocumentPaths());
+    if (!copies.failed.isEmpty()) {
+        Inform(FaxMessage::DocumentCopyFailed + QDir::toNativeSeparators(copies.failed));
+        return;
+    }
     const MediaLogFields fields{{QStringLiteral("标题"), Edit1->text()},
                                 {QStringLiteral("简要内容"), content},
-                                {QStringLiteral("传真文档"), FileListText(DocumentPaths())},
+                                {QStringLiteral("传真文档"), FileListText(copies.paths)},
                                 {QStringLiteral("发件人"), Edit2->text()},
                                 {QStringLiteral("收件人"), Edit3->text()}};
     // A failed save keeps the window open with everything in it.
-    if (!DatabaseStep(HandlerError::SaveFailed, [&] { PendingId = log.SavePending(PendingId, fields, TickedRecipients()); }))
+    if (!DatabaseStep(HandlerError::SaveFailed, [&] { PendingId = log.SavePending(PendingId, fields, TickedRecipients()); })) {
+        RemoveFaxCopies(copies.made);
         return;
+    }
+    DatabaseStep(HandlerError::QueryFailed, [&] { DropUnusedFaxCopies(common_, previousDocuments); });
     ReloadLogWindow();
     FormClose();
     accept();
+}
+
+QString TFaxSendForm::PendingDocuments(qint64 id)
+{
+    QSqlQuery row = common_.ExecSql(QStringLiteral("select 传真文档 from FaxSendLog where ID=? and [状态]=?"),
+                                    {id, MediaLogState::Pending});
+    return row.next() ? row.value(0).toString() : QString();
 }
 
 void TFaxSendForm::ReloadLogWindow()

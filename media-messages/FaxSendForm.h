@@ -72,5 +72,7 @@ private:
     MediaSendOutcome RunSendLoop(const MediaSendJob &job);
     void AfterSend(const MediaSendOutcome &outcome);
     void ReloadLogWindow();
+    // The documents a pending row names.
+    QString PendingDocuments(qint64 id);
 
 };

@@ -4,6 +4,7 @@
 #include "core/DataFolder.h"
 #include "core/PathList.h"
 #include "core/Utils.h"
+#include "media-messages/FaxPendingDocuments.h"
 #include "media-messages/FaxWindows.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/SmsWindowSettings.h"
@@ -127,6 +128,14 @@ void TFaxSendLogForm::OpenDocument()
     }
     // Documents only: the shared open refuses programs and scripts.
     Common().ShellOpenFile(path);
+}
+
+// A pending fax's document copies go with the last row that names them.
+void TFaxSendLogForm::MessageDeleted(const QSqlRecord &message)
+{
+    HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::QueryFailed, [&] {
+        DropUnusedFaxCopies(Common(), message.value(QStringLiteral("传真文档")).toString());
+    });
 }
 
 void TFaxSendLogForm::Resend()

@@ -36,6 +36,7 @@ public:
 protected:
     void CurrentMessageChanged() override;
     void Resend() override;
+    void MessageDeleted(const QSqlRecord &message) override;
     // Shows the composer modally with the setup; tests look at the setup instead.
     virtual void RunComposer(const ResendSetup &setup);
 

@@ -1,6 +1,9 @@
 #include "media-messages/MediaSendLog.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
+#include "core/RecipientRows.h"
+#include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 
 #include <QSqlQuery>
@@ -64,9 +67,54 @@ qint64 MediaSendLog::NewestRow(int state)
     return newest.next() ? newest.value(0).toLongLong() : 0;
 }
 
-qint64 MediaSendLog::InsertRunningRow()
+qint64 MediaSendLog::InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt)
 {
-    return InsertRow(MediaLogState::Running, {});
+    MediaLogFields row = fields;
+    row << qMakePair(QStringLiteral("发送时间"), QVariant(startedAt));
+    const qint64 id = InsertRow(MediaLogState::Running, row);
+    RunMarker::Set(tables_.log, id);
+    return id;
+}
+
+QString MediaSendLog::TitleColumn() const
+{
+    return tables_.log == LogTablesOf(MediaKind::Fax).log ? QStringLiteral("标题") : QStringLiteral("语音标题");
+}
+
+void MediaSendLog::CompleteInterrupted()
+{
+    QSqlQuery running = common_.ExecSql(
+        QStringLiteral("select ID,%1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where [状态]=? and UserId=?")
+            .arg(SqlLiteral::Identifier(TitleColumn()), tables_.numbers, tables_.log),
+        {MediaLogState::Running, userId_});
+    struct Row
+    {
+        qint64 id;
+        QString title;
+        int numbers;
+    };
+    QList<Row> rows;
+    while (running.next()) {
+        const qint64 id = running.value(0).toLongLong();
+        if (RunMarker::LeftBehind(tables_.log, id))
+            rows.append({id, running.value(1).toString(), running.value(2).toInt()});
+    }
+    // The title column holds 255 characters.
+    constexpr int titleChars = 255;
+    for (const Row &row : rows) {
+        if (row.numbers == 0) {
+            common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log),
+                            {row.id, MediaLogState::Running});
+            RunMarker::Clear(tables_.log, row.id);
+            continue;
+        }
+        const QString title = row.title.left(titleChars - int(SendRunText::InterruptedMark.size()))
+                              + SendRunText::InterruptedMark;
+        common_.ExecSql(QStringLiteral("update %1 set [状态]=?,%2=? where ID=? and [状态]=?")
+                            .arg(tables_.log, SqlLiteral::Identifier(TitleColumn())),
+                        {MediaLogState::Sent, title, row.id, MediaLogState::Running});
+        RunMarker::Clear(tables_.log, row.id);
+    }
 }
 
 void MediaSendLog::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
@@ -84,7 +132,7 @@ void MediaSendLog::LogBatch(qint64 logId, const QStringList &typedNumbers, const
                                        "select ?,姓名,手机号码,单位,?,userId from sendqueue where ID in (%3) and userId=?")
                             .arg(tables_.numbers, tables_.numberColumn, ids),
                         {logId, seq, userId_});
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(ids), {userId_});
+        DeleteQueueRows(queueIds);
     }
     transaction.Commit();
 }
@@ -101,10 +149,22 @@ void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, cons
     common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
 }
 
-void MediaSendLog::DeleteRunningRow(qint64 logId)
+void MediaSendLog::LogRecipients(qint64 logId, const QList<MediaRecipient> &recipients, quint32 clientSeq)
 {
-    common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log),
-                    {logId, MediaLogState::Running});
+    const qint64 seq = clientSeq;
+    SqlTransaction transaction(common_);
+    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,?,?,?,?,?)")
+                                              .arg(tables_.numbers, tables_.numberColumn));
+    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, tables_.typedUnit, seq, userId_);
+    DeleteQueueRows(queueIds);
+    transaction.Commit();
+}
+
+void MediaSendLog::DeleteQueueRows(const QList<qint64> &queueIds)
+{
+    if (!queueIds.isEmpty())
+        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(SqlLiteral::NumberList(queueIds)),
+                        {userId_});
 }
 
 void MediaSendLog::DeleteMessage(qint64 logId)

@@ -48,15 +48,21 @@ public:
 
     const MediaLogTables &Tables() const { return tables_; }
 
-    // The run's own row, state 3; returns its ID.
-    qint64 InsertRunningRow();
+    // The run's own row, state 3, with the message's fields and the start time, so that a run
+    // the program never finished can still be completed; returns its ID.
+    qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
     // One accepted batch: a number row per typed number and per queue row (name, number, unit
     // and owner copied), all with the batch's sequence number, and the queue rows deleted.
     void LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds, quint32 clientSeq);
+    // The same rows written from the recipients as the run holds them, for a batch whose queue
+    // rows may be gone already; the queue rows still there are deleted.
+    void LogRecipients(qint64 logId, const QList<MediaRecipient> &recipients, quint32 clientSeq);
+    void DeleteQueueRows(const QList<qint64> &queueIds);
+    // State 3 rows of the user left by runs that ended without completing them: a row with
+    // number rows becomes a sent message marked as interrupted, an empty one is deleted.
+    void CompleteInterrupted();
     // The row becomes sent with the fields and the time.
     void CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
-    // Deletes the run's row while it is still running; another run's row is never touched.
-    void DeleteRunningRow(qint64 logId);
     // The message row and its number rows.
     void DeleteMessage(qint64 logId);
     // Stores a pending message with its recipients. pendingId -1, or a pending row that no
@@ -67,6 +73,7 @@ public:
 private:
     qint64 InsertRow(int state, const MediaLogFields &fields);
     qint64 NewestRow(int state);
+    QString TitleColumn() const;
 
     TCommon &common_;
     const MediaLogTables &tables_;

@@ -2,6 +2,7 @@
 
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
+#include "core/RunMarker.h"
 
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
 {
@@ -27,6 +28,14 @@ QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBat
     return numbers;
 }
 
+QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome)
+{
+    QString text = prefix + outcome.logError;
+    if (!outcome.unloggedNumbers.isEmpty())
+        text += QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(outcome.unloggedNumbers);
+    return text;
+}
+
 MediaSendLoop::MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested)
     : gateway_(gateway), log_(log), host_(std::move(host)), abort_(abortRequested)
 {
@@ -49,18 +58,40 @@ int MediaSendLoop::Call(const MediaSendJob &job, const QStringList &numbers, boo
     return gateway_.SendVoiceBatch(numbers, job.content, job.schedule, job.file, clientSeq);
 }
 
+namespace {
+
+MediaLogFields MessageFields(const MediaSendJob &job)
+{
+    if (job.kind == MediaKind::Fax) {
+        // Only the document that went out: the composer may hold more from a logged fax.
+        return {{QStringLiteral("标题"), job.title},
+                {QStringLiteral("简要内容"), job.content},
+                {QStringLiteral("传真文档"), FileListText({job.file})},
+                {QStringLiteral("发件人"), job.senderName},
+                {QStringLiteral("收件人"), job.receiverName}};
+    }
+    return {{QStringLiteral("语音标题"), job.title}, {QStringLiteral("文本内容"), job.content}};
+}
+
+} // namespace
+
 void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq)
 {
+    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
     QStringList typed;
     QList<qint64> queueIds;
-    for (int i = batch.first; i < batch.first + batch.size; ++i) {
-        const MediaRecipient &recipient = job.recipients.at(i);
+    for (const MediaRecipient &recipient : recipients) {
         if (recipient.queueId == 0)
             typed << recipient.number;
         else
             queueIds << recipient.queueId;
     }
-    log_.LogBatch(logId, typed, queueIds, clientSeq);
+    const bool logged = accepted_.Log(
+        BatchNumbers(job.recipients, batch), [&] { log_.LogBatch(logId, typed, queueIds, clientSeq); },
+        [this, logId, recipients, clientSeq] { log_.LogRecipients(logId, recipients, clientSeq); },
+        [&] { log_.DeleteQueueRows(queueIds); });
+    if (!logged)
+        abort_ = true;
     if (host_.typedNumberSent) {
         for (const QString &number : typed)
             host_.typedNumberSent(number);
@@ -70,12 +101,18 @@ void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch
 MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &now)
 {
     MediaSendOutcome outcome;
+    accepted_ = AcceptedBatches();
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), job.kind == MediaKind::Fax);
-    const qint64 logId = log_.InsertRunningRow();
     const auto noteError = [&outcome](const SqlError &error) {
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
+    try {
+        log_.CompleteInterrupted();
+    } catch (const SqlError &) {
+        // Tried again at the next run.
+    }
+    const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)
             SendBatch(job, batches, k, logId, outcome);
@@ -83,18 +120,20 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         noteError(error);
         abort_ = true;
     }
-    // What was logged before a failed statement still completes the message.
+    accepted_.WriteAgain();
+    outcome.unloggedNumbers = accepted_.UnloggedNumbers();
+    if (outcome.logError.isEmpty() && !outcome.unloggedNumbers.isEmpty())
+        outcome.logError = accepted_.FirstError();
+    // What was logged before a failed statement still completes the message. A row that cannot
+    // be completed stays running: the next run completes it with the numbers it holds.
     try {
         Finish(job, logId, now, outcome);
+        RunMarker::Clear(log_.Tables().log, logId);
     } catch (const SqlError &error) {
         noteError(error);
+        RunMarker::Release(log_.Tables().log, logId);
     }
     outcome.aborted = abort_;
-    try {
-        log_.DeleteRunningRow(logId);
-    } catch (const SqlError &error) {
-        noteError(error);
-    }
     return outcome;
 }
 
@@ -110,12 +149,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
         const int result = Call(job, numbers, batch.sameBlock, clientSeq);
         if (result == 0) {
             outcome.sentAnything = true;
-            try {
-                LogAccepted(job, batch, logId, clientSeq);
-            } catch (const SqlError &) {
-                outcome.unloggedNumbers << numbers;
-                throw;
-            }
+            LogAccepted(job, batch, logId, clientSeq);
             return;
         }
         outcome.failureSeen = true;
@@ -133,16 +167,5 @@ void MediaSendLoop::Finish(const MediaSendJob &job, qint64 logId, const QDateTim
         log_.DeleteMessage(logId);
         return;
     }
-    MediaLogFields fields;
-    if (job.kind == MediaKind::Fax) {
-        // Only the document that went out: the composer may hold more from a logged fax.
-        fields = {{QStringLiteral("标题"), job.title},
-                  {QStringLiteral("简要内容"), job.content},
-                  {QStringLiteral("传真文档"), FileListText({job.file})},
-                  {QStringLiteral("发件人"), job.senderName},
-                  {QStringLiteral("收件人"), job.receiverName}};
-    } else {
-        fields = {{QStringLiteral("语音标题"), job.title}, {QStringLiteral("文本内容"), job.content}};
-    }
-    log_.CompleteSent(logId, fields, now);
+    log_.CompleteSent(logId, MessageFields(job), now);
 }

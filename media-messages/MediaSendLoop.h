@@ -4,6 +4,7 @@
 // with its sequence number, and the run's log row completed or removed at the end. Widget-free;
 // the composer answers the questions through Host.
 
+#include "core/AcceptedBatches.h"
 #include "media-messages/MediaGateway.h"
 #include "media-messages/MediaSendLog.h"
 
@@ -48,10 +49,15 @@ struct MediaSendOutcome
     bool sentAnything = false;
     bool failureSeen = false; // a batch was refused, even when a retry then went through
     bool aborted = false;
-    // A log statement failed and ended the run: its text, and the numbers sent without a log row.
+    // A log statement failed and ended the run: its text, and the numbers sent that still have
+    // no log row after the run wrote the log again. They left the recipients all the same.
     QString logError;
     QStringList unloggedNumbers;
 };
+
+// The end message of a run whose log could not be written: prefix, the failure, and the numbers
+// that went out without a log row.
+QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome);
 
 class MediaSendLoop
 {
@@ -68,8 +74,9 @@ public:
 
     MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested);
 
-    // Runs the job. A failed log statement ends the run and is reported in the outcome; the
-    // run's own state-3 row never outlives it. Throws SqlError only when the run's row cannot be
+    // Runs the job. State 3 rows that earlier runs left are completed first. A failed log
+    // statement ends the run and is reported in the outcome; an accepted batch leaves the
+    // recipients whatever happens to its log. Throws SqlError only when the run's row cannot be
     // written at all (nothing was sent then).
     MediaSendOutcome Run(const MediaSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
 
@@ -88,4 +95,5 @@ private:
     MediaSendLog &log_;
     Host host_;
     bool &abort_;
+    AcceptedBatches accepted_;
 };

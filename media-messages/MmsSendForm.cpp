@@ -630,8 +630,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
-        Inform(MmsMessage::LogFailed + outcome.logError + QStringLiteral("\r\n")
-               + outcome.unloggedNumbers.join(QLatin1Char(',')));
+        Inform(LogFailureMessage(MmsMessage::LogFailed, outcome));
 
     // The run's row is a sent MMS now: saving or sending again must not rewrite it. The frames
     // take the logged copies, as the files they named may have been replaced.

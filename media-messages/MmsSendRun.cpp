@@ -17,6 +17,7 @@ QString MmsSendRun::FailureQuestion(int batchNumber, int code)
 MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFolder, const QDateTime &now)
 {
     MmsSendOutcome outcome;
+    accepted_ = AcceptedBatches();
     const MmsPackageResult package = BuildMmsPackage(job.frames, packageFolder);
     if (!package.ok()) {
         outcome.prepareError = package.error;
@@ -50,6 +51,10 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             }
         }
     }
+    accepted_.WriteAgain();
+    outcome.unloggedNumbers = accepted_.UnloggedNumbers();
+    if (!outcome.unloggedNumbers.isEmpty())
+        outcome.logError = accepted_.FirstError();
     outcome.aborted = abort_;
     return outcome;
 }
@@ -57,29 +62,37 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
 void MmsSendRun::LogAccepted(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
                              MmsSendOutcome &outcome)
 {
-    MmsBatchNumbers numbers;
-    for (int i = batch.first; i < batch.first + batch.size; ++i) {
-        const MediaRecipient &recipient = job.recipients.at(i);
-        if (recipient.queueId == 0)
-            numbers.typed << recipient.number;
-        else
-            numbers.queueIds << recipient.queueId;
-    }
-    try {
+    MmsBatchNumbers numbers{job.recipients.mid(batch.first, batch.size), true};
+    const auto write = [this, &job, &now, &outcome](const MmsBatchNumbers &rows) {
         if (outcome.logId == -1) {
-            outcome.logId = store_.WriteSent(job.pendingId, job.title, now, numbers);
+            outcome.logId = store_.WriteSent(job.pendingId, job.title, now, rows);
             outcome.loggedFrames = store_.LoggedFrames();
-        } else
-            store_.LogBatch(outcome.logId, numbers);
-    } catch (const SqlError &error) {
-        // Sent and charged, but not logged: the run stops and the window names these numbers.
-        outcome.logError = error.Text();
-        outcome.unloggedNumbers << BatchNumbers(job.recipients, batch);
-        abort_ = true;
-        return;
+        } else {
+            store_.LogBatch(outcome.logId, rows);
+        }
+    };
+    QList<qint64> queueIds;
+    QStringList typed;
+    for (const MediaRecipient &recipient : numbers.recipients) {
+        if (recipient.queueId == 0)
+            typed << recipient.number;
+        else
+            queueIds << recipient.queueId;
     }
+    const bool logged = accepted_.Log(
+        BatchNumbers(job.recipients, batch), [&] { write(numbers); },
+        [this, &job, &outcome, write, numbers]() mutable {
+            numbers.fromQueue = false;
+            // A failed first write dropped the frame copies.
+            if (outcome.logId == -1)
+                store_.StageFrames(job.frames);
+            write(numbers);
+        },
+        [&] { store_.DeleteQueueRows(queueIds); });
+    if (!logged)
+        abort_ = true;
     if (host_.typedNumberSent) {
-        for (const QString &number : numbers.typed)
+        for (const QString &number : typed)
             host_.typedNumberSent(number);
     }
 }

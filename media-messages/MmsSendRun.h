@@ -43,6 +43,7 @@ private:
     MmsSendStore store_;
     MediaSendLoop::Host host_;
     bool &abort_;
+    AcceptedBatches accepted_;
 };
 
 // After a resend of a pending MMS that went out only in part, the recipients left are kept as a

@@ -172,17 +172,32 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
 
 void MmsSendStore::InsertNumbers(qint64 logId, const MmsBatchNumbers &batch)
 {
-    for (const QString &number : batch.typed)
-        common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,'',?,?,?)"),
-                        {logId, number, MmsTypedUnit, userId_});
-    if (batch.queueIds.isEmpty())
+    QList<qint64> queueIds;
+    for (const MediaRecipient &recipient : batch.recipients) {
+        const bool typed = recipient.queueId == 0;
+        if (!typed)
+            queueIds << recipient.queueId;
+        if (typed || !batch.fromQueue)
+            common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"),
+                            {logId, typed ? QStringLiteral("") : recipient.name, recipient.number,
+                             typed ? MmsTypedUnit : recipient.unit, userId_});
+    }
+    if (queueIds.isEmpty())
         return;
-    const QString ids = SqlLiteral::NumberList(batch.queueIds);
-    common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) "
-                                   "select ?,姓名,手机号码,单位,userId from sendqueue where ID in (%1) and userId=?")
-                        .arg(ids),
-                    {logId, userId_});
-    common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(ids), {userId_});
+    const QString ids = SqlLiteral::NumberList(queueIds);
+    if (batch.fromQueue)
+        common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) "
+                                       "select ?,姓名,手机号码,单位,userId from sendqueue where ID in (%1) and userId=?")
+                            .arg(ids),
+                        {logId, userId_});
+    DeleteQueueRows(queueIds);
+}
+
+void MmsSendStore::DeleteQueueRows(const QList<qint64> &queueIds)
+{
+    if (!queueIds.isEmpty())
+        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(SqlLiteral::NumberList(queueIds)),
+                        {userId_});
 }
 
 qint64 MmsSendStore::WriteSent(qint64 pendingId, const QString &title, const QDateTime &sentAt,

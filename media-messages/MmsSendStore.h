@@ -29,11 +29,13 @@ constexpr int TitleChars = 50; // mmssendlog.标题
 // The title as the log holds it; the same text goes to the service.
 QString MmsLogTitle(const QString &title);
 
-// The recipients of one accepted batch: typed numbers, and the queue rows copied then removed.
+// The recipients of one accepted batch (typed ones have queueId 0). From the queue: the queue
+// rows' name, number, unit and owner are copied, then the rows removed. Otherwise every row is
+// written from the recipients as given and the queue rows still there removed.
 struct MmsBatchNumbers
 {
-    QStringList typed;
-    QList<qint64> queueIds;
+    QList<MediaRecipient> recipients;
+    bool fromQueue = true;
 };
 
 class MmsSendStore
@@ -53,6 +55,7 @@ public:
     qint64 WriteSent(qint64 pendingId, const QString &title, const QDateTime &sentAt, const MmsBatchNumbers &batch);
     // A later accepted batch of the same run.
     void LogBatch(qint64 logId, const MmsBatchNumbers &batch);
+    void DeleteQueueRows(const QList<qint64> &queueIds);
     // The MMS as pending with its recipients (typed ones have queueId 0 and keep name and unit
     // empty). Stages the frames itself when StageFrames did not run.
     qint64 WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

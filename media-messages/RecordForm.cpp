@@ -101,9 +101,13 @@ bool TRecordForm::HasVoice() const
 
 void TRecordForm::RecordClick()
 {
-    player_->stop();
-    player_->setSource(QUrl());
-    const QString refusal = recording_.Start();
+    // A paused recording continues in the same file.
+    const bool resuming = capturing_ && recording_.IsPaused();
+    if (!resuming) {
+        player_->stop();
+        player_->setSource(QUrl());
+    }
+    const QString refusal = resuming ? recording_.Resume() : recording_.Start();
     if (!refusal.isEmpty()) {
         Inform(refusal);
         return;
@@ -112,7 +116,7 @@ void TRecordForm::RecordClick()
     recorded_ = false;
     PlayButton->setEnabled(false);
     RecordButton->setEnabled(false);
-    PauseButton->setEnabled(false);
+    PauseButton->setEnabled(true);
     StopButton->setEnabled(true);
     TrackBar->setMaximum(VoiceRecordingLimit::Seconds);
     Label2->setText(QStringLiteral("正在录音"));
@@ -163,9 +167,20 @@ void TRecordForm::ShowStopped()
 
 void TRecordForm::PauseClick()
 {
-    player_->pause();
-    PlayButton->setEnabled(true);
-    Label2->setText(QStringLiteral("播放暂停"));
+    if (capturing_) {
+        recording_.Pause();
+        // The limit ended it meanwhile: it is stopped, not paused.
+        if (!recording_.IsRecording()) {
+            StopClick();
+            return;
+        }
+        RecordButton->setEnabled(true);
+        Label2->setText(QStringLiteral("录音暂停"));
+    } else {
+        player_->pause();
+        PlayButton->setEnabled(true);
+        Label2->setText(QStringLiteral("播放暂停"));
+    }
     Timer1.stop();
     PauseButton->setEnabled(false);
 }

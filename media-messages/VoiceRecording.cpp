@@ -83,8 +83,33 @@ QString VoiceRecording::Start()
         return refusal;
     }
     recording_ = true;
+    paused_ = false;
     startedAt_ = clock_();
     recordedMs_ = 0;
+    return QString();
+}
+
+void VoiceRecording::Pause()
+{
+    if (!recording_ || paused_)
+        return;
+    Tick();
+    if (!recording_)
+        return;
+    input_->Stop();
+    paused_ = true;
+}
+
+QString VoiceRecording::Resume()
+{
+    if (!recording_ || !paused_)
+        return QString();
+    const QString refusal = input_->Start(file_, WavFormat());
+    if (!refusal.isEmpty())
+        return refusal;
+    paused_ = false;
+    // The clock counts on from the length recorded before the pause.
+    startedAt_ = clock_() - recordedMs_;
     return QString();
 }
 
@@ -92,15 +117,17 @@ void VoiceRecording::Stop()
 {
     if (!recording_)
         return;
-    input_->Stop();
+    if (!paused_)
+        input_->Stop();
     recording_ = false;
+    paused_ = false;
     file_.close();
     CompleteWavHeader(path_);
 }
 
 void VoiceRecording::Tick()
 {
-    if (!recording_)
+    if (!recording_ || paused_)
         return;
     recordedMs_ = qMin<qint64>(clock_() - startedAt_, VoiceRecordingLimit::Seconds * 1000);
     if (recordedMs_ >= VoiceRecordingLimit::Seconds * 1000)

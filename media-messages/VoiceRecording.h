@@ -39,8 +39,15 @@ public:
     // Starts a new recording (the file emptied first); the reason when it could not, with no
     // file left behind.
     QString Start();
-    // Ends the recording and completes the file's header; nothing when not recording.
+    // Ends the recording (also a paused one) and completes the file's header; nothing when not
+    // recording.
     void Stop();
+    // Holds the recording: no samples are taken until Resume appends to the same file.
+    void Pause();
+    // Continues a paused recording in the same file; the reason when the input refuses (the
+    // recording then stays paused).
+    QString Resume();
+    bool IsPaused() const { return paused_; }
     // The timer's step: the length so far, and the stop once it reaches the limit.
     void Tick();
 
@@ -55,6 +62,7 @@ private:
     std::function<qint64()> clock_;
     QFile file_;
     bool recording_ = false;
+    bool paused_ = false;
     qint64 startedAt_ = 0;
     qint64 recordedMs_ = 0;
 };

@@ -116,6 +116,7 @@ QWidget *TVoiceSendForm::BuildVoicePanel(QWidget *parent)
     titleRow->addWidget(new QLabel(QStringLiteral("语音标题："), Panel7));
     Edit1 = new QLineEdit(Panel7);
     Edit1->setMaxLength(VoiceTitleChars);
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { titleTyped_ = true; });
     titleRow->addWidget(Edit1, 1);
     layout->addLayout(titleRow);
 
@@ -328,7 +329,8 @@ void TVoiceSendForm::ClearVoice()
     Label4->setText(QStringLiteral("无语音"));
 }
 
-void TVoiceSendForm::TakeChosenVoice(const std::optional<ChosenVoice> &chosen, const QString &missingText)
+void TVoiceSendForm::TakeChosenVoice(const std::optional<ChosenVoice> &chosen, const QString &missingText,
+                                     bool keepTypedTitle)
 {
     if (!chosen)
         return;
@@ -337,19 +339,23 @@ void TVoiceSendForm::TakeChosenVoice(const std::optional<ChosenVoice> &chosen, c
         return;
     }
     LoadVoice(chosen->file);
+    if (keepTypedTitle && titleTyped_ && !Edit1->text().isEmpty())
+        return;
     Edit1->setText(chosen->title);
+    titleTyped_ = false;
 }
 
 void TVoiceSendForm::RecordVoiceClick()
 {
     ClearVoice();
-    TakeChosenVoice(RecordVoice(), VoiceMessage::RecordingMissing);
+    TakeChosenVoice(RecordVoice(), VoiceMessage::RecordingMissing, false);
 }
 
 void TVoiceSendForm::LibraryVoiceClick()
 {
     ClearVoice();
-    TakeChosenVoice(PickLibraryVoice(), VoiceMessage::PickedMissing);
+    // A title the user typed stays; the library's title names the voice only when there is none.
+    TakeChosenVoice(PickLibraryVoice(), VoiceMessage::PickedMissing, true);
 }
 
 void TVoiceSendForm::FileVoiceClick()
@@ -363,6 +369,7 @@ void TVoiceSendForm::FileVoiceClick()
     }
     LoadVoice(path);
     Edit1->setText(QStringLiteral("语音文件"));
+    titleTyped_ = false;
 }
 
 void TVoiceSendForm::PlayClick()
@@ -512,7 +519,7 @@ void TVoiceSendForm::AfterSend(const MediaSendOutcome &outcome)
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
-        Inform(VoiceMessage::LogFailed + outcome.logError);
+        Inform(LogFailureMessage(VoiceMessage::LogFailed, outcome));
 
     const bool clean = !outcome.failureSeen && !outcome.aborted;
     if (!clean) {

@@ -100,7 +100,8 @@ private:
     QWidget *BuildMessagePanel();
     QWidget *BuildVoicePanel(QWidget *parent);
     void ShowLength();
-    void TakeChosenVoice(const std::optional<ChosenVoice> &chosen, const QString &missingText);
+    void TakeChosenVoice(const std::optional<ChosenVoice> &chosen, const QString &missingText, bool keepTypedTitle);
+    bool titleTyped_ = false; // the title holds what the user typed
     // The ticked grid rows, then the ticked typed numbers with the unit given. Throws SqlError.
     QList<MediaRecipient> TickedRecipients(const QString &typedUnit) const;
     MediaSendOutcome RunSendLoop(const MediaSendJob &job);

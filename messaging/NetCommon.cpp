@@ -198,9 +198,10 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
                                 const std::function<int(Com::BStr &price)> &attempt, bool pauses, bool service)
 {
     Com::BStr price;
+    const auto mayRetry = service ? MayRetryServiceSend : VendorSendNotMade;
     const int result = RunWithRetries(RetryCount, [&] { return attempt(price); },
-                                      pauses ? Pause : std::function<void(int)>(),
-                                      service ? MayRetryServiceSend : std::function<bool(int)>());
+                                      pauses ? Pause : std::function<void(int)>(), mayRetry);
+    lastSendMayHaveGone_ = result != 0 && !mayRetry(result);
     if (result == 0)
         LowerStoredBalance(*Common, account, static_cast<double>(count) * PriceOf(FromBStr(price)));
     return result;

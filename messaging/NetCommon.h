@@ -158,6 +158,11 @@ public slots:
     void RecStatusRptTimerTimer();
     void BoardTimerTimer();
 
+public:
+    // The last send failed with a result that leaves open whether the message went out (no reply
+    // from the service, or a vendor result that does not say it was not sent).
+    bool LastSendMayHaveGone() const { return lastSendMayHaveGone_; }
+
 private slots:
     void ReadCtiDatagrams();
 
@@ -167,9 +172,10 @@ private:
 
     // Runs the retry rule over attempt (which receives the price slot) and, when the send was
     // accepted, lowers the account's stored balance for count numbers. A service send is not
-    // attempted again after no reply.
+    // attempted again after no reply; a vendor send only after a result that says it was not made.
     int SendWithRetries(BalanceColumn account, qsizetype count, const std::function<int(Com::BStr &price)> &attempt,
                         bool pauses = true, bool service = false);
+    bool lastSendMayHaveGone_ = false;
     // One service send under the retry rule: call receives the price, sequence and result slots;
     // the sequence it gets is written back into clientSeq after every attempt.
     using ServiceSend = std::function<void(Com::BStr &price, std::int32_t *clientSeq, std::int32_t *result)>;

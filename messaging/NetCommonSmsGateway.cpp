@@ -38,3 +38,8 @@ double NetCommonSmsGateway::MessagePrice(const QString &accountId)
 {
     return NetCommon->MessagePrice(accountId);
 }
+
+bool NetCommonSmsGateway::LastSendMayHaveGone()
+{
+    return NetCommon->LastSendMayHaveGone();
+}

@@ -12,6 +12,7 @@ public:
                       quint32 &clientSeq, bool isSameBlock) override;
     int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) override;
     QString ErrorText(int code) override;
+    bool LastSendMayHaveGone() override;
     double RefreshBalance(const QString &accountId, const QString &password) override;
     int BalanceFailureCode() override;
     double MessagePrice(const QString &accountId) override;

@@ -178,22 +178,29 @@ bool KeepUnstoredItem(const QString &what, const QString &reason, const QString 
 }
 
 UnstoredItems StoreReceptionItems(const QString &list, const QString &what,
-                                  const std::function<void(const ReceptionItem &)> &store)
+                                  const std::function<void(const ReceptionItem &)> &store, bool logFailures)
 {
     UnstoredItems unstored;
     for (const QString &text : ReceptionListItems(list)) {
         QString reason;
         try {
             if (const std::optional<ReceptionItem> item = ParseReceptionItem(text)) {
-                store(*item);
-                continue;
+                try {
+                    store(*item);
+                    continue;
+                } catch (const std::exception &error) {
+                    reason = QString::fromUtf8(error.what());
+                    unstored.storable << text;
+                }
+            } else {
+                reason = QStringLiteral("无法读取");
             }
-            reason = QStringLiteral("无法读取");
         } catch (const std::exception &error) {
             reason = QString::fromUtf8(error.what());
         }
         ++unstored.count;
-        unstored.logged = KeepUnstoredItem(what, reason, text) && unstored.logged;
+        if (logFailures)
+            unstored.logged = KeepUnstoredItem(what, reason, text) && unstored.logged;
     }
     return unstored;
 }

@@ -39,8 +39,13 @@ struct UnstoredItems
     int count = 0;
     // Whether every one of them is in the reception log.
     bool logged = true;
+    // The raw texts of the items that read but whose store threw: they can be stored later.
+    QStringList storable;
+    // Whether those are kept in a queue to be stored later.
+    bool queued = false;
 };
 // Reads every item of the list and hands it to store; an item that does not read, or whose
-// store throws, is kept in the reception log as what.
+// store throws, is kept in the reception log as what (unless logFailures is clear: items tried
+// again are in the log already).
 UnstoredItems StoreReceptionItems(const QString &list, const QString &what,
-                                  const std::function<void(const ReceptionItem &)> &store);
+                                  const std::function<void(const ReceptionItem &)> &store, bool logFailures = true);

@@ -22,6 +22,8 @@ public:
     // The vendor channel of the interactive account; it returns no sequence number.
     virtual int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) = 0;
     virtual QString ErrorText(int code) = 0;
+    // The last send's failure leaves open whether the message went out and was charged.
+    virtual bool LastSendMayHaveGone() { return false; }
     // -1 when the query failed; BalanceFailureCode() then gives the code for ErrorText.
     virtual double RefreshBalance(const QString &accountId, const QString &password) = 0;
     virtual int BalanceFailureCode() = 0;

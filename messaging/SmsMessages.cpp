@@ -1,5 +1,6 @@
 #include "messaging/SmsMessages.h"
 
+#include "core/AcceptedBatches.h"
 #include "messaging/SmsGateway.h"
 
 QString SmsSendEndMessage(bool failureNoted, bool stopped)
@@ -15,21 +16,22 @@ QString SmsSendingStatus(int position, int maximum)
     return QStringLiteral("短信正在发送....(%1/%2)").arg(position).arg(maximum);
 }
 
-QString SmsRetryQuestion(const QString &place, const QString &errorText, int code)
+QString SmsRetryQuestion(const QString &place, const QString &errorText, int code, bool mayHaveGone)
 {
     const QString reason = errorText + QLatin1Char('(') + QString::number(code) + QLatin1Char(')');
-    if (code == SmsGateway::NoReplyCode)
+    if (mayHaveGone || code == SmsGateway::NoReplyCode)
         return QStringLiteral("第") + place + QStringLiteral("短信发送结果未知，可能已发送。原因：") + reason
                + QStringLiteral("\r\n是否继续重发该条?重发可能使对方重复收到该条短信。选择'是'继续发送，选择'否'结束发送");
     return QStringLiteral("第") + place + QStringLiteral("短信发送失败。原因：") + reason
            + QStringLiteral("\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送");
 }
 
-QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers)
+QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything)
 {
-    if (unloggedNumbers.isEmpty())
+    if (!sentAnything)
         return SmsMessage::SendFailed + QStringLiteral("\r\n") + SmsMessage::SaveFailed + error;
-    return QStringLiteral("短信发送被终止\r\n发送记录") + SmsMessage::SaveFailed + error
-           + QStringLiteral("\r\n以下号码的短信已经发出，但没有记入发送记录：\r\n")
-           + unloggedNumbers.join(QStringLiteral(", "));
+    QString text = QStringLiteral("短信发送被终止\r\n发送记录") + SmsMessage::SaveFailed + error;
+    if (!unloggedNumbers.isEmpty())
+        text += QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(unloggedNumbers);
+    return text;
 }

@@ -31,10 +31,11 @@ inline const QString BalanceFailed = QStringLiteral("余额查询失败，原因
 // The end message of a send that failed in part or was stopped; empty after a full success.
 QString SmsSendEndMessage(bool failureNoted, bool stopped);
 // The question after a failed send of the message at place ("2-1": batch and segment, "3": a
-// row). After no reply the message may have gone out, and the question says so.
-QString SmsRetryQuestion(const QString &place, const QString &errorText, int code);
+// row). After no reply, or another result that leaves it open, the message may have gone out,
+// and the question says so.
+QString SmsRetryQuestion(const QString &place, const QString &errorText, int code, bool mayHaveGone);
 // The end message of a send that a failed log statement stopped, naming every number that went
 // out without a log row.
-QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers);
+QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything);
 // Status-bar text while a segment goes out.
 QString SmsSendingStatus(int position, int maximum);

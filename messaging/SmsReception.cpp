@@ -2,14 +2,32 @@
 
 #include "core/Common.h"
 #include "core/CommonFormats.h"
+#include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
 #include "core/Utils.h"
 #include "messaging/NetCommon.h"
 #include "messaging/ReceptionHooks.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
+
 namespace {
 
+// Rewrites the queue with the items left (removes it when none are); false when it could not.
+bool KeepQueuedSms(const QStringList &items)
+{
+    const QString path = SmsReceptionQueuePath();
+    if (items.isEmpty())
+        return QFile::remove(path) || !QFile::exists(path);
+    QSaveFile queue(path);
+    if (!queue.open(QIODevice::WriteOnly))
+        return false;
+    queue.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = items.join(QString()).toUtf8();
+    return queue.write(bytes) == bytes.size() && queue.commit();
+}
 
 struct Contact
 {
@@ -89,11 +107,42 @@ void AnnounceStored(TNetCommon &net, const QList<ReceivedSms> &stored)
 
 } // namespace
 
+QString SmsReceptionQueuePath()
+{
+    return DataFolder::FilePath(QStringLiteral("reception-queue.dat"));
+}
+
+QStringList QueuedReceivedSms()
+{
+    QFile queue(SmsReceptionQueuePath());
+    if (!queue.open(QIODevice::ReadOnly))
+        return {};
+    return ReceptionListItems(QString::fromUtf8(queue.readAll()));
+}
+
 SmsStoreResult StoreReceivedSms(TCommon &common, const QString &list)
 {
     SmsStoreResult result;
-    result.unstored = StoreReceptionItems(list, QStringLiteral("短信"),
-                                          [&](const ReceptionItem &item) { StoreOne(common, item, result.stored); });
+    const auto store = [&](const ReceptionItem &item) { StoreOne(common, item, result.stored); };
+    const QStringList queued = QueuedReceivedSms();
+    // The window never waits on another connection's lock: what finds the database locked is
+    // queued at once.
+    try {
+        common.ExecSql(common.Dialect().LockWait(0));
+    } catch (const SqlError &) {
+        // Then the statements wait as usual.
+    }
+    const auto usualWait = qScopeGuard([&common] {
+        try {
+            common.ExecSql(common.Dialect().LockWait(std::nullopt));
+        } catch (const SqlError &) {
+            // The next connection starts with the usual wait.
+        }
+    });
+    const UnstoredItems again = StoreReceptionItems(queued.join(QString()), QStringLiteral("短信"), store, false);
+    result.unstored = StoreReceptionItems(list, QStringLiteral("短信"), store);
+    const QStringList left = again.storable + result.unstored.storable;
+    result.unstored.queued = left == queued ? !left.isEmpty() : KeepQueuedSms(left);
     return result;
 }
 
@@ -119,6 +168,12 @@ QStringList AutoReplyNumbers(const QList<ReceivedSms> &received)
         if (!numbers.contains(sms.sender))
             numbers << sms.sender;
     return numbers;
+}
+
+void StoreQueuedReceivedSms(TNetCommon &net)
+{
+    if (!QueuedReceivedSms().isEmpty())
+        ProcessReceivedSms(net, QString(), true);
 }
 
 void ProcessReceivedSms(TNetCommon &net, const QString &list, bool silent)

@@ -28,7 +28,15 @@ struct SmsStoreResult
     UnstoredItems unstored;
 };
 
-// Stores every readable item of the list, one by one.
+// "reception-queue.dat" in the data folder: received SMS that read but could not be stored (the
+// database locked or failing), kept until a later store takes them.
+QString SmsReceptionQueuePath();
+// The raw item texts in the queue, oldest first.
+QStringList QueuedReceivedSms();
+
+// Stores the queued SMS and then every readable item of the list, one by one, each once: what
+// still cannot be stored stays queued (and the list's new failures go to the reception log).
+// A locked database fails a statement at once instead of waiting for the lock.
 SmsStoreResult StoreReceivedSms(TCommon &common, const QString &list);
 // "收到n条新短信"
 QString ReceivedSmsNoticeTitle(int count);
@@ -45,3 +53,5 @@ inline constexpr char DefaultAutoReplyText[] = "您的短信已经收到，我�
 // TNetCommon::ProcessReceivedSMS: stores, refreshes the inbox and its captions, plays the
 // sound, shows the notice and status text, and sends the automatic reply when it is on.
 void ProcessReceivedSms(TNetCommon &net, const QString &list, bool silent);
+// At start: the queued SMS stored and announced as a reception of them; nothing when none wait.
+void StoreQueuedReceivedSms(TNetCommon &net);

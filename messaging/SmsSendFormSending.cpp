@@ -192,7 +192,7 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
 
     if (!outcome.logError.isEmpty()) {
         UpdateSelectedCount(-999);
-        Inform(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers));
+        Inform(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything));
         UpdateContentInfo();
         return;
     }

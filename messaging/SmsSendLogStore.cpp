@@ -1,12 +1,15 @@
 #include "messaging/SmsSendLogStore.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
+#include "core/RecipientRows.h"
+#include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
+#include "messaging/SmsSendLoop.h"
 
 #include <QSqlQuery>
 
 namespace {
-const QString Placeholder = QStringLiteral("SMSContent");
 const QString TypedNumberUnit = QStringLiteral("新号码");
 } // namespace
 
@@ -14,19 +17,21 @@ SmsSendLogStore::SmsSendLogStore(TCommon &common, QString userId) : common_(comm
 {
 }
 
-qint64 SmsSendLogStore::InsertPlaceholder()
+qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &note, int segments,
+                                      const QDateTime &startedAt)
 {
-    QSqlQuery insert = common_.ExecSql(
-        QStringLiteral("insert into smssendlog (短信内容,内容条数,接收号码个数,UserId) values (?,-1,-1,?)"),
-        {Placeholder, userId_});
-    const QVariant id = insert.lastInsertId();
-    if (id.isValid())
-        return id.toLongLong();
-    // Drivers without the inserted id: the user's newest placeholder is this one.
-    QSqlQuery newest = common_.ExecSql(
-        QStringLiteral("select max(编号) from smssendlog where 短信内容=? and 内容条数=-1 and UserId=?"),
-        {Placeholder, userId_});
-    return newest.next() ? newest.value(0).toLongLong() : 0;
+    QSqlQuery insert = common_.ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
+                                                      "values (?,?,?,?,-1,?)"),
+                                       {content, startedAt, note.left(NoteChars), segments, userId_});
+    QVariant id = insert.lastInsertId();
+    if (!id.isValid()) {
+        // Drivers without the inserted id: the user's newest running row is this one.
+        QSqlQuery newest = common_.ExecSql(
+            QStringLiteral("select max(编号) from smssendlog where 接收号码个数=-1 and UserId=?"), {userId_});
+        id = newest.next() ? newest.value(0) : QVariant(0);
+    }
+    RunMarker::Set(TableName, id.toLongLong());
+    return id.toLongLong();
 }
 
 void SmsSendLogStore::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
@@ -41,6 +46,16 @@ void SmsSendLogStore::LogBatch(qint64 logId, const QStringList &typedNumbers, co
         common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
                                        "select %1,姓名,手机号码,单位,%2,userId from sendqueue where ID in (%3)")
                             .arg(SqlLiteral::Number(logId), SqlLiteral::Text(clientSeqList), SqlLiteral::NumberList(queueIds)));
+    DeleteQueueRows(queueIds);
+    transaction.Commit();
+}
+
+void SmsSendLogStore::LogRecipients(qint64 logId, const QList<SmsRecipient> &recipients, const QString &clientSeqList)
+{
+    SqlTransaction transaction(common_);
+    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
+                                                         "values (?,?,?,?,?,?)"));
+    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, TypedNumberUnit, clientSeqList, userId_);
     DeleteQueueRows(queueIds);
     transaction.Commit();
 }
@@ -67,11 +82,36 @@ void SmsSendLogStore::DeleteRow(qint64 logId)
     transaction.Commit();
 }
 
-void SmsSendLogStore::DeletePlaceholders()
+void SmsSendLogStore::CompleteInterrupted()
 {
-    common_.ExecSql(QStringLiteral("delete from smssendlog where 短信内容='SMSContent' and 内容条数=-1 and "
-                                   "接收号码个数 = -1 and userId=%1")
-                        .arg(SqlLiteral::Text(userId_)));
+    QSqlQuery running = common_.ExecSql(
+        QStringLiteral("select 编号,说明,内容条数,(select count(*) from SendLogNumbers n where n.短信编号=l.编号) "
+                       "from smssendlog l where 接收号码个数=-1 and UserId=?"),
+        {userId_});
+    struct LeftRow
+    {
+        qint64 id;
+        QString note;
+        int segments;
+        int numbers;
+    };
+    QList<LeftRow> rows;
+    while (running.next()) {
+        const qint64 id = running.value(0).toLongLong();
+        if (RunMarker::LeftBehind(TableName, id))
+            rows.append({id, running.value(1).toString(), running.value(2).toInt(), running.value(3).toInt()});
+    }
+    for (const LeftRow &row : rows) {
+        if (row.numbers == 0) {
+            DeleteRow(row.id);
+        } else {
+            const QString note = row.note.left(NoteChars - int(SendRunText::InterruptedMark.size()))
+                                 + SendRunText::InterruptedMark;
+            common_.ExecSql(QStringLiteral("update smssendlog set 说明=?,内容条数=?,接收号码个数=? where 编号=?"),
+                            {note, qMax(row.segments, 1), row.numbers, row.id});
+        }
+        RunMarker::Clear(TableName, row.id);
+    }
 }
 
 QString SmsSendLogStore::NoteText(const QString &logNote, bool push, const QString &schTime)

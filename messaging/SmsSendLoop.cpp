@@ -1,6 +1,7 @@
 #include "messaging/SmsSendLoop.h"
 
 #include "core/CommonSqlError.h"
+#include "core/RunMarker.h"
 #include "messaging/ClientSeqList.h"
 #include "messaging/SmsComposition.h"
 #include "messaging/SmsMessages.h"
@@ -38,26 +39,31 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
 
     position_ = 0;
     maximum_ = 0;
-    sentNumbers_.clear();
+    accepted_ = AcceptedBatches();
     for (const Group *group : {&mobile, &phs})
         if (!group->members.isEmpty())
             maximum_ += BatchCount(int(group->members.size())) * group->segments;
 
+    try {
+        log_.CompleteInterrupted();
+    } catch (const SqlError &) {
+        // Tried again at the next send.
+    }
     qint64 logId = 0;
     try {
-        logId = log_.InsertPlaceholder();
+        logId = log_.InsertRunning(LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
+                                   mobile.segments, now);
     } catch (const SqlError &error) {
         outcome.logError = error.Text();
         return outcome;
     }
     SendGroup(job, mobile, logId, outcome);
     SendGroup(job, phs, logId, outcome);
+    accepted_.WriteAgain();
+    outcome.unloggedNumbers = accepted_.UnloggedNumbers();
+    if (!outcome.unloggedNumbers.isEmpty())
+        outcome.logError = accepted_.FirstError();
     Finish(job, mobile, logId, now, outcome);
-    try {
-        log_.DeletePlaceholders();
-    } catch (const SqlError &) {
-        // Only rows of interrupted sends are left; the next send removes them.
-    }
     return outcome;
 }
 
@@ -65,27 +71,17 @@ void SmsSendLoop::Finish(const SmsSendJob &job, const Group &mobile, qint64 logI
                          SmsSendOutcome &outcome)
 {
     try {
-        if (!outcome.sentAnything) {
+        if (outcome.sentAnything)
+            log_.Finish(logId, LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
+                        mobile.segments, int(job.recipients.size()), now);
+        else
             log_.DeleteRow(logId);
-            return;
-        }
-        QString content = job.composedText;
-        if (job.push)
-            content += QStringLiteral("(WAP网址:") + job.url + QLatin1Char(')');
-        log_.Finish(logId, content, SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime), mobile.segments,
-                    int(job.recipients.size()), now);
+        RunMarker::Clear(SmsSendLogStore::TableName, logId);
     } catch (const SqlError &error) {
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
-        if (!outcome.sentAnything)
-            return;
-        // Without its final row the send has no log at all: every number sent is told.
-        outcome.unloggedNumbers = sentNumbers_;
-        try {
-            log_.DeleteRow(logId);
-        } catch (const SqlError &) {
-            // The placeholder and its numbers stay for the next send's cleanup.
-        }
+        // The row stays running with the numbers it holds: the next send completes it.
+        RunMarker::Release(SmsSendLogStore::TableName, logId);
     }
 }
 
@@ -123,7 +119,8 @@ void SmsSendLoop::SendGroup(const SmsSendJob &job, const Group &group, qint64 lo
                 }
                 outcome.failureNoted = true;
                 const QString question = SmsRetryQuestion(QStringLiteral("%1-%2").arg(b + 1).arg(s + 1),
-                                                          gateway_.ErrorText(result), result);
+                                                          gateway_.ErrorText(result), result,
+                                                          gateway_.LastSendMayHaveGone());
                 if (host_.askRetry && host_.askRetry(question))
                     continue;
                 stop_ = true;
@@ -152,36 +149,37 @@ int SmsSendLoop::Call(const SmsSendJob &job, bool mobile, QStringList &numbers, 
 void SmsSendLoop::LogBatch(const SmsSendJob &job, const QList<int> &batch, const QStringList &kept, qint64 logId,
                            const QString &clientSeqList, SmsSendOutcome &outcome)
 {
+    Q_UNUSED(outcome);
     QHash<QString, int> remaining;
     for (const QString &number : kept)
         ++remaining[number];
     QStringList typedNumbers;
     QList<qint64> queueIds;
+    QList<SmsRecipient> sent;
     for (int index : batch) {
         const SmsRecipient &recipient = job.recipients.at(index);
         int &left = remaining[recipient.number];
         if (left == 0)
             continue;
         --left;
+        sent << recipient;
         if (recipient.queueId == 0)
             typedNumbers << recipient.number;
         else
             queueIds << recipient.queueId;
     }
-    sentNumbers_ << kept;
-    try {
-        log_.LogBatch(logId, typedNumbers, queueIds, clientSeqList);
-    } catch (const SqlError &error) {
-        outcome.logError = error.Text();
-        outcome.unloggedNumbers << kept;
+    const bool logged = accepted_.Log(
+        kept, [&] { log_.LogBatch(logId, typedNumbers, queueIds, clientSeqList); },
+        [this, logId, sent, clientSeqList] { log_.LogRecipients(logId, sent, clientSeqList); },
+        [&] { log_.DeleteQueueRows(queueIds); });
+    if (!logged)
         stop_ = true;
-        // They went out: they leave the list even without a log row, so they are not sent twice.
-        try {
-            log_.DeleteQueueRows(queueIds);
-        } catch (const SqlError &) {
-        }
-    }
     if (host_.typedNumberSent)
         for (const QString &number : typedNumbers)
             host_.typedNumberSent(number);
+}
+
+QString SmsSendLoop::LogContent(const SmsSendJob &job)
+{
+    return job.push ? job.composedText + QStringLiteral("(WAP网址:") + job.url + QLatin1Char(')') : job.composedText;
 }

@@ -4,6 +4,7 @@
 // rejected segment, and the log of what went out. Runs on the main thread; the window keeps
 // itself alive through the Host callbacks.
 
+#include "core/AcceptedBatches.h"
 #include "messaging/SmsGateway.h"
 
 #include <QDateTime>
@@ -38,7 +39,8 @@ struct SmsSendOutcome
     bool sentAnything = false;
     bool failureNoted = false;
     // A statement of the log failed and stopped the send: its text, and the numbers that went
-    // out without a log row (every number sent when the log row itself could not be finished).
+    // out and still have no log row after the send wrote the log again. A log row that could not
+    // be finished stays running with its numbers; the next send completes it.
     QString logError;
     QStringList unloggedNumbers;
     int mobileSegments = 0;
@@ -68,8 +70,9 @@ public:
 
     SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, bool &stopRequested);
 
-    // Sends, logs and leaves the log row final (or deletes it when nothing went out). A failed
-    // log statement stops the send and is reported in the outcome, never thrown.
+    // Completes the running rows earlier sends left, then sends, logs and leaves the log row
+    // final (or deletes it when nothing went out). A failed log statement stops the send and is
+    // reported in the outcome, never thrown; accepted numbers leave the list all the same.
     SmsSendOutcome Run(const SmsSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
 
 private:
@@ -85,6 +88,7 @@ private:
              bool isSameBlock);
     void LogBatch(const SmsSendJob &job, const QList<int> &batch, const QStringList &kept, qint64 logId,
                   const QString &clientSeqList, SmsSendOutcome &outcome);
+    static QString LogContent(const SmsSendJob &job);
     void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, const QDateTime &now,
                 SmsSendOutcome &outcome);
 
@@ -94,5 +98,5 @@ private:
     bool &stop_;
     int position_ = 0;
     int maximum_ = 0;
-    QStringList sentNumbers_; // every number accepted so far in this run
+    AcceptedBatches accepted_;
 };

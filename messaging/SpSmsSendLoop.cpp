@@ -39,7 +39,7 @@ int SegmentLength(const QString &number)
 QString EndMessage(const SendResult &result)
 {
     if (!result.logError.isEmpty())
-        return SmsLogFailureMessage(result.logError, result.unloggedNumbers);
+        return SmsLogFailureMessage(result.logError, result.unloggedNumbers, !result.unloggedNumbers.isEmpty());
     if (result.failures > 0)
         return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
                + QStringLiteral(" 条。\r\n列表里剩余的号码为发送失败或未发送的号码，您可以再次进行发送");
@@ -78,7 +78,8 @@ SendResult SendLoop::Run(QList<Message> &rows)
                 ++sent;
                 continue;
             }
-            const QString question = SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code);
+            const QString question = SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code,
+                                                      gateway_.LastSendMayHaveGone());
             if (!AskRetry || !AskRetry(question)) {
                 declined = true;
                 break;
@@ -86,9 +87,12 @@ SendResult SendLoop::Run(QList<Message> &rows)
         }
         if (declined) {
             // The segments that went out were delivered and charged: they belong in the log,
-            // while the row stays in the list as not sent.
-            if (sent > 0)
-                LogMessage(row, sent, clientSeqList, result);
+            // and the row keeps only the text not yet sent, so a second start sends just that.
+            if (sent > 0) {
+                Message part{row.number, segments.mid(0, sent).join(QString())};
+                LogMessage(part, sent, clientSeqList, result);
+                row.text = segments.mid(sent).join(QString());
+            }
             ++result.failures;
             break;
         }

@@ -13,3 +13,8 @@ QString VendorFailureText(int code)
         return {};
     }
 }
+
+bool VendorSendNotMade(int code)
+{
+    return code == VendorLibraryNotLoaded || code == VendorFunctionMissing;
+}

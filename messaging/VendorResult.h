@@ -22,3 +22,7 @@ struct VendorResult
 // The user's text for one of our codes; empty for the library's own codes, whose texts come
 // from the messaging service library like any unknown code.
 QString VendorFailureText(int code);
+
+// The vendor send never reached the library, so nothing went out: the only results after which
+// a send is made again without asking. Any other failure may have been sent and charged.
+bool VendorSendNotMade(int code);

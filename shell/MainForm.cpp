@@ -14,6 +14,7 @@
 #include "messaging/NetCommonSettings.h"
 #include "messaging/ReceptionStart.h"
 #include "messaging/SmsCommands.h"
+#include "messaging/SmsReception.h"
 #include "shell/AboutForm.h"
 #include "shell/Branding.h"
 #include "shell/CommandSurface.h"
@@ -204,6 +205,8 @@ void TMainForm::FormCreate()
                        QStringLiteral("确定(&O)"));
 
     BuildCommands();
+    // SMS that arrived while the database could not take them.
+    StoreQueuedReceivedSms(*NetCommon);
     common.UpdateSmsInboxCaption();
     common.UpdateMailInboxCaption();
     dxNavBar1->SelectFirst();

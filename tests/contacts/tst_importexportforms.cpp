@@ -2,6 +2,7 @@
 // dialog, a CSV file imported into it under the progress window, a cancel halfway, and the
 // export of a group written to the golden bytes.
 
+#include "../core/ProgressCancelClick.h"
 #include "ContactExportFixture.h"
 #include "ContactWindowTesting.h"
 #include "MessageBoxRecorder.h"
@@ -85,7 +86,7 @@ private:
                 positions << progress->ProgressBar1->value();
             lastText = progress->Label1->text();
             if (cancelAfter_ >= 0 && progress->ProgressBar1->value() > cancelAfter_)
-                progress->SpeedButton1->click();
+                ClickProgressCancel(*progress);
         }
     }
 
@@ -175,8 +176,10 @@ void TestImportExportForms::cancelKeepsTheRowsImportedSoFar()
     QVERIFY(!form.Button1->isVisibleTo(&form)); // no main window tree to make a group in
     QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 2));
     form.ChooseFile = [path] { return path; };
+    // Clicked through the window system while the dialog runs modally, as a user's click comes.
     ProgressWatch watch(100);
-    form.Button2Click();
+    WhenModal<TImportForm>([](TImportForm *shown) { QTest::mouseClick(shown->Button2, Qt::LeftButton); });
+    form.exec();
     QCOMPARE(boxes.Take(), QStringList{QStringLiteral("导入被中断")});
     const int imported = fixture.Count(QStringLiteral("分组编号=2 and 姓名 like '客户%'"));
     QVERIFY2(imported >= 100 && imported < 300, qPrintable(QString::number(imported)));

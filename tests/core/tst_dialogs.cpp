@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -268,6 +269,51 @@ private slots:
         auto *alone = new TProgressForm(&owner, false, true);
         QVERIFY(alone->isWindow());
         delete alone;
+    }
+
+    // A loop run from a window shown modally (the composers run so): the progress window's
+    // cancel takes a click that comes through the window system, and the loop stops at the
+    // next batch. Embedded in a main window that the modal window blocks, it becomes a window
+    // of its own.
+    void progressTakesClicksUnderModalOwner_data()
+    {
+        QTest::addColumn<bool>("ownWindow");
+        QTest::addColumn<bool>("blockOwner");
+        QTest::newRow("own window, blocking") << true << true;
+        QTest::newRow("own window, not blocking") << true << false;
+        QTest::newRow("in the main window") << false << true;
+    }
+
+    void progressTakesClicksUnderModalOwner()
+    {
+        QFETCH(bool, ownWindow);
+        QFETCH(bool, blockOwner);
+        QWidget mainWindow;
+        mainWindow.resize(600, 400);
+        mainWindow.show();
+        MainWindowRef::Set(&mainWindow);
+        QDialog composer(&mainWindow);
+        bool stop = false;
+        int batches = 0;
+        QTimer::singleShot(0, &composer, [&] {
+            TProgressForm progress(&composer, ownWindow, blockOwner);
+            progress.OnCancel = [&stop] { stop = true; };
+            progress.show();
+            QVERIFY(QTest::qWaitForWindowExposed(progress.window()));
+            for (batches = 0; batches < 5 && !stop; ++batches) {
+                if (batches == 1) {
+                    QWidget *top = progress.window();
+                    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                                      progress.SpeedButton1->mapTo(top, progress.SpeedButton1->rect().center()));
+                }
+                QCoreApplication::processEvents();
+            }
+            composer.accept();
+        });
+        composer.exec();
+        MainWindowRef::Set(nullptr);
+        QVERIFY(stop);
+        QCOMPARE(batches, 2);
     }
 
     void progressWithoutBlockingLeavesOwnerEnabled()

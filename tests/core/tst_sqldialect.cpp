@@ -209,6 +209,9 @@ void TestSqlDialect::sqliteStatements_data()
         << "3";
     QTest::newRow("column dropped") << Sqlite.DropColumn(QStringLiteral("addrbook"), QStringLiteral("生日"))
                                     << QStringLiteral("select count(*) from pragma_table_info('addrbook') where name='生日'") << "0";
+    QTest::newRow("no lock wait") << Sqlite.LockWait(0) << QStringLiteral("pragma busy_timeout") << "0";
+    QTest::newRow("usual lock wait") << Sqlite.LockWait(std::nullopt) << QStringLiteral("pragma busy_timeout")
+                                     << QString::number(SqliteBusyWaitMilliseconds);
 }
 
 void TestSqlDialect::sqliteStatements()
@@ -271,6 +274,8 @@ void TestSqlDialect::sqlServerText_data()
                                     << QStringLiteral("alter table AddField ADD  [VIP] bit NULL");
     QTest::newRow("drop column") << SqlServer.DropColumn(QStringLiteral("addrbook"), QStringLiteral("VIP"))
                                  << QStringLiteral("alter table addrbook drop column [VIP]");
+    QTest::newRow("no lock wait") << SqlServer.LockWait(0) << QStringLiteral("SET LOCK_TIMEOUT 0");
+    QTest::newRow("usual lock wait") << SqlServer.LockWait(std::nullopt) << QStringLiteral("SET LOCK_TIMEOUT -1");
 }
 
 void TestSqlDialect::sqlServerText()

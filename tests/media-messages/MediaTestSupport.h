@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct MediaGatewayCall
@@ -50,6 +51,8 @@ public:
     double RefreshBalance(const QString &, const QString &) override { return balance; }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
     double balance = -1;
+    // Runs inside every send call, as the user's actions during a call in flight.
+    std::function<void()> duringCall;
     QStringList mmsTitles;
     QList<int> mmsFrameCounts;
 
@@ -57,6 +60,8 @@ private:
     int Answer(const MediaGatewayCall &call, quint32 &clientSeq)
     {
         calls << call;
+        if (duringCall)
+            duringCall();
         const int result = results.isEmpty() ? 0 : results.takeFirst();
         if (result == 0)
             clientSeq = nextSeq++;

@@ -1,9 +1,14 @@
 // The fax composer on an embedded database with a fake gateway: typed numbers, contacts'
 // numbers, the document, the send checks, and a pending fax sent again.
 #include "MediaTestSupport.h"
+#include "tests/core/ProgressCancelClick.h"
 
 #include "media-messages/FaxComposition.h"
+#include "media-messages/FaxPendingDocuments.h"
 #include "media-messages/MediaSendLog.h"
+
+#include "core/PathList.h"
+#include "core/Utils.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,10 +45,13 @@ private slots:
     void pendingReplacedBySentFax();
     void stoppedPendingKeepsTheRest();
     void saveAsPending();
+    void acceptedNumbersLeaveThePendingFax();
+    void cancelStopsAModalSend();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
     std::unique_ptr<FakeMediaGateway> gateway_;
+    qint64 ResendPending(int numbers);
     std::unique_ptr<ScriptedFaxSendForm> form_;
     QTemporaryDir files_;
 };
@@ -170,14 +178,21 @@ void TestFaxSendForm::pendingReplacedBySentFax()
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 0);
 }
 
-void TestFaxSendForm::stoppedPendingKeepsTheRest()
+// A pending fax "待发" without numbers, opened to be sent again to the numbers given, with a document.
+qint64 TestFaxSendForm::ResendPending(int numbers)
 {
     MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
     const qint64 pending = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
     form_->PendingId = pending;
-    form_->AddNumbersToQueue(FaxNumbers(150).join(QLatin1Char(',')), false, false);
+    form_->AddNumbersToQueue(FaxNumbers(numbers).join(QLatin1Char(',')), false, false);
     form_->Edit1->setText(QStringLiteral("待发"));
     form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    return pending;
+}
+
+void TestFaxSendForm::stoppedPendingKeepsTheRest()
+{
+    const qint64 pending = ResendPending(150);
     gateway_->results = {0, 8};
     form_->SendClick();
     QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
@@ -199,9 +214,65 @@ void TestFaxSendForm::saveAsPending()
     const QString document = MakeDocument(files_.path(), QStringLiteral("a b.doc"), 10);
     form_->AddDocument(document);
     form_->SaveAsPending();
-    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=2 and 传真文档='|") + document + QStringLiteral("|'")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=2")), 1);
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers")), 0);
     QCOMPARE(form_->result(), int(QDialog::Accepted));
+
+    // The pending fax names a copy of its own: the user's file may go before it is sent.
+    const QString stored = db_->Value(QStringLiteral("select 传真文档 from FaxSendLog")).toString();
+    const QStringList paths = ReadPathList(stored);
+    QCOMPARE(paths.size(), 1);
+    QVERIFY2(paths.first().startsWith(FaxAwaitFolder() + QLatin1Char('/')), qPrintable(stored));
+    QCOMPARE(QFileInfo(paths.first()).fileName(), QStringLiteral("a b.doc"));
+    QVERIFY(QFile::remove(document));
+    QCOMPARE(FileSizeOf(paths.first()), 10);
+
+    // Saved again from its copy, no second copy is made; deleted, the copy goes with the row.
+    form_->PendingId = db_->Value(QStringLiteral("select ID from FaxSendLog")).toLongLong();
+    form_->ListView1->clear();
+    form_->AddDocument(paths.first());
+    form_->SaveAsPending();
+    QCOMPARE(db_->Value(QStringLiteral("select 传真文档 from FaxSendLog")).toString(), stored);
+    db_->Common().ExecSql(QStringLiteral("delete from FaxSendLog"));
+    DropUnusedFaxCopies(db_->Common(), stored);
+    QVERIFY(!QFileInfo::exists(paths.first()));
+}
+
+// A pending fax sent again whose accepted batch cannot be logged: the numbers that went out are
+// not saved back into the pending row, so the next send cannot charge them again.
+void TestFaxSendForm::acceptedNumbersLeaveThePendingFax()
+{
+    const qint64 pending = ResendPending(150);
+    // The sent rows (with their sequence number) are refused; the pending rows are not.
+    db_->Common().ExecSql(QStringLiteral("create trigger refuse_sent before insert on FaxSendLogNumbers "
+                                         "when new.ClientSeq is not null begin select raise(abort, 'disk I/O error'); end"));
+    form_->SendClick();
+    QCOMPARE(gateway_->calls.size(), 1);
+    const QString told = form_->informed.join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("没有记入发送记录")), qPrintable(told));
+    QVERIFY(told.contains(gateway_->calls.first().numbers.last()));
+    QCOMPARE(form_->result(), int(QDialog::Accepted));
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=2 and ID=") + QString::number(pending)), 1);
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 50);
+}
+
+// The composer runs application-modal: the progress window's cancel, clicked while the first of
+// two batches goes out, stops the run before the second.
+void TestFaxSendForm::cancelStopsAModalSend()
+{
+    form_->setWindowModality(Qt::ApplicationModal);
+    form_->show();
+    form_->AddNumbersToQueue(FaxNumbers(150).join(QLatin1Char(',')), false, false);
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    bool clicked = false;
+    gateway_->duringCall = [&clicked] {
+        if (!clicked)
+            clicked = ClickShownProgressCancel();
+    };
+    form_->SendClick();
+    QVERIFY(clicked);
+    QCOMPARE(gateway_->calls.size(), 1);
+    QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
 }
 
 QTEST_MAIN(TestFaxSendForm)

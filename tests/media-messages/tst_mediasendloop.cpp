@@ -63,7 +63,8 @@ private slots:
     void nothingAcceptedLeavesNoRow();
     void typedNumbersOnly();
     void cleanupLeavesOtherRunsAlone();
-    void failedBatchLogWritesNothing();
+    void acceptedBatchLeavesTheQueue_data();
+    void acceptedBatchLeavesTheQueue();
 };
 
 void TestMediaSendLoop::batches_data()
@@ -194,20 +195,62 @@ void TestMediaSendLoop::cleanupLeavesOtherRunsAlone()
     QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
 }
 
-// A batch whose log cannot be written leaves no half of it: its numbers stay queued, unlogged.
-void TestMediaSendLoop::failedBatchLogWritesNothing()
+// The service accepts the first of two batches while its number rows cannot be written: a trigger
+// refuses them for good, or only while the numbers are still queued. The numbers leave the
+// queue and the typed list at once and the run stops; the log is written again before the run
+// ends, and what still has no log row is named in the end message.
+void TestMediaSendLoop::acceptedBatchLeavesTheQueue_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("refusedForGood");
+    QTest::newRow("fax, written again") << int(MediaKind::Fax) << false;
+    QTest::newRow("fax, never written") << int(MediaKind::Fax) << true;
+    QTest::newRow("voice, written again") << int(MediaKind::Voice) << false;
+    QTest::newRow("voice, never written") << int(MediaKind::Voice) << true;
+}
+
+void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, refusedForGood);
+    const MediaLogTables &tables = LogTablesOf(MediaKind(kind));
     SmsTestDatabase db;
     db.QueueNumbers(MobileNumbers(150));
-    MakeWritesFail(db.Common(), QStringLiteral("sendqueue"), QStringLiteral("DELETE"));
+    db.Common().ExecSql(QStringLiteral("create trigger refuse_numbers before insert on %1 %2 begin "
+                                       "select raise(abort, 'disk I/O error'); end")
+                            .arg(tables.numbers,
+                                 refusedForGood ? QString()
+                                                : QStringLiteral("when exists (select 1 from sendqueue where 手机号码=new.%1)")
+                                                      .arg(tables.numberColumn)));
+    QList<MediaRecipient> recipients{{QStringLiteral("01088886666"), QString(), tables.typedUnit, 0},
+                                     {QStringLiteral("02188886666"), QString(), tables.typedUnit, 0}};
+    recipients << QueuedRecipients(db);
+    MediaSendJob job = FaxJob(recipients);
+    job.kind = MediaKind(kind);
     LoopRun run;
-    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
-    QVERIFY2(outcome.logError.startsWith(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-    QCOMPARE(outcome.unloggedNumbers.size(), 100);
+    const MediaSendOutcome outcome = run.Run(db.Common(), job);
+
     QCOMPARE(run.gateway.calls.size(), 1);
-    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers")), 0);
-    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 150);
-    QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=3")), 0);
+    QVERIFY(outcome.aborted);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 52);
+    QCOMPARE(run.typedSent, QStringList({QStringLiteral("01088886666"), QStringLiteral("02188886666")}));
+    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
+    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
+    const QString message = LogFailureMessage(QStringLiteral("保存失败："), outcome);
+    if (refusedForGood) {
+        QCOMPARE(outcome.unloggedNumbers.size(), 100);
+        QCOMPARE(outcome.unloggedNumbers.first(), QStringLiteral("01088886666"));
+        QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
+        QCOMPARE(db.Count(tables.numbers), 0);
+        QVERIFY(message.contains(QStringLiteral("没有记入发送记录")));
+        QVERIFY(message.contains(recipients.at(99).number));
+    } else {
+        QCOMPARE(outcome.unloggedNumbers, QStringList());
+        QCOMPARE(outcome.logError, QString());
+        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), 100);
+        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
+        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
+    }
 }
 
 QTEST_MAIN(TestMediaSendLoop)

@@ -2,6 +2,7 @@
 // label, the typed numbers, chunked contact look-ups, the send checks, pending MMS sent again
 // and saved, and the hooks to the MMS logs.
 #include "MediaTestSupport.h"
+#include "tests/core/ProgressCancelClick.h"
 
 #include "core/DataFolder.h"
 #include "messaging/SmsQueueFill.h"
@@ -42,6 +43,7 @@ private slots:
     void logHookAndReload();
     void failedLogIsToldAndLeavesNothing();
     void restKeptAfterFramesMoved();
+    void cancelStopsAModalSend();
 
 private:
     void AddContact(const QString &name, const QString &mobile1, const QString &mobile2);
@@ -402,7 +404,10 @@ void TestMmsSendForm::failedLogIsToldAndLeavesNothing()
     QVERIFY(QDir(DataFolder::FilePath(QStringLiteral("mms")))
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                 .isEmpty());
-    // Saving fails the same way and keeps the window open with its contents.
+    // The number went out: it left the box, so it cannot be sent (and charged) again.
+    QCOMPARE(form_->Memo1->toPlainText(), QString());
+    // A failed save keeps the window open with its contents.
+    MakeWritesFail(db_->Common(), QStringLiteral("MMSSendLogContents"));
     form_->SaveAsPending();
     QVERIFY(form_->informed.last().startsWith(QStringLiteral("保存失败，原因：")));
     QVERIFY(form_->result() != int(QDialog::Accepted));
@@ -425,6 +430,24 @@ void TestMmsSendForm::restKeptAfterFramesMoved()
     QCOMPARE(copy, MmsStoreFolder(int(rest)) + QStringLiteral("/img-1.jpg"));
     QCOMPARE(QFileInfo(copy).size(), 700);
     QCOMPARE(form_->Frames().frames().at(0).pictureFile, MmsStoreFolder(int(id)) + QStringLiteral("/img-1.jpg"));
+}
+
+// The composer runs application-modal: the progress window's cancel, clicked while the first of
+// two batches goes out, stops the run before the second.
+void TestMmsSendForm::cancelStopsAModalSend()
+{
+    LoadPending(150);
+    form_->setWindowModality(Qt::ApplicationModal);
+    form_->show();
+    bool clicked = false;
+    gateway_->duringCall = [&clicked] {
+        if (!clicked)
+            clicked = ClickShownProgressCancel();
+    };
+    form_->SendMessages();
+    QVERIFY(clicked);
+    QCOMPARE(gateway_->calls.size(), 1);
+    QVERIFY2(form_->informed.last().startsWith(QStringLiteral("彩信发送被终止\r\n")), qPrintable(form_->informed.last()));
 }
 
 QTEST_MAIN(TestMmsSendForm)

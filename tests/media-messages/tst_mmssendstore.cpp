@@ -44,6 +44,8 @@ private slots:
     void failedNewMmsWritesNothing();
     void pendingResendBecomesSent();
     void titleCutBeforeTheFirstBatch();
+    void acceptedBatchLeavesTheQueue_data();
+    void acceptedBatchLeavesTheQueue();
 
 private:
     MmsSendOutcome Send(const MmsSendJob &job);
@@ -204,6 +206,54 @@ void TestMmsSendStore::titleCutBeforeTheFirstBatch()
     QVERIFY(outcome.logError.isEmpty());
     QCOMPARE(gateway_.mmsTitles, QStringList{title.left(50)});
     QCOMPARE(db_->Value(QStringLiteral("select 标题 from mmssendlog")).toString(), title.left(50));
+}
+
+// The service accepts the first of two batches while its number rows cannot be written (refused
+// for good, or only while the numbers are still queued): the numbers leave the queue and the
+// typed box at once and the run stops; the MMS is logged again before the run ends.
+void TestMmsSendStore::acceptedBatchLeavesTheQueue_data()
+{
+    QTest::addColumn<bool>("refusedForGood");
+    QTest::newRow("written again") << false;
+    QTest::newRow("never written") << true;
+}
+
+void TestMmsSendStore::acceptedBatchLeavesTheQueue()
+{
+    QFETCH(bool, refusedForGood);
+    db_->QueueNumbers(MobileNumbers(120, 13800000000LL));
+    db_->Common().ExecSql(QStringLiteral("create trigger refuse_numbers before insert on MMSSendLogNumbers %1 begin "
+                                         "select raise(abort, 'disk I/O error'); end")
+                              .arg(refusedForGood ? QString()
+                                                  : QStringLiteral("when exists (select 1 from sendqueue where 手机号码=new.电话号码)")));
+    QList<MediaRecipient> recipients = TypedRecipients({QStringLiteral("13900000001")});
+    QSqlQuery queue = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (queue.next())
+        recipients << MediaRecipient{queue.value(1).toString(), queue.value(2).toString(), queue.value(3).toString(),
+                                     queue.value(0).toLongLong()};
+    QStringList typedSent;
+    MediaSendLoop::Host host;
+    host.typedNumberSent = [&typedSent](const QString &number) { typedSent << number; };
+    bool aborted = false;
+    MmsSendRun run(gateway_, db_->Common(), QStringLiteral("bob"), host, aborted);
+    const MmsSendOutcome outcome = run.Run(MmsSendJob{-1, QStringLiteral("新品"), TwoFrames(picture_), recipients},
+                                           db_->DataFolder() + QStringLiteral("/smil"));
+    QCOMPARE(gateway_.calls.size(), 1);
+    QVERIFY(outcome.aborted);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 21);
+    QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
+    if (refusedForGood) {
+        QCOMPARE(outcome.unloggedNumbers.size(), 100);
+        QVERIFY(outcome.logError.contains(QStringLiteral("disk I/O error")));
+        QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
+    } else {
+        QCOMPARE(outcome.unloggedNumbers, QStringList());
+        QVERIFY(outcome.logId != -1);
+        QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=1")), 1);
+        QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
+        QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), 100);
+        QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where 单位='新号码' and 姓名=''")), 1);
+    }
 }
 
 QTEST_MAIN(TestMmsSendStore)

@@ -5,6 +5,7 @@
 #include "media-messages/RecordForm.h"
 
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -28,6 +29,7 @@ private slots:
     void okStopsTheRecording();
     void refusedInputIsTold();
     void playerMode();
+    void pauseContinuesTheSameFile();
 };
 
 void TestRecordForm::okNeedsTitleAndRecording()
@@ -72,6 +74,36 @@ void TestRecordForm::refusedInputIsTold()
     QCOMPARE(form.informed, QStringList{QStringLiteral("没有找到录音设备，无法录音")});
     QVERIFY(form.RecordButton->isEnabled());
     QVERIFY(!form.StopButton->isEnabled());
+}
+
+// Pause during a recording: "录音暂停", record enabled to go on, and record continues the same
+// file instead of starting a new one.
+void TestRecordForm::pauseContinuesTheSameFile()
+{
+    QTemporaryDir folder;
+    auto input = std::make_unique<ScriptedInput>();
+    ScriptedInput *scripted = input.get();
+    QuietRecordForm form(nullptr, folder.filePath(QStringLiteral("tmp000.wav")), std::move(input));
+    form.RecordClick();
+    QVERIFY(form.PauseButton->isEnabled());
+    scripted->WriteSecond();
+    form.PauseButton->click();
+    QCOMPARE(form.Label2->text(), QStringLiteral("录音暂停"));
+    QVERIFY(form.RecordButton->isEnabled());
+    QVERIFY(!form.PauseButton->isEnabled());
+    QVERIFY(scripted->stopped);
+    scripted->stopped = false;
+    form.RecordButton->click();
+    QCOMPARE(form.Label2->text(), QStringLiteral("正在录音"));
+    QVERIFY(form.PauseButton->isEnabled());
+    QVERIFY(!form.RecordButton->isEnabled());
+    scripted->WriteSecond();
+    form.StopButton->click();
+    QVERIFY(scripted->stopped);
+    QFile file(form.RecordingPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), WavHeader::Size + 2 * 11025);
+    QCOMPARE(file.read(WavHeader::Size), WavHeaderBytes({}, 2 * 11025));
 }
 
 void TestRecordForm::playerMode()

@@ -75,6 +75,7 @@ private slots:
     void saveAsPendingCopiesTheVoice();
     void failedCopyStoresNothing();
     void pendingResentAndReplaced();
+    void libraryVoiceKeepsTypedTitle();
 
 private:
     void PickVoice(int seconds);
@@ -287,6 +288,24 @@ void TestVoiceSendForm::pendingResentAndReplaced()
     QCOMPARE(VoiceValue(common, QStringLiteral("select count(*) from VoiceSendLogNumbers where ID=%1").arg(pendingId)).toInt(),
              0);
     QCOMPARE(VoiceValue(common, QStringLiteral("select count(*) from VoiceSendLog where 状态=1")).toInt(), 1);
+}
+
+// The library's title names a chosen voice only while the user has typed none.
+void TestVoiceSendForm::libraryVoiceKeepsTypedTitle()
+{
+    PickVoice(2);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("问候"));
+    form_->Edit1->clear();
+    QTest::keyClicks(form_->Edit1, QStringLiteral("Meeting"));
+    PickVoice(3);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("Meeting"));
+    QVERIFY(form_->VoiceLoaded());
+    // A title the program gave is replaced as before.
+    form_->chosenFile = MakeVoice(files_.path(), QStringLiteral("own.wav"), 1);
+    form_->FileVoiceClick();
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("语音文件"));
+    PickVoice(2);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("问候"));
 }
 
 QTEST_MAIN(TestVoiceSendForm)

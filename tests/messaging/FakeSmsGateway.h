@@ -9,6 +9,8 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
 struct GatewayCall
 {
     QString kind; // "sms", "push", "vendor"
@@ -55,6 +57,11 @@ public:
         return Answer(QStringLiteral("vendor"), numbers, content, schTime, false, nullptr);
     }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
+    // Runs inside every send call, as the user's actions during a call in flight.
+    std::function<void()> duringCall;
+    // What the gateway says of every failed send: it may have gone out.
+    bool mayHaveGone = false;
+    bool LastSendMayHaveGone() override { return mayHaveGone; }
     double RefreshBalance(const QString &, const QString &) override
     {
         ++balanceQueries;
@@ -69,6 +76,8 @@ private:
     {
         numbers.removeIf([this](const QString &number) { return rejected.contains(number); });
         calls << GatewayCall{kind, numbers, content, schTime, isSameBlock};
+        if (duringCall)
+            duringCall();
         const int result = results.isEmpty() ? 0 : results.takeFirst();
         if (result == 0 && clientSeq)
             *clientSeq = nextSeq++;

@@ -262,12 +262,24 @@ void TestNetCommon::vendorSmsUsesTheSecondAccount()
     QCOMPARE(world_->Stored("Balance"), 100.0);
     QCOMPARE(pauses_.size(), 1);
 
-    // A refusing library is retried and charges nothing.
+    QVERIFY(!gateway_->LastSendMayHaveGone());
+
+    // A result of the library that does not say the message was not made is not sent again on
+    // its own: it may have gone out. Nothing is charged for it.
     qputenv("FAKE_EUCP_RESULT", "-5");
     QCOMPARE(gateway_->SendVendorSms(numbers, QStringLiteral("x"), QString()), -5);
-    QCOMPARE(world_->VendorCalls().size(), 1 + 3);
+    QCOMPARE(world_->VendorCalls().size(), 1 + 1);
+    QVERIFY(gateway_->LastSendMayHaveGone());
     QVERIFY(qFuzzyCompare(world_->Stored("Balance2"), 50 - 0.1));
     QVERIFY(sdk_->calls.isEmpty());
+
+    // A send that never reached the library is made again.
+    VendorLibrary::SetFolder(QStringLiteral(FAKE_VENDOR_PARTIAL_FOLDER));
+    QCOMPARE(gateway_->SendVendorSms(numbers, QStringLiteral("x"), QStringLiteral("20260101120000")),
+             int(VendorFunctionMissing));
+    QCOMPARE(world_->VendorCalls().size(), 1 + 1);
+    QCOMPARE(pauses_.size(), 1 + 1 + 3);
+    QVERIFY(!gateway_->LastSendMayHaveGone());
 }
 
 void TestNetCommon::clientSeqIsUnsigned()

@@ -5,7 +5,12 @@
 
 #include "messaging/ReceptionStart.h"
 
+#include "core/DataFolder.h"
 #include "core/IniFileRM.h"
+#include "core/SqlDialect.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
 #include "messaging/ReceptionList.h"
 #include "messaging/SmsReception.h"
 #include "messaging/VendorReceptionList.h"
@@ -46,6 +51,7 @@ private slots:
     void autoReplyOncePerSender();
     void receptionTime_data();
     void receptionTime();
+    void lockedDatabaseQueuesUntilNextReception();
 
 private:
     std::unique_ptr<ReceptionWorld> world_;
@@ -265,6 +271,54 @@ void TestSmsReception::autoReplyOncePerSender()
             sends << call.arguments.value(4) + QLatin1Char(':') + call.arguments.value(2);
     QCOMPARE(sends, QStringList{QStringLiteral("13800000001:") + QString::fromUtf8(DefaultAutoReplyText)});
     QCOMPARE(world_->Count(QStringLiteral("select count(*) from smssendlog")), 0);
+}
+
+// Another connection holds the database's write lock while two SMS arrive: the window does not
+// wait out the lock for each of them, they are queued, and the next reception stores them with
+// its own SMS, each once.
+void TestSmsReception::lockedDatabaseQueuesUntilNextReception()
+{
+    world_->Gateway();
+    const QString connection = QStringLiteral("locker");
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        locker.setDatabaseName(DataFolder::FilePath(QStringLiteral("PELMARK.db")));
+        QVERIFY(locker.open());
+        QSqlQuery lock(locker);
+        QVERIFY2(lock.exec(QStringLiteral("begin exclusive")), qPrintable(lock.lastError().text()));
+
+        world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("一")),
+                                                    Item(QStringLiteral("13800000002"), QStringLiteral("二"))});
+        world_->sdk.receivedCount = 2;
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(world_->ReceiveSms(true));
+        // One wait for the lock would take this long; the old store waited once per SMS.
+        QVERIFY2(waited.elapsed() < SqliteBusyWaitMilliseconds, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(world_->notices.last().title, QStringLiteral("有2条短信未能保存"));
+        QVERIFY(world_->notices.last().text.contains(QStringLiteral("下次接收或启动时再保存")));
+        QCOMPARE(QueuedReceivedSms().size(), 2);
+        QVERIFY(lock.exec(QStringLiteral("rollback")));
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 0);
+
+    world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000003"), QStringLiteral("三"))});
+    world_->sdk.receivedCount = 1;
+    QVERIFY(world_->ReceiveSms(true));
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 3);
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive where 短信内容='二'")), 1);
+    QCOMPARE(world_->notices.last().title, QStringLiteral("收到3条新短信"));
+    QVERIFY(QueuedReceivedSms().isEmpty());
+    QVERIFY(!QFile::exists(SmsReceptionQueuePath()));
+
+    // Stored once: a later reception (and the start) finds nothing waiting.
+    world_->sdk.receivedList.clear();
+    world_->sdk.receivedCount = 0;
+    QVERIFY(world_->ReceiveSms(true));
+    StoreQueuedReceivedSms(world_->Gateway());
+    QCOMPARE(world_->Count(QStringLiteral("select count(*) from smsreceive")), 3);
 }
 
 void TestSmsReception::receptionTime_data()

@@ -2,6 +2,7 @@
 // and typed numbers, a send from the button, and the remembered settings. With
 // PELMARK_SCREENSHOT set to a file name the filled window is also saved as a picture.
 #include "../core/ModalTestHelper.h"
+#include "../core/ProgressCancelClick.h"
 #include "FakeSmsGateway.h"
 #include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
@@ -77,6 +78,7 @@ private slots:
     void cleanup();
     void countersFollowTheText();
     void sendsQueueAndTypedNumbers();
+    void cancelStopsAModalSend();
     void failedSendKeepsTheNumbers();
     void pushGoesOnlyToMobileClassNumbers();
     void reopenedDraftKeepsWhatIsLeft();
@@ -430,6 +432,27 @@ void TestSmsSendForm::openSendLogIsReloaded()
     form->Button1->click();
     QCOMPARE(log.Model()->rowCount(), 1);
     QCOMPARE(log.CountLabel()->text(), QStringLiteral("（共1条）"));
+}
+
+// The composer runs application-modal, as its openers show it: the progress window's cancel,
+// clicked while the first of three segments goes out, stops the send before the second.
+void TestSmsSendForm::cancelStopsAModalSend()
+{
+    auto form = OpenForm();
+    form->hide();
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+    form->RichEdit1->setPlainText(QString(150, QChar(0x901a)));
+    bool clicked = false;
+    gateway_.duringCall = [&clicked] {
+        if (!clicked)
+            clicked = ClickShownProgressCancel();
+    };
+    form->Button1->click();
+    QVERIFY(clicked);
+    QCOMPARE(gateway_.calls.size(), 1);
+    QVERIFY(!form->informed.contains(QStringLiteral("短信发送成功")));
+    QVERIFY2(form->informed.last().startsWith(QStringLiteral("短信发送被终止")), qPrintable(form->informed.last()));
 }
 
 QTEST_MAIN(TestSmsSendForm)

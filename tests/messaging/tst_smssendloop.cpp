@@ -182,14 +182,15 @@ void TestSmsSendLoop::retriedSegmentStillNotesFailure()
 
 void TestSmsSendLoop::nothingSentLeavesNoRow()
 {
-    // A placeholder of an earlier, interrupted send goes too.
+    // The running row of a send on another computer is that send's own: it stays.
     db_->Common().ExecSql(QStringLiteral(
         "insert into smssendlog (短信内容,内容条数,接收号码个数,UserId) values ('SMSContent',-1,-1,'bob')"));
     SmsSendJob job = QueueJob(5, 10);
     gateway_.results = {3};
     const SmsSendOutcome outcome = Send(job);
     QVERIFY(!outcome.sentAnything);
-    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog where 短信内容='SMSContent'")), 1);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 5);
 }
 
@@ -262,41 +263,57 @@ void TestSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
 }
 
 // 450 numbers in three batches of one segment; the failing write decides how far the send gets.
+// Accepted numbers leave the queue whatever happens to their log; a number row refused only
+// while its number is still queued is written again before the send ends; a final row that
+// cannot be written leaves the running row with its numbers for the next send to complete.
 void TestSmsSendLoop::failedLogStopsTheSend_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("onlyWhileQueued");
     QTest::addColumn<int>("calls");
     QTest::addColumn<int>("unlogged");
     QTest::addColumn<int>("queueLeft");
     QTest::addColumn<int>("logRows");
-    QTest::newRow("placeholder") << "smssendlog" << "INSERT" << 0 << 0 << 450 << 0;
-    QTest::newRow("numbers of the first batch") << "SendLogNumbers" << "INSERT" << 1 << 200 << 250 << 1;
-    QTest::newRow("final row") << "smssendlog" << "UPDATE" << 3 << 450 << 0 << 0;
+    QTest::addColumn<int>("numberRows");
+    QTest::newRow("running row") << "smssendlog" << "INSERT" << false << 0 << 0 << 450 << 0 << 0;
+    QTest::newRow("numbers of the first batch") << "SendLogNumbers" << "INSERT" << false << 1 << 200 << 250 << 1 << 0;
+    QTest::newRow("numbers written again") << "SendLogNumbers" << "INSERT" << true << 1 << 0 << 250 << 1 << 200;
+    QTest::newRow("final row") << "smssendlog" << "UPDATE" << false << 3 << 0 << 0 << 1 << 450;
 }
 
 void TestSmsSendLoop::failedLogStopsTheSend()
 {
     QFETCH(QString, table);
     QFETCH(QString, kind);
+    QFETCH(bool, onlyWhileQueued);
     QFETCH(int, calls);
     QFETCH(int, unlogged);
     QFETCH(int, queueLeft);
     QFETCH(int, logRows);
+    QFETCH(int, numberRows);
     SmsSendJob job = QueueJob(450, 10);
-    MakeWritesFail(db_->Common(), table, kind);
+    if (onlyWhileQueued)
+        db_->Common().ExecSql(QStringLiteral("create trigger refuse_queued before insert on SendLogNumbers when exists "
+                                             "(select 1 from sendqueue where 手机号码=new.手机号码) begin "
+                                             "select raise(abort, 'disk I/O error'); end"));
+    else
+        MakeWritesFail(db_->Common(), table, kind);
     const SmsSendOutcome outcome = Send(job);
     QCOMPARE(gateway_.calls.size(), calls);
-    QVERIFY(outcome.logError.contains(QStringLiteral("disk I/O error")));
+    QCOMPARE(outcome.logError.contains(QStringLiteral("disk I/O error")), !onlyWhileQueued);
     QCOMPARE(outcome.unloggedNumbers.size(), unlogged);
     if (unlogged > 0)
         QCOMPARE(outcome.unloggedNumbers.first(), job.recipients.first().number);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queueLeft);
     QCOMPARE(db_->Count(QStringLiteral("smssendlog")), logRows);
-    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), 0);
-    const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), numberRows);
+    if (onlyWhileQueued)
+        return;
+    const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything);
     QVERIFY(message.contains(QStringLiteral("保存失败，原因：")));
     QCOMPARE(message.contains(job.recipients.at(unlogged > 0 ? unlogged - 1 : 0).number), unlogged > 0);
+    QCOMPARE(message.startsWith(QStringLiteral("短信发送失败")), calls == 0);
 }
 
 QTEST_GUILESS_MAIN(TestSmsSendLoop)

@@ -1,6 +1,7 @@
 // The personalised SMS window: a sheet to a generated list, row deletion and a send run.
 
 #include "../core/GridExercise.h"
+#include "../core/ProgressCancelClick.h"
 #include "ExcelFixtures.h"
 #include "FakeSmsGateway.h"
 #include "NetCommonTestSupport.h"
@@ -25,6 +26,8 @@ public:
     int SendSmsBatch(QStringList &list, const QString &, quint32 &clientSeq, const QString &, bool) override
     {
         numbers << list;
+        if (duringCall)
+            duringCall();
         clientSeq = 7;
         return 0;
     }
@@ -58,6 +61,7 @@ private slots:
     void groupPickerShowsWhatTheUserMaySee_data();
     void groupPickerShowsWhatTheUserMaySee();
     void databaseFailureIsShown();
+    void cancelStopsAModalSend();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -202,6 +206,35 @@ void TestSpSmsCreateForm::databaseFailureIsShown()
     QCOMPARE(messages.size(), 2);
     QVERIFY(messages.last().startsWith(QStringLiteral("查询失败\r\n原因：")));
     QCOMPARE(form.Notebook1->currentIndex(), 0);
+}
+
+// The window runs application-modal: the progress window's cancel, clicked while the first row
+// goes out, stops the run before the second row.
+void TestSpSmsCreateForm::cancelStopsAModalSend()
+{
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    AcceptingGateway gateway;
+    TSpSMSCreate form(nullptr, &gateway);
+    QStringList messages;
+    form.ShowMessage = [&](const QString &text) { messages << text; };
+    form.StringGrid1->setRowCount(3);
+    for (int row = 0; row < 3; ++row) {
+        form.StringGrid1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1380000000%1").arg(row)));
+        form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
+    }
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    bool clicked = false;
+    gateway.duringCall = [&clicked] {
+        if (!clicked)
+            clicked = ClickShownProgressCancel();
+    };
+    form.SendMessages();
+    QVERIFY(clicked);
+    QCOMPARE(gateway.numbers.size(), 1);
+    QCOMPARE(messages.last(), QStringLiteral("短信发送完成"));
+    QCOMPARE(form.StringGrid1->item(1, 0)->text(), QStringLiteral("13800000001"));
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)

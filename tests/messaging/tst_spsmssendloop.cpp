@@ -130,7 +130,15 @@ void TestSpSmsSendLoop::partlySentRowIsLoggedWithItsSentSegments()
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.first().segments, 1);
     QCOMPARE(log.first().clientSeq, QStringLiteral("|3000000001|"));
+    QCOMPARE(log.first().content, QString(70, QLatin1Char('a')));
+    // The row keeps only what did not go out: a second start sends just that.
     QCOMPARE(rows.first().number, QStringLiteral("13800000001"));
+    QCOMPARE(rows.first().text, QStringLiteral("a"));
+    QCOMPARE(loop.Run(rows).successes, 1);
+    QCOMPARE(gateway.calls.size(), 3);
+    QCOMPARE(gateway.calls.at(2).content, QStringLiteral("a"));
+    QCOMPARE(LogRows(db.Common()).size(), 2);
+    QCOMPARE(LogRows(db.Common()).at(1).content, QStringLiteral("a"));
 }
 
 void TestSpSmsSendLoop::retryYesSendsTheSameSegmentAgain()
@@ -187,6 +195,14 @@ void TestSpSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
     QVERIFY(questions.first().startsWith(QStringLiteral("第1短信发送结果未知，可能已发送。原因：错误-100(-100)\r\n")));
     QVERIFY(questions.first().contains(QStringLiteral("选择'是'继续发送，选择'否'结束发送")));
     QCOMPARE(gateway.calls.size(), 2);
+
+    // A vendor result that does not say the message was not sent is asked about the same way.
+    gateway.results = {7};
+    gateway.mayHaveGone = true;
+    loop.Interactive = true;
+    rows = {{QStringLiteral("13800000002"), QStringLiteral("b")}};
+    QCOMPARE(loop.Run(rows).successes, 1);
+    QVERIFY(questions.at(1).startsWith(QStringLiteral("第1短信发送结果未知，可能已发送。原因：错误7(7)\r\n")));
 }
 
 // The first row goes out but cannot be logged: the run stops there, the row leaves the list and
