@@ -101,6 +101,12 @@ void RemovePicture(QTextDocument &document, const Picture &picture)
     cursor.removeSelectedText();
 }
 
+bool IsTableSizeAllowed(qint64 rows, qint64 columns)
+{
+    return rows >= 1 && columns >= 1 && rows <= MaxTableRows && columns <= MaxTableColumns
+           && rows * columns <= MaxTableCells;
+}
+
 std::optional<TableRequest> TableRequestFrom(const QVariantList &values)
 {
     if (values.size() < 6)
@@ -110,7 +116,7 @@ std::optional<TableRequest> TableRequestFrom(const QVariantList &values)
     TableRequest request;
     request.rows = values[0].toInt(&rowsOk);
     request.columns = values[1].toInt(&columnsOk);
-    if (!rowsOk || !columnsOk || request.rows < 1 || request.columns < 1)
+    if (!rowsOk || !columnsOk || !IsTableSizeAllowed(request.rows, request.columns))
         return std::nullopt;
     request.width = values[2].toString();
     const QString attributes = values[3].toString();

@@ -1,5 +1,7 @@
 #include "email/MailSettingsRules.h"
 
+#include "core/NumberCheck.h"
+
 #include <array>
 #include <optional>
 
@@ -110,6 +112,26 @@ int FirstMissingField(const MailboxDialogFields &fields, QString *message)
         if (required[i].first->trimmed().isEmpty()) {
             if (message)
                 *message = QString::fromUtf8(required[i].second);
+            return i;
+        }
+    }
+    return -1;
+}
+
+int FirstUnsafeField(const MailboxDialogFields &fields, QString *message)
+{
+    const std::array<std::pair<const QString *, const char *>, 6> checked{{
+        {&fields.email, "电子邮件地址"},
+        {&fields.replyEmail, "回复地址"},
+        {&fields.smtpAddr, "SMTP服务器地址"},
+        {&fields.pop3Addr, "POP3服务器地址"},
+        {&fields.smtpUser, "SMTP帐号"},
+        {&fields.pop3User, "POP3邮箱帐号"},
+    }};
+    for (int i = 0; i < int(checked.size()); ++i) {
+        if (HasControlCharacter(*checked[i].first)) {
+            if (message)
+                *message = QString::fromUtf8(checked[i].second) + QStringLiteral("含有换行等控制字符，请重新输入");
             return i;
         }
     }

@@ -167,6 +167,36 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // A line break in an address or account would end the server command it stands in.
+    void okRefusesControlCharacters_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("address") << 0 << QStringLiteral("电子邮件地址含有换行等控制字符，请重新输入");
+        QTest::newRow("reply address") << 1 << QStringLiteral("回复地址含有换行等控制字符，请重新输入");
+        QTest::newRow("smtp server") << 2 << QStringLiteral("SMTP服务器地址含有换行等控制字符，请重新输入");
+        QTest::newRow("pop3 account") << 3 << QStringLiteral("POP3邮箱帐号含有换行等控制字符，请重新输入");
+    }
+    void okRefusesControlCharacters()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, shown);
+        TEMailBoxSetFrm dialog(nullptr);
+        dialog.SetFields(MailSettingsRules::NewMailboxFields());
+        QLineEdit *const edits[] = {dialog.Edit1, dialog.ReplyAddr, dialog.SMTP_Addr, dialog.POP3_User};
+        dialog.Edit1->setText(QStringLiteral("me@example.cn"));
+        dialog.ReplyAddr->setText(QStringLiteral("me@example.cn"));
+        dialog.SMTP_Addr->setText(QStringLiteral("smtp.example.cn"));
+        dialog.POP3_Addr->setText(QStringLiteral("pop.example.cn"));
+        dialog.POP3_User->setText(QStringLiteral("me"));
+        edits[field]->setText(edits[field]->text() + QStringLiteral("\r\nRCPT TO:<x@example.cn>"));
+        QString message;
+        AcknowledgeMessage(&message);
+        dialog.Button1->click();
+        QCOMPARE(message, shown);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     void enabledBoxOfARowWithoutAddressDoesNotToggle()
     {
         db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('', 1, 'bob')"));

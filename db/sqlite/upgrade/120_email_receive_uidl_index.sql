@@ -1,0 +1,2 @@
+-- The receive run looks up every listed message among the stored ids of its mailbox.
+CREATE INDEX ix_EmailReceiveUidl_Mailbox ON EmailReceiveUidl (MailboxId, Uidl);
