@@ -52,7 +52,8 @@ CurlSession::Endpoint CurlSmtpTransport::EndpointOf(const SmtpServer &server) co
 SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &from, const QStringList &recipients,
                                        const QByteArray &message, const std::atomic_bool &abort)
 {
-    for (const QString &address : QStringList(recipients) << from) {
+    const QStringList envelope = QStringList(recipients) << from;
+    for (const QString &address : envelope) {
         if (IsUnsafeAddress(address))
             return {SmtpOutcome::Stage::Transaction, QStringLiteral("地址无效（含有换行等控制字符）：") + address.simplified(), {}};
     }

@@ -197,6 +197,42 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // The user's answers stay with the mailbox; saving it from its dialog asks about clear
+    // passwords again, and a server's certificate stays trusted only while its address does.
+    void serverTrustIsKeptWithTheMailbox_data()
+    {
+        QTest::addColumn<QString>("smtpAddr");
+        QTest::addColumn<QString>("smtpCertificate");
+        QTest::newRow("same servers") << QStringLiteral("smtp.example.cn") << QStringLiteral("aa11");
+        QTest::newRow("other smtp server") << QStringLiteral("smtp2.example.cn") << QString();
+    }
+    void serverTrustIsKeptWithTheMailbox()
+    {
+        QFETCH(QString, smtpAddr);
+        QFETCH(QString, smtpCertificate);
+        MailSettings settings(*db->common);
+        MailboxRow row;
+        row.email = QStringLiteral("me@example.cn");
+        row.smtpAddr = QStringLiteral("smtp.example.cn");
+        row.pop3Addr = QStringLiteral("pop.example.cn");
+        row.id = settings.AddMailbox(row);
+        settings.SaveTrust(row.id, MailServerKind::Smtp, ServerTrust{true, QStringLiteral("aa11")});
+        settings.SaveTrust(row.id, MailServerKind::Pop3, ServerTrust{false, QStringLiteral("bb22")});
+        MailboxRow stored = settings.Mailboxes().first();
+        QCOMPARE(stored.smtpTrust.plainLogin, std::optional<bool>(true));
+        QCOMPARE(stored.smtpTrust.certificateSha256, QStringLiteral("aa11"));
+        QCOMPARE(stored.pop3Trust.plainLogin, std::optional<bool>(false));
+        QCOMPARE(stored.pop3Trust.certificateSha256, QStringLiteral("bb22"));
+
+        stored.smtpAddr = smtpAddr;
+        settings.UpdateMailbox(stored);
+        const MailboxRow updated = settings.Mailboxes().first();
+        QCOMPARE(updated.smtpTrust.plainLogin, std::nullopt);
+        QCOMPARE(updated.pop3Trust.plainLogin, std::nullopt);
+        QCOMPARE(updated.smtpTrust.certificateSha256, smtpCertificate);
+        QCOMPARE(updated.pop3Trust.certificateSha256, QStringLiteral("bb22"));
+    }
+
     void enabledBoxOfARowWithoutAddressDoesNotToggle()
     {
         db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('', 1, 'bob')"));
