@@ -183,8 +183,9 @@ Connection::Connection(RefusalTest isRefusal, const char *const *stageCommands, 
 Connection::~Connection()
 {
     if (curl_) {
-        // Closing sends QUIT; its reply is not a failure of anything.
-        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, nullptr);
+        // Closing sends QUIT through libcurl's own handle, which tells our watch nothing.
+        if (connected_)
+            Watch::Report(*this, Status::Disconnecting, host_);
         curl_easy_cleanup(curl_);
     }
 }
