@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir prepared;
+    timer.restart();
     for (int i = 0; i < count; ++i) {
         MailSendJob::BuildMessage(composition, &recipients[i], message);
         message.FromAddress = QStringLiteral("me@example.cn");
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
         file.write(message.ToMime(&error));
         recipient.write(recipients[i].address.toUtf8());
     }
+    const double writing = timer.elapsed() / 1000.0;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_BENCH_SMTPLIB_SEND), QString::number(server.port),
                                                       prepared.path(), QString::number(count)});
@@ -95,7 +97,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double smtplib = python.readAllStandardOutput().trimmed().toDouble();
-    std::printf("personalised mail run, %d recipients: %.2f s; smtplib over one connection: %.2f s (%.2fx)\n", count,
-                ours, smtplib, ours / smtplib);
+    std::printf("personalised mail run, %d recipients: %.2f s (writing the messages alone %.2f s); smtplib over one "
+                "connection: %.2f s (%.2fx)\n",
+                count, ours, writing, smtplib, ours / smtplib);
     return ours <= 2 * smtplib ? 0 : 2;
 }

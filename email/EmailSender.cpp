@@ -81,17 +81,18 @@ SmtpOutcome EmailSender::DeliverOnWorker()
     SmtpOutcome outcome;
     abort_ = false;
     busy_ = true;
+    // The message is written once, on the worker, with its first attempt.
     QString error;
     QByteArray mime;
-    worker_.Run([&] { mime = message.ToMime(&error); });
-    if (mime.isEmpty()) {
-        busy_ = false;
-        return {SmtpOutcome::Stage::Transaction, error, {}};
-    }
     outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
         SmtpOutcome attempt;
         worker_.Run([&] {
-            attempt = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
+            if (mime.isEmpty())
+                mime = message.ToMime(&error);
+            if (mime.isEmpty())
+                attempt = {SmtpOutcome::Stage::Transaction, error, {}};
+            else
+                attempt = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
         });
         return attempt;
     });
