@@ -92,6 +92,14 @@ class TestMailTransport : public QObject
 {
     Q_OBJECT
 
+    // The user's two answers to a question.
+    static void AddAnswerRows()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("allowed") << true;
+        QTest::newRow("refused") << false;
+    }
+
 private slots:
     // A run's messages of one mailbox share one connection, each a new transaction after RSET.
     void oneConnectionPerMailbox()
@@ -172,12 +180,7 @@ private slots:
 
     // Without encryption on offer the password crosses in clear only with the user's word, asked
     // once and remembered.
-    void clearSmtpLoginNeedsTheUsersWord_data()
-    {
-        QTest::addColumn<bool>("answer");
-        QTest::newRow("allowed") << true;
-        QTest::newRow("refused") << false;
-    }
+    void clearSmtpLoginNeedsTheUsersWord_data() { AddAnswerRows(); }
     void clearSmtpLoginNeedsTheUsersWord()
     {
         QFETCH(bool, answer);
@@ -246,12 +249,7 @@ private slots:
         QCOMPARE(impostor.Received(), 0);
     }
 
-    void clearPop3LoginNeedsTheUsersWord_data()
-    {
-        QTest::addColumn<bool>("answer");
-        QTest::newRow("allowed") << true;
-        QTest::newRow("refused") << false;
-    }
+    void clearPop3LoginNeedsTheUsersWord_data() { AddAnswerRows(); }
     void clearPop3LoginNeedsTheUsersWord()
     {
         QFETCH(bool, answer);
