@@ -37,6 +37,18 @@ std::unique_ptr<EmailSender> LoopbackSender(int port, const QString &user = QStr
                                          QStringLiteral("me@example.cn"), QString(), false, 0);
 }
 
+// A loopback SMTP server and a sender of one plain mail to it.
+struct LoopbackMailbox
+{
+    explicit LoopbackMailbox(const QString &user = QString()) : sender(LoopbackSender(server.port, user))
+    {
+        sender->SetMessage(&message);
+    }
+    LoopbackServer server{PELMARK_TEST_SMTP_SERVER};
+    EmailMessage message = PlainMail();
+    std::unique_ptr<EmailSender> sender;
+};
+
 // The questions a connection asked, answered with a fixed word.
 struct RecordingDecider
 {
@@ -104,11 +116,10 @@ private slots:
     // A run's messages of one mailbox share one connection, each a new transaction after RSET.
     void oneConnectionPerMailbox()
     {
-        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
-        QVERIFY(server.IsRunning());
-        EmailMessage message = PlainMail();
-        auto sender = LoopbackSender(server.port);
-        sender->SetMessage(&message);
+        LoopbackMailbox box;
+        QVERIFY(box.server.IsRunning());
+        LoopbackServer &server = box.server;
+        EmailSender *sender = box.sender.get();
         for (const char *address : {"a@example.cn", "b@example.cn", "c@example.cn"})
             QCOMPARE(sender->Send({QString::fromLatin1(address)}, {QString()}), 0);
         QCOMPARE(server.Received(), 3);
@@ -123,11 +134,10 @@ private slots:
     // A failed transaction leaves nothing behind for the next message of the mailbox.
     void nextMessageAfterARefusal()
     {
-        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
-        QVERIFY(server.IsRunning());
-        EmailMessage message = PlainMail();
-        auto sender = LoopbackSender(server.port);
-        sender->SetMessage(&message);
+        LoopbackMailbox box;
+        QVERIFY(box.server.IsRunning());
+        LoopbackServer &server = box.server;
+        EmailSender *sender = box.sender.get();
         QCOMPARE(sender->Send({QStringLiteral("a@example.cn")}, {QString()}), 0);
         QCOMPARE(sender->Send({QStringLiteral("reject@example.cn")}, {QString()}), EmailSender::SendFailed);
         QCOMPARE(sender->Send({QStringLiteral("b@example.cn")}, {QString()}), 0);
@@ -163,11 +173,10 @@ private slots:
 
     void everyMessageHasItsIdAndDate()
     {
-        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
-        QVERIFY(server.IsRunning());
-        EmailMessage message = PlainMail();
-        auto sender = LoopbackSender(server.port);
-        sender->SetMessage(&message);
+        LoopbackMailbox box;
+        QVERIFY(box.server.IsRunning());
+        LoopbackServer &server = box.server;
+        EmailSender *sender = box.sender.get();
         QCOMPARE(sender->Send({QStringLiteral("a@example.cn")}, {QString()}), 0);
         QCOMPARE(sender->Send({QStringLiteral("b@example.cn")}, {QString()}), 0);
         const MimeReadBack first(server.Message(1));
@@ -184,11 +193,10 @@ private slots:
     void clearSmtpLoginNeedsTheUsersWord()
     {
         QFETCH(bool, answer);
-        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
-        QVERIFY(server.IsRunning());
-        EmailMessage message = PlainMail();
-        auto sender = LoopbackSender(server.port, QStringLiteral("me"));
-        sender->SetMessage(&message);
+        LoopbackMailbox box(QStringLiteral("me"));
+        QVERIFY(box.server.IsRunning());
+        LoopbackServer &server = box.server;
+        EmailSender *sender = box.sender.get();
         RecordingDecider decider{answer, {}};
         sender->DecideTrust = decider.Decider();
         const int expected = answer ? 0 : EmailSender::ConnectFailed;
