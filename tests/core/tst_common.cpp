@@ -7,6 +7,7 @@
 #include "core/IniFileRM.h"
 #include "core/Md5.h"
 #include "core/SqlLiteral.h"
+#include "db/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,6 +56,10 @@ void PrepareDatabase(const QString &file)
             QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
         for (int i = 1; i <= 7; ++i)
             QVERIFY(query.exec(QStringLiteral("insert into smsreceive (短信内容, userId) values ('m%1', 'bob')").arg(i)));
+        // A database of this build: no upgrade step is due for tables the fixture leaves out.
+        const QList<Schema::UpgradeStep> steps = Schema::UpgradeSteps(Schema::Backend::Sqlite);
+        QVERIFY(query.exec(QStringLiteral("create table SchemaVersion (Version int not null)")));
+        QVERIFY(query.exec(QStringLiteral("insert into SchemaVersion values (%1)").arg(steps.isEmpty() ? 0 : steps.last().number)));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }
