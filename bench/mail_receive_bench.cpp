@@ -71,6 +71,8 @@ int main(int argc, char *argv[])
         row.pop3Port = server.port;
         row.pop3User = QStringLiteral("u");
         row.pop3Password = QStringLiteral("p");
+        // The loopback server offers no encryption.
+        row.pop3Trust.plainLogin = true;
         QElapsedTimer timer;
         timer.start();
         EmailReceiver receiver(common, row);

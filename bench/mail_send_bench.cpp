@@ -1,5 +1,6 @@
-// A personalised mail run of COUNT recipients (default 2,000) to a loopback SMTP server, one
-// message per recipient, beside curl sending the same prepared messages one by one.
+// A personalised mail run of COUNT recipients (default 1,000) to a loopback SMTP server, one
+// message per recipient, beside Python's smtplib sending the same prepared messages over one
+// connection. The run must take at most twice as long.
 
 #include "email/EmailSenderBatch.h"
 #include "email/MailSendJob.h"
@@ -39,7 +40,7 @@ struct SmtpServerProcess
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
     SmtpServerProcess server;
     if (server.port == 0) {
         std::fprintf(stderr, "the loopback SMTP server did not start\n");
@@ -74,26 +75,30 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir prepared;
+    timer.restart();
     for (int i = 0; i < count; ++i) {
         MailSendJob::BuildMessage(composition, &recipients[i], message);
         message.FromAddress = QStringLiteral("me@example.cn");
         message.To = {{recipients[i].name, recipients[i].address}};
-        QFile file(prepared.filePath(QString::number(i)));
-        if (!file.open(QIODevice::WriteOnly))
+        QFile file(prepared.filePath(QStringLiteral("%1.eml").arg(i)));
+        QFile recipient(prepared.filePath(QStringLiteral("%1.rcpt").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || !recipient.open(QIODevice::WriteOnly))
             return 1;
         QString error;
         file.write(message.ToMime(&error));
+        recipient.write(recipients[i].address.toUtf8());
     }
-    const QString url = QStringLiteral("smtp://127.0.0.1:%1").arg(server.port);
-    timer.restart();
-    for (int i = 0; i < count; ++i) {
-        QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), url, QStringLiteral("--mail-from"),
-                                                   QStringLiteral("me@example.cn"), QStringLiteral("--mail-rcpt"),
-                                                   recipients[i].address, QStringLiteral("--upload-file"),
-                                                   prepared.filePath(QString::number(i))});
+    const double writing = timer.elapsed() / 1000.0;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_BENCH_SMTPLIB_SEND), QString::number(server.port),
+                                                      prepared.path(), QString::number(count)});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+        std::fprintf(stderr, "smtplib did not finish\n");
+        return 1;
     }
-    const double curl = timer.elapsed() / 1000.0;
-    std::printf("personalised mail run, %d recipients: %.2f s; curl with prepared messages: %.2f s (%.2fx)\n", count,
-                ours, curl, ours / curl);
-    return ours <= 2 * curl ? 0 : 2;
+    const double smtplib = python.readAllStandardOutput().trimmed().toDouble();
+    std::printf("personalised mail run, %d recipients: %.2f s (writing the messages alone %.2f s); smtplib over one "
+                "connection: %.2f s (%.2fx)\n",
+                count, ours, writing, smtplib, ours / smtplib);
+    return ours <= 2 * smtplib ? 0 : 2;
 }

@@ -4,8 +4,8 @@
 # schema; then the contact list window's first screen and its name searches on them, beside
 # sqlite3 selecting the same first rows and count; the call windows' caller look-up beside a raw
 # indexed look-up; Sandrel's SMS batches to a loopback fake service beside curl; last a
-# personalised mail run to a loopback SMTP server beside curl, and receiving mail from a loopback
-# POP3 server beside curl.
+# personalised mail run to a loopback SMTP server beside smtplib over one connection, and receiving
+# mail from a loopback POP3 server beside curl.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}

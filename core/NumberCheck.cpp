@@ -2,6 +2,8 @@
 
 #include "core/Gbk.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDigitByte(char byte)
@@ -75,7 +77,16 @@ bool IsEmailAddress(const QString &text)
     const qsizetype at = bytes.indexOf('@');
     if (at <= 0 || at == bytes.size() - 1)
         return false;
-    return !bytes.contains(' ');
+    return !bytes.contains(' ') && !HasControlCharacter(text);
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const QChar::Category category = ch.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+               || category == QChar::Separator_Paragraph;
+    });
 }
 
 void DigitKeyFilter(QObject *, QChar &key)

@@ -21,8 +21,11 @@ bool IsMobileNumber(const QString &text);
 bool IsPhoneNumber(const QString &text);
 // As IsPhoneNumber, but only numbers starting with "0".
 bool IsFaxNumber(const QString &text);
-// An "@" neither first nor last, and no blank. Nothing else is checked.
+// An "@" neither first nor last, no blank and no control character (a line break in an address
+// would end the SMTP command it stands in and start another).
 bool IsEmailAddress(const QString &text);
+// A C0 or C1 control character, DEL, or a line or paragraph separator.
+bool HasControlCharacter(const QString &text);
 
 // Key-press rule of the number and count boxes: digits, Backspace, Ctrl+C, Ctrl+V, Ctrl+X and
 // the line feed pass; every other key is set to 0 (swallowed).

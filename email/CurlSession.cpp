@@ -1,35 +1,143 @@
 #include "email/CurlSession.h"
 
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <QHostAddress>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
 
 namespace CurlSession {
 
-namespace {
-
-int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+struct Connection::Watch
 {
-    auto &conversation = *static_cast<Conversation *>(user);
-    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
-    if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
-        if (conversation.isRefusal && conversation.isRefusal(line))
-            conversation.lastRefusal = line;
-    } else if (type == CURLINFO_HEADER_OUT) {
-        // A refusal explains the failure until the client moves on; leaving is not moving on.
-        if (!line.startsWith("QUIT"))
-            conversation.lastRefusal.clear();
-        for (const char *const *command = conversation.stageCommands; command && *command; ++command) {
-            if (line.startsWith(*command))
-                conversation.stageReached = true;
-        }
+    static void Report(Connection &connection, Status status, const QString &detail)
+    {
+        if (connection.events_.status)
+            connection.events_.status(status, detail);
     }
-    return 0;
-}
 
-int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<const std::atomic_bool *>(user)->load() ? 1 : 0;
-}
+    static int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+    {
+        auto &connection = *static_cast<Connection *>(user);
+        const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+        if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
+            if (connection.isRefusal_ && connection.isRefusal_(line))
+                connection.lastRefusal_ = line;
+        } else if (type == CURLINFO_HEADER_OUT) {
+            // A refusal explains the failure until the client moves on; leaving is not moving on.
+            if (line.startsWith("QUIT"))
+                Report(connection, Status::Disconnecting, connection.host_);
+            else
+                connection.lastRefusal_.clear();
+            for (const char *const *command = connection.stageCommands_; command && *command; ++command) {
+                if (line.startsWith(*command))
+                    connection.stageReached_ = true;
+            }
+            for (const char *transfer : {"DATA", "RETR", "STOR"}) {
+                if (line.startsWith(transfer))
+                    Report(connection, Status::Working, QString::fromLatin1(line));
+            }
+        }
+        return 0;
+    }
+
+    static int OnProgress(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
+    {
+        auto &connection = *static_cast<Connection *>(user);
+        if (connection.events_.work && (received > 0 || sent > 0))
+            connection.events_.work(qint64(received + sent));
+        return connection.abort_ && connection.abort_->load() ? 1 : 0;
+    }
+
+    static int OnResolverStart(void *, void *, void *user)
+    {
+        auto &connection = *static_cast<Connection *>(user);
+        Report(connection, Status::Resolving, connection.host_);
+        return 0;
+    }
+
+    static curl_socket_t OnOpenSocket(void *user, curlsocktype, struct curl_sockaddr *address)
+    {
+        auto &connection = *static_cast<Connection *>(user);
+        if (connection.keepToSession_)
+            return CURL_SOCKET_BAD;
+        const QHostAddress peer(&address->addr);
+        Report(connection, Status::Connecting, peer.toString());
+        connection.newConnection_ = true;
+        return ::socket(address->family, address->socktype, address->protocol);
+    }
+
+    static int OnPrereq(void *user, char *primaryIp, char *, int primaryPort, int)
+    {
+        auto &connection = *static_cast<Connection *>(user);
+        if (connection.newConnection_) {
+            connection.newConnection_ = false;
+            connection.connected_ = true;
+            Report(connection, Status::Connected,
+                   QString::fromLatin1(primaryIp) + u':' + QString::number(primaryPort));
+        }
+        return CURL_PREREQFUNC_OK;
+    }
+
+    static int OnCloseSocket(void *user, curl_socket_t socket)
+    {
+        ::close(socket);
+        // A failed attempt of several addresses was never a connection.
+        auto &connection = *static_cast<Connection *>(user);
+        if (connection.connected_) {
+            connection.connected_ = false;
+            Report(connection, Status::Disconnected, connection.host_);
+        }
+        return 0;
+    }
+
+    // The chain is checked as usual; the certificate the user trusts for this server passes too.
+    // libcurl reads the outcome afterwards (SSL_get_verify_result), so the error left here decides.
+    static int VerifyChain(X509_STORE_CTX *context, void *user)
+    {
+        auto &connection = *static_cast<Connection *>(user);
+        X509 *leaf = X509_STORE_CTX_get0_cert(context);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (leaf && X509_digest(leaf, EVP_sha256(), digest, &length) == 1)
+            connection.peerCertificate_ = QString::fromLatin1(QByteArray(reinterpret_cast<char *>(digest), int(length)).toHex());
+        const bool chainValid = X509_verify_cert(context) == 1;
+        if (!connection.certificateRequired_.isEmpty()) {
+            if (connection.peerCertificate_ == connection.certificateRequired_) {
+                X509_STORE_CTX_set_error(context, X509_V_OK);
+                return 1;
+            }
+            // With a trusted certificate libcurl leaves the name to us: another certificate
+            // still has to name this server.
+            if (chainValid && leaf && !NamesHost(leaf, connection.host_)) {
+                X509_STORE_CTX_set_error(context, X509_V_ERR_HOSTNAME_MISMATCH);
+                return 0;
+            }
+        }
+        return chainValid ? 1 : 0;
+    }
+
+    static bool NamesHost(X509 *certificate, const QString &host)
+    {
+        const QByteArray name = host.toUtf8();
+        if (!QHostAddress(host).isNull())
+            return X509_check_ip_asc(certificate, name.constData(), 0) == 1;
+        return X509_check_host(certificate, name.constData(), size_t(name.size()), 0, nullptr) == 1;
+    }
+
+    static CURLcode OnSslContext(CURL *, void *context, void *user)
+    {
+        SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX *>(context), VerifyChain, user);
+        return CURLE_OK;
+    }
+};
+
+namespace {
 
 size_t ReadUploadBuffer(char *buffer, size_t size, size_t count, void *user)
 {
@@ -55,16 +163,6 @@ void AttachUpload(CURL *curl, UploadBuffer &buffer)
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(buffer.bytes.size()));
 }
 
-void ConfigureConnection(CURL *curl, const QByteArray &user, const QByteArray &password)
-{
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    }
-}
-
 void InitialiseGlobal()
 {
     static std::once_flag once;
@@ -77,23 +175,105 @@ QByteArray ServerUrl(const QString &scheme, const QString &host, int port)
     return (scheme + QStringLiteral("://") + bracketed + u':' + QString::number(port) + u'/').toUtf8();
 }
 
-void Watch(CURL *curl, Conversation &conversation, const std::atomic_bool &abort)
+Connection::Connection(RefusalTest isRefusal, const char *const *stageCommands, Events events)
+    : events_(std::move(events)), isRefusal_(isRefusal), stageCommands_(stageCommands)
 {
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, OnDebug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(&abort));
 }
 
-QString FailureText(CURLcode code, const char *errorBuffer, const Conversation &conversation)
+Connection::~Connection()
 {
-    if (!conversation.lastRefusal.isEmpty())
-        return QString::fromUtf8(conversation.lastRefusal);
-    if (errorBuffer && *errorBuffer)
-        return QString::fromUtf8(errorBuffer);
+    if (curl_) {
+        // Closing sends QUIT through libcurl's own handle, which tells our watch nothing.
+        if (connected_)
+            Watch::Report(*this, Status::Disconnecting, host_);
+        curl_easy_cleanup(curl_);
+    }
+}
+
+CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, const std::atomic_bool &abort)
+{
+    InitialiseGlobal();
+    if (!curl_)
+        curl_ = curl_easy_init();
+    if (!curl_)
+        return nullptr;
+    // Options stay on the handle between transfers; each transfer sets all of its own.
+    curl_easy_reset(curl_);
+    stageReached_ = false;
+    lastRefusal_.clear();
+    peerCertificate_.clear();
+    errorBuffer_[0] = 0;
+    abort_ = &abort;
+    host_ = endpoint.host;
+    const QByteArray url = ServerUrl(endpoint.scheme, endpoint.host, endpoint.port) + path;
+    curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A server that stops answering ends the transfer instead of holding the run.
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 120L);
+    const bool login = !endpoint.user.isEmpty();
+    if (login) {
+        curl_easy_setopt(curl_, CURLOPT_USERNAME, endpoint.user.constData());
+        curl_easy_setopt(curl_, CURLOPT_PASSWORD, endpoint.password.constData());
+    }
+    // Encrypted whenever the server offers it; a password never crosses in clear without the
+    // user's word.
+    plainRequired_ = false;
+    if (!endpoint.implicitTls) {
+        plainRequired_ = login && endpoint.trust.plainLogin != true;
+        curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(plainRequired_ ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    }
+    certificateRequired_ = endpoint.trust.certificateSha256;
+    if (!certificateRequired_.isEmpty())
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, Watch::OnSslContext);
+    curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
+
+    curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, Watch::OnDebug);
+    curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, Watch::OnProgress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_FUNCTION, Watch::OnResolverStart);
+    curl_easy_setopt(curl_, CURLOPT_RESOLVER_START_DATA, this);
+    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETFUNCTION, Watch::OnOpenSocket);
+    curl_easy_setopt(curl_, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, Watch::OnCloseSocket);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, Watch::OnPrereq);
+    curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    return curl_;
+}
+
+CURLcode Connection::Perform()
+{
+    return curl_easy_perform(curl_);
+}
+
+QString Connection::FailureText(CURLcode code) const
+{
+    const TrustQuestion question = Question(code);
+    if (question.IsAsked())
+        return ServerTrust::RefusalText(question);
+    if (!lastRefusal_.isEmpty())
+        return QString::fromUtf8(lastRefusal_);
+    if (keepToSession_ && code == CURLE_COULDNT_CONNECT)
+        return QStringLiteral("the connection to the server was lost");
+    if (errorBuffer_[0])
+        return QString::fromUtf8(errorBuffer_);
     return QString::fromUtf8(curl_easy_strerror(code));
+}
+
+TrustQuestion Connection::Question(CURLcode code) const
+{
+    if (code == CURLE_USE_SSL_FAILED && plainRequired_)
+        return {TrustQuestion::Kind::PlainLogin, host_, QString()};
+    if (code == CURLE_PEER_FAILED_VERIFICATION && !peerCertificate_.isEmpty())
+        return {TrustQuestion::Kind::Certificate, host_, peerCertificate_};
+    return {};
 }
 
 } // namespace CurlSession

@@ -1,7 +1,11 @@
 #pragma once
 // What the mail protocols share over a libcurl easy handle: one global initialisation, a server
-// URL, and the conversation watched through the debug callback, so that a failure is told by the
-// server's own reply and placed before or after the login.
+// URL, the conversation watched through the debug callback (so that a failure is told by the
+// server's own reply and placed before or after the login), the connection's status and byte
+// events, and the encryption the user's trust asks for. A Connection keeps its handle, and so its
+// server connection, from one transfer to the next.
+
+#include "email/ServerTrust.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +13,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <functional>
 
 namespace CurlSession {
 
@@ -16,24 +21,86 @@ void InitialiseGlobal();
 // "scheme://host:port/"; an IPv6 host is bracketed.
 QByteArray ServerUrl(const QString &scheme, const QString &host, int port);
 
-// The replies and commands of one transfer.
-struct Conversation
+// The states a connection reports while it works.
+enum class Status { Resolving, Connecting, Connected, Disconnecting, Disconnected, Working };
+
+// Called on the thread that runs the transfer.
+struct Events
 {
-    // Set once the client sent one of these commands (the login or the transaction began).
-    const char *const *stageCommands = nullptr;
-    bool stageReached = false;
-    // The refusal that answered the client's last command, else empty.
-    QByteArray lastRefusal;
-    // Tells whether a reply line is a refusal.
-    bool (*isRefusal)(const QByteArray &line) = nullptr;
+    // The state and its detail (the server's address, the command).
+    std::function<void(Status status, const QString &detail)> status;
+    // Bytes sent or received so far by the current transfer.
+    std::function<void(qint64 bytes)> work;
 };
 
-// Installs the debug callback that fills the conversation, and the progress callback that ends
-// the transfer once abort is set.
-void Watch(CURL *curl, Conversation &conversation, const std::atomic_bool &abort);
-
+// Tells whether a reply line is a refusal.
+using RefusalTest = bool (*)(const QByteArray &line);
 // An SMTP or FTP reply that refuses: its code starts with 4 or 5.
 bool IsNumericRefusal(const QByteArray &line);
+
+// How one server is reached: its address, TLS from the start or by upgrade, and the user's trust.
+struct Endpoint
+{
+    QString scheme;
+    QString host;
+    int port = 0;
+    bool implicitTls = false;
+    QByteArray user;
+    QByteArray password;
+    ServerTrust trust;
+};
+
+class Connection
+{
+public:
+    // stageCommands: the commands that show the login or the transaction began.
+    Connection(RefusalTest isRefusal, const char *const *stageCommands, Events events = {});
+    // Ends the open connection (QUIT); blocks while the server answers.
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Resets the handle for a new transfer to path on the endpoint: the URL, the login, the
+    // encryption (required while a password would otherwise cross in clear without the user's
+    // word), the certificate check, the watch and the abort. Null when libcurl cannot start.
+    CURL *Prepare(const Endpoint &endpoint, const QByteArray &path, const std::atomic_bool &abort);
+    CURLcode Perform();
+
+    // From now on a transfer runs on the open connection or fails: commands that name messages
+    // by number belong to one session.
+    void KeepToSession() { keepToSession_ = true; }
+    bool KeptToSession() const { return keepToSession_; }
+    // Whether the last transfer got as far as the stage commands.
+    bool StageReached() const { return stageReached_; }
+    // Whether the server refused the last transfer's last command.
+    bool Refused() const { return !lastRefusal_.isEmpty(); }
+    // The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
+    QString FailureText(CURLcode code) const;
+    // The user's word the failed transfer needed; Kind::None when it failed for another reason.
+    TrustQuestion Question(CURLcode code) const;
+
+    // Callback state; public for the C callbacks only.
+    struct Watch;
+
+private:
+    CURL *curl_ = nullptr;
+    Events events_;
+    RefusalTest isRefusal_;
+    const char *const *stageCommands_;
+    bool keepToSession_ = false;
+    bool stageReached_ = false;
+    bool newConnection_ = false;
+    bool connected_ = false;
+    QByteArray lastRefusal_;
+    QString host_;
+    QString certificateRequired_;
+    QString peerCertificate_;
+    bool plainRequired_ = false;
+    const std::atomic_bool *abort_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+
+    friend struct Watch;
+};
 
 // The bytes a transfer uploads, read from memory.
 struct UploadBuffer
@@ -42,12 +109,5 @@ struct UploadBuffer
     qsizetype position = 0;
 };
 void AttachUpload(CURL *curl, UploadBuffer &buffer);
-
-// The options every mail transfer takes: no signals, a connect time-out, and the login when
-// there is a user.
-void ConfigureConnection(CURL *curl, const QByteArray &user, const QByteArray &password);
-
-// The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
-QString FailureText(CURLcode code, const char *errorBuffer, const Conversation &conversation);
 
 } // namespace CurlSession

@@ -98,12 +98,20 @@ void TEMailBoxSetFrm::SetFields(const MailSettingsRules::MailboxDialogFields &fi
 void TEMailBoxSetFrm::Button1Click()
 {
     QString message;
-    const int missing = MailSettingsRules::FirstMissingField(Fields(), &message);
-    if (missing < 0) {
-        accept();
+    const MailSettingsRules::MailboxDialogFields fields = Fields();
+    const int missing = MailSettingsRules::FirstMissingField(fields, &message);
+    if (missing >= 0) {
+        ShowMessage(this, message);
+        QLineEdit *const order[] = {Edit1, ReplyAddr, SMTP_Addr, POP3_Addr, SMTP_Port, POP3_Port};
+        order[missing]->setFocus();
         return;
     }
-    ShowMessage(this, message);
-    QLineEdit *const order[] = {Edit1, ReplyAddr, SMTP_Addr, POP3_Addr, SMTP_Port, POP3_Port};
-    order[missing]->setFocus();
+    const int unsafe = MailSettingsRules::FirstUnsafeField(fields, &message);
+    if (unsafe >= 0) {
+        ShowMessage(this, message);
+        QLineEdit *const order[] = {Edit1, ReplyAddr, SMTP_Addr, POP3_Addr, SMTP_User, POP3_User};
+        order[unsafe]->setFocus();
+        return;
+    }
+    accept();
 }

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -143,6 +145,16 @@ QString EmailMessage::XPriority() const
     return QString::number(int(Priority) + 1);
 }
 
+QByteArray EmailMessage::MessageId(const QString &fromAddress)
+{
+    // The sender's domain when it is plain ASCII without anything an id cannot hold.
+    QByteArray domain = fromAddress.section(u'@', -1).trimmed().toLatin1();
+    static const QRegularExpression plainDomain(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    if (!fromAddress.contains(u'@') || !plainDomain.match(QString::fromLatin1(domain)).hasMatch())
+        domain = "localhost";
+    return QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domain;
+}
+
 QByteArray EmailMessage::ToMime(QString *error) const
 {
     GMimeSupport::Initialise();
@@ -178,6 +190,9 @@ QByteArray EmailMessage::ToMime(QString *error) const
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);
     g_date_time_unref(now);
+    // Servers often refuse a mail without an id of its own.
+    const QByteArray id = MessageId(FromAddress);
+    g_mime_message_set_message_id(message.get(), id.constData());
     const QString priority = XPriority();
     if (!priority.isEmpty())
         g_mime_object_set_header(GMIME_OBJECT(message.get()), "X-Priority", priority.toLatin1().constData(), nullptr);

@@ -61,6 +61,8 @@ public:
     QStringList EnvelopeRecipients() const;
     // The X-Priority value, empty for the normal priority.
     QString XPriority() const;
-    // The message text with CRLF line ends; empty with *error set when a file cannot be read.
+    // A new unique id for a message from that address (without angle brackets).
+    static QByteArray MessageId(const QString &fromAddress);
+    // The message text with CRLF line ends, with its own Message-ID and Date; empty with *error set when a file cannot be read.
     QByteArray ToMime(QString *error) const;
 };

@@ -14,9 +14,11 @@ const QString kReceiveFailedText = QStringLiteral("邮件接收失败。\r\n原�
 
 } // namespace
 
-EmailReceiver::EmailReceiver(TCommon &common, const MailboxRow &mailbox)
+EmailReceiver::EmailReceiver(TCommon &common, const MailboxRow &mailbox, CurlSession::Events events)
     : common_(common), mailboxId_(mailbox.id),
-      client_(std::make_unique<Pop3Client>(Pop3Server{mailbox.pop3Addr, mailbox.pop3Port, mailbox.pop3User, mailbox.pop3Password}))
+      client_(std::make_unique<Pop3Client>(
+          Pop3Server{mailbox.pop3Addr, mailbox.pop3Port, mailbox.pop3User, mailbox.pop3Password, mailbox.pop3Trust},
+          std::move(events)))
 {
 }
 
@@ -72,8 +74,17 @@ int EmailReceiver::ReceiveAll(const Hooks &hooks)
     NotStoredReason.clear();
     Unreadable.clear();
     QList<Pop3Client::Listing> messages;
-    bool listed = false;
-    RunOnWorker([&] { listed = client_->List(messages); });
+    struct ListAttempt
+    {
+        bool listed = false;
+        TrustQuestion question;
+    };
+    const bool listed = WithUserTrust<ListAttempt>(client_->Trust(), hooks.DecideTrust, [&] {
+                            ListAttempt attempt;
+                            RunOnWorker([&] { attempt.listed = client_->List(messages); });
+                            attempt.question = client_->LastQuestion();
+                            return attempt;
+                        }).listed;
     if (!listed) {
         const bool connecting = client_->LastFailure() == Pop3Client::Failure::Connecting;
         LastError = connecting ? kReceiveConnectFailed + client_->LastError() : kListFailedText;

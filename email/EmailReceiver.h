@@ -30,9 +30,12 @@ public:
         std::function<void(const QString &text)> Notice;
         // After every stored message (the inbox reloads its list).
         std::function<void()> Stored;
+        // The server needs the user's word (a password in clear, a certificate).
+        TrustDecider DecideTrust;
     };
 
-    EmailReceiver(TCommon &common, const MailboxRow &mailbox);
+    // events: the connection's states, reported on the worker thread.
+    EmailReceiver(TCommon &common, const MailboxRow &mailbox, CurlSession::Events events = {});
     ~EmailReceiver();
 
     // The number of messages the server reported, or -1 connecting or login failed, -2 the list

@@ -10,11 +10,13 @@
 #include "core/PathList.h"
 #include "core/ProgressForm.h"
 #include "core/WindowOpeners.h"
+#include "email/ConnectionStatusText.h"
 #include "email/KSEditX.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "email/MailTexts.h"
 #include "email/TemplateUpload.h"
+#include "email/TrustQuestionBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -122,10 +125,20 @@ void TEmailSendForm::SendMail()
         }
         return true;
     };
+    MailSendJob::SenderHooks senderHooks;
+    senderHooks.Status = [watched = QPointer<TProgressForm>(&progress)](CurlSession::Status status, const QString &) {
+        if (watched)
+            watched->Label1->setText(ConnectionStatusText::Sending(status));
+    };
+    senderHooks.DecideTrust = [this, &progress](const MailboxRow &mailbox, const TrustQuestion &question, ServerTrust &trust) {
+        return DecideServerTrust(&progress, question, trust, [this, &mailbox](const ServerTrust &answered) {
+            MailSettings(common_).SaveTrust(mailbox.id, MailServerKind::Smtp, answered);
+        });
+    };
     MailSendJob::Outcome outcome;
     bool finished = false;
     try {
-        outcome = MailSendJob(common_).Run(input, settings, mailboxes, hooks, [this] {
+        outcome = MailSendJob(common_, MailSendJob::EmailSenders(senderHooks)).Run(input, settings, mailboxes, hooks, [this] {
             ReloadQueue();
             return ADOQuery1.rowCount() == 0 && CheckListBox1->count() == 0;
         });
@@ -188,7 +201,13 @@ void TEmailSendForm::UploadTemplate()
             break;
         ShowMessage(this, TemplateUpload::InvalidNameText);
     }
-    const QString error = TemplateUpload::Upload(endpoint, name, Gbk::Encode(BodyHtml()));
+    const QString settingsFile = DataFolder::FilePath(QStringLiteral("save.dat"));
+    const QString error = TemplateUpload::Upload(endpoint, name, Gbk::Encode(BodyHtml()),
+                                                 [this, &settingsFile](const TrustQuestion &question, ServerTrust &trust) {
+                                                     return DecideServerTrust(this, question, trust, [&settingsFile](const ServerTrust &answered) {
+                                                         TemplateUpload::WriteTrust(settingsFile, answered);
+                                                     });
+                                                 });
     ShowMessage(this, error.isEmpty() ? QStringLiteral("上传完毕") : QStringLiteral("上传失败，原因：") + error);
 }
 

@@ -1,7 +1,5 @@
 #include "email/EmailSender.h"
 
-#include "email/WorkerRun.h"
-
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QEventLoop>
@@ -48,10 +46,15 @@ EmailSender::EmailSender(const QString &host, int port, const QString &userName,
       BccMode(bccMode),
       FromAddress(fromAddress),
       ReplyToAddress(replyAddress),
-      server_{host, port, userName, password},
+      server_{host, port, userName, password, {}},
       transport_(transport ? std::move(transport) : std::make_unique<CurlSmtpTransport>()),
       clock_(std::move(clock))
 {
+}
+
+EmailSender::~EmailSender()
+{
+    worker_.Run([this] { transport_->Close(); });
 }
 
 void EmailSender::AddressMessage(const QStringList &addresses, const QStringList &names)
@@ -78,14 +81,20 @@ SmtpOutcome EmailSender::DeliverOnWorker()
     SmtpOutcome outcome;
     abort_ = false;
     busy_ = true;
-    RunOnWorker([this, &message, &outcome] {
-        QString error;
-        const QByteArray mime = message.ToMime(&error);
-        if (mime.isEmpty()) {
-            outcome = {SmtpOutcome::Stage::Transaction, error};
-            return;
-        }
-        outcome = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
+    // The message is written once, on the worker, with its first attempt.
+    QString error;
+    QByteArray mime;
+    outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
+        SmtpOutcome attempt;
+        worker_.Run([&] {
+            if (mime.isEmpty())
+                mime = message.ToMime(&error);
+            if (mime.isEmpty())
+                attempt = {SmtpOutcome::Stage::Transaction, error, {}};
+            else
+                attempt = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
+        });
+        return attempt;
     });
     busy_ = false;
     return outcome;

@@ -1,11 +1,14 @@
 #pragma once
 // One enabled mailbox during one send run: sends the run's shared message to one batch of
 // recipients at a time, keeps the mailbox's pacing and counts its failures. Send is called on
-// the main thread; the delivery runs on a worker thread while the caller's events keep flowing,
-// so a cancel button can call AbortSend.
+// the main thread; the deliveries run on the sender's one worker thread over one kept server
+// connection while the caller's events keep flowing, so a cancel button can call AbortSend. A
+// connection that needs the user's word (a password in clear, a certificate) asks him through
+// DecideTrust and, when he agrees, tries again.
 
 #include "email/EmailMessage.h"
 #include "email/SmtpTransport.h"
+#include "email/WorkerRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +38,15 @@ public:
     EmailSender(const QString &host, int port, const QString &userName, const QString &password,
                 const QString &fromAddress, const QString &replyAddress, bool bccMode, int sendInterval,
                 std::unique_ptr<SmtpTransport> transport = nullptr, SenderClock clock = SenderClock::System());
+    // Ends the kept connection (QUIT) on the worker.
+    ~EmailSender();
+
+    // The user's earlier answers for this mailbox's SMTP server.
+    void SetTrust(const ServerTrust &trust) { server_.trust = trust; }
+    // Asks the user, keeps his answer in trust (and with the mailbox); true: connect again.
+    TrustDecider DecideTrust;
+    // The connection's states, reported on the worker thread.
+    void SetEvents(CurlSession::Events events) { transport_->SetEvents(std::move(events)); }
 
     void SetMessage(EmailMessage *message) { Message = message; }
     // 0, -1, -3 or -10; LastError tells why.
@@ -59,6 +71,7 @@ private:
 
     SmtpServer server_;
     std::unique_ptr<SmtpTransport> transport_;
+    WorkerThread worker_;
     SenderClock clock_;
     std::atomic_bool abort_ = false;
     std::atomic_bool busy_ = false;

@@ -93,6 +93,12 @@ void SetPictureSource(QTextDocument &document, const Picture &picture, const QSt
     cursor.setCharFormat(format);
 }
 
+bool IsTableSizeAllowed(qint64 rows, qint64 columns)
+{
+    return rows >= 1 && columns >= 1 && rows <= MaxTableRows && columns <= MaxTableColumns
+           && rows * columns <= MaxTableCells;
+}
+
 std::optional<TableRequest> TableRequestFrom(const QVariantList &values)
 {
     if (values.size() < 6)
@@ -102,7 +108,7 @@ std::optional<TableRequest> TableRequestFrom(const QVariantList &values)
     TableRequest request;
     request.rows = values[0].toInt(&rowsOk);
     request.columns = values[1].toInt(&columnsOk);
-    if (!rowsOk || !columnsOk || request.rows < 1 || request.columns < 1)
+    if (!rowsOk || !columnsOk || !IsTableSizeAllowed(request.rows, request.columns))
         return std::nullopt;
     request.width = values[2].toString();
     const QString attributes = values[3].toString();

@@ -46,8 +46,15 @@ struct TableRequest
     QString caption;
 };
 
+// The largest table the editors insert: far beyond a mail's tables, and still inserted at once.
+constexpr int MaxTableRows = 1000;
+constexpr int MaxTableColumns = 100;
+constexpr int MaxTableCells = 10000;
+bool IsTableSizeAllowed(qint64 rows, qint64 columns);
+
 // The command's seven values: rows, columns, width, table attributes ("border=1 cellPadding=1
-// cellSpacing=1 "), cell attributes, caption, true. Nothing when the counts are not above 0.
+// cellSpacing=1 "), cell attributes, caption, true. Nothing when the counts are not above 0 or
+// the table is larger than allowed.
 std::optional<TableRequest> TableRequestFrom(const QVariantList &values);
 QVariantList TableCommandValues(const TableRequest &request);
 // Inserts the table (its caption as a centred line above it) at the cursor.

@@ -63,12 +63,24 @@ std::optional<HtmlDocument::TableRequest> TInsTabSetFrm::Request() const
 
 void TInsTabSetFrm::Button1Click()
 {
-    if (!Request()) {
-        ShowMessage(this, CountRequiredText);
-        (Edit2->text().toInt() < 1 ? Edit2 : Edit3)->setFocus();
+    if (Request()) {
+        accept();
         return;
     }
-    accept();
+    // Digits only: a count too long for a number is too large, not missing.
+    const auto count = [](const QLineEdit *edit) {
+        const QString text = edit->text().trimmed();
+        return text.size() > 9 ? qint64(1) << 40 : text.toLongLong();
+    };
+    const qint64 rows = count(Edit2);
+    const qint64 columns = count(Edit3);
+    if (rows < 1 || columns < 1) {
+        ShowMessage(this, CountRequiredText);
+        (rows < 1 ? Edit2 : Edit3)->setFocus();
+        return;
+    }
+    ShowMessage(this, TooLargeText);
+    (rows > HtmlDocument::MaxTableRows || columns <= HtmlDocument::MaxTableColumns ? Edit2 : Edit3)->setFocus();
 }
 
 void TInsTabSetFrm::InsertInto(TKSEditX &editor)

@@ -29,6 +29,11 @@ public:
     QPushButton *Button2;
 
     static inline const QString CountRequiredText = QStringLiteral("表格的行数和列数至少为1，请重新输入");
+    static inline const QString TooLargeText =
+        QStringLiteral("表格最多%1行、%2列，共不超过%3个单元格，请重新输入")
+            .arg(HtmlDocument::MaxTableRows)
+            .arg(HtmlDocument::MaxTableColumns)
+            .arg(HtmlDocument::MaxTableCells);
 
 private:
     void Button1Click();

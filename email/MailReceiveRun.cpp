@@ -4,7 +4,10 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
 #include "email/EmailRecForm.h"
+#include "email/ConnectionStatusText.h"
 #include "email/MailTexts.h"
+#include "email/TrustQuestionBox.h"
+#include "email/WorkerRun.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -30,10 +33,19 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
         const MailboxRow &mailbox = mailboxes[i];
         if (hooks.MailboxStarted)
             hooks.MailboxStarted(QStringLiteral("正在接收") + mailbox.email + QStringLiteral("的邮件 %1/%2").arg(i + 1).arg(n));
-        EmailReceiver receiver(common, mailbox);
+        CurlSession::Events events;
+        if (hooks.Status)
+            events.status = OnMainThread(hooks.Status);
+        EmailReceiver receiver(common, mailbox, events);
         if (hooks.ReceiverStarted)
             hooks.ReceiverStarted(&receiver);
-        const int received = receiver.ReceiveAll(hooks.receiver);
+        EmailReceiver::Hooks receiverHooks = hooks.receiver;
+        if (hooks.DecideTrust) {
+            receiverHooks.DecideTrust = [&hooks, &mailbox](const TrustQuestion &question, ServerTrust &trust) {
+                return hooks.DecideTrust(mailbox, question, trust);
+            };
+        }
+        const int received = receiver.ReceiveAll(receiverHooks);
         if (hooks.ReceiverStarted)
             hooks.ReceiverStarted(nullptr);
         if (received < 0)
@@ -94,6 +106,16 @@ bool ReceiveAllMail(TCommon &common)
         progress->ProgressBar1->setValue(index - 1);
     };
     hooks.receiver.Notice = [](const QString &text) { TCommon::ShowTimedNotice(QString(), text, 5); };
+    hooks.Status = [watched = QPointer<TProgressForm>(progress)](CurlSession::Status status, const QString &detail) {
+        const QString text = ConnectionStatusText::Receiving(status, detail);
+        if (watched && !text.isEmpty())
+            watched->Label1->setText(text);
+    };
+    hooks.DecideTrust = [&common, progress](const MailboxRow &mailbox, const TrustQuestion &question, ServerTrust &trust) {
+        return DecideServerTrust(progress, question, trust, [&common, &mailbox](const ServerTrust &answered) {
+            MailSettings(common).SaveTrust(mailbox.id, MailServerKind::Pop3, answered);
+        });
+    };
     hooks.receiver.Stored = [] {
         if (EmailRecForm)
             EmailRecForm->LoadRecords();

@@ -17,6 +17,10 @@ struct Hooks
     std::function<void(const QString &caption)> MailboxStarted;
     std::function<void(EmailReceiver *receiver)> ReceiverStarted;
     std::function<bool()> Cancelled;
+    // The connection's states, on the main thread.
+    std::function<void(CurlSession::Status status, const QString &detail)> Status;
+    // A server of the mailbox needs the user's word; his answer is kept with the mailbox.
+    std::function<bool(const MailboxRow &mailbox, const TrustQuestion &question, ServerTrust &trust)> DecideTrust;
     EmailReceiver::Hooks receiver;
 };
 

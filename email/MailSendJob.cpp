@@ -4,6 +4,7 @@
 #include "core/PathList.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailSendLogStore.h"
+#include "email/WorkerRun.h"
 
 qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered)
 {
@@ -26,13 +27,21 @@ qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipien
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
 
-MailSendJob::SenderFactory MailSendJob::EmailSenders()
+MailSendJob::SenderFactory MailSendJob::EmailSenders(SenderHooks hooks)
 {
-    return [](const MailboxRow &mailbox, const MailSettingsRow &settings, EmailMessage *message) {
+    return [hooks](const MailboxRow &mailbox, const MailSettingsRow &settings, EmailMessage *message) {
         auto sender = std::make_unique<EmailSender>(mailbox.smtpAddr, mailbox.smtpPort, mailbox.smtpUser,
                                                     mailbox.smtpPassword, mailbox.email, mailbox.replyEmail,
                                                     settings.bccSend, settings.sendInterval);
         sender->SetMessage(message);
+        sender->SetTrust(mailbox.smtpTrust);
+        if (hooks.Status)
+            sender->SetEvents({OnMainThread(hooks.Status), {}});
+        if (hooks.DecideTrust) {
+            sender->DecideTrust = [decide = hooks.DecideTrust, mailbox](const TrustQuestion &question, ServerTrust &trust) {
+                return decide(mailbox, question, trust);
+            };
+        }
         return std::make_unique<EmailSenderBatch>(std::move(sender));
     };
 }

@@ -53,10 +53,19 @@ public:
         QStringLiteral("邮件发送结束，发送列表里的Email地址为未发送地址，您可以继续发送或者保存为待发邮件下次发送");
     inline static const QString FailedText = QStringLiteral("邮件发送失败");
 
+    // What the composer adds to each EmailSender: the connection's states (on the main thread) and
+    // the questions a server needs answered (kept with the mailbox).
+    struct SenderHooks
+    {
+        std::function<void(CurlSession::Status status, const QString &detail)> Status;
+        std::function<bool(const MailboxRow &mailbox, const TrustQuestion &question, ServerTrust &trust)> DecideTrust;
+    };
+
     MailSendJob(TCommon &common, SenderFactory factory = EmailSenders());
 
-    // The mailboxes as EmailSenders over SMTP.
-    static SenderFactory EmailSenders();
+    // The mailboxes as EmailSenders over SMTP, one connection each for the run.
+    static SenderFactory EmailSenders() { return EmailSenders(SenderHooks()); }
+    static SenderFactory EmailSenders(SenderHooks hooks);
 
     // hooks: progress and cancel of the composer (Delivered is the job's own; the given one is
     // called after the batch is logged). listsEmpty: whether the composer has no recipient left.

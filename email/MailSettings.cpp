@@ -26,6 +26,16 @@ QVariantList MailboxValues(const MailboxRow &row)
             row.enabled};
 }
 
+ServerTrust TrustFromRecord(const QSqlQuery &query, const QSqlRecord &record, const char *prefix)
+{
+    ServerTrust trust;
+    const QVariant plain = query.value(record.indexOf(QLatin1String(prefix) + QStringLiteral("PlainLogin")));
+    if (!plain.isNull())
+        trust.plainLogin = plain.toInt() != 0;
+    trust.certificateSha256 = query.value(record.indexOf(QLatin1String(prefix) + QStringLiteral("CertSha256"))).toString();
+    return trust;
+}
+
 MailboxRow MailboxFromRecord(const QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
@@ -48,6 +58,8 @@ MailboxRow MailboxFromRecord(const QSqlQuery &query)
     row.pop3User = text("POP3_User");
     row.pop3Password = ProtectedValue::Reveal(text("POP3_Pwd"));
     row.enabled = query.value(record.indexOf(QStringLiteral("Enabled"))).toBool();
+    row.smtpTrust = TrustFromRecord(query, record, "SMTP_");
+    row.pop3Trust = TrustFromRecord(query, record, "POP3_");
     return row;
 }
 
@@ -81,7 +93,9 @@ void MailSettings::Save(const MailSettingsRow &row)
 
 QList<MailboxRow> MailSettings::SelectMailboxes(bool enabledOnly)
 {
-    QString sql = QStringLiteral("select ID, ") + kMailboxColumns + QStringLiteral(" from EMailBoxSet where UserId=?");
+    QString sql = QStringLiteral("select ID, ") + kMailboxColumns
+                  + QStringLiteral(", SMTP_PlainLogin, SMTP_CertSha256, POP3_PlainLogin, POP3_CertSha256"
+                                   " from EMailBoxSet where UserId=?");
     if (enabledOnly)
         sql += QStringLiteral(" and Enabled=1");
     QSqlQuery query = common_.ExecSql(sql + QStringLiteral(" order by ID"), {common_.CurrentUserId});
@@ -113,12 +127,25 @@ qint64 MailSettings::AddMailbox(const MailboxRow &row)
 
 void MailSettings::UpdateMailbox(const MailboxRow &row)
 {
-    QVariantList values = MailboxValues(row);
-    values << row.id << common_.CurrentUserId;
-    common_.ExecSql(QStringLiteral("update EMailBoxSet set EMail=?, ReplyEMail=?, SMTP_Addr=?, SMTP_Port=?, "
+    QVariantList values{row.smtpAddr, row.smtpPort, row.pop3Addr, row.pop3Port};
+    values << MailboxValues(row) << row.id << common_.CurrentUserId;
+    // The right-hand sides read the row as it was before the update.
+    common_.ExecSql(QStringLiteral("update EMailBoxSet set SMTP_PlainLogin=NULL, POP3_PlainLogin=NULL, "
+                                   "SMTP_CertSha256=case when SMTP_Addr=? and SMTP_Port=? then SMTP_CertSha256 end, "
+                                   "POP3_CertSha256=case when POP3_Addr=? and POP3_Port=? then POP3_CertSha256 end, "
+                                   "EMail=?, ReplyEMail=?, SMTP_Addr=?, SMTP_Port=?, "
                                    "SMTP_User=?, SMTP_Pwd=?, POP3_Addr=?, POP3_Port=?, POP3_User=?, POP3_Pwd=?, "
                                    "Enabled=? where ID=? and UserId=?"),
                     values);
+}
+
+void MailSettings::SaveTrust(qint64 id, MailServerKind server, const ServerTrust &trust)
+{
+    const QVariant plain = trust.plainLogin ? QVariant(*trust.plainLogin ? 1 : 0) : QVariant(QMetaType::fromType<int>());
+    const QString sql = server == MailServerKind::Smtp
+                            ? QStringLiteral("update EMailBoxSet set SMTP_PlainLogin=?, SMTP_CertSha256=? where ID=? and UserId=?")
+                            : QStringLiteral("update EMailBoxSet set POP3_PlainLogin=?, POP3_CertSha256=? where ID=? and UserId=?");
+    common_.ExecSql(sql, {plain, trust.certificateSha256, id, common_.CurrentUserId});
 }
 
 void MailSettings::DeleteMailbox(qint64 id)

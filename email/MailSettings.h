@@ -2,6 +2,8 @@
 // The user's mail settings (his EMailSet row) and mailboxes (his EMailBoxSet rows), read and
 // written through TCommon. Passwords cross this class in clear and are stored protected.
 
+#include "email/ServerTrust.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,7 +32,12 @@ struct MailboxRow
     QString pop3User;
     QString pop3Password;
     bool enabled = true;
+    // The user's answers for each server: the password in clear, the certificate he trusts.
+    ServerTrust smtpTrust;
+    ServerTrust pop3Trust;
 };
+
+enum class MailServerKind { Smtp, Pop3 };
 
 class MailSettings
 {
@@ -46,7 +53,10 @@ public:
     QList<MailboxRow> EnabledMailboxes();
     // The new row's ID.
     qint64 AddMailbox(const MailboxRow &row);
+    // The answers about clear passwords are asked again; a server's trusted certificate stays
+    // while its address and port do.
     void UpdateMailbox(const MailboxRow &row);
+    void SaveTrust(qint64 id, MailServerKind server, const ServerTrust &trust);
     void DeleteMailbox(qint64 id);
     void SetEnabled(qint64 id, bool enabled);
 

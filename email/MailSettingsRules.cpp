@@ -1,6 +1,9 @@
 #include "email/MailSettingsRules.h"
 
+#include "core/NumberCheck.h"
+
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace MailSettingsRules {
@@ -12,6 +15,20 @@ std::optional<int> NumberIn(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The index of the first field the test finds, with its name and the suffix as message; -1 when none.
+int FirstFieldWhere(const std::array<std::pair<const QString *, const char *>, 6> &fields,
+                    const std::function<bool(const QString &)> &test, const QString &suffix, QString *message)
+{
+    for (int i = 0; i < int(fields.size()); ++i) {
+        if (test(*fields[i].first)) {
+            if (message)
+                *message = QString::fromUtf8(fields[i].second) + suffix;
+            return i;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -98,22 +115,24 @@ void StoreMailbox(const MailboxDialogFields &fields, MailboxRow &row)
 
 int FirstMissingField(const MailboxDialogFields &fields, QString *message)
 {
-    const std::array<std::pair<const QString *, const char *>, 6> required{{
-        {&fields.email, "电子邮件地址不能为空"},
-        {&fields.replyEmail, "回复地址不能为空"},
-        {&fields.smtpAddr, "SMTP不能为空"},
-        {&fields.pop3Addr, "POP3不能为空"},
-        {&fields.smtpPort, "SMTP端口不能为空"},
-        {&fields.pop3Port, "POP3端口不能为空"},
-    }};
-    for (int i = 0; i < int(required.size()); ++i) {
-        if (required[i].first->trimmed().isEmpty()) {
-            if (message)
-                *message = QString::fromUtf8(required[i].second);
-            return i;
-        }
-    }
-    return -1;
+    return FirstFieldWhere({{{&fields.email, "电子邮件地址不能为空"},
+                             {&fields.replyEmail, "回复地址不能为空"},
+                             {&fields.smtpAddr, "SMTP不能为空"},
+                             {&fields.pop3Addr, "POP3不能为空"},
+                             {&fields.smtpPort, "SMTP端口不能为空"},
+                             {&fields.pop3Port, "POP3端口不能为空"}}},
+                           [](const QString &text) { return text.trimmed().isEmpty(); }, QString(), message);
+}
+
+int FirstUnsafeField(const MailboxDialogFields &fields, QString *message)
+{
+    return FirstFieldWhere({{{&fields.email, "电子邮件地址"},
+                             {&fields.replyEmail, "回复地址"},
+                             {&fields.smtpAddr, "SMTP服务器地址"},
+                             {&fields.pop3Addr, "POP3服务器地址"},
+                             {&fields.smtpUser, "SMTP帐号"},
+                             {&fields.pop3User, "POP3邮箱帐号"}}},
+                           HasControlCharacter, QStringLiteral("含有换行等控制字符，请重新输入"), message);
 }
 
 } // namespace MailSettingsRules

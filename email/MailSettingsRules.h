@@ -52,5 +52,9 @@ void StoreMailbox(const MailboxDialogFields &fields, MailboxRow &row);
 // The first required field left empty: its index in the order the dialog checks them (0 address,
 // 1 reply address, 2 SMTP, 3 POP3, 4 SMTP port, 5 POP3 port) and its message; -1 when none.
 int FirstMissingField(const MailboxDialogFields &fields, QString *message);
+// The first field holding a control character, which would end a command to the server and
+// start another: its index (0 address, 1 reply address, 2 SMTP, 3 POP3, 4 SMTP account, 5 POP3
+// account) and its message; -1 when none.
+int FirstUnsafeField(const MailboxDialogFields &fields, QString *message);
 
 } // namespace MailSettingsRules

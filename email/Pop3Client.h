@@ -1,8 +1,12 @@
 #pragma once
 // One POP3 mailbox over libcurl: the unique ids of its messages, retrieving and deleting one
 // message. The commands share one connection, which ends with QUIT (committing the deletions)
-// when the client goes. STLS whenever the server offers it, TLS from the start on port 995.
-// Every call blocks: callers run it on a worker thread.
+// when the client goes; once the list was read no command runs in another session, since the
+// message numbers are that session's. STLS whenever the server offers it (required before the
+// password unless the user allowed it in clear), TLS from the start on port 995. Every call
+// blocks: callers run it on a worker thread.
+
+#include "email/CurlSession.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,6 +21,7 @@ struct Pop3Server
     int port = 110;
     QString user;
     QString password;
+    ServerTrust trust;
 };
 
 class Pop3Client
@@ -29,7 +34,7 @@ public:
     };
     enum class Failure { None, Connecting, Command };
 
-    explicit Pop3Client(Pop3Server server);
+    explicit Pop3Client(Pop3Server server, CurlSession::Events events = {});
     ~Pop3Client();
 
     // UIDL: every message with its unique id.
@@ -44,17 +49,20 @@ public:
     const QString &LastError() const { return error_; }
     // Whether the server refused the last command (the connection still stands).
     bool LastWasRefusal() const { return refused_; }
+    // The user's word the last failed command needed.
+    const TrustQuestion &LastQuestion() const { return question_; }
+    // The user's answers in force for the server.
+    ServerTrust &Trust() { return server_.trust; }
 
 private:
     // Runs one command on the connection; body receives what the server sent for it.
     bool Perform(const QByteArray &path, const char *command, bool noBody, QByteArray *body);
 
     Pop3Server server_;
-    struct Handle;
-    std::unique_ptr<Handle> handle_;
+    std::unique_ptr<CurlSession::Connection> connection_;
     std::atomic_bool abort_ = false;
-    bool loggedIn_ = false;
     bool refused_ = false;
+    TrustQuestion question_;
     Failure failure_ = Failure::None;
     QString error_;
 };

@@ -1,63 +1,96 @@
 #include "email/SmtpTransport.h"
 
-#include "email/CurlSession.h"
-
-#include <memory>
+#include "core/NumberCheck.h"
 
 namespace {
 
 constexpr int SmtpsPort = 465;
 // Commands that end the connecting stage: the login or the transaction itself.
-const char *const kSmtpTransactionCommands[] = {"AUTH", "MAIL", nullptr};
+const char *const kSmtpTransactionCommands[] = {"AUTH", "MAIL", "RSET", nullptr};
 
 QByteArray Angled(const QString &address)
 {
     return (u'<' + address.trimmed() + u'>').toUtf8();
 }
 
+size_t DiscardReply(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
 } // namespace
+
+CurlSmtpTransport::CurlSmtpTransport() = default;
+
+CurlSmtpTransport::~CurlSmtpTransport() = default;
+
+bool CurlSmtpTransport::IsUnsafeAddress(const QString &address)
+{
+    return address.trimmed().isEmpty() || HasControlCharacter(address) || address.contains(u'<')
+           || address.contains(u'>');
+}
+
+void CurlSmtpTransport::SetEvents(CurlSession::Events events)
+{
+    events_ = std::move(events);
+    connection_.reset();
+}
+
+void CurlSmtpTransport::Close()
+{
+    connection_.reset();
+    transacted_ = false;
+}
+
+CurlSession::Endpoint CurlSmtpTransport::EndpointOf(const SmtpServer &server) const
+{
+    const bool implicitTls = server.port == SmtpsPort;
+    return {implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), server.host, server.port, implicitTls,
+            server.user.toUtf8(), server.password.toUtf8(), server.trust};
+}
 
 SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &from, const QStringList &recipients,
                                        const QByteArray &message, const std::atomic_bool &abort)
 {
-    CurlSession::InitialiseGlobal();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
-        return {SmtpOutcome::Stage::Connecting, QStringLiteral("libcurl could not start a transfer")};
-    CURL *handle = curl.get();
+    const QStringList envelope = QStringList(recipients) << from;
+    for (const QString &address : envelope) {
+        if (IsUnsafeAddress(address))
+            return {SmtpOutcome::Stage::Transaction, QStringLiteral("地址无效（含有换行等控制字符）：") + address.simplified(), {}};
+    }
+    if (!connection_)
+        connection_ = std::make_unique<CurlSession::Connection>(CurlSession::IsNumericRefusal, kSmtpTransactionCommands, events_);
+    const CurlSession::Endpoint endpoint = EndpointOf(server);
 
-    const bool implicitTls = server.port == SmtpsPort;
-    const QByteArray url = CurlSession::ServerUrl(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"),
-                                                  server.host, server.port);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    // Whenever the server offers STARTTLS the password and the mail cross encrypted.
-    if (!implicitTls)
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    // A server that stops answering ends the attempt instead of holding the run.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 120L);
-    const QByteArray user = server.user.toUtf8();
-    const QByteArray password = server.password.toUtf8();
-    CurlSession::ConfigureConnection(handle, user, password);
+    // A new transaction on a kept connection starts from a clean state.
+    if (transacted_) {
+        transacted_ = false;
+        CURL *curl = connection_->Prepare(endpoint, QByteArray(), abort);
+        if (!curl)
+            return {SmtpOutcome::Stage::Connecting, QStringLiteral("libcurl could not start a transfer"), {}};
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "RSET");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
+        // A connection that broke meanwhile is opened anew by the transaction itself.
+        connection_->Perform();
+    }
+
+    CURL *curl = connection_->Prepare(endpoint, QByteArray(), abort);
+    if (!curl)
+        return {SmtpOutcome::Stage::Connecting, QStringLiteral("libcurl could not start a transfer"), {}};
     const QByteArray sender = Angled(from);
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, sender.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, sender.constData());
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipientList(nullptr, curl_slist_free_all);
     for (const QString &recipient : recipients)
         recipientList.reset(curl_slist_append(recipientList.release(), Angled(recipient).constData()));
-    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipientList.get());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipientList.get());
     CurlSession::UploadBuffer source{message};
-    CurlSession::AttachUpload(handle, source);
+    CurlSession::AttachUpload(curl, source);
 
-    CurlSession::Conversation conversation;
-    conversation.stageCommands = kSmtpTransactionCommands;
-    conversation.isRefusal = CurlSession::IsNumericRefusal;
-    CurlSession::Watch(handle, conversation, abort);
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-
-    const CURLcode code = curl_easy_perform(handle);
-    if (code == CURLE_OK)
+    const CURLcode code = connection_->Perform();
+    if (code == CURLE_OK) {
+        transacted_ = true;
         return {};
-    return {conversation.stageReached ? SmtpOutcome::Stage::Transaction : SmtpOutcome::Stage::Connecting,
-            CurlSession::FailureText(code, errorBuffer, conversation)};
+    }
+    // libcurl closes a connection whose transaction failed; the next message opens a new one.
+    return {connection_->StageReached() ? SmtpOutcome::Stage::Transaction : SmtpOutcome::Stage::Connecting,
+            connection_->FailureText(code), connection_->Question(code)};
 }

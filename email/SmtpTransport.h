@@ -1,12 +1,17 @@
 #pragma once
-// Delivery of one prepared message to one SMTP server: the connection, the optional login and
-// the mail transaction. Runs on a worker thread; `abort` ends it from any thread.
+// Delivery of prepared messages to one SMTP server over one connection: opened by the first
+// message, kept for the next ones (each a new transaction after RSET), opened anew when it broke
+// or a transaction failed, ended (QUIT) by Close or with the transport. Runs on a worker thread;
+// `abort` ends a delivery from any thread.
+
+#include "email/CurlSession.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 struct SmtpServer
 {
@@ -15,6 +20,7 @@ struct SmtpServer
     // Empty: no authentication.
     QString user;
     QString password;
+    ServerTrust trust;
 };
 
 struct SmtpOutcome
@@ -24,6 +30,8 @@ struct SmtpOutcome
     Stage stage = Stage::Delivered;
     // The reason of a failure: the server's reply when it refused, else the network's.
     QString message;
+    // The user's word the connection needs (the password in clear, a certificate).
+    TrustQuestion question;
 };
 
 class SmtpTransport
@@ -32,13 +40,33 @@ public:
     virtual ~SmtpTransport() = default;
     virtual SmtpOutcome Deliver(const SmtpServer &server, const QString &from, const QStringList &recipients,
                                 const QByteArray &message, const std::atomic_bool &abort) = 0;
+    // Ends the connection; blocks while the server answers QUIT.
+    virtual void Close() {}
+    // The connection's states and bytes, reported on the delivering thread.
+    virtual void SetEvents(CurlSession::Events) {}
 };
 
-// libcurl's SMTP: STARTTLS with a checked certificate whenever the server offers it, TLS from the
-// start on port 465.
+// libcurl's SMTP: STARTTLS whenever the server offers it (required before a password unless the
+// user allowed it in clear), TLS from the start on port 465, the certificate checked.
 class CurlSmtpTransport : public SmtpTransport
 {
 public:
+    CurlSmtpTransport();
+    ~CurlSmtpTransport() override;
     SmtpOutcome Deliver(const SmtpServer &server, const QString &from, const QStringList &recipients,
                         const QByteArray &message, const std::atomic_bool &abort) override;
+    void Close() override;
+    void SetEvents(CurlSession::Events events) override;
+
+    // An address that cannot stand in an SMTP command: empty, with a control character or an
+    // angle bracket (either would end the command and start another).
+    static bool IsUnsafeAddress(const QString &address);
+
+private:
+    CurlSession::Endpoint EndpointOf(const SmtpServer &server) const;
+
+    CurlSession::Events events_;
+    std::unique_ptr<CurlSession::Connection> connection_;
+    // A transaction ran on the open connection: the next one starts with RSET.
+    bool transacted_ = false;
 };

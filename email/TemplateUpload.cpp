@@ -11,31 +11,31 @@
 
 namespace {
 
-QString UploadNow(const FtpEndpoint &endpoint, const QString &name, const QByteArray &bytes)
+const QString kServerSection = QStringLiteral("Server");
+const QString kPlainLoginKey = QStringLiteral("TemplateFtpPlainLogin");
+const QString kCertificateKey = QStringLiteral("TemplateFtpCertSha256");
+
+struct UploadAttempt
 {
-    CurlSession::InitialiseGlobal();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
-        return QStringLiteral("libcurl could not start a transfer");
-    CURL *handle = curl.get();
-    const QByteArray url = CurlSession::ServerUrl(QStringLiteral("ftp"), endpoint.host, endpoint.port)
-                           + QUrl::toPercentEncoding(name);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    // The login and the template cross encrypted whenever the server offers TLS.
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    const QByteArray user = endpoint.user.toUtf8();
-    const QByteArray password = endpoint.password.toUtf8();
-    CurlSession::ConfigureConnection(handle, user, password);
+    QString error;
+    TrustQuestion question;
+};
+
+UploadAttempt UploadNow(const FtpEndpoint &endpoint, const QString &name, const QByteArray &bytes)
+{
+    CurlSession::Connection connection(CurlSession::IsNumericRefusal, nullptr);
+    const std::atomic_bool neverAborted = false;
+    CURL *handle = connection.Prepare({QStringLiteral("ftp"), endpoint.host, endpoint.port, false, endpoint.user.toUtf8(),
+                                       endpoint.password.toUtf8(), endpoint.trust},
+                                      QUrl::toPercentEncoding(name), neverAborted);
+    if (!handle)
+        return {QStringLiteral("libcurl could not start a transfer"), {}};
     CurlSession::UploadBuffer source{bytes};
     CurlSession::AttachUpload(handle, source);
-    CurlSession::Conversation conversation;
-    conversation.isRefusal = CurlSession::IsNumericRefusal;
-    const std::atomic_bool neverAborted = false;
-    CurlSession::Watch(handle, conversation, neverAborted);
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    const CURLcode code = curl_easy_perform(handle);
-    return code == CURLE_OK ? QString() : CurlSession::FailureText(code, errorBuffer, conversation);
+    const CURLcode code = connection.Perform();
+    if (code == CURLE_OK)
+        return {};
+    return {connection.FailureText(code), connection.Question(code)};
 }
 
 } // namespace
@@ -45,12 +45,24 @@ namespace TemplateUpload {
 FtpEndpoint ReadEndpoint(const QString &settingsFile)
 {
     const TIniFileRM ini(settingsFile);
-    const QString section = QStringLiteral("Server");
+    const QString &section = kServerSection;
     FtpEndpoint endpoint;
     endpoint.host = ini.ReadString(section, QStringLiteral("TemplateFtpHost"), QString()).trimmed();
     endpoint.user = ini.ReadString(section, QStringLiteral("TemplateFtpUser"), QString());
     endpoint.password = ini.ReadString(section, QStringLiteral("TemplateFtpPassWord"), QString());
+    const QString plain = ini.ReadString(section, kPlainLoginKey, QString());
+    if (!plain.isEmpty())
+        endpoint.trust.plainLogin = plain == QLatin1String("1");
+    endpoint.trust.certificateSha256 = ini.ReadString(section, kCertificateKey, QString());
     return endpoint;
+}
+
+void WriteTrust(const QString &settingsFile, const ServerTrust &trust)
+{
+    TIniFileRM ini(settingsFile);
+    if (trust.plainLogin)
+        ini.WriteString(kServerSection, kPlainLoginKey, *trust.plainLogin ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.WriteString(kServerSection, kCertificateKey, trust.certificateSha256);
 }
 
 bool IsUploadName(const QString &name)
@@ -59,15 +71,18 @@ bool IsUploadName(const QString &name)
            && name != QLatin1String("..");
 }
 
-QString Upload(const FtpEndpoint &endpoint, const QString &name, const QByteArray &bytes)
+QString Upload(FtpEndpoint endpoint, const QString &name, const QByteArray &bytes, const TrustDecider &decide)
 {
     if (endpoint.host.isEmpty())
         return NoServerText;
     if (!IsUploadName(name))
         return InvalidNameText;
-    QString error;
-    RunOnWorker([&] { error = UploadNow(endpoint, name, bytes); });
-    return error;
+    return WithUserTrust<UploadAttempt>(endpoint.trust, decide, [&] {
+               UploadAttempt attempt;
+               RunOnWorker([&] { attempt = UploadNow(endpoint, name, bytes); });
+               return attempt;
+           })
+        .error;
 }
 
 } // namespace TemplateUpload

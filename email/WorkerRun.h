@@ -2,6 +2,35 @@
 // Runs a blocking network job on a worker thread while the calling (main) thread keeps handling
 // its events, and returns when the job is done.
 
+#include <QThread>
+
 #include <functional>
 
 void RunOnWorker(const std::function<void()> &job);
+
+// Posts a call to the main thread: a callback of a worker becomes a later call there.
+void PostToMainThread(std::function<void()> call);
+template <typename... Arguments>
+std::function<void(Arguments...)> OnMainThread(std::function<void(Arguments...)> handler)
+{
+    return [handler](Arguments... arguments) { PostToMainThread([handler, arguments...] { handler(arguments...); }); };
+}
+
+// One worker thread for a series of jobs, such as the commands of one kept connection.
+class WorkerThread
+{
+public:
+    WorkerThread();
+    // Waits for the thread to end.
+    ~WorkerThread();
+    WorkerThread(const WorkerThread &) = delete;
+    WorkerThread &operator=(const WorkerThread &) = delete;
+
+    // As RunOnWorker, on this thread.
+    void Run(const std::function<void()> &job);
+
+private:
+    QThread thread_;
+    // Lives on the worker thread: the jobs are its queued calls.
+    QObject *context_;
+};

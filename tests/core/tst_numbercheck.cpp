@@ -102,6 +102,14 @@ private slots:
         QTest::newRow("at last") << "li@" << false;
         QTest::newRow("blank") << "li wei@example.com" << false;
         QTest::newRow("two at") << "li@wei@example.com" << true;
+        QTest::newRow("line feed") << "li@example.com\nDATA" << false;
+        QTest::newRow("carriage return") << "li@example.com\r" << false;
+        QTest::newRow("tab") << "li@exam\tple.com" << false;
+        QTest::newRow("nul") << QString(QStringLiteral("li@example.com") + QChar(0)) << false;
+        QTest::newRow("delete") << "li@example.com\x7f" << false;
+        QTest::newRow("next line") << QString(QStringLiteral("li@example.com") + QChar(0x85)) << false;
+        QTest::newRow("line separator") << QString(QStringLiteral("li@example.com") + QChar(0x2028)) << false;
+        QTest::newRow("chinese") << "李伟@例子.中国" << true;
     }
     void isEmailAddress()
     {

@@ -5,6 +5,7 @@
 #include "tests/core/ModalTestHelper.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -27,7 +28,11 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 *texts_ << box->text();
-                box->accept();
+                // A question is answered Yes.
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
             }
         });
         timer_.start();

@@ -3,12 +3,16 @@
 
 The mailbox is the folder's *.eml files in name order; a file's name is its UIDL. DELE marks a
 message, QUIT removes the marked files; a connection that ends without QUIT removes nothing.
-With --cut-after-retr N the server drops the connection right after its N-th RETR. Prints its
+With --cut-after-retr N the server drops the connection right after its N-th RETR; with
+--take-first-after-cut another client then takes the first message, so that the numbers of a
+later session differ from those of the cut one. With --tls CERT KEY it offers STLS with that
+certificate. Every PASS adds "tls" or "clear" to logins.txt in the folder. Prints its
 port on the first line of stdout, then serves until stdin closes.
 """
 import argparse
 import os
 import socketserver
+import ssl
 import sys
 import threading
 
@@ -25,16 +29,27 @@ class Pop3Handler(socketserver.StreamRequestHandler):
         logged_in = False
         user = None
         self.send("+OK POP3 ready")
-        for raw in self.rfile:
+        while True:
+            raw = self.rfile.readline()
+            if not raw:
+                return
             line = raw.decode("latin-1").strip()
             command, _, argument = line.partition(" ")
             command = command.upper()
             if command == "CAPA":
-                self.send("+OK\r\nUSER\r\nUIDL\r\n.")
+                self.send("+OK\r\nUSER\r\nUIDL\r\n" + ("STLS\r\n" if self.server.tls else "") + ".")
+            elif command == "STLS" and self.server.tls:
+                self.send("+OK begin TLS")
+                self.wfile.flush()
+                self.request = self.server.tls.wrap_socket(self.request, server_side=True)
+                self.rfile = self.request.makefile("rb")
+                self.wfile = self.request.makefile("wb", buffering=0)
             elif command == "USER":
                 user = argument
                 self.send("+OK")
             elif command == "PASS":
+                with open(os.path.join(folder, "logins.txt"), "a") as log:
+                    log.write("tls\n" if isinstance(self.request, ssl.SSLSocket) else "clear\n")
                 logged_in = user == "u" and argument == "p"
                 self.send("+OK logged in" if logged_in else "-ERR [AUTH] Authentication failed.")
             elif command == "QUIT":
@@ -74,6 +89,8 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                     retrieved += 1
                     if self.server.cut_after and retrieved >= self.server.cut_after:
                         self.wfile.flush()
+                        if self.server.take_first:
+                            os.remove(os.path.join(folder, names[0]))
                         return
                 else:
                     self.send("+OK %d %s" % (index + 1, names[index][:-4]))
@@ -85,11 +102,18 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("--cut-after-retr", type=int, default=0)
+    parser.add_argument("--take-first-after-cut", action="store_true")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     socketserver.ThreadingTCPServer.allow_reuse_address = True
     server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Pop3Handler)
     server.folder = args.folder
     server.cut_after = args.cut_after_retr
+    server.take_first = args.take_first_after_cut
+    server.tls = None
+    if args.tls:
+        server.tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        server.tls.load_cert_chain(*args.tls)
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()

@@ -39,6 +39,8 @@ MailboxRow Mailbox(int id, int port, const QString &password = QStringLiteral("p
     row.pop3Port = port;
     row.pop3User = QStringLiteral("u");
     row.pop3Password = password;
+    // The test server offers no encryption; the user allowed the password in clear.
+    row.pop3Trust.plainLogin = true;
     return row;
 }
 
@@ -126,6 +128,25 @@ private slots:
             QCOMPARE(again.Stored, 1);
         }
         QCOMPARE(Subjects(), QStringList({QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("b3")}));
+    }
+
+    // The link drops after the second message came and meanwhile another client takes the first:
+    // in a new session "DELE 2" would hit the third message, never stored. No command runs
+    // outside the session that listed the numbers, so the third stays on the server.
+    void noDeletionInAnotherSession()
+    {
+        LoopbackServer cut(PELMARK_TEST_POP3_SERVER,
+                           {QStringLiteral("--cut-after-retr"), QStringLiteral("2"), QStringLiteral("--take-first-after-cut")});
+        QVERIFY(cut.IsRunning());
+        for (const char *uidl : {"c1", "c2", "c3"})
+            PlaceMessage(cut, QString::fromLatin1(uidl), QString::fromLatin1(uidl));
+        {
+            EmailReceiver receiver(*db->common, Mailbox(1, cut.port));
+            QCOMPARE(receiver.ReceiveAll(), EmailReceiver::ReceiveFailed);
+            QCOMPARE(receiver.Stored, 2);
+        }
+        QCOMPARE(QDir(cut.dir.path()).entryList({QStringLiteral("*.eml")}), QStringList({QStringLiteral("c2.eml"), QStringLiteral("c3.eml")}));
+        QCOMPARE(Subjects(), QStringList({QStringLiteral("c1"), QStringLiteral("c2")}));
     }
 
     void messageThatCannotBeStoredIsSkipped()

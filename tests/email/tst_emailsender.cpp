@@ -6,6 +6,7 @@
 #include "LoopbackServer.h"
 #include "MailFiles.h"
 #include "MimeReadBack.h"
+#include "TestCertificate.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -130,6 +131,8 @@ private slots:
         EmailMessage message = ComposedMail();
         EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QStringLiteral("me"), QStringLiteral("口令"),
                            QStringLiteral("me@example.cn"), QString(), false, 0);
+        // The server offers no encryption; the user allowed the password in clear.
+        sender.SetTrust(ServerTrust{true, QString()});
         sender.SetMessage(&message);
         QCOMPARE(sender.Send({QStringLiteral("zhang@example.cn")}, {QString()}), 0);
         QCOMPARE(server.Envelope(1).value(QStringLiteral("authenticated")).toBool(), true);
@@ -153,20 +156,9 @@ private slots:
     // cannot be checked ends the attempt.
     void offeredStartTlsIsUsedWithACheckedCertificate()
     {
-        QTemporaryDir keys;
-        const QString cert = keys.filePath(QStringLiteral("cert.pem"));
-        const QString key = keys.filePath(QStringLiteral("key.pem"));
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
-        QVERIFY(openssl.waitForFinished(30000));
-        QCOMPARE(openssl.exitCode(), 0);
-        LoopbackServer server(PELMARK_TEST_SMTP_SERVER, {QStringLiteral("--tls"), cert, key});
+        TestCertificate certificate;
+        QVERIFY(certificate.Make());
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER, certificate.ServerArguments());
         QVERIFY(server.IsRunning());
         EmailMessage message = ComposedMail();
         EmailSender sender(QStringLiteral("127.0.0.1"), server.port, QStringLiteral("me"), QStringLiteral("secret"),

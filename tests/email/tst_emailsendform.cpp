@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QAbstractButton>
 #include <QtTest>
 
 class TestEmailSendForm : public QObject
@@ -148,6 +149,33 @@ private slots:
         QCOMPARE(form.StatusPanel2->text(), QStringLiteral("邮件发送成功"));
         QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
         QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog")), QStringList({QStringLiteral("<%姓名%>您好")}));
+    }
+
+    // A server without encryption: the user is asked before the password crosses in clear, his
+    // word is kept with the mailbox, and the next run does not ask again.
+    void clearLoginIsAskedOnceAndKept()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, ReplyEMail, SMTP_Addr, SMTP_Port, SMTP_User, SMTP_Pwd, "
+                               "Enabled, UserId) values ('me@example.cn', 'me@example.cn', '127.0.0.1', ?, 'me', '', 1, 'bob')"),
+                {server.port});
+        for (int run = 1; run <= 2; ++run) {
+            Queue(QStringLiteral("张三"), QStringLiteral("z%1@example.cn").arg(run));
+            TEmailSendForm form(nullptr, *db->common);
+            form.Edit1->setText(QStringLiteral("通知"));
+            form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+            QStringList messages;
+            MessageCollector collector(&messages);
+            form.Button1->click();
+            QCOMPARE(messages.last(), QStringLiteral("邮件发送成功"));
+            QCOMPARE(messages.size(), run == 1 ? 2 : 1);
+            if (run == 1)
+                QVERIFY(messages.first().contains(QStringLiteral("不提供加密连接")));
+            QCOMPARE(server.Received(), run);
+        }
+        QCOMPARE(db->Column(QStringLiteral("select SMTP_PlainLogin from EMailBoxSet")), QStringList({QStringLiteral("1")}));
+        QVERIFY(server.Envelope(2).value(QStringLiteral("authenticated")).toBool());
     }
 };
 

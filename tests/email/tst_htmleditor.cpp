@@ -121,17 +121,26 @@ private slots:
         QCOMPARE(HtmlDocument::TableRequestFrom(values)->border, 2);
     }
 
-    void emptyCountsAreRefused_data()
+    // Empty, 0 and counts past what the editor inserts at once (3000 by 3000 froze the program).
+    void countsOutOfRangeAreRefused_data()
     {
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("columns");
-        QTest::newRow("no rows") << QString() << QStringLiteral("3");
-        QTest::newRow("0 columns") << QStringLiteral("3") << QStringLiteral("0");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no rows") << QString() << QStringLiteral("3") << TInsTabSetFrm::CountRequiredText;
+        QTest::newRow("0 columns") << QStringLiteral("3") << QStringLiteral("0") << TInsTabSetFrm::CountRequiredText;
+        QTest::newRow("3000 by 3000") << QStringLiteral("3000") << QStringLiteral("3000") << TInsTabSetFrm::TooLargeText;
+        QTest::newRow("too many rows") << QStringLiteral("1001") << QStringLiteral("1") << TInsTabSetFrm::TooLargeText;
+        QTest::newRow("too many columns") << QStringLiteral("1") << QStringLiteral("101") << TInsTabSetFrm::TooLargeText;
+        QTest::newRow("too many cells") << QStringLiteral("101") << QStringLiteral("100") << TInsTabSetFrm::TooLargeText;
+        QTest::newRow("beyond an int") << QStringLiteral("99999999999") << QStringLiteral("99999999999")
+                                       << TInsTabSetFrm::TooLargeText;
     }
-    void emptyCountsAreRefused()
+    void countsOutOfRangeAreRefused()
     {
         QFETCH(QString, rows);
         QFETCH(QString, columns);
+        QFETCH(QString, message);
         TInsTabSetFrm dialog(nullptr);
         dialog.Edit2->setText(rows);
         dialog.Edit3->setText(columns);
@@ -143,7 +152,7 @@ private slots:
             box->accept();
         });
         dialog.Button1->click();
-        QCOMPARE(shown, TInsTabSetFrm::CountRequiredText);
+        QCOMPARE(shown, message);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!HtmlDocument::TableRequestFrom({rows.toInt(), columns.toInt(), QString(), QString(), QString(), QString(), true}));
     }

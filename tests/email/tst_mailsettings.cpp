@@ -167,6 +167,72 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // A line break in an address or account would end the server command it stands in.
+    void okRefusesControlCharacters_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("address") << 0 << QStringLiteral("电子邮件地址含有换行等控制字符，请重新输入");
+        QTest::newRow("reply address") << 1 << QStringLiteral("回复地址含有换行等控制字符，请重新输入");
+        QTest::newRow("smtp server") << 2 << QStringLiteral("SMTP服务器地址含有换行等控制字符，请重新输入");
+        QTest::newRow("pop3 account") << 3 << QStringLiteral("POP3邮箱帐号含有换行等控制字符，请重新输入");
+    }
+    void okRefusesControlCharacters()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, shown);
+        TEMailBoxSetFrm dialog(nullptr);
+        dialog.SetFields(MailSettingsRules::NewMailboxFields());
+        QLineEdit *const edits[] = {dialog.Edit1, dialog.ReplyAddr, dialog.SMTP_Addr, dialog.POP3_User};
+        dialog.Edit1->setText(QStringLiteral("me@example.cn"));
+        dialog.ReplyAddr->setText(QStringLiteral("me@example.cn"));
+        dialog.SMTP_Addr->setText(QStringLiteral("smtp.example.cn"));
+        dialog.POP3_Addr->setText(QStringLiteral("pop.example.cn"));
+        dialog.POP3_User->setText(QStringLiteral("me"));
+        edits[field]->setText(edits[field]->text() + QStringLiteral("\r\nRCPT TO:<x@example.cn>"));
+        QString message;
+        AcknowledgeMessage(&message);
+        dialog.Button1->click();
+        QCOMPARE(message, shown);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The user's answers stay with the mailbox; saving it from its dialog asks about clear
+    // passwords again, and a server's certificate stays trusted only while its address does.
+    void serverTrustIsKeptWithTheMailbox_data()
+    {
+        QTest::addColumn<QString>("smtpAddr");
+        QTest::addColumn<QString>("smtpCertificate");
+        QTest::newRow("same servers") << QStringLiteral("smtp.example.cn") << QStringLiteral("aa11");
+        QTest::newRow("other smtp server") << QStringLiteral("smtp2.example.cn") << QString();
+    }
+    void serverTrustIsKeptWithTheMailbox()
+    {
+        QFETCH(QString, smtpAddr);
+        QFETCH(QString, smtpCertificate);
+        MailSettings settings(*db->common);
+        MailboxRow row;
+        row.email = QStringLiteral("me@example.cn");
+        row.smtpAddr = QStringLiteral("smtp.example.cn");
+        row.pop3Addr = QStringLiteral("pop.example.cn");
+        row.id = settings.AddMailbox(row);
+        settings.SaveTrust(row.id, MailServerKind::Smtp, ServerTrust{true, QStringLiteral("aa11")});
+        settings.SaveTrust(row.id, MailServerKind::Pop3, ServerTrust{false, QStringLiteral("bb22")});
+        MailboxRow stored = settings.Mailboxes().first();
+        QCOMPARE(stored.smtpTrust.plainLogin, std::optional<bool>(true));
+        QCOMPARE(stored.smtpTrust.certificateSha256, QStringLiteral("aa11"));
+        QCOMPARE(stored.pop3Trust.plainLogin, std::optional<bool>(false));
+        QCOMPARE(stored.pop3Trust.certificateSha256, QStringLiteral("bb22"));
+
+        stored.smtpAddr = smtpAddr;
+        settings.UpdateMailbox(stored);
+        const MailboxRow updated = settings.Mailboxes().first();
+        QCOMPARE(updated.smtpTrust.plainLogin, std::nullopt);
+        QCOMPARE(updated.pop3Trust.plainLogin, std::nullopt);
+        QCOMPARE(updated.smtpTrust.certificateSha256, smtpCertificate);
+        QCOMPARE(updated.pop3Trust.certificateSha256, QStringLiteral("bb22"));
+    }
+
     void enabledBoxOfARowWithoutAddressDoesNotToggle()
     {
         db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('', 1, 'bob')"));

@@ -15,7 +15,9 @@ private slots:
     {
         LoopbackServer server(PELMARK_TEST_FTP_SERVER);
         QVERIFY(server.IsRunning());
-        const FtpEndpoint endpoint{QStringLiteral("127.0.0.1"), server.port, QStringLiteral("u"), QStringLiteral("p")};
+        // The test server offers no encryption; the user allowed the password in clear.
+        const FtpEndpoint endpoint{QStringLiteral("127.0.0.1"), server.port, QStringLiteral("u"), QStringLiteral("p"),
+                                   ServerTrust{true, QString()}};
         QCOMPARE(TemplateUpload::Upload(endpoint, QStringLiteral("新品 报价.html"), QByteArrayLiteral("first version")),
                  QString());
         QCOMPARE(TemplateUpload::Upload(endpoint, QStringLiteral("新品 报价.html"), QByteArrayLiteral("second")), QString());
@@ -27,7 +29,7 @@ private slots:
         LoopbackServer server(PELMARK_TEST_FTP_SERVER);
         QVERIFY(server.IsRunning());
         const QString error = TemplateUpload::Upload({QStringLiteral("127.0.0.1"), server.port, QStringLiteral("u"),
-                                                      QStringLiteral("wrong")},
+                                                      QStringLiteral("wrong"), ServerTrust{true, QString()}},
                                                      QStringLiteral("a.html"), QByteArrayLiteral("x"));
         QVERIFY2(error.startsWith(QStringLiteral("530")), qPrintable(error));
     }
