@@ -2,7 +2,6 @@
 
 #include "core/Common.h"
 #include "core/CommonFormats.h"
-#include "core/SqlLiteral.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -62,6 +61,7 @@ void ContactListModel::ReadFields(TCommon &common)
     QList<ContactField> fields = ReadContactFields(common);
     beginResetModel();
     fields_ = std::move(fields);
+    KeepSortedColumns();
     endResetModel();
 }
 
@@ -88,8 +88,10 @@ void ContactListModel::Reread(bool withFields, int currentRow)
     beginResetModel();
     pages_.clear();
     try {
-        if (withFields)
+        if (withFields) {
             fields_ = ReadContactFields(*common_);
+            KeepSortedColumns();
+        }
         ReadLookups();
         ReadKeys();
     } catch (...) {
@@ -105,7 +107,8 @@ void ContactListModel::Reread(bool withFields, int currentRow)
 
 void ContactListModel::ReadKeys()
 {
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select 编号 from addrbook\n") + filter_ + order_);
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select 编号 from addrbook\n") + filter_
+                                                 + sortOrder_.OrderBy(common_->Dialect(), KeyField));
     keys_.clear();
     while (query.next())
         keys_ << query.value(0).toInt();
@@ -238,7 +241,7 @@ bool ContactListModel::SetValue(int row, const QString &field, const QVariant &v
     try {
         if (BeforePost)
             BeforePost(row, fields_[column].name, before, value);
-        common_->ExecSql(QStringLiteral("update addrbook set ") + SqlLiteral::Identifier(fields_[column].name)
+        common_->ExecSql(QStringLiteral("update addrbook set ") + common_->Dialect().Identifier(fields_[column].name)
                              + QStringLiteral("=? where 编号=?"),
                          {value, keys_[row]});
     } catch (const SqlError &error) {
@@ -324,21 +327,57 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
-    return section < fields_.size() ? fields_[section].label : QVariant();
+    if (section >= fields_.size())
+        return QVariant();
+    // With several sort columns each title shows its direction and place.
+    const QList<ContactSortOrder::Key> &keys = sortOrder_.Keys();
+    const int place = keys.size() > 1 ? sortOrder_.PlaceOf(fields_[section].name) : 0;
+    if (place == 0)
+        return fields_[section].label;
+    return fields_[section].label + (keys[place - 1].ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"))
+        + QString::number(place);
 }
 
 void ContactListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= fields_.size() || fields_[column].kind != ContactField::Data || !IsOpen())
         return;
-    order_ = QStringLiteral("\norder by ") + SqlLiteral::Identifier(fields_[column].name)
-        + (order == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc")) + QStringLiteral(", 编号");
+    sortOrder_.Clear();
+    sortOrder_.Click(fields_[column].name, false);
+    if (order == Qt::DescendingOrder)
+        sortOrder_.Click(fields_[column].name, true);
+    ReadSorted();
+}
+
+void ContactListModel::SortBy(int column, bool addToSort)
+{
+    if (column < 0 || column >= fields_.size() || fields_[column].kind != ContactField::Data || !IsOpen())
+        return;
+    sortOrder_.Click(fields_[column].name, addToSort);
+    ReadSorted();
+}
+
+void ContactListModel::ReadSorted()
+{
     try {
         Refresh();
     } catch (const SqlError &error) {
+        // The next load must not fail the same way.
+        sortOrder_.Clear();
         if (LoadError)
             LoadError(error.Text());
     }
+    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+}
+
+void ContactListModel::KeepSortedColumns()
+{
+    QStringList stored;
+    for (const ContactField &field : fields_) {
+        if (field.kind == ContactField::Data)
+            stored << field.name;
+    }
+    sortOrder_.KeepColumns(stored);
 }
 
 bool LogsInlineEdit(const QString &field, bool contactEditorOpen)

@@ -5,6 +5,8 @@
 // looked-up columns 分组名称 and 号码类型 are computed from caches read at each open. Edits
 // write one column of one row on the server.
 
+#include "contacts/ContactSortOrder.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -88,6 +90,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A title click on the column: sorts by it alone, or adds it to the sort (addToSort, the
+    // modifier key); the view is read again. Columns that are not stored do not sort.
+    void SortBy(int column, bool addToSort);
+    const ContactSortOrder &SortOrder() const { return sortOrder_; }
 
 signals:
     void CurrentRowChanged(int row);
@@ -96,6 +102,10 @@ private:
     // Reads the keys (and the fields when asked) anew; closes the model and rethrows on failure.
     void Reread(bool withFields, int currentRow);
     void ReadKeys();
+    // Reads the view again in the sort order; a failure closes the model and drops the sort.
+    void ReadSorted();
+    // The sort keeps only columns the fields still have.
+    void KeepSortedColumns();
     void ReadLookups();
     const QSqlRecord *Row(int row) const;
     void ReadPage(int page) const;
@@ -103,7 +113,7 @@ private:
 
     TCommon *common_ = nullptr;
     QString filter_;
-    QString order_;
+    ContactSortOrder sortOrder_;
     QVector<int> keys_;
     QList<ContactField> fields_;
     QHash<int, QString> groupNames_;

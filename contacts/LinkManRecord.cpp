@@ -3,7 +3,6 @@
 #include "contacts/ContactColumns.h"
 
 #include "core/Common.h"
-#include "core/SqlLiteral.h"
 #include "contacts/LinkManRules.h"
 
 #include <QDateTime>
@@ -95,7 +94,7 @@ void LinkManRecord::Insert(TCommon &common)
     for (int i = 0; i < record_.count(); ++i) {
         if (record_.fieldName(i) == IdColumn || record_.isNull(i))
             continue;
-        columns.append(SqlLiteral::Identifier(record_.fieldName(i)));
+        columns.append(common.Dialect().Identifier(record_.fieldName(i)));
         marks.append(QStringLiteral("?"));
         values.append(record_.value(i));
     }
@@ -122,7 +121,7 @@ void LinkManRecord::Update(TCommon &common)
     for (int i = 0; i < record_.count(); ++i) {
         if (record_.fieldName(i) == IdColumn || record_.value(i) == loaded_.value(i))
             continue;
-        assignments.append(SqlLiteral::Identifier(record_.fieldName(i)) + QStringLiteral("=?"));
+        assignments.append(common.Dialect().Identifier(record_.fieldName(i)) + QStringLiteral("=?"));
         values.append(record_.value(i));
     }
     if (assignments.isEmpty())

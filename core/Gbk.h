@@ -10,6 +10,9 @@ namespace Gbk {
 QByteArray Encode(const QString &text);
 // GBK bytes to text. Invalid sequences become U+FFFD.
 QString Decode(const QByteArray &bytes);
+// A text file's bytes: UTF-8 when they are valid UTF-8 (a byte-order mark dropped), which
+// most programs write today, else GBK.
+QString DecodeUtf8OrGbk(const QByteArray &bytes);
 // Length of the text in GBK bytes (a Chinese character counts two).
 qsizetype ByteLength(const QString &text);
 // The longest leading part of the text that fits in maxBytes GBK bytes; a character
