@@ -65,12 +65,14 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("outcome");
-        const auto row = [](const char *name, const QString &user, const QString &password, LoginOutcome outcome) {
-            QTest::newRow(name) << user << password << static_cast<int>(outcome);
+        QTest::addColumn<QString>("acceptedId");
+        const auto row = [](const char *name, const QString &user, const QString &password, LoginOutcome outcome,
+                            const QString &accepted = QString()) {
+            QTest::newRow(name) << user << password << static_cast<int>(outcome) << accepted;
         };
-        row("administrator", "admin", AdminPassword, LoginOutcome::Accepted);
-        row("user id in capitals", "ADMIN", AdminPassword, LoginOutcome::Accepted);
-        row("user id in mixed case", "Amy", "a", LoginOutcome::Accepted);
+        row("administrator", "admin", AdminPassword, LoginOutcome::Accepted, "admin");
+        row("user id in capitals", "ADMIN", AdminPassword, LoginOutcome::Accepted, "admin");
+        row("user id in mixed case", "Amy", "a", LoginOutcome::Accepted, "amy");
         row("upper-case stored digest", "bob", "a", LoginOutcome::WrongPassword);
         row("wrong password", "admin", "secret", LoginOutcome::WrongPassword);
         row("password in other case", "admin", AdminPassword.toUpper(), LoginOutcome::WrongPassword);
@@ -83,8 +85,12 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(int, outcome);
+        QFETCH(QString, acceptedId);
         const LoginResult result = CheckLogin(ConnectionSettings::ReadDefault(), user, password, {});
         QCOMPARE(static_cast<int>(result.outcome), outcome);
+        // The accepted id is the stored one, as the owner of what the user writes.
+        if (!acceptedId.isEmpty())
+            QCOMPARE(result.userId, acceptedId);
     }
 
     void noServerAndUnreachableServer()
