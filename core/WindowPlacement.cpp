@@ -22,7 +22,9 @@ void KeepOnScreen(QWidget *window)
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The frame (title bar, borders) belongs to the window: the client area gets what is left.
+    // The frame (title bar, borders) belongs to the window: the client area gets what is left. A
+    // window made now knows its frame where the platform tells it before the window is shown.
+    window->winId();
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),

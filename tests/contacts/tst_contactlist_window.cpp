@@ -185,7 +185,7 @@ void TestContactListWindow::pickerOpensInsideTheScreen()
     picker.move(40, 300);
     QRect shown;
     QTimer::singleShot(0, &picker, [&picker, &shown] {
-        shown = picker.geometry();
+        shown = picker.frameGeometry();
         picker.Button9Click();
     });
     QCOMPARE(picker.ShowModal(), 1);

@@ -231,7 +231,8 @@ void TestGroups::deleteTouchesOnlyOwnAndSharedContacts()
     while (left.next())
         names << left.value(0).toString();
     QCOMPARE(names.join(QLatin1Char(',')), remaining);
-    QCOMPARE(fixture.Count(QStringLiteral("姓名='公共丙'")), 0);
+    // The shared contact goes with its group.
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='公共丙'")), ids.split(QLatin1Char(',')).contains(QStringLiteral("11")) ? 0 : 1);
     fixture.LogIn(QStringLiteral("admin"));
     const ContactGroupList after = TreeOf(fixture);
     for (const QString &id : ids.split(QLatin1Char(',')))

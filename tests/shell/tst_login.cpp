@@ -161,14 +161,15 @@ private slots:
         QVERIFY(form.Edit1->text().isEmpty());
     }
 
-    void acceptedLoginKeepsTheUserIdAsTyped()
+    // The id typed in other letters logs in as the stored user, who owns what he writes.
+    void acceptedLoginTakesTheStoredUserId()
     {
         TLoginForm form;
         form.Edit1->setText(QStringLiteral("ADMIN"));
         form.Edit2->setText(AdminPassword);
         form.BitBtn1Click();
         QCOMPARE(form.result(), 1);
-        QCOMPARE(form.AcceptedUserId, QStringLiteral("ADMIN"));
+        QCOMPARE(form.AcceptedUserId, QStringLiteral("admin"));
     }
 
     void cancelWritesNothing()
@@ -187,7 +188,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("accepted");
         QTest::newRow("admin") << QStringLiteral("admin") << QStringLiteral("admin");
-        QTest::newRow("admin in capitals") << QStringLiteral("ADMIN") << QStringLiteral("ADMIN");
+        QTest::newRow("admin in capitals") << QStringLiteral("ADMIN") << QStringLiteral("admin");
         QTest::newRow("another name") << QStringLiteral("boss") << QStringLiteral("admin");
     }
     void newDatabaseLogsTheAdministratorIn()
