@@ -49,7 +49,9 @@ TSearchForm::TSearchForm(QWidget *owner, ListSession &session)
     : QDialog(owner)
     , session_(session)
     , formName_(owner ? owner->objectName() : QString())
-    , conditions_(SearchConditionBuilder({}, [&session](const QString &column) { return session.DayCut(column); }))
+    , conditions_(SearchConditionBuilder(
+          {}, [&session](const QString &column) { return session.DayCut(column); },
+          [&session](const QString &name) { return session.Identifier(name); }))
 {
     BuildControls();
     FormCreate();
