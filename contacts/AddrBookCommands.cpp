@@ -37,7 +37,13 @@ QString PhoneColumn(int field)
     return field >= 1 && field <= columns.size() ? columns[field - 1] : QString();
 }
 
-// One group of the tree as a menu entry: a group with sub-groups opens them, itself first.
+QString GroupItselfText(const QString &caption)
+{
+    return caption + QStringLiteral("（本组）");
+}
+
+// One group of the tree as a menu entry: a group with sub-groups opens them, itself first and
+// marked as the group itself, so it does not read as another group of the same name.
 void AddGroupEntry(QMenu &menu, const ContactGroupList &groups, int id,
                    const std::function<void(int id, const QString &caption)> &choose)
 {
@@ -51,7 +57,7 @@ void AddGroupEntry(QMenu &menu, const ContactGroupList &groups, int id,
         return;
     }
     QMenu *sub = menu.addMenu(caption);
-    sub->addAction(caption, [choose, id, caption] { choose(id, caption); });
+    sub->addAction(GroupItselfText(caption), [choose, id, caption] { choose(id, caption); });
     sub->addSeparator();
     for (const int child : children)
         AddGroupEntry(*sub, groups, child, choose);

@@ -15,11 +15,13 @@
 #include "core/ListSession.h"
 #include "core/MessageBoxes.h"
 #include "core/SearchForm.h"
+#include "core/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -363,7 +365,7 @@ void TAddrBookForm::RestoreLayout()
     if (const std::optional<GridLayoutState> layout = ReadSavedGridLayout(saved, fields))
         ApplyGridLayout(*DBGridEh1, fields, *layout);
     // Sort markers are not restored.
-    DBGridEh1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ShowSortMarker();
     // A group chosen before the fields were known limits the columns now.
     if (!groupFields_.isEmpty())
         ApplyGroupColumns(groupFields_);
@@ -396,6 +398,8 @@ void TAddrBookForm::FieldsChanged()
     if (layoutBefore_)
         ApplyGridLayout(*DBGridEh1, contacts_.Fields(), *layoutBefore_);
     ApplyGroupColumns(groupFields_);
+    // A sort on a dropped column went with it.
+    ShowSortMarker();
     FrozenCols->Update();
 }
 
@@ -471,22 +475,26 @@ void TAddrBookForm::DBGridEh1CellClick(const QModelIndex &index)
 
 void TAddrBookForm::DBGridEh1TitleClick(int column)
 {
+    // Ctrl with the click adds the column to the sort, as the grid's multi-sort does.
+    const bool addToSort = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    const int row = DBGridEh1->currentIndex().row();
+    contacts_.SortBy(column, addToSort);
+    ShowSortMarker();
+    ShowRow(row);
+}
+
+void TAddrBookForm::ShowSortMarker()
+{
+    // The header marks the first sort column; with several, the titles number them.
     QHeaderView *header = DBGridEh1->horizontalHeader();
-    const QList<ContactField> &fields = contacts_.Fields();
-    if (column < 0 || column >= fields.size() || fields[column].kind != ContactField::Data) {
-        // The looked-up columns do not sort and show no marker.
+    const ContactSortOrder &order = contacts_.SortOrder();
+    if (order.IsEmpty()) {
         header->setSortIndicator(-1, Qt::AscendingOrder);
         return;
     }
-    // The header turned its marker already when the click was its own.
-    if (header->sortIndicatorSection() != column)
-        header->setSortIndicator(column, Qt::AscendingOrder);
-    else if (sender() != header)
-        header->setSortIndicator(column, header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                            : Qt::AscendingOrder);
-    const int row = DBGridEh1->currentIndex().row();
-    contacts_.sort(column, header->sortIndicatorOrder());
-    ShowRow(row);
+    const ContactSortOrder::Key &first = order.Keys().first();
+    header->setSortIndicator(contacts_.FieldIndex(first.column),
+                             first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TAddrBookForm::ShowDetail(int row)
@@ -726,6 +734,7 @@ int TAddrBookForm::ShowModal()
 {
     modalResult_ = 2;
     setWindowModality(Qt::ApplicationModal);
+    KeepOnScreen(this);
     show();
     QEventLoop loop;
     modalLoop_ = &loop;

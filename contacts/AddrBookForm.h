@@ -71,8 +71,11 @@ public:
     void FormActivate();
     void FormDestroy();
     void DBGridEh1CellClick(const QModelIndex &index);
-    // A click on a column title: sorts by a stored column, the other way when it sorted already.
+    // A click on a column title: sorts by a stored column, the other way when it sorted already;
+    // with Ctrl the column joins the sort.
     void DBGridEh1TitleClick(int column);
+    // The header's marker after the sort changed.
+    void ShowSortMarker();
     void Button1Click();
     void Button2Click();
     void Button4Click();

@@ -1,7 +1,10 @@
 #include "contacts/ContactColumns.h"
 
 #include "core/Common.h"
+#include "core/Gbk.h"
 #include "core/SqlLiteral.h"
+
+#include <QRegularExpression>
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -37,6 +40,32 @@ ColumnKind KindOf(QMetaType type, const QString &declaredType)
         || declared.startsWith(QLatin1String("numeric")) || declared.startsWith(QLatin1String("double")))
         return ColumnKind::Real;
     return ColumnKind::Text;
+}
+
+// ODBC's national character types; the other character types count bytes.
+constexpr int OdbcWideChar = -8;
+constexpr int OdbcWideVarChar = -9;
+
+// The width of a text column from its declared type ("NVarChar(50)", "VARCHAR(20)") on SQLite,
+// from the driver's length and type elsewhere.
+void ReadWidth(ContactColumn &column, const QSqlField &field, const QString &declaredType)
+{
+    if (column.kind != ColumnKind::Text)
+        return;
+    if (!declaredType.isEmpty()) {
+        static const QRegularExpression sized(QStringLiteral("^\\s*(n?)(var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = sized.match(declaredType);
+        if (match.hasMatch()) {
+            column.width = match.captured(3).toInt();
+            column.countsBytes = match.captured(1).isEmpty();
+        }
+        return;
+    }
+    if (field.length() > 0 && field.length() < 8000) {
+        column.width = field.length();
+        column.countsBytes = field.typeID() != OdbcWideChar && field.typeID() != OdbcWideVarChar;
+    }
 }
 
 bool IsRegisterOnly(const QString &name)
@@ -84,9 +113,20 @@ QList<ContactColumn> ReadColumns(TCommon &common, const QString &select, const Q
     const QHash<QString, QString> declared = DeclaredColumnTypes(common, table);
     const QSqlRecord record = common.ExecSql(select).record();
     QList<ContactColumn> columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns << ContactColumn{record.fieldName(i), KindOf(record.field(i).metaType(), declared.value(record.fieldName(i)))};
+    for (int i = 0; i < record.count(); ++i) {
+        const QString type = declared.value(record.fieldName(i));
+        ContactColumn column{record.fieldName(i), KindOf(record.field(i).metaType(), type)};
+        ReadWidth(column, record.field(i), type);
+        columns << column;
+    }
     return columns;
+}
+
+QString CutToColumnWidth(const QString &text, int width, bool countsBytes)
+{
+    if (width <= 0)
+        return text;
+    return countsBytes ? Gbk::LeftBytes(text, width) : text.left(width);
 }
 
 QList<ContactColumn> ReadContactColumns(TCommon &common)

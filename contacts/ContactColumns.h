@@ -20,7 +20,14 @@ struct ContactColumn
 {
     QString name;
     ColumnKind kind = ColumnKind::Text;
+    // How much a text column holds: characters of a national text column, GBK bytes of the
+    // others (what the server counts); 0 for no limit.
+    int width = 0;
+    bool countsBytes = false;
 };
+
+// The text cut to a column's width, never in the middle of a character.
+QString CutToColumnWidth(const QString &text, int width, bool countsBytes);
 
 // Declared column types of a table on SQLite (name → type); empty on other backends.
 QHash<QString, QString> DeclaredColumnTypes(TCommon &common, const QString &table);

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Contacts of other users that the user only sees stay out of his changes.
-const QString OwnOrShared = QStringLiteral(" and (addrbook.userid=? or addrbook.userid='')");
-
 // The copy takes every stored column but these; the group and the owner come from the target.
 bool CopiesColumn(const QString &name)
 {
@@ -30,7 +27,7 @@ QStringList ContactCommands::DuplicateFields()
 
 QString ContactCommands::OwnChangeable() const
 {
-    return common_.IsAdmin ? QString() : OwnOrShared;
+    return common_.IsAdmin ? QString() : OwnOrSharedContacts;
 }
 
 BoundCondition ContactCommands::ChangeableMarked(const QString &filter) const
@@ -111,7 +108,7 @@ BoundCondition ContactCommands::GroupScope(const QString &groupCondition, bool c
 {
     BoundCondition scope{BuildContactFilter(common_.IsAdmin, common_.AddrBookUsers, groupCondition, QString()), {}};
     if (changeable && !common_.IsAdmin) {
-        scope.text += OwnOrShared;
+        scope.text += OwnOrSharedContacts;
         scope.values << common_.CurrentUserId;
     }
     return scope;

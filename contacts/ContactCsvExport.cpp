@@ -22,18 +22,6 @@ bool IsLeftOut(const QString &name)
     return leftOut.contains(name);
 }
 
-// A text a spreadsheet would run as a formula, behind any apostrophes already there.
-bool StartsAsFormula(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char('\''))
-        ++i;
-    if (i == text.size())
-        return false;
-    const QChar first = text[i];
-    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') || first == QLatin1Char('@');
-}
-
 } // namespace
 
 QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds)
@@ -77,19 +65,13 @@ void AppendContactCsvField(QString &line, const QVariant &value, ColumnKind kind
     const QString text = value.toString();
     if (text.isEmpty())
         return;
+    // The TAB in front keeps a spreadsheet from reading the text as a formula or a number.
     line += QLatin1String("\"\t");
-    if (StartsAsFormula(text))
-        line += QLatin1Char('\'');
     if (text.contains(QLatin1Char('"')))
         line += QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""));
     else
         line += text;
     line += QLatin1Char('"');
-}
-
-QString UnguardedCsvText(const QString &text)
-{
-    return text.startsWith(QLatin1Char('\'')) && StartsAsFormula(text) ? text.mid(1) : text;
 }
 
 QString ContactCsvPath(const QString &path)

@@ -1,8 +1,8 @@
 #pragma once
 // The contact export to CSV ("地址簿导出"): the contacts of a group and its sub-groups (the
 // administrator's all, another user's own and shared ones) as GBK text with CR LF line ends, in
-// the form the contact import reads back. Texts are quoted behind a TAB; a text that a
-// spreadsheet would take for a formula gets a leading apostrophe, which the import removes.
+// the form the contact import reads back. Texts are quoted behind a TAB, which keeps a
+// spreadsheet from taking them for formulas or numbers; the import trims it away.
 
 #include "contacts/ContactColumns.h"
 
@@ -17,8 +17,6 @@ class TCommon;
 QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds);
 // Appends one field of a contact line.
 void AppendContactCsvField(QString &line, const QVariant &value, ColumnKind kind);
-// The text a formula-safe field held again (the import's side of AppendContactCsvField).
-QString UnguardedCsvText(const QString &text);
 // The file written for the chosen name: ".CSV" appended unless it ends so (any letter case).
 QString ContactCsvPath(const QString &path);
 

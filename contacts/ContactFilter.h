@@ -13,6 +13,10 @@ class SqlDialect;
 QString BuildContactFilter(bool isAdmin, const QStringList &addrBookUsers, const QString &groupCondition,
                            const QString &extraCondition);
 
+// What a user who is not the administrator may change or delete: his own and shared contacts,
+// not those of other users he may only see. One value to bind: the user's id.
+inline const QString OwnOrSharedContacts = QStringLiteral(" and (addrbook.userid=? or addrbook.userid='')");
+
 // "[分组编号] in(" + ids + ")"; empty for the empty id list (all groups).
 QString ContactGroupCondition(const QString &groupIds);
 

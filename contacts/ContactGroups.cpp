@@ -1,10 +1,12 @@
 #include "contacts/ContactGroups.h"
 
+#include "contacts/ContactFilter.h"
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
 #include "core/Utils.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -216,14 +218,53 @@ QString MovedGroupOwner(const ContactGroupRow &parent, const QString &userId)
     return parent.parentId == 0 ? userId : parent.owner;
 }
 
-void DeleteContactGroups(TCommon &common, const QString &ids)
+GroupDeleteOutcome DeleteContactGroups(TCommon &common, const ContactGroupList &groups, const QString &ids)
 {
+    GroupDeleteOutcome outcome;
     if (ids.isEmpty())
-        return;
+        return outcome;
+    const QString inGroups = QStringLiteral(" where [分组编号] in(") + ids + QLatin1Char(')');
     SqlTransaction transaction(common);
-    common.ExecSql(QStringLiteral("delete from addrbook where [分组编号] in(") + ids + QLatin1Char(')'));
-    common.ExecSql(QStringLiteral("delete from addrbookgroup where [编号] in(") + ids + QLatin1Char(')'));
+    if (common.IsAdmin) {
+        common.ExecSql(QStringLiteral("delete from addrbook") + inGroups);
+    } else {
+        common.ExecSql(QStringLiteral("delete from addrbook") + inGroups + OwnOrSharedContacts, {common.CurrentUserId});
+    }
+    const QStringList deleted = ids.split(QLatin1Char(','));
+    QSet<int> kept;
+    QSqlQuery left = common.ExecSql(QStringLiteral("select [分组编号], count(*) from addrbook") + inGroups
+                                    + QStringLiteral(" group by [分组编号]"));
+    while (left.next()) {
+        outcome.contactsLeft += left.value(1).toInt();
+        // The group and its parents up to the group deleted keep the tree whole.
+        for (int id = left.value(0).toInt(); deleted.contains(QString::number(id)) && !kept.contains(id);) {
+            kept.insert(id);
+            const ContactGroupRow *row = groups.Find(id);
+            if (!row)
+                break;
+            id = row->parentId;
+        }
+    }
+    QStringList removed;
+    for (const QString &id : deleted) {
+        if (!kept.contains(id.toInt()))
+            removed << id;
+        else if (const ContactGroupRow *row = groups.Find(id.toInt()))
+            outcome.groupsKept << row->caption;
+    }
+    if (!removed.isEmpty())
+        common.ExecSql(QStringLiteral("delete from addrbookgroup where [编号] in(") + removed.join(QLatin1Char(','))
+                       + QLatin1Char(')'));
     transaction.Commit();
+    return outcome;
+}
+
+QString GroupDeleteLeftText(const GroupDeleteOutcome &outcome)
+{
+    if (outcome.contactsLeft == 0)
+        return QString();
+    return QStringLiteral("有 %1 条联系人属于其他用户，没有删除；保留了它们所在的分组：").arg(outcome.contactsLeft)
+        + outcome.groupsKept.join(QStringLiteral("、"));
 }
 
 void UpdateContactGroup(TCommon &common, int id, const QString &name, int parentId, const QString &fields,

@@ -75,8 +75,18 @@ QString DeleteGroupQuestion(const QString &caption);
 // Owner of a group moved under the parent: the user under a top-level group, else the parent's.
 QString MovedGroupOwner(const ContactGroupRow &parent, const QString &userId);
 
-// The contacts of the groups, then the groups.
-void DeleteContactGroups(TCommon &common, const QString &ids);
+// What a group delete left behind: contacts of other users, and the groups that hold them.
+struct GroupDeleteOutcome
+{
+    int contactsLeft = 0;
+    QStringList groupsKept; // captions
+};
+// The contacts of the groups, then the groups. The administrator deletes all; any other user
+// only his own and shared contacts, as the list's delete does: a group still holding another
+// user's contacts stays, and so do the groups above it within the deleted ones.
+GroupDeleteOutcome DeleteContactGroups(TCommon &common, const ContactGroupList &groups, const QString &ids);
+// The message naming what a delete left; empty when it left nothing.
+QString GroupDeleteLeftText(const GroupDeleteOutcome &outcome);
 // Writes name, parent and field list; a new owner only when given.
 void UpdateContactGroup(TCommon &common, int id, const QString &name, int parentId, const QString &fields,
                         const QString *newOwner);

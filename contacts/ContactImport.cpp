@@ -232,11 +232,7 @@ bool ContactImport::ReadCsvFile(const QString &path)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    // A UTF-8 file says so by its byte-order mark, which is no part of the first header.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        ReadCsvText(QString::fromUtf8(bytes.mid(3)));
-    else
-        ReadCsvText(Gbk::Decode(bytes));
+    ReadCsvText(Gbk::DecodeUtf8OrGbk(bytes));
     return true;
 }
 
@@ -261,6 +257,58 @@ void ContactImport::ReadCsvText(const QString &text)
     ReadColumns();
 }
 
+QList<ContactColumn> ContactImport::ColumnWidths(const QStringList &columns) const
+{
+    QList<ContactColumn> widths;
+    for (const QString &name : columns)
+        widths << columns_.value(name.toLower());
+    return widths;
+}
+
+bool ContactImport::SlotRow::HasValue() const
+{
+    for (qsizetype slot = 0; slot < values.size(); ++slot) {
+        if (isSet[slot] && !values[slot].isNull())
+            return true;
+    }
+    return false;
+}
+
+bool ContactImport::SlotRow::CutTexts(const QList<ContactColumn> &widths)
+{
+    bool cut = false;
+    for (qsizetype slot = 0; slot < values.size(); ++slot) {
+        if (!isSet[slot] || widths[slot].width <= 0 || values[slot].typeId() != QMetaType::QString)
+            continue;
+        const QString text = values[slot].toString();
+        const QString fitting = CutToColumnWidth(text, widths[slot].width, widths[slot].countsBytes);
+        if (fitting.size() != text.size()) {
+            values[slot] = fitting;
+            cut = true;
+        }
+    }
+    return cut;
+}
+
+QString ImportNotesText(const ContactImportOutcome &outcome)
+{
+    // A long list names the first records and the count.
+    constexpr int NamedRows = 20;
+    QString text;
+    if (outcome.empty > 0)
+        text += QStringLiteral("\r\n%1条记录没有可导入的内容，未导入").arg(outcome.empty);
+    if (!outcome.cutRows.isEmpty()) {
+        QStringList numbers;
+        for (qsizetype i = 0; i < qMin<qsizetype>(NamedRows, outcome.cutRows.size()); ++i)
+            numbers << QString::number(outcome.cutRows[i]);
+        text += QStringLiteral("\r\n以下记录的内容超出字段长度，已截断：第") + numbers.join(QStringLiteral("、"))
+            + QStringLiteral("条");
+        if (outcome.cutRows.size() > NamedRows)
+            text += QStringLiteral("等共%1条").arg(outcome.cutRows.size());
+    }
+    return text;
+}
+
 void ContactImport::ReadColumns()
 {
     columns_.clear();
@@ -270,7 +318,7 @@ void ContactImport::ReadColumns()
 
 QString ContactImport::FieldValue(const QStringList &fields, int index)
 {
-    return UnguardedCsvText(fields.value(index).trimmed());
+    return fields.value(index).trimmed();
 }
 
 bool ContactImport::HasFailingNumber(int headerIndex) const
@@ -301,9 +349,24 @@ QStringList ContactImport::UnknownHeaders() const
     return unknown;
 }
 
+QString ContactImport::NewColumnsRefusal() const
+{
+    const qsizetype count = UnknownHeaders().size();
+    if (count > MaxNewColumns)
+        return QStringLiteral("文件中有%1列不是联系人字段，一次最多只能增加%2个自定义字段").arg(count).arg(MaxNewColumns);
+    if (columns_.size() + count > MaxContactColumns)
+        return QStringLiteral("联系人表已有%1个字段，再增加%2个将超过%3个字段的上限")
+            .arg(columns_.size())
+            .arg(count)
+            .arg(MaxContactColumns);
+    return QString();
+}
+
 QStringList ContactImport::AddUnknownColumns()
 {
     QStringList refusals;
+    if (const QString refusal = NewColumnsRefusal(); !refusal.isEmpty())
+        return {refusal};
     for (const QString &header : UnknownHeaders()) {
         const QString refusal = AddCustomColumn(common_, header, CustomColumnType::Text);
         if (!refusal.isEmpty())
@@ -437,6 +500,8 @@ ContactImportOutcome ContactImport::WriteCsv(int groupId, const std::function<bo
 ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
                                               const std::function<bool(int position, int total)> &progress)
 {
+    if (columns_.isEmpty())
+        ReadColumns();
     QStringList columns;
     QHash<QString, int> slotOfName;
     for (const ContactRow &row : rows) {
@@ -467,6 +532,7 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
     const QVariant ownerValue(owner);
     const QVariant groupValue(groupId);
     const QVariant now = common_.Dialect().BindValue(QDateTime::currentDateTime());
+    const QList<ContactColumn> widths = ColumnWidths(columns);
     SlotRow row;
     row.values.resize(columns.size());
     ContactRowWriter writer(common_, columns, NullDefaultColumns(common_, QStringLiteral("addrbook")));
@@ -480,6 +546,12 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
             }
             row.isSet.fill(0, columns.size());
             fill(i, row);
+            if (!row.HasValue()) {
+                ++outcome.empty;
+                continue;
+            }
+            if (row.CutTexts(widths))
+                outcome.cutRows << i + 1;
             row.Set(ownerSlot, ownerValue);
             row.Set(groupSlot, groupValue);
             row.Set(timeSlot, now);

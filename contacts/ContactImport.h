@@ -26,14 +26,19 @@ struct ContactImportOutcome
     int written = 0;
     bool cancelled = false;
     QString error; // empty unless a row was refused
+    int empty = 0; // records without any value for a column, not written
+    QList<int> cutRows; // numbers (from 1) of the records whose texts were cut to their columns
 };
+
+// The end message's lines on the records left out or cut; empty when there were none.
+QString ImportNotesText(const ContactImportOutcome &outcome);
 
 class ContactImport
 {
 public:
     explicit ContactImport(TCommon &common);
 
-    // Reads a CSV file: GBK, or UTF-8 behind its byte-order mark. False when it cannot be read.
+    // Reads a CSV file: UTF-8 when it is valid UTF-8, else GBK. False when it cannot be read.
     bool ReadCsvFile(const QString &path);
     // The same from text already decoded (tests, the vCard bridge).
     void ReadCsvText(const QString &text);
@@ -43,6 +48,14 @@ public:
     // also a number synonym ("商务电话") when the check refuses one of its values, which then
     // goes to a column of that name.
     QStringList UnknownHeaders() const;
+    // New columns one import may add, so a file of many columns cannot fill the table.
+    static constexpr int MaxNewColumns = 100;
+    // Columns addrbook may reach through the import (SQL Server's limit is 1,024, SQLite's 2,000):
+    // the table keeps room for the column manager and the list's queries.
+    static constexpr int MaxContactColumns = 900;
+    // Why the unknown headers cannot become columns (too many at once, or the table would be too
+    // wide); empty when they can.
+    QString NewColumnsRefusal() const;
     // Adds user-defined text columns for the unknown headers; the refusals, one line each.
     QStringList AddUnknownColumns();
 
@@ -66,6 +79,10 @@ private:
             values[slot] = value;
             isSet[slot] = 1;
         }
+        // Whether any column got a value (an empty yes/no cell sets none).
+        bool HasValue() const;
+        // Cuts every text to its column's width; whether one was cut.
+        bool CutTexts(const QList<ContactColumn> &widths);
     };
     // A contact column a field goes to: its place in the column list, or -1 when there is none.
     struct FieldTarget
@@ -87,6 +104,8 @@ private:
                                        int count, int groupId, const QString &owner,
                                        const std::function<bool(int position, int total)> &progress);
     void ReadColumns();
+    // The columns of an insert's column list with their widths (none for unknown names).
+    QList<ContactColumn> ColumnWidths(const QStringList &columns) const;
     static QString FieldValue(const QStringList &fields, int index);
     bool HasFailingNumber(int headerIndex) const;
     QList<FieldPlan> PlanFields(QStringList &columns) const;

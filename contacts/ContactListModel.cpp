@@ -2,7 +2,6 @@
 
 #include "core/Common.h"
 #include "core/CommonFormats.h"
-#include "core/SqlLiteral.h"
 #include "core/SqlDialect.h"
 #include "db/PinyinInitials.h"
 
@@ -53,7 +52,15 @@ QSqlQuery ForwardQuery(TCommon &common, const QString &sql)
 
 } // namespace
 
-ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent), order_(KeyOrder) {}
+ContactListModel::ContactListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+QString ContactListModel::Order() const
+{
+    // Pages need one fixed order: the key when nothing else is sorted, and last in any sort.
+    if (sortOrder_.IsEmpty() || !common_)
+        return KeyOrder;
+    return sortOrder_.OrderBy(common_->Dialect(), KeyField);
+}
 
 void ContactListModel::Open(TCommon &common, const QString &filter)
 {
@@ -68,6 +75,7 @@ void ContactListModel::ReadFields(TCommon &common)
     QList<ContactField> fields = ReadContactFields(common);
     beginResetModel();
     fields_ = std::move(fields);
+    KeepSortedColumns();
     endResetModel();
 }
 
@@ -94,8 +102,10 @@ void ContactListModel::Reread(bool withFields, int currentRow)
     beginResetModel();
     pages_.clear();
     try {
-        if (withFields)
+        if (withFields) {
             fields_ = ReadContactFields(*common_);
+            KeepSortedColumns();
+        }
         ReadLookups();
         ReadCount();
     } catch (...) {
@@ -132,7 +142,7 @@ void ContactListModel::ReadPage(int page) const
     const int first = page * PageSize;
     QVector<QSqlRecord> rows(qMin(PageSize, count_ - first));
     QSqlQuery query = ForwardQuery(
-        *common_, common_->Dialect().SelectPage(first, PageSize, QStringLiteral("* from addrbook\n") + filter_ + order_));
+        *common_, common_->Dialect().SelectPage(first, PageSize, QStringLiteral("* from addrbook\n") + filter_ + Order()));
     // Rows deleted since the count leave the page's last rows empty.
     for (int row = 0; row < rows.size() && query.next(); ++row)
         rows[row] = query.record();
@@ -214,7 +224,7 @@ int ContactListModel::RowOfKey(int key) const
     if (read >= 0 || !IsOpen())
         return read;
     try {
-        QSqlQuery query = common_->ExecSql(QStringLiteral("select n from (select 编号, row_number() over (") + order_
+        QSqlQuery query = common_->ExecSql(QStringLiteral("select n from (select 编号, row_number() over (") + Order()
                                                + QStringLiteral(") as n from addrbook\n") + filter_
                                                + QStringLiteral(") v where 编号=?"),
                                            {key});
@@ -258,7 +268,7 @@ bool ContactListModel::SetValue(int row, const QString &field, const QVariant &v
     try {
         if (BeforePost)
             BeforePost(row, fields_[column].name, before, value);
-        QString assignments = SqlLiteral::Identifier(fields_[column].name) + QStringLiteral("=?");
+        QString assignments = common_->Dialect().Identifier(fields_[column].name) + QStringLiteral("=?");
         QVariantList values{value};
         if (keepsPinyin) {
             assignments += QStringLiteral(", ") + NamePinyinColumn + QStringLiteral("=?");
@@ -352,21 +362,57 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
-    return section < fields_.size() ? fields_[section].label : QVariant();
+    if (section >= fields_.size())
+        return QVariant();
+    // With several sort columns each title shows its direction and place.
+    const QList<ContactSortOrder::Key> &keys = sortOrder_.Keys();
+    const int place = keys.size() > 1 ? sortOrder_.PlaceOf(fields_[section].name) : 0;
+    if (place == 0)
+        return fields_[section].label;
+    return fields_[section].label + (keys[place - 1].ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼"))
+        + QString::number(place);
 }
 
 void ContactListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= fields_.size() || fields_[column].kind != ContactField::Data || !IsOpen())
         return;
-    order_ = QStringLiteral("\norder by ") + SqlLiteral::Identifier(fields_[column].name)
-        + (order == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc")) + QStringLiteral(", 编号");
+    sortOrder_.Clear();
+    sortOrder_.Click(fields_[column].name, false);
+    if (order == Qt::DescendingOrder)
+        sortOrder_.Click(fields_[column].name, true);
+    ReadSorted();
+}
+
+void ContactListModel::SortBy(int column, bool addToSort)
+{
+    if (column < 0 || column >= fields_.size() || fields_[column].kind != ContactField::Data || !IsOpen())
+        return;
+    sortOrder_.Click(fields_[column].name, addToSort);
+    ReadSorted();
+}
+
+void ContactListModel::ReadSorted()
+{
     try {
         Refresh();
     } catch (const SqlError &error) {
+        // The next load must not fail the same way.
+        sortOrder_.Clear();
         if (LoadError)
             LoadError(error.Text());
     }
+    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+}
+
+void ContactListModel::KeepSortedColumns()
+{
+    QStringList stored;
+    for (const ContactField &field : fields_) {
+        if (field.kind == ContactField::Data)
+            stored << field.name;
+    }
+    sortOrder_.KeepColumns(stored);
 }
 
 bool LogsInlineEdit(const QString &field, bool contactEditorOpen)

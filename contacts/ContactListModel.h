@@ -5,6 +5,8 @@
 // looked-up columns 分组名称 and 号码类型 are computed from caches read at each open. Edits
 // write one column of one row on the server.
 
+#include "contacts/ContactSortOrder.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -48,7 +50,7 @@ public:
     void Refresh();
     const QString &Filter() const { return filter_; }
     // The view's "order by" clause (the grid's sort, then the key).
-    const QString &Order() const { return order_; }
+    QString Order() const;
 
     int RecordCount() const { return count_; }
     const QList<ContactField> &Fields() const { return fields_; }
@@ -90,6 +92,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A title click: by that column alone, or added to the sort with the modifier key.
+    void SortBy(int column, bool addToSort);
+    const ContactSortOrder &SortOrder() const { return sortOrder_; }
 
 signals:
     void CurrentRowChanged(int row);
@@ -98,6 +103,10 @@ private:
     // Reads the count (and the fields when asked) anew; closes the model and rethrows on failure.
     void Reread(bool withFields, int currentRow);
     void ReadCount();
+    // Reads the view again in the sort order; a failure closes the model and drops the sort.
+    void ReadSorted();
+    // The sort keeps only columns the fields still have.
+    void KeepSortedColumns();
     void ReadLookups();
     // Row of the contact on a page read; -1 when it is on none.
     int ReadRowOfKey(int key) const;
@@ -107,7 +116,7 @@ private:
 
     TCommon *common_ = nullptr;
     QString filter_;
-    QString order_;
+    ContactSortOrder sortOrder_;
     int count_ = 0;
     QList<ContactField> fields_;
     QHash<int, QString> groupNames_;

@@ -153,7 +153,7 @@ void TCustomFieldForm::RefreshContactList(const QString &droppedColumn)
         return;
     // A search on the dropped column cannot run any more.
     if (!droppedColumn.isEmpty()
-        && AddrBookForm->ExtraCondition().contains(QLatin1Char('[') + droppedColumn + QLatin1Char(']')))
+        && AddrBookForm->ExtraCondition().contains(Common->Dialect().Identifier(droppedColumn)))
         AddrBookForm->ExtraCondition().clear();
     if (AddrBookForm->ADOQuery1->IsOpen())
         AddrBookForm->LoadContacts();

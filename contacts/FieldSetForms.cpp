@@ -83,7 +83,7 @@ QPushButton *AddButton(QLayout *layout, QWidget *owner, const QString &caption)
 int LogicalColumnOf(const ContactListModel &contacts, const QString &title)
 {
     for (int column = 0; column < contacts.columnCount(); ++column) {
-        if (contacts.headerData(column, Qt::Horizontal).toString() == title)
+        if (contacts.Fields()[column].label == title)
             return column;
     }
     return -1;
@@ -96,7 +96,7 @@ void ApplyToGrid(QTableView &grid, const ContactListModel &contacts, const QList
     QList<TitledColumn> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        columns << TitledColumn{contacts.headerData(logical, Qt::Horizontal).toString(), !grid.isColumnHidden(logical)};
+        columns << TitledColumn{contacts.Fields()[logical].label, !grid.isColumnHidden(logical)};
     }
     const QList<TitledColumn> applied = ApplyColumnList(columns, items);
     for (int position = 0; position < applied.size(); ++position) {

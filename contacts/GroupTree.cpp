@@ -156,13 +156,16 @@ void TContactGroupTree::ToolButton2Click()
         return;
     const QString ids = SelectedContactGroupIds();
     emit ContactsDeleting();
+    QString left;
     try {
-        DeleteContactGroups(*Common, ids);
+        left = GroupDeleteLeftText(DeleteContactGroups(*Common, groups_, ids));
         ReadGroups();
     } catch (const SqlError &error) {
         Inform(ContactMessage::SaveFailed + error.Text());
     }
     Reload(groups_.RootId());
+    if (!left.isEmpty())
+        Inform(left);
 }
 
 void TContactGroupTree::ToolButton3Click()

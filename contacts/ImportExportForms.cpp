@@ -59,6 +59,15 @@ TContactGroupTree *MainGroupTree()
     return main ? main->findChild<TContactGroupTree *>() : nullptr;
 }
 
+// Column names for a message: the first few of a long list, then the count.
+QString HeaderListText(const QStringList &headers)
+{
+    constexpr int NamedHeaders = 30;
+    if (headers.size() <= NamedHeaders)
+        return headers.join(QStringLiteral("、"));
+    return headers.mid(0, NamedHeaders).join(QStringLiteral("、")) + QStringLiteral("等%1列").arg(headers.size());
+}
+
 QString ImportOutcomeText(const ContactImportOutcome &outcome, const QString &done)
 {
     if (!outcome.error.isEmpty())
@@ -141,8 +150,10 @@ TImportForm::TImportForm(QWidget *owner, Kind kind) : QDialog(owner), kind_(kind
                                             kind_ == VCard ? QStringLiteral("vCard Files(*.vcf)") : QStringLiteral("CSV Files(*.csv *.CSV)"));
     };
     AskNewColumns = [this](const QStringList &headers) {
-        return AskToConfirm(this, QStringLiteral("文件中的以下列不是联系人字段：\r\n") + headers.join(QStringLiteral("、"))
-                                      + QStringLiteral("\r\n是否增加为自定义字段并导入这些列？（选“否”则跳过这些列）"));
+        return AskToConfirm(this, QStringLiteral("文件中的以下%1列不是联系人字段：\r\n").arg(headers.size())
+                                      + HeaderListText(headers)
+                                      + QStringLiteral("\r\n是否增加为%1个自定义字段并导入这些列？（选“否”则跳过这些列）")
+                                            .arg(headers.size()));
     };
     if (const QString error = dxTreeViewEdit1->Fill(); !error.isEmpty())
         ShowMessage(this, ListMessage::LoadFailed + error);
@@ -188,8 +199,8 @@ void TImportForm::ImportFile(const QString &path)
                 return;
             }
             const QList<ContactRow> rows = ReadVCards(QString::fromUtf8(file.readAll()));
-            outcomeText = ImportOutcomeText(import.WriteRows(rows, groupId, Common->CurrentUserId, step),
-                                            QStringLiteral("vCard联系人导入成功"));
+            const ContactImportOutcome outcome = import.WriteRows(rows, groupId, Common->CurrentUserId, step);
+            outcomeText = ImportOutcomeText(outcome, QStringLiteral("vCard联系人导入成功")) + ImportNotesText(outcome);
         } else {
             if (!import.ReadCsvFile(path)) {
                 progress.hide();
@@ -197,16 +208,21 @@ void TImportForm::ImportFile(const QString &path)
                 return;
             }
             QStringList skipped = import.UnknownHeaders();
-            if (!skipped.isEmpty() && Common->IsAdmin && AskNewColumns(skipped)) {
-                const QStringList refusals = import.AddUnknownColumns();
-                skipped = import.UnknownHeaders();
-                for (const QString &refusal : refusals)
-                    ShowMessage(this, refusal);
+            if (!skipped.isEmpty() && Common->IsAdmin) {
+                if (const QString refusal = import.NewColumnsRefusal(); !refusal.isEmpty()) {
+                    ShowMessage(this, refusal + QStringLiteral("，这些列将不导入"));
+                } else if (AskNewColumns(skipped)) {
+                    const QStringList refusals = import.AddUnknownColumns();
+                    skipped = import.UnknownHeaders();
+                    for (const QString &refusal : refusals)
+                        ShowMessage(this, refusal);
+                }
             }
             progress.Label1->setText(QStringLiteral("开始导入..."));
-            outcomeText = ImportOutcomeText(import.WriteCsv(groupId, step), QStringLiteral("导入完成"));
+            const ContactImportOutcome outcome = import.WriteCsv(groupId, step);
+            outcomeText = ImportOutcomeText(outcome, QStringLiteral("导入完成")) + ImportNotesText(outcome);
             if (!skipped.isEmpty())
-                outcomeText += QStringLiteral("\r\n以下列不是联系人字段，未导入：") + skipped.join(QStringLiteral("、"));
+                outcomeText += QStringLiteral("\r\n以下列不是联系人字段，未导入：") + HeaderListText(skipped);
         }
     } catch (const SqlError &error) {
         outcomeText = QStringLiteral("导入失败\r\n原因:") + error.Text();

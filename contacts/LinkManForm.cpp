@@ -109,6 +109,9 @@ QLabel *HintLabel(const QString &text, QWidget *parent)
 TLinkManForm::TLinkManForm(QWidget *owner, TCommon &common, LinkManRecord &record)
     : QDialog(owner), common_(common), record_(record), working_(record)
 {
+    // The contact list looks for this name: edits typed into its grid while the editor is open
+    // are not logged, the editor logs its own saves.
+    setObjectName(QStringLiteral("LinkManForm"));
     setWindowTitle(QStringLiteral("联系人资料"));
     auto *layout = new QVBoxLayout(this);
     page1_ = new QTabWidget(this);

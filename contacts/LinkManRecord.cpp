@@ -98,7 +98,7 @@ void LinkManRecord::Insert(TCommon &common)
     for (int i = 0; i < record_.count(); ++i) {
         if (record_.fieldName(i) == IdColumn || record_.isNull(i))
             continue;
-        columns.append(SqlLiteral::Identifier(record_.fieldName(i)));
+        columns.append(common.Dialect().Identifier(record_.fieldName(i)));
         marks.append(QStringLiteral("?"));
         values.append(record_.value(i));
     }
@@ -125,7 +125,7 @@ void LinkManRecord::Update(TCommon &common)
     for (int i = 0; i < record_.count(); ++i) {
         if (record_.fieldName(i) == IdColumn || record_.value(i) == loaded_.value(i))
             continue;
-        assignments.append(SqlLiteral::Identifier(record_.fieldName(i)) + QStringLiteral("=?"));
+        assignments.append(common.Dialect().Identifier(record_.fieldName(i)) + QStringLiteral("=?"));
         values.append(record_.value(i));
     }
     if (assignments.isEmpty())

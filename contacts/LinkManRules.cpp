@@ -1,8 +1,7 @@
 #include "contacts/LinkManRules.h"
 
+#include "contacts/ContactColumns.h"
 #include "contacts/ContactGroups.h"
-
-#include "core/Gbk.h"
 #include "core/NumberCheck.h"
 #include "core/Utils.h"
 
@@ -139,11 +138,7 @@ ColumnWidth LinkManColumnWidth(const QString &column)
 QString FitToColumn(const QString &column, const QString &text)
 {
     const ColumnWidth width = LinkManColumnWidth(column);
-    if (width.width <= 0)
-        return text;
-    if (width.countsBytes)
-        return Gbk::LeftBytes(text, width.width);
-    return text.left(width.width);
+    return CutToColumnWidth(text, width.width, width.countsBytes);
 }
 
 int ExcessCharacters(const QString &column, const QString &text)

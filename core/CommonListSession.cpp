@@ -53,3 +53,8 @@ QString CommonListSession::DayCut(const QString &column) const
 {
     return common_.Dialect().DayOf(column);
 }
+
+QString CommonListSession::Identifier(const QString &name) const
+{
+    return common_.Dialect().Identifier(name);
+}

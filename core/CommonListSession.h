@@ -21,6 +21,7 @@ public:
     QString SelectUser(const QString &prompt, const QString &preselectedUserId) override;
     QueryScmStore &QueryScm() override { return queryScm_; }
     QString DayCut(const QString &column) const override;
+    QString Identifier(const QString &name) const override;
 
 private:
     TCommon &common_;

@@ -135,4 +135,16 @@ QString RightBytes(const QString &text, qsizetype maxBytes)
     return text.mid(i);
 }
 
+QString DecodeUtf8OrGbk(const QByteArray &bytes)
+{
+    // A byte-order mark says UTF-8 whatever follows.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return Decode(bytes);
+}
+
 } // namespace Gbk

@@ -15,6 +15,9 @@ QString Decode(const QByteArray &bytes);
 QByteArray EncodeWhole(const QString &text, QByteArray *charset = nullptr);
 // Bytes of EncodeWhole (GBK or GB18030) to text.
 QString DecodeWhole(const QByteArray &bytes);
+// A text file's bytes: UTF-8 when they are valid UTF-8 (a byte-order mark dropped), which
+// most programs write today, else GBK.
+QString DecodeUtf8OrGbk(const QByteArray &bytes);
 // Length of the text in GBK bytes (a Chinese character counts two).
 qsizetype ByteLength(const QString &text);
 // The longest leading part of the text that fits in maxBytes GBK bytes; a character

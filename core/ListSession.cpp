@@ -1,5 +1,7 @@
 #include "core/ListSession.h"
 
+#include "core/SqlLiteral.h"
+
 #include <QSqlError>
 
 QString ListSession::ExecSqlBatch(const QStringList &statements)
@@ -20,4 +22,9 @@ QString ListSession::ExecSqlBatch(const QStringList &statements)
         return error;
     }
     return QString();
+}
+
+QString ListSession::Identifier(const QString &name) const
+{
+    return SqlLiteral::Identifier(name);
 }

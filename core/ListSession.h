@@ -33,4 +33,6 @@ public:
     virtual QueryScmStore &QueryScm() = 0;
     // The backend's expression for the day of a bracketed date-and-time column.
     virtual QString DayCut(const QString &column) const = 0;
+    // A column name quoted for the backend (SQL Server's brackets unless the session says else).
+    virtual QString Identifier(const QString &name) const;
 };

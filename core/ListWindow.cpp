@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -365,7 +364,7 @@ void TListWindowBase::ExportClick()
 
 void TListWindowBase::Inform(const QString &text)
 {
-    QMessageBox::information(this, QGuiApplication::applicationDisplayName(), text);
+    ShowMessage(this, text);
 }
 
 bool TListWindowBase::Confirm(const QString &question)

@@ -168,9 +168,11 @@ KeywordValue CheckKeyword(const SearchField &field, SearchOperator op, const QSt
     return {value, QString()};
 }
 
-SearchConditionBuilder::SearchConditionBuilder(QList<SearchField> fields, DayCutFunction dayCut)
+SearchConditionBuilder::SearchConditionBuilder(QList<SearchField> fields, DayCutFunction dayCut,
+                                               IdentifierFunction identifier)
     : fields_(std::move(fields))
     , dayCut_(dayCut ? std::move(dayCut) : DayCutFunction(SqlServerDayCut))
+    , identifier_(identifier ? std::move(identifier) : IdentifierFunction(SqlLiteral::Identifier))
 {
 }
 
@@ -229,7 +231,7 @@ QString SearchConditionBuilder::RowPart(const SearchField &field, SearchOperator
             + QStringLiteral(" from ") + SqlLiteral::Identifier(lookup.table) + QStringLiteral("  where ")
             + SqlLiteral::Identifier(lookup.resultField) + opSql + literal + QStringLiteral(" )");
     }
-    QString expression = SqlLiteral::Identifier(field.name);
+    QString expression = identifier_(field.name);
     if (field.kind == SearchFieldKind::DateTime && field.tag == SearchDateTag::ByDay)
         expression = dayCut_(expression);
     return expression + opSql + literal;

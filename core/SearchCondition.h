@@ -79,6 +79,8 @@ inline const QString RelationOr = QStringLiteral("或者");
 using DayCutFunction = std::function<QString(const QString &column)>;
 // SQL Server's day cut, the text the list windows were written with.
 QString SqlServerDayCut(const QString &column);
+// A field's name quoted for the backend.
+using IdentifierFunction = std::function<QString(const QString &name)>;
 
 // The value a keyword stands for in SQL, or the message refusing it.
 struct KeywordValue
@@ -102,7 +104,8 @@ struct SearchBuildResult
 class SearchConditionBuilder
 {
 public:
-    SearchConditionBuilder(QList<SearchField> fields, DayCutFunction dayCut);
+    // identifier: quotes the fields' names (SQL Server's brackets when none is given).
+    SearchConditionBuilder(QList<SearchField> fields, DayCutFunction dayCut, IdentifierFunction identifier = {});
 
     const QList<SearchField> &Fields() const { return fields_; }
     void AddField(const SearchField &field) { fields_ << field; }
@@ -118,4 +121,5 @@ private:
 
     QList<SearchField> fields_;
     DayCutFunction dayCut_;
+    IdentifierFunction identifier_;
 };

@@ -1,12 +1,12 @@
 #include "core/SearchForm.h"
 
 #include "core/CommonFormats.h"
+#include "core/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -50,7 +49,9 @@ TSearchForm::TSearchForm(QWidget *owner, ListSession &session)
     : QDialog(owner)
     , session_(session)
     , formName_(owner ? owner->objectName() : QString())
-    , conditions_(SearchConditionBuilder({}, [&session](const QString &column) { return session.DayCut(column); }))
+    , conditions_(SearchConditionBuilder(
+          {}, [&session](const QString &column) { return session.DayCut(column); },
+          [&session](const QString &name) { return session.Identifier(name); }))
 {
     BuildControls();
     FormCreate();
@@ -417,7 +418,7 @@ SearchInput TSearchForm::Input() const
 
 void TSearchForm::ShowMessage(const QString &text)
 {
-    QMessageBox::information(this, QGuiApplication::applicationDisplayName(), text);
+    ::ShowMessage(this, text);
 }
 
 void TSearchForm::RefuseKeyword(const QString &message)
@@ -505,7 +506,7 @@ void TSearchForm::Button1Click()
     QueryScheme scheme{QVariant(), name, EncodeSchemeText(conditions_.Rows()), false};
     const QString error = session_.QueryScm().SaveScheme(formName_, session_.CurrentUserId(), scheme);
     if (!error.isEmpty()) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), error);
+        ShowError(this, error);
         return;
     }
     schemes_ << scheme;
@@ -520,7 +521,7 @@ void TSearchForm::Button2Click()
         return;
     const QString error = session_.QueryScm().DeleteScheme(schemes_.at(index - 1));
     if (!error.isEmpty()) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), error);
+        ShowError(this, error);
         return;
     }
     schemes_.removeAt(index - 1);
@@ -554,7 +555,7 @@ void TSearchForm::Button3Click()
         return;
     const QString error = session_.QueryScm().MarkDefault(session_.CurrentUserId(), ComboBox2->currentText());
     if (!error.isEmpty()) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), error);
+        ShowError(this, error);
         return;
     }
     Accept();

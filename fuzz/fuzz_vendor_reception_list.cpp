@@ -1,5 +1,5 @@
 // An SMS from the vendor library, whatever its texts hold, gives an item that the reception
-// list's parser reads back, sender and content intact but for what XML cannot carry.
+// list's parser reads back, sender and content intact but for halves of surrogate pairs.
 
 #include "FuzzSupport.h"
 #include "messaging/ReceptionList.h"
@@ -7,7 +7,8 @@
 
 namespace {
 
-// The text as EscapeXmlText promises to deliver it: characters XML 1.0 cannot carry become U+FFFD.
+// The text as EscapeXmlText promises to deliver it: control characters and U+FFFE/U+FFFF travel
+// as character references and come back; only half a surrogate pair, no character, becomes U+FFFD.
 QString Carried(const QString &text)
 {
     QString out;
@@ -17,7 +18,7 @@ QString Carried(const QString &text)
         if (pair) {
             out += text.mid(i, 2);
             ++i;
-        } else if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+        } else if (QChar::isSurrogate(c)) {
             out += QChar(QChar::ReplacementCharacter);
         } else {
             out += QChar(c);

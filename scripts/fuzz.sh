@@ -3,12 +3,26 @@
 # Builds one target of fuzz/ with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-fuzz/ (or $PELMARK_FUZZ_BUILD_DIR) and runs it for the given time (default 300 s)
 # on its corpus in build-fuzz/corpus/<target>, seeded from fuzz/seeds/<target> when that exists.
-# Findings are written to build-fuzz/findings/. `scripts/fuzz.sh list` names the targets.
+# Findings are written to build-fuzz/findings/. `scripts/fuzz.sh list` names the targets;
+# `scripts/fuzz.sh all [seconds]` runs every target in turn (default 60 s each) and fails when one
+# does not build or finds a fault.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:?usage: scripts/fuzz.sh <target>|list [seconds] [libFuzzer options...]}
+target=${1:?usage: scripts/fuzz.sh <target>|list|all [seconds] [libFuzzer options...]}
 if [ "$target" = list ]; then
   sed -n 's/^pelmark_fuzz_target(\([a-z_]*\).*/\1/p' "$top/fuzz/CMakeLists.txt"
+  exit 0
+fi
+if [ "$target" = all ]; then
+  failed=()
+  for each in $("$0" list); do
+    echo "== $each"
+    "$0" "$each" "${2:-60}" "${@:3}" || failed+=("$each")
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "failed: ${failed[*]}" >&2
+    exit 1
+  fi
   exit 0
 fi
 seconds=${2:-300}

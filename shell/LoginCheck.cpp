@@ -109,6 +109,9 @@ LoginResult CheckLogin(const ConnectionSettings &settings, const QString &userId
     // Letter for letter: a digest stored in upper case never matches.
     if (query.value(QStringLiteral("password")).toString() != Md5Hex(created ? newPassword : password))
         result.outcome = LoginOutcome::WrongPassword;
+    else
+        // The id as stored, whatever letter case was typed: it is written as the owner of rows.
+        result.userId = query.value(QStringLiteral("UserId")).toString();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/CommonSqlError.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowPlacement.h"
 #include "shell/Startup.h"
 
 #include <QLocale>
@@ -17,6 +18,8 @@ PelmarkApplication::PelmarkApplication(int &argc, char **argv) : QApplication(ar
     QLocale::setDefault(ProgramLocale());
     LoadQtChineseTexts();
     setQuitOnLastWindowClosed(false);
+    // No window opens partly off its screen.
+    installEventFilter(new OnScreenPlacement(this));
 }
 
 bool PelmarkApplication::notify(QObject *receiver, QEvent *event)

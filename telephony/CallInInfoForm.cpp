@@ -100,8 +100,7 @@ void TCallInInfoFrm::ShowCaller(const QString &number, const QString &callLogId)
     RestoreProgram();
     CallerNumber = number;
     CallLogId = callLogId;
-    if (callLogId == SimulatedCallLogId)
-        simulated_ = true;
+    simulated_ = callLogId == SimulatedCallLogId;
     if (number.trimmed().isEmpty()) {
         contact_.reset();
         ShowContactCard();
@@ -116,7 +115,6 @@ void TCallInInfoFrm::ShowCaller(const QString &number, const QString &callLogId)
 
 void TCallInInfoFrm::SetNote(const QString &note)
 {
-    initialNote_ = note;
     memo1_->setPlainText(note);
 }
 
@@ -189,8 +187,8 @@ void TCallInInfoFrm::FormClose(QCloseEvent *event)
         const std::optional<CallRowNames> row = ReadCallRowNames(common_, CallLogId);
         if (!row)
             return;
-        const CallInCloseValues values{CallLogId,         initialNote_,          memo1_->toPlainText(),
-                                       dbEdit1_->text(), dbEdit3_->text(), recordingButton_->Down()};
+        const CallInCloseValues values{CallLogId, memo1_->toPlainText(), dbEdit1_->text(), dbEdit3_->text(),
+                                       recordingButton_->Down()};
         if (const std::optional<CallNoteUpdate> update = CallInCloseUpdate(values, *row))
             RunCallNoteUpdate(common_, *update);
     });

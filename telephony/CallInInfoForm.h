@@ -26,9 +26,6 @@ public:
     TCallInInfoFrm(TCommon &common, CtiClient *client, QWidget *owner = nullptr);
 
     void ShowCaller(const QString &number, const QString &callLogId);
-    // A call that is not a real one ("模拟来电"): closing it writes nothing. Set by ShowCaller for
-    // the main window's id; the call log's simulated call sets it itself.
-    void SetSimulated(bool simulated) { simulated_ = simulated; }
     // The note the call row holds, shown as the window's starting note.
     void SetNote(const QString &note);
 
@@ -66,7 +63,7 @@ private:
     TCommon &common_;
     CtiClient *client_;
     std::optional<CallerContact> contact_;
-    QString initialNote_;
+    // The main window's "模拟来电" names no call: closing it writes nothing.
     bool simulated_ = false;
     QLineEdit *edit1_ = nullptr;
     QLineEdit *dbEdit1_ = nullptr;

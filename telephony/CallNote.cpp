@@ -39,8 +39,7 @@ private:
 std::optional<CallNoteUpdate> CallInCloseUpdate(const CallInCloseValues &window, const CallRowNames &row)
 {
     UpdateBuilder builder;
-    if (window.note != window.initialNote)
-        builder.Set(QStringLiteral("nt"), window.note);
+    builder.Set(QStringLiteral("nt"), window.note);
     // An empty card means no contact matched: it does not wipe what the row holds.
     if (!window.name.isEmpty() && window.name != row.name)
         builder.Set(QStringLiteral("name"), window.name);
@@ -57,8 +56,7 @@ std::optional<CallNoteUpdate> DialNoteUpdate(const QString &callLogId, bool note
     if (callLogId.isEmpty())
         return std::nullopt;
     UpdateBuilder builder;
-    if (noteEntered)
-        builder.Set(QStringLiteral("nt"), note);
+    builder.Set(QStringLiteral("nt"), noteEntered ? note : QString());
     if (recordingDown)
         builder.SetRecordingReleased();
     return builder.Build(callLogId);

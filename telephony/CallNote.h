@@ -1,6 +1,7 @@
 #pragma once
-// What a call window writes into its CallLog row when it closes or hangs up: only the values
-// the window changed, so a note or a recording mark that another window stored stays.
+// What a call window writes into its CallLog row when it closes or hangs up: the note as the
+// window shows it, the card's name and company when it shows a contact, and the recording mark
+// when it is released (a mark that another window stored stays).
 
 #include <QString>
 #include <QVariantList>
@@ -23,7 +24,6 @@ struct CallNoteUpdate
 struct CallInCloseValues
 {
     QString callLogId;
-    QString initialNote; // what the note field held when the window was filled
     QString note;
     QString name;        // the card: empty when no contact matched
     QString company;
@@ -37,12 +37,12 @@ struct CallRowNames
     QString company;
 };
 
-// nt when the note was edited; name and CorpName when the card shows values the row does not
-// hold; ShowRec=1 when the recording toggle is down. Nothing when nothing changed.
+// nt always; name and CorpName when the card shows values the row does not hold; ShowRec=1 when
+// the recording toggle is down.
 std::optional<CallNoteUpdate> CallInCloseUpdate(const CallInCloseValues &window, const CallRowNames &row);
 
-// The dial window's note: nt only once the user entered the note field, ShowRec=1 while 录音 is
-// down; nothing without a followed call or with nothing to write.
+// The dial window's note: nt (empty while the user never entered the note field, which then
+// shows only its prompt), ShowRec=1 while 录音 is down; nothing without a followed call.
 std::optional<CallNoteUpdate> DialNoteUpdate(const QString &callLogId, bool noteEntered, const QString &note,
                                              bool recordingDown);
 

@@ -59,7 +59,6 @@ TCallInInfoFrm *ShowSimulatedCall(TCommon &common, CtiClient &client, const QStr
                                   const QString &callLogId, const QString &note)
 {
     TCallInInfoFrm *window = NewIncomingCallWindow(common, client, number, callLogId);
-    window->SetSimulated(true);
     window->SetNote(note);
     return window;
 }

@@ -16,8 +16,8 @@ void RegisterCallWindows(TCommon &common, CtiClient &client, CtiNotificationHand
 // The incoming-call window of the call, shown on top: the open one of that call-log id, else a
 // new one (the main window's "模拟来电" passes SimulatedCallLogId).
 TCallInInfoFrm *ShowIncomingCall(TCommon &common, CtiClient &client, const QString &number, const QString &callLogId);
-// The call log's simulated call of a stored call, always in a new window: its note shown,
-// nothing written on close.
+// The call log's simulated call of a stored call, always in a new window with its note; closing
+// it stores the window into the call's row as for a real call.
 TCallInInfoFrm *ShowSimulatedCall(TCommon &common, CtiClient &client, const QString &number,
                                   const QString &callLogId, const QString &note);
 // The dial window for a call the server reports on the user's line.

@@ -49,6 +49,20 @@ QByteArray TftpUrl(const RecordingDownload::Request &request)
 
 } // namespace
 
+QString TftpFailureText(int curlCode, int timeoutMs)
+{
+    switch (curlCode) {
+    case CURLE_TFTP_NOTFOUND: return QStringLiteral("线路电脑上没有这个录音文件");
+    case CURLE_TFTP_PERM: return QStringLiteral("线路电脑不允许读取这个录音文件");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("线路电脑在%1秒内没有应答").arg((qMax(1, timeoutMs) + 999) / 1000);
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("找不到线路电脑的地址");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("无法连接线路电脑");
+    case CURLE_WRITE_ERROR: return QStringLiteral("录音文件无法写入临时目录");
+    default: return QString::fromLocal8Bit(curl_easy_strerror(CURLcode(curlCode)));
+    }
+}
+
 RecordingDownload::RecordingDownload(QObject *parent)
     : QObject(parent)
 {
@@ -107,7 +121,6 @@ void RecordingDownload::Run(const Request &request)
         return;
     }
     TransferState state{&file, this, cancelled_.get()};
-    char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray url = TftpUrl(request);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "tftp");
@@ -122,7 +135,6 @@ void RecordingDownload::Run(const Request &request)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     const bool flushed = file.flush();
@@ -131,7 +143,7 @@ void RecordingDownload::Run(const Request &request)
     if (cancelled_->load()) {
         result_ = Result::Cancelled;
     } else if (code != CURLE_OK) {
-        error_ = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code));
+        error_ = TftpFailureText(code, request.timeoutMs);
     } else if (!flushed) {
         error_ = file.errorString();
     } else if (state.received == 0) {

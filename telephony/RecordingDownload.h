@@ -11,6 +11,11 @@
 
 class QThread;
 
+// The reason of a failed transfer in the program's words: a missing file, a refusal, no answer
+// within the wait; libcurl's own text only for other failures (its error buffer can hold an
+// earlier, unrelated message).
+QString TftpFailureText(int curlCode, int timeoutMs);
+
 class RecordingDownload : public QObject
 {
     Q_OBJECT

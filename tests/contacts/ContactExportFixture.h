@@ -1,6 +1,6 @@
 #pragma once
 // The export group 20 of the contact fixture (two contacts, three user-defined columns) and the
-// CSV text its export must give: header, quoting, TAB, formula guard, dates, yes/no values,
+// CSV text its export must give: header, quoting, TAB (no apostrophe before a formula), dates, yes/no values,
 // a 64-bit number as text.
 
 #include "ContactListFixture.h"
@@ -33,7 +33,7 @@ inline void AddExportGroup(ContactListFixture &fixture)
 inline QString ExportGroupGolden()
 {
     return QString::fromUtf8(ExportHeader)
-        + QStringLiteral("\"\t张\"\"三\",,\"\t星河,公司\",\"\t13900000001\",,,,,,\"\t'=SUM(A1)\",,,,,,,,,,1980-02-03,,,1,,,,,"
+        + QStringLiteral("\"\t张\"\"三\",,\"\t星河,公司\",\"\t13900000001\",,,,,,\"\t=SUM(A1)\",,,,,,,,,,1980-02-03,,,1,,,,,"
                          ",,,,\"\t第一行\n第二行\",0,2026-01-02,,,\"\t4294967296\",\"\t金卡\",1,,\"\t导出组\"\r\n")
         + QStringLiteral("\"\t李四\",,,,,,,,,,,,,,,,,,,,,,0,,,,,,,,,,0,2026-01-03,,,,,,,\"\t导出组\"\r\n");
 }

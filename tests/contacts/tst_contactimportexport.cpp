@@ -56,6 +56,11 @@ private slots:
     void numberFallThrough();
     void shortAndLongRecordsAndAQuotedBlank();
     void byteOrderMarkIsNoPartOfTheHeader();
+    void fileEncoding_data();
+    void fileEncoding();
+    void recordsWithoutValuesAreNotWritten();
+    void textsAreCutToTheirColumns();
+    void tooManyUnknownHeadersAddNoColumn();
     void unknownHeadersWaitForTheAdministrator();
     void cancelKeepsTheRowsWritten();
     void refusedRowKeepsTheRowsBeforeIt();
@@ -145,7 +150,9 @@ void TestContactImportExport::headerRules_data()
     QTest::newRow("UserId ignored") << "姓名,USERID\r\n甲,bob\r\n" << "UserId" << QVariant(QStringLiteral("amy"));
     QTest::newRow("分组编号 from the target") << "姓名,分组编号\r\n甲,2\r\n" << "分组编号" << QVariant(13);
     QTest::newRow("TAB and blanks trimmed") << "姓名,单位\r\n甲,\"\t 星河 \"\r\n" << "单位" << QVariant(QStringLiteral("星河"));
-    QTest::newRow("formula guard removed") << "姓名,职务\r\n甲,\"\t'=1+1\"\r\n" << "职务" << QVariant(QStringLiteral("=1+1"));
+    QTest::newRow("apostrophe kept") << "姓名,职务\r\n甲,\"\t'=1+1\"\r\n" << "职务" << QVariant(QStringLiteral("'=1+1"));
+    QTest::newRow("phone with a plus") << "姓名,单位\r\n甲,\"\t+8613800138000\"\r\n" << "单位"
+                                       << QVariant(QStringLiteral("+8613800138000"));
 }
 
 void TestContactImportExport::headerRules()
@@ -244,6 +251,98 @@ void TestContactImportExport::byteOrderMarkIsNoPartOfTheHeader()
     QVERIFY(import.ReadCsvFile(file.fileName()));
     QCOMPARE(import.Headers().first(), QStringLiteral("姓名"));
     QVERIFY(!import.ReadCsvFile(folder.filePath(QStringLiteral("missing.csv"))));
+}
+
+void TestContactImportExport::fileEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("姓名,单位,备注\r\n甲,星河公司,€ 欧元\r\n");
+    QTest::newRow("UTF-8 without a byte-order mark") << text.toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("GBK") << Gbk::Encode(QString(text).replace(QStringLiteral("€ "), QString()));
+}
+
+// Valid UTF-8 is read as UTF-8, whatever else as GBK: the headers are the contact columns either way.
+void TestContactImportExport::fileEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    ContactListFixture fixture;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("contacts.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ContactImport import(fixture.Common());
+    QVERIFY(import.ReadCsvFile(file.fileName()));
+    QCOMPARE(import.Headers(), QStringList({QStringLiteral("姓名"), QStringLiteral("单位"), QStringLiteral("备注")}));
+    QVERIFY(import.UnknownHeaders().isEmpty());
+    QCOMPARE(import.WriteCsv(13, {}).written, 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='甲' and 单位='星河公司' and 备注 like '%欧元'")), 1);
+}
+
+// A record none of whose fields reaches a column (headers skipped, cells empty) adds no contact.
+void TestContactImportExport::recordsWithoutValuesAreNotWritten()
+{
+    ContactListFixture fixture;
+    const int before = fixture.Count(QStringLiteral("1=1"));
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(QStringLiteral("爱好,生日提醒,编号\r\n围棋,,7\r\n象棋,,8\r\n"));
+    ContactImportOutcome outcome = import.WriteCsv(13, {});
+    QCOMPARE(outcome.written, 0);
+    QCOMPARE(outcome.empty, 2);
+    QCOMPARE(fixture.Count(QStringLiteral("1=1")), before);
+    QVERIFY(ImportNotesText(outcome).contains(QStringLiteral("2条记录没有可导入的内容")));
+
+    import.ReadCsvText(QStringLiteral("姓名,单位\r\n,\r\n乙,\r\n"));
+    outcome = import.WriteCsv(13, {});
+    QCOMPARE(outcome.written, 1);
+    QCOMPARE(outcome.empty, 1);
+}
+
+// Texts longer than their columns are cut as SQL Server would need them (characters of national
+// columns, GBK bytes of the others), and the end message names the records.
+void TestContactImportExport::textsAreCutToTheirColumns()
+{
+    ContactListFixture fixture;
+    QCOMPARE(AddCustomColumn(fixture.Common(), QStringLiteral("爱好"), CustomColumnType::Text), QString());
+    const QString longName = QString(1000000, QChar(0x5F20));
+    const QString csv = QStringLiteral("姓名,QQ,爱好\r\n短,12345,围棋\r\n") + longName
+        + QStringLiteral(",1234567890123456789一二,") + QString(60, QLatin1Char('x')) + QStringLiteral("\r\n刚好,")
+        + QString(20, QLatin1Char('9')) + QStringLiteral(",\r\n");
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(csv);
+    const ContactImportOutcome outcome = import.WriteCsv(13, {});
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QCOMPARE(outcome.written, 3);
+    QCOMPARE(outcome.cutRows, QList<int>{2});
+    QCOMPARE(fixture.Scalar(QStringLiteral("select 姓名 from addrbook where QQ like '1234567890%'")).toString(),
+             QString(25, QChar(0x5F20)));
+    // 19 digits and one Chinese character would be 21 bytes: the character goes whole.
+    QCOMPARE(fixture.Scalar(QStringLiteral("select QQ from addrbook where QQ like '1234567890%'")).toString(),
+             QStringLiteral("1234567890123456789"));
+    QCOMPARE(fixture.Scalar(QStringLiteral("select length(爱好) from addrbook where QQ like '1234567890%'")).toInt(), 50);
+    QCOMPARE(fixture.Count(QStringLiteral("QQ='99999999999999999999'")), 1);
+    QVERIFY(ImportNotesText(outcome).contains(QStringLiteral("已截断：第2条")));
+}
+
+// A file of thousands of unknown headers adds no column: the table keeps room for more.
+void TestContactImportExport::tooManyUnknownHeadersAddNoColumn()
+{
+    ContactListFixture fixture;
+    QStringList headers{QStringLiteral("姓名")};
+    for (int i = 0; i <= ContactImport::MaxNewColumns; ++i)
+        headers << QStringLiteral("列%1").arg(i);
+    ContactImport import(fixture.Common());
+    import.ReadCsvText(headers.join(QLatin1Char(',')) + QStringLiteral("\r\n甲\r\n"));
+    QCOMPARE(import.UnknownHeaders().size(), ContactImport::MaxNewColumns + 1);
+    QVERIFY(import.NewColumnsRefusal().contains(QStringLiteral("一次最多只能增加100个")));
+    QCOMPARE(import.AddUnknownColumns().size(), 1);
+    QVERIFY(CustomColumnNames(fixture.Common()).isEmpty());
+    QCOMPARE(import.WriteCsv(13, {}).written, 1);
+
+    headers.removeLast();
+    import.ReadCsvText(headers.join(QLatin1Char(',')) + QStringLiteral("\r\n甲\r\n"));
+    QCOMPARE(import.NewColumnsRefusal(), QString());
 }
 
 void TestContactImportExport::unknownHeadersWaitForTheAdministrator()

@@ -7,7 +7,9 @@
 #include "contacts/ContactGroups.h"
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactListState.h"
+#include "contacts/ContactColumns.h"
 #include "contacts/ContactImport.h"
+#include "contacts/ContactSortOrder.h"
 #include "contacts/LinkManRecord.h"
 #include "core/SqlDialect.h"
 
@@ -51,6 +53,11 @@ private slots:
     void clearSelectionReadsOnlyMarkedRows_data();
     void clearSelectionReadsOnlyMarkedRows();
     void rowColours();
+    void sortClicks_data();
+    void sortClicks();
+    void severalColumnsSortTheRows();
+    void sortOnADroppedColumnIsDropped();
+    void columnNamedWithABracketEditsAndSorts();
 };
 
 void TestContactList::buildContactFilter_data()
@@ -430,6 +437,102 @@ void TestContactList::rowColours()
     QVERIFY(!LogsInlineEdit(QStringLiteral("选择"), false));
     QVERIFY(LogsInlineEdit(QStringLiteral("姓名"), false));
     QVERIFY(!LogsInlineEdit(QStringLiteral("姓名"), true));
+}
+
+void TestContactList::sortClicks_data()
+{
+    QTest::addColumn<QStringList>("clicks"); // a leading "+" is a click with the modifier key
+    QTest::addColumn<QString>("orderBy");
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("one") << QStringList{"单位"} << "\norder by [单位] asc, 编号";
+    QTest::newRow("again turns it") << QStringList{"单位", "单位"} << "\norder by [单位] desc, 编号";
+    QTest::newRow("another replaces it") << QStringList{"单位", "姓名"} << "\norder by [姓名] asc, 编号";
+    QTest::newRow("modifier adds") << QStringList{"单位", "+姓名"} << "\norder by [单位] asc, [姓名] asc, 编号";
+    QTest::newRow("modifier turns one of several")
+        << QStringList{"单位", "+姓名", "+单位"} << "\norder by [单位] desc, [姓名] asc, 编号";
+    QTest::newRow("plain click ends several") << QStringList{"单位", "+姓名", "单位"} << "\norder by [单位] asc, 编号";
+    QTest::newRow("modifier on the first") << QStringList{"+单位"} << "\norder by [单位] asc, 编号";
+    QTest::newRow("letter case is one column") << QStringList{"QQ", "+qq"} << "\norder by [QQ] desc, 编号";
+    QTest::newRow("bracket doubled") << QStringList{"a]b"} << "\norder by [a]]b] asc, 编号";
+}
+
+void TestContactList::sortClicks()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, orderBy);
+    ContactSortOrder order;
+    for (const QString &click : clicks)
+        order.Click(click.startsWith(QLatin1Char('+')) ? click.mid(1) : click, click.startsWith(QLatin1Char('+')));
+    QCOMPARE(order.OrderBy(SqlServerDialect(), QStringLiteral("编号")), orderBy);
+}
+
+void TestContactList::severalColumnsSortTheRows()
+{
+    ContactListFixture fixture;
+    fixture.Run("update addrbook set 单位='乙' where 姓名 in ('张三', '王五')");
+    fixture.Run("update addrbook set 单位='甲' where 姓名 in ('李四', '赵六')");
+    ContactListModel model;
+    model.Open(fixture.Common(), BuildContactFilter(true, {}, QStringLiteral("[单位] is not null"), QString()));
+    model.SortBy(model.FieldIndex(QStringLiteral("单位")), false);
+    model.SortBy(model.FieldIndex(QStringLiteral("姓名")), true);
+    model.SortBy(model.FieldIndex(QStringLiteral("姓名")), true);
+    QStringList names;
+    for (int row = 0; row < model.RecordCount(); ++row)
+        names << model.Value(row, QStringLiteral("姓名")).toString();
+    // 单位 ascending ('乙' sorts before '甲' by code), then 姓名 descending within each.
+    QCOMPARE(names, QStringList({"王五", "张三", "赵六", "李四"}));
+    const int unit = model.FieldIndex(QStringLiteral("单位"));
+    QCOMPARE(model.headerData(unit, Qt::Horizontal).toString(), QStringLiteral("单位 ▲1"));
+    QCOMPARE(model.headerData(model.FieldIndex(QStringLiteral("姓名")), Qt::Horizontal).toString(),
+             QStringLiteral("姓名 ▼2"));
+    // Sorting by one column shows the plain title (the header's own marker shows the direction).
+    model.SortBy(unit, false);
+    QCOMPARE(model.headerData(unit, Qt::Horizontal).toString(), QStringLiteral("单位"));
+}
+
+// The list sorted by a user column that is then dropped loads at once, and sorts again.
+void TestContactList::sortOnADroppedColumnIsDropped()
+{
+    ContactListFixture fixture;
+    QCOMPARE(AddCustomColumn(fixture.Common(), QStringLiteral("等级"), CustomColumnType::Text), QString());
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    QVERIFY(state.LoadContacts().isEmpty());
+    model.SortBy(model.FieldIndex(QStringLiteral("等级")), false);
+    model.SortBy(model.FieldIndex(QStringLiteral("姓名")), true);
+    QCOMPARE(model.SortOrder().Keys().size(), 2);
+    QCOMPARE(DropCustomColumn(fixture.Common(), QStringLiteral("等级")), QString());
+    QCOMPARE(state.LoadContacts(), QString());
+    QVERIFY(model.IsOpen());
+    QCOMPARE(model.SortOrder().Keys().size(), 1);
+    QCOMPARE(model.SortOrder().Keys().first().column, QStringLiteral("姓名"));
+    model.SortBy(model.FieldIndex(QStringLiteral("单位")), false);
+    QVERIFY(model.IsOpen());
+    QCOMPARE(model.SortOrder().Keys().first().column, QStringLiteral("单位"));
+}
+
+// A user column whose name holds "]" is edited in place and sorted on the embedded database.
+void TestContactList::columnNamedWithABracketEditsAndSorts()
+{
+    ContactListFixture fixture;
+    const QString odd = QStringLiteral("等级]备注");
+    QCOMPARE(AddCustomColumn(fixture.Common(), odd, CustomColumnType::Text), QString());
+    ContactListModel model;
+    QString loadError;
+    model.LoadError = [&loadError](const QString &error) { loadError = error; };
+    QString editError;
+    model.EditError = [&editError](const QString &error) { editError = error; };
+    model.Open(fixture.Common(), BuildContactFilter(true, {}, QString(), QString()));
+    const int column = model.FieldIndex(odd);
+    QVERIFY(column >= 0);
+    QVERIFY(model.setData(model.index(0, column), QStringLiteral("金")));
+    QVERIFY2(editError.isEmpty(), qPrintable(editError));
+    QVERIFY(model.setData(model.index(1, column), QStringLiteral("银")));
+    model.SortBy(column, false);
+    QVERIFY2(loadError.isEmpty(), qPrintable(loadError));
+    QVERIFY(model.IsOpen());
+    const int last = model.RecordCount() - 1;
+    QCOMPARE(model.Value(last, odd).toString(), QStringLiteral("银")); // after '金' by code, empty ones first
 }
 
 QTEST_MAIN(TestContactList)

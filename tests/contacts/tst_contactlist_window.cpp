@@ -9,6 +9,8 @@
 #include "contacts/GroupTree.h"
 #include "contacts/GroupTreeItems.h"
 #include "contacts/GroupTreeView.h"
+#include "contacts/LinkManForm.h"
+#include "contacts/LinkManRecord.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -51,6 +53,7 @@ private slots:
     void nameQueryAndFailedSearch();
     void pickerHandsOutItsFilter();
     void pickerGroupDropDownFiltersThePicker();
+    void pickerOpensInsideTheScreen();
     void cellEditorsTakeNoMoreThanTheColumn();
 };
 
@@ -69,12 +72,16 @@ void TestContactListWindow::inlineEditsAreLoggedButMarksAreNot()
     QVERIFY(form.State().ToggleSelection(row));
     QCOMPARE(LogRows(fixture, QStringLiteral("1=1")), 1);
 
-    QWidget editor;
-    editor.setObjectName(QStringLiteral("LinkManForm"));
+    LinkManRecord record = LinkManRecord::ForContact(fixture.Common(), form.ADOQuery1->KeyAt(row));
+    TLinkManForm editor(nullptr, fixture.Common(), record);
     editor.show();
     const int company = form.ADOQuery1->FieldIndex(QStringLiteral("单位"));
     QVERIFY(form.ADOQuery1->setData(form.ADOQuery1->index(row, company), QStringLiteral("某公司")));
     QCOMPARE(LogRows(fixture, QStringLiteral("1=1")), 1);
+    // Closed again, the editor no longer keeps edits out of the log.
+    editor.close();
+    QVERIFY(form.ADOQuery1->setData(form.ADOQuery1->index(row, company), QStringLiteral("另一公司")));
+    QCOMPARE(LogRows(fixture, QStringLiteral("1=1")), 2);
 }
 
 void TestContactListWindow::spaceAndFirstColumnClickToggle()
@@ -168,6 +175,27 @@ void TestContactListWindow::pickerHandsOutItsFilter()
     picker.Button9Click();
     QCOMPARE(picker.PickerFilter(), picker.BuildContactFilter());
     QVERIFY(picker.PickerFilter().contains(QStringLiteral("addrbook.userid in ('carl'")));
+}
+
+// The picker is larger than a small screen's free area: it opens shrunk to it, not past its edge.
+void TestContactListWindow::pickerOpensInsideTheScreen()
+{
+    ContactListFixture fixture;
+    TAddrBookForm picker(nullptr, true);
+    picker.move(40, 300);
+    QRect shown;
+    QTimer::singleShot(0, &picker, [&picker, &shown] {
+        shown = picker.frameGeometry();
+        picker.Button9Click();
+    });
+    QCOMPARE(picker.ShowModal(), 1);
+    const QRect area = picker.screen()->availableGeometry();
+    QVERIFY(area.width() < 960); // the test needs a screen smaller than the picker
+    QVERIFY2(area.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())));
 }
 
 void TestContactListWindow::pickerGroupDropDownFiltersThePicker()

@@ -42,6 +42,24 @@ QStringList MenuTexts(QMenu &menu)
     return texts;
 }
 
+// Checks that every sub-menu of a group starts with that group once, marked, and counts the
+// levels of sub-menus below the menu.
+int CheckGroupSubMenus(QMenu &menu)
+{
+    int depth = 0;
+    for (QAction *action : menu.actions()) {
+        QMenu *sub = action->menu();
+        if (!sub)
+            continue;
+        const QStringList texts = MenuTexts(*sub);
+        const QString itself = sub->title() + QStringLiteral("（本组）");
+        if (texts.value(0) != itself || texts.count(itself) != 1 || texts.contains(sub->title()))
+            return -1000;
+        depth = qMax(depth, 1 + CheckGroupSubMenus(*sub));
+    }
+    return depth;
+}
+
 } // namespace
 
 class TestContactListCommands : public QObject
@@ -133,6 +151,9 @@ void TestContactListCommands::moveAndCopyNeedTicksAndAskFirst()
     const QStringList top = MenuTexts(*form.MoveMenu);
     QCOMPARE(top.size(), 1);
     QVERIFY(MenuTexts(*form.CopyMenu) == top);
+    // 全部联系人 > bob组 > bob子组 > bob孙组: three levels of sub-menus, each group once.
+    QCOMPARE(CheckGroupSubMenus(*form.MoveMenu), 3);
+    QCOMPARE(CheckGroupSubMenus(*form.CopyMenu), 3);
 
     TickRow(form, "李四");
     form.CopyToGroup(13, QStringLiteral("amy组"));

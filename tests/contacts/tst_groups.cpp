@@ -87,6 +87,8 @@ private slots:
     void deleteAndEditRefusals_data();
     void deleteAndEditRefusals();
     void deleteRemovesSubtreeContactsThenGroups();
+    void deleteTouchesOnlyOwnAndSharedContacts_data();
+    void deleteTouchesOnlyOwnAndSharedContacts();
     void owners();
     void dialogChecks_data();
     void dialogChecks();
@@ -182,11 +184,59 @@ void TestGroups::deleteRemovesSubtreeContactsThenGroups()
 {
     ContactListFixture fixture;
     const ContactGroupList groups = TreeOf(fixture);
-    DeleteContactGroups(fixture.Common(), groups.SubtreeIds(11));
+    QCOMPARE(DeleteContactGroups(fixture.Common(), groups, groups.SubtreeIds(11)).contactsLeft, 0);
     QCOMPARE(fixture.Count(QStringLiteral("分组编号 in (11,12)")), 0);
     QCOMPARE(fixture.Count(QStringLiteral("分组编号=10")), 1);
     const ContactGroupList after = TreeOf(fixture);
     QVERIFY(!after.Find(11) && !after.Find(12) && after.Find(10));
+}
+
+void TestGroups::deleteTouchesOnlyOwnAndSharedContacts_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("remaining");  // contacts left in the tree, sorted
+    QTest::addColumn<QList<int>>("groupsKept");
+    QTest::addColumn<QString>("message");
+    // Setup: amy's 赵七 in bob孙组 (12), a shared 公共丙 in bob子组 (11).
+    QTest::newRow("bob, his group holding amy's contact")
+        << "bob" << 10 << "赵七" << QList<int>{10, 11, 12}
+        << "有 1 条联系人属于其他用户，没有删除；保留了它们所在的分组：bob组 [鲍勃]、bob子组 [鲍勃]、bob孙组 [鲍勃]";
+    QTest::newRow("bob, amy's group he may see") << "bob" << 13 << "赵六" << QList<int>{13}
+                                                << "有 1 条联系人属于其他用户，没有删除；保留了它们所在的分组：amy组 [艾米]";
+    QTest::newRow("the administrator deletes all") << "admin" << 10 << "" << QList<int>{} << "";
+    QTest::newRow("bob, a sub-group") << "bob" << 11 << "赵七" << QList<int>{11, 12}
+                                      << "有 1 条联系人属于其他用户，没有删除；保留了它们所在的分组：bob子组 [鲍勃]、bob孙组 [鲍勃]";
+}
+
+// One rule for the tree's delete and the list's: a user deletes his own and shared contacts only.
+void TestGroups::deleteTouchesOnlyOwnAndSharedContacts()
+{
+    QFETCH(QString, user);
+    QFETCH(int, group);
+    QFETCH(QString, remaining);
+    QFETCH(QList<int>, groupsKept);
+    QFETCH(QString, message);
+    ContactListFixture fixture;
+    fixture.AddContact("赵七", 12, "'amy'");
+    fixture.AddContact("公共丙", 11, "''");
+    fixture.LogIn(user);
+    const ContactGroupList groups = TreeOf(fixture);
+    const QString ids = groups.SubtreeIds(group);
+    const GroupDeleteOutcome outcome = DeleteContactGroups(fixture.Common(), groups, ids);
+    QCOMPARE(GroupDeleteLeftText(outcome), message);
+    QStringList names;
+    QSqlQuery left = fixture.Common().ExecSql(QStringLiteral("select 姓名 from addrbook where 分组编号 in (") + ids
+                                              + QStringLiteral(") order by 姓名"));
+    while (left.next())
+        names << left.value(0).toString();
+    QCOMPARE(names.join(QLatin1Char(',')), remaining);
+    // The shared contact goes with its group.
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='公共丙'")), ids.split(QLatin1Char(',')).contains(QStringLiteral("11")) ? 0 : 1);
+    fixture.LogIn(QStringLiteral("admin"));
+    const ContactGroupList after = TreeOf(fixture);
+    for (const QString &id : ids.split(QLatin1Char(',')))
+        QCOMPARE(after.Find(id.toInt()) != nullptr, groupsKept.contains(id.toInt()));
 }
 
 void TestGroups::owners()

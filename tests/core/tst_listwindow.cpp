@@ -3,6 +3,7 @@
 #include "OrderListWindow.h"
 
 #include "core/ListWindow.h"
+#include "core/MessageBoxes.h"
 #include "core/SearchConditionList.h"
 #include "core/SearchForm.h"
 
@@ -36,18 +37,28 @@ void AddOrderFields(TSearchForm &form)
         form.AddField(field);
 }
 
-// Closes the message box that the next modal loop shows and keeps its text.
-void AnswerNextBox(QString *text)
+// Closes the message box that the next modal loop shows and keeps its text and title.
+void AnswerNextBox(QString *text, QString *title = nullptr)
 {
-    QTimer::singleShot(0, [text] {
+    QTimer::singleShot(0, [text, title] {
         QWidget *box = QApplication::activeModalWidget();
         if (!box)
             return;
         if (auto *message = qobject_cast<QMessageBox *>(box))
             *text = message->text();
+        if (title)
+            *title = box->windowTitle();
         box->close();
     });
 }
+
+// A list window that shows its notices the base class's way.
+class NoticeList : public TListWindowBase
+{
+public:
+    using TListWindowBase::TListWindowBase;
+    void Tell(const QString &text) { TListWindowBase::Inform(text); }
+};
 
 } // namespace
 
@@ -346,12 +357,25 @@ private slots:
         AddOrderFields(form);
         form.findChild<QComboBox *>(QStringLiteral("ComboBox2"))->setCurrentIndex(1);
         QString shown;
-        AnswerNextBox(&shown);
+        QString title;
+        AnswerNextBox(&shown, &title);
         form.Button3Click();
         QCOMPARE(shown, SearchMessage::NotNumber);
+        QCOMPARE(title, ApplicationTitle());
         QVERIFY(form.result() != int(QDialog::Accepted));
         QCOMPARE(form.Condition(), QString());
         QCOMPARE(Ids(QStringLiteral("select count(*) from QueryScm where isDefault = 1")), QList<int>{0});
+    }
+
+    void listNoticesCarryTheProgramTitle()
+    {
+        NoticeList window(*session, Settings());
+        QString shown;
+        QString title;
+        AnswerNextBox(&shown, &title);
+        window.Tell(QStringLiteral("导出完成"));
+        QCOMPARE(shown, QStringLiteral("导出完成"));
+        QCOMPARE(title, ApplicationTitle());
     }
 
     void searchFormQueriesTheTypedKeyword()

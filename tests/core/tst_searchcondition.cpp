@@ -1,6 +1,7 @@
 #include "core/QueryScheme.h"
 #include "core/SearchCondition.h"
 #include "core/SearchConditionList.h"
+#include "core/SqlDialect.h"
 
 #include <QtTest>
 
@@ -237,6 +238,18 @@ private slots:
                                  QStringLiteral("2011-05-03")}})
                      .condition,
                  QStringLiteral("date([SendTime]) >= '2011-05-03'"));
+    }
+
+    // A user column named with "]" is quoted the backend's way (SQLite cannot bracket it).
+    void namesQuotedByTheBackend()
+    {
+        QList<SearchField> fields{MakeSearchField(QStringLiteral("等级]备注"), QStringLiteral("等级]备注"), SearchFieldKind::Text)};
+        const SqliteDialect sqlite;
+        const SearchConditionBuilder builder(fields, SqlServerDayCut,
+                                             [&sqlite](const QString &name) { return sqlite.Identifier(name); });
+        const QList<SearchRow> rows{{QString(), QStringLiteral("等级]备注"), Equal, QStringLiteral("金")}};
+        QCOMPARE(builder.Build(rows).condition, QStringLiteral("\"等级]备注\" = '金'"));
+        QCOMPARE(SearchConditionBuilder(fields, SqlServerDayCut).Build(rows).condition, QStringLiteral("[等级]]备注] = '金'"));
     }
 
     void schemeTextRoundTrips_data()

@@ -65,12 +65,14 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("outcome");
-        const auto row = [](const char *name, const QString &user, const QString &password, LoginOutcome outcome) {
-            QTest::newRow(name) << user << password << static_cast<int>(outcome);
+        QTest::addColumn<QString>("acceptedId");
+        const auto row = [](const char *name, const QString &user, const QString &password, LoginOutcome outcome,
+                            const QString &accepted = QString()) {
+            QTest::newRow(name) << user << password << static_cast<int>(outcome) << accepted;
         };
-        row("administrator", "admin", AdminPassword, LoginOutcome::Accepted);
-        row("user id in capitals", "ADMIN", AdminPassword, LoginOutcome::Accepted);
-        row("user id in mixed case", "Amy", "a", LoginOutcome::Accepted);
+        row("administrator", "admin", AdminPassword, LoginOutcome::Accepted, "admin");
+        row("user id in capitals", "ADMIN", AdminPassword, LoginOutcome::Accepted, "admin");
+        row("user id in mixed case", "Amy", "a", LoginOutcome::Accepted, "amy");
         row("upper-case stored digest", "bob", "a", LoginOutcome::WrongPassword);
         row("wrong password", "admin", "secret", LoginOutcome::WrongPassword);
         row("password in other case", "admin", AdminPassword.toUpper(), LoginOutcome::WrongPassword);
@@ -83,8 +85,12 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(int, outcome);
+        QFETCH(QString, acceptedId);
         const LoginResult result = CheckLogin(ConnectionSettings::ReadDefault(), user, password, {});
         QCOMPARE(static_cast<int>(result.outcome), outcome);
+        // The accepted id is the stored one, as the owner of what the user writes.
+        if (!acceptedId.isEmpty())
+            QCOMPARE(result.userId, acceptedId);
     }
 
     void noServerAndUnreachableServer()
@@ -155,14 +161,15 @@ private slots:
         QVERIFY(form.Edit1->text().isEmpty());
     }
 
-    void acceptedLoginKeepsTheUserIdAsTyped()
+    // The id typed in other letters logs in as the stored user, who owns what he writes.
+    void acceptedLoginTakesTheStoredUserId()
     {
         TLoginForm form;
         form.Edit1->setText(QStringLiteral("ADMIN"));
         form.Edit2->setText(AdminPassword);
         form.BitBtn1Click();
         QCOMPARE(form.result(), 1);
-        QCOMPARE(form.AcceptedUserId, QStringLiteral("ADMIN"));
+        QCOMPARE(form.AcceptedUserId, QStringLiteral("admin"));
     }
 
     void cancelWritesNothing()
@@ -181,7 +188,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("accepted");
         QTest::newRow("admin") << QStringLiteral("admin") << QStringLiteral("admin");
-        QTest::newRow("admin in capitals") << QStringLiteral("ADMIN") << QStringLiteral("ADMIN");
+        QTest::newRow("admin in capitals") << QStringLiteral("ADMIN") << QStringLiteral("admin");
         QTest::newRow("another name") << QStringLiteral("boss") << QStringLiteral("admin");
     }
     void newDatabaseLogsTheAdministratorIn()

@@ -19,12 +19,27 @@
 class TftpTestServer
 {
 public:
-    TftpTestServer()
+    static QString InstalledProgram()
     {
-        const QString program =
-            QStandardPaths::findExecutable(QStringLiteral("in.tftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (program.isEmpty())
+        return QStandardPaths::findExecutable(QStringLiteral("in.tftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    }
+
+    explicit TftpTestServer(const QString &program = InstalledProgram())
+    {
+        if (program.isEmpty()) {
+            unusable_ = QStringLiteral("in.tftpd is not installed: the test needs tftpd-hpa");
             return;
+        }
+        // Another TFTP server may install a program of the same name with other options.
+        QProcess version;
+        version.start(program, {QStringLiteral("-V")});
+        version.waitForFinished(5000);
+        const QString said = QString::fromLocal8Bit(version.readAllStandardOutput() + version.readAllStandardError()).trimmed();
+        if (!said.contains(QLatin1String("tftp-hpa"))) {
+            unusable_ = program + QStringLiteral(" is not tftpd-hpa's (\"") + said.left(80)
+                + QStringLiteral("\"): the test needs tftpd-hpa");
+            return;
+        }
         socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -51,6 +66,8 @@ public:
     }
 
     bool IsRunning() const { return process_.state() == QProcess::Running && port_ != 0; }
+    // Why the server the tests need cannot run here; empty when it can.
+    const QString &Unusable() const { return unusable_; }
     quint16 Port() const { return port_; }
     void Stop()
     {
@@ -74,4 +91,14 @@ private:
     QProcess process_;
     int socket_ = -1;
     quint16 port_ = 0;
+    QString unusable_;
 };
+
+// Skips the test when in.tftpd is missing or another server's, and fails it when tftpd-hpa
+// did not start.
+#define REQUIRE_TFTP_SERVER(server)                                                                                    \
+    do {                                                                                                               \
+        if (!(server).Unusable().isEmpty())                                                                            \
+            QSKIP(qPrintable((server).Unusable()));                                                                    \
+        QVERIFY2((server).IsRunning(), "in.tftpd (tftpd-hpa) did not start");                                          \
+    } while (false)

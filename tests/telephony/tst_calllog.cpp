@@ -323,7 +323,7 @@ private slots:
     void playsARecordingFromTheLinePc()
     {
         TftpTestServer server;
-        QVERIFY(server.IsRunning());
+        REQUIRE_TFTP_SERVER(server);
         CallLogFixture f(QStringLiteral("admin"));
         f.db.Run("insert into Lines (cardId, iLineNo, PhoneNums, ClientIP) values ('CARD1', 1, '88880001', '127.0.0.1')");
         f.db.Run("update userInfo set LineId=(select max(ID) from Lines) where UserId='bob'");

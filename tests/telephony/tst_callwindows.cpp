@@ -220,7 +220,7 @@ private slots:
         QVERIFY(!window.NewSpeedButton4()->isEnabled());
     }
 
-    void closeWritesWhatChanged_data()
+    void closeWritesTheWindow_data()
     {
         QTest::addColumn<QString>("note");
         QTest::addColumn<bool>("recording");
@@ -230,10 +230,10 @@ private slots:
         QTest::newRow("note, recording released") << "客户要报价" << true << 0 << "客户要报价" << 1;
         QTest::newRow("note, toggle up") << "客户要报价" << false << 0 << "客户要报价" << 0;
         QTest::newRow("toggle up keeps earlier release") << "回电" << false << 1 << "回电" << 1;
-        QTest::newRow("untouched note keeps stored one") << "" << false << 0 << "dial note" << 0;
+        QTest::newRow("empty note stored as shown") << "" << false << 0 << "" << 0;
     }
 
-    void closeWritesWhatChanged()
+    void closeWritesTheWindow()
     {
         QFETCH(QString, note);
         QFETCH(bool, recording);
@@ -272,26 +272,38 @@ private slots:
         QCOMPARE(f.CallColumn(QStringLiteral("CorpName")).toString(), QStringLiteral("东方公司"));
     }
 
-    void simulatedCallWritesNothing()
+    // The call log's "模拟通话" on a stored call writes the window into that call as a real call
+    // does; only the main window's simulated call, which names no call, writes nothing.
+    void simulatedCallStoresIntoItsCall()
     {
         CallFixture f;
         f.AddContact(QStringLiteral("王小明"), QString());
-        f.db.Run(QStringLiteral("update CallLog set NT='原备注'"));
+        f.db.Run(QStringLiteral("update CallLog set NT='原备注', Name='', CorpName=''"));
         TCallInInfoFrm *window = ShowSimulatedCall(f.db.Common(), f.client, Number, CallId, QStringLiteral("原备注"));
-        window->Memo1()->setPlainText(QStringLiteral("试试"));
+        QCOMPARE(window->Memo1()->toPlainText(), QStringLiteral("原备注"));
+        window->Memo1()->setPlainText(QStringLiteral("回访后再联系"));
         window->NewSpeedButton1()->SetDown(true);
         QVERIFY(window->close());
-        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QStringLiteral("原备注"));
-        QCOMPARE(f.CallColumn(QStringLiteral("ShowRec")).toInt(), 0);
-        QCOMPARE(f.CallColumn(QStringLiteral("Name")).toString(), QString());
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QStringLiteral("回访后再联系"));
+        QCOMPARE(f.CallColumn(QStringLiteral("ShowRec")).toInt(), 1);
+        QCOMPARE(f.CallColumn(QStringLiteral("Name")).toString(), QStringLiteral("王小明"));
+        QCOMPARE(f.CallColumn(QStringLiteral("CorpName")).toString(), QStringLiteral("西湖贸易"));
+
+        // Emptied, the note is stored empty.
+        window = ShowSimulatedCall(f.db.Common(), f.client, Number, CallId, QStringLiteral("回访后再联系"));
+        window->Memo1()->clear();
+        QVERIFY(window->close());
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QString());
 
         // The main window's simulated call has an id that names no call.
+        f.db.Run(QStringLiteral("update CallLog set NT='原备注'"));
         auto *main = new RecordingCallInFrm(f.db.Common(), &f.client);
         main->ShowCaller(Number, SimulatedCallLogId);
         main->show();
         main->Memo1()->setPlainText(QStringLiteral("试试"));
         QVERIFY(main->close());
         QVERIFY(main->messages.isEmpty());
+        QCOMPARE(f.CallColumn(QStringLiteral("NT")).toString(), QStringLiteral("原备注"));
     }
 
     void rejectSendsRequest()
@@ -431,7 +443,7 @@ private slots:
         QTest::addColumn<int>("expectedShowRec");
         QTest::newRow("note entered") << true << false << "约好周五见面" << 0;
         QTest::newRow("recording released") << true << true << "约好周五见面" << 1;
-        QTest::newRow("note never entered") << false << true << "earlier" << 1;
+        QTest::newRow("note never entered: stored empty") << false << true << "" << 1;
     }
 
     void hangUpStoresNote()
@@ -723,7 +735,11 @@ private slots:
         QCOMPARE(update->sql, QStringLiteral("update calllog set nt=?,ShowRec=1 where [id]=?"));
         QCOMPARE(update->values, (QVariantList{QStringLiteral("a"), CallId}));
         QVERIFY(!DialNoteUpdate(QString(), true, QStringLiteral("a"), true));
-        QVERIFY(!DialNoteUpdate(CallId, false, QStringLiteral("a"), false));
+        // The prompt of a note never entered is no note.
+        const std::optional<CallNoteUpdate> untouched = DialNoteUpdate(CallId, false, QStringLiteral("a"), false);
+        QVERIFY(untouched);
+        QCOMPARE(untouched->sql, QStringLiteral("update calllog set nt=? where [id]=?"));
+        QCOMPARE(untouched->values, (QVariantList{QString(), CallId}));
     }
 
     void searchAddressEncodesNumber()

@@ -76,7 +76,7 @@ private slots:
     {
         QFETCH(int, size);
         TftpTestServer server;
-        QVERIFY2(server.IsRunning(), "in.tftpd (tftpd-hpa) did not start");
+        REQUIRE_TFTP_SERVER(server);
         PlaybackFixture f(server.Port());
         const QByteArray content = RecordingBytes(size);
         const CallRecording call = RecordedCall(server.Put(QStringLiteral("rec 1.wav"), content));
@@ -102,37 +102,49 @@ private slots:
         QCOMPARE(started.size(), 1);
     }
 
+    // A program of the same name from another TFTP server is no server for these tests.
+    void anotherServersInTftpdIsRecognised()
+    {
+        QTemporaryDir folder;
+        const QString fake = folder.filePath(QStringLiteral("in.tftpd"));
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'atftpd-0.8.0 (server)'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const TftpTestServer other(fake);
+        QVERIFY(!other.IsRunning());
+        QVERIFY2(other.Unusable().contains(QStringLiteral("is not tftpd-hpa's (\"atftpd-0.8.0 (server)\")")),
+                 qPrintable(other.Unusable()));
+        QVERIFY(TftpTestServer(QString()).Unusable().contains(QStringLiteral("not installed")));
+    }
+
     void failuresLeaveNoFile_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("withLine");
-        QTest::addColumn<bool>("withReason");
-        QTest::newRow("missing file") << "" << 0 << true << true;
-        QTest::newRow("empty file") << "empty.wav" << 0 << true << false;
-        QTest::newRow("owner without a line") << "rec.wav" << 2000 << false << true;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "" << 0 << true << "读取录音文件失败\r\n原因：线路电脑上没有这个录音文件";
+        QTest::newRow("empty file") << "empty.wav" << 0 << true << "读取录音文件失败";
+        QTest::newRow("owner without a line") << "rec.wav" << 2000 << false
+                                              << "读取录音文件失败\r\n原因：该通话的所属用户没有分配电话线路";
     }
     void failuresLeaveNoFile()
     {
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, withLine);
-        QFETCH(bool, withReason);
+        QFETCH(QString, message);
         TftpTestServer server;
-        QVERIFY(server.IsRunning());
+        REQUIRE_TFTP_SERVER(server);
         PlaybackFixture f(server.Port());
         if (!withLine)
             f.host.clear();
         const QString path = name.isEmpty() ? server.PathOf(QStringLiteral("missing.wav"))
                                             : server.Put(name, RecordingBytes(size));
         f.PlayAndWait(RecordedCall(path));
-        QCOMPARE(f.messages.size(), 1);
-        if (withReason) {
-            QVERIFY(f.messages.first().startsWith(QStringLiteral("读取录音文件失败\r\n原因：")));
-            QVERIFY(f.messages.first().size() > QStringLiteral("读取录音文件失败\r\n原因：").size());
-        } else {
-            QCOMPARE(f.messages.first(), QStringLiteral("读取录音文件失败"));
-        }
+        QCOMPARE(f.messages, QStringList{message});
         QVERIFY(f.played.isEmpty());
         QCOMPARE(f.Files(), QStringList());
 
@@ -159,8 +171,7 @@ private slots:
         QVERIFY(clock.elapsed() < 10000);
         // The window's thread went on running while it waited.
         QVERIFY(ticks >= 10);
-        QCOMPARE(f.messages.size(), 1);
-        QVERIFY(f.messages.first().startsWith(QStringLiteral("读取录音文件失败\r\n原因：")));
+        QCOMPARE(f.messages, QStringList{QStringLiteral("读取录音文件失败\r\n原因：线路电脑在1秒内没有应答")});
         QCOMPARE(f.Files(), QStringList());
         // The request named the line PC's path as it stands.
         QVERIFY(silent.hasPendingDatagrams());

@@ -1,0 +1,50 @@
+#include "core/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+QRect FitRectInside(const QRect &window, const QRect &area)
+{
+    if (!area.isValid())
+        return window;
+    const QSize size = window.size().boundedTo(area.size());
+    const int left = qBound(area.left(), window.left(), area.left() + area.width() - size.width());
+    const int top = qBound(area.top(), window.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
+void KeepOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame (title bar, borders) belongs to the window: the client area gets what is left. A
+    // window made now knows its frame where the platform tells it before the window is shown.
+    window->winId();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect area = screen->availableGeometry().marginsRemoved(margins);
+    const QRect placed = FitRectInside(client, area);
+    if (placed.size() != client.size())
+        window->resize(placed.size().expandedTo(window->minimumSize()));
+    if (placed.topLeft() != client.topLeft())
+        window->move(placed.topLeft() - QPoint(margins.left(), margins.top()));
+}
+
+bool OnScreenPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = widget->windowType();
+        // Menus, tool tips and pop-ups place themselves.
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+            KeepOnScreen(widget);
+    }
+    return QObject::eventFilter(watched, event);
+}
