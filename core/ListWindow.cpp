@@ -147,6 +147,11 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
     return QString();
 }
 
+QString TListWindowBase::ListSelect() const
+{
+    return ListSelectText(settings_.baseSelect, filters_.Conditions(), settings_.defaultOrder);
+}
+
 void TListWindowBase::LoadRecords()
 {
     session_.SetStatusText(ListMessage::Loading);

@@ -102,6 +102,9 @@ public:
     QToolBar *ToolBar() const { return toolBar_; }
     // Keys of the selected rows with the current row, in row order.
     QStringList SelectedKeys() const;
+    // The list's statement: every row of the current filters in the list's order (also the rows
+    // a list reading on demand has not fetched yet).
+    QString ListSelect() const;
     // The selected rows may be deleted or handed over by the user (changesOwnRowsOnly); says why not.
     bool MayChangeSelectedRows();
 

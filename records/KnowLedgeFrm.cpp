@@ -93,6 +93,7 @@ ListWindowSettings KlListSettings(TCommon &common, TKnowLedgeFrm *window)
     settings.deleteTables = {{WorkRecordFileTable().table, WorkRecordFileTable().ownerColumn},
                              {QStringLiteral("KnowLedge"), QStringLiteral("ID")}};
     settings.deleteNeedsLogRight = false;
+    settings.changesOwnRowsOnly = true;
     settings.handOverTable = QStringLiteral("Knowledge");
     settings.dateColumn = QStringLiteral("CreateTime");
     settings.quickFilterCaptions = {QStringLiteral("今日工作记录"), QStringLiteral("本周工作记录"),
@@ -218,6 +219,7 @@ void TKnowLedgeFrm::AddClick()
     Edit({{QStringLiteral("ID"), NewGuidText()},
           {QStringLiteral("GroupId"), CurrentGroupId},
           {QStringLiteral("CreateTime"), QDateTime::currentDateTime()},
+          {QStringLiteral("workDate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
           {QStringLiteral("UserId"), common_.CurrentUserId}},
          true);
 }

@@ -3,23 +3,45 @@
 // holds whatever its kind, a date box that can be empty, the windows' title label, and a row
 // of the database as field name → value.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class QDateEdit;
+class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QSqlRecord;
 class QWidget;
 
 QVariantMap RecordValues(const QSqlRecord &record);
 
-// The text of a line edit, an editable drop-down, a memo or a date box ("yyyy-MM-dd"; empty
-// when the date box is empty).
+// The text of a line edit, an editable drop-down, a memo, a date box ("yyyy-MM-dd"; empty
+// when the date box is empty) or a choice of radio buttons (the checked one's caption).
 QString EditorValueText(const QWidget *editor);
-// Shows the text in the box; a date box takes "yyyy-MM-dd[ HH:mm:ss]" and is emptied otherwise.
+// Shows the text in the box; a date box takes "yyyy-MM-dd[ HH:mm:ss]" and is emptied otherwise
+// (also for a date before 1900, such as an imported "no date"); a choice not offered checks none.
 void SetEditorValueText(QWidget *editor, const QString &text);
-// A date box whose lowest date stands for no date.
+// A date box whose lowest date stands for no date; its calendar opens on today while it is empty.
 QDateEdit *NewNullableDateEdit(QWidget *parent);
+// A captioned group of radio buttons, one per choice, in rows of `columns`.
+QGroupBox *NewChoiceGroup(const QString &caption, const QStringList &choices, int columns, QWidget *parent);
+// A memo that takes at most maxLength characters (the column's width); a longer paste is cut.
+void LimitPlainText(QPlainTextEdit *memo, int maxLength);
+
+// The texts the boxes of a record showed when it was shown. A box the user left as it was keeps
+// the stored value, even one the box cannot show (a choice not offered, a time of day, a date
+// before 1900): only what the user changed is stored.
+class ShownEditorTexts
+{
+public:
+    void Take(const QHash<QString, QWidget *> &editors);
+    bool Changed(const QString &name, const QWidget *editor) const;
+
+private:
+    QHash<QString, QString> texts_;
+};
 
 // The large title at the top of a record window.
 QLabel *NewTitleLabel(const QString &text, QWidget *parent);

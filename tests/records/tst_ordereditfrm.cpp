@@ -127,26 +127,33 @@ private slots:
         QCOMPARE(db->Count(QStringLiteral("orders")), 1);
     }
 
-    // "选择客户" takes the first ticked contact of the picker; a cancelled picker keeps the customer.
+    // "选择客户" takes the picker's current contact, not the ticked ones; a cancelled or empty
+    // picker keeps the customer (the empty one says so).
     void chooseCustomer_data()
     {
         QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("current");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("customer");
-        QTest::newRow("picked") << true << QStringLiteral("李四") << QStringLiteral("61");
-        QTest::newRow("cancelled") << false << QStringLiteral("张三") << QStringLiteral("50");
+        QTest::addColumn<QStringList>("informed");
+        QTest::newRow("current contact") << true << qint64(62) << QStringLiteral("王五") << QStringLiteral("62") << QStringList();
+        QTest::newRow("cancelled") << false << qint64(62) << QStringLiteral("张三") << QStringLiteral("50") << QStringList();
+        QTest::newRow("empty picker") << true << qint64(0) << QStringLiteral("张三") << QStringLiteral("50")
+                                      << QStringList{QStringLiteral("当前记录为空，无法操作")};
     }
     void chooseCustomer()
     {
         QFETCH(bool, ok);
+        QFETCH(qint64, current);
         QFETCH(QString, name);
         QFETCH(QString, customer);
-        ScriptedCustomerPicker picker(*db, ok);
+        ScriptedCustomerPicker picker(*db, ok, current);
         ScriptedOrderEditFrm editor(*db->common);
         QVERIFY(editor.EditOrder(QStringLiteral("A")));
         editor.Button4Click();
         QCOMPARE(editor.CustomerLabels.value(QStringLiteral("姓名"))->text(), name);
         editor.Button1Click();
+        QTEST(editor.informed, "informed");
         QCOMPARE(db->Column(QStringLiteral("select LinkManId from orders where ID='A'")), QStringList{customer});
     }
 };

@@ -123,24 +123,33 @@ private slots:
         QCOMPARE(db->common->TodayReminders.Day() == QDate::currentDate(), changed);
     }
 
-    // "选择客户" takes the first ticked contact of the picker; a cancelled picker changes nothing.
+    // "选择客户" takes the picker's current contact, not the ticked ones; a cancelled picker
+    // changes nothing and an empty picker says so.
     void chooseCustomer_data()
     {
         QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("customer");
-        QTest::newRow("picked") << true << QStringLiteral("61");
-        QTest::newRow("cancelled") << false << QString();
+        QTest::addColumn<QStringList>("informed");
+        QTest::newRow("current contact") << true << qint64(62) << QStringLiteral("王五") << QStringLiteral("62") << QStringList();
+        QTest::newRow("cancelled") << false << qint64(62) << QString() << QString() << QStringList();
+        QTest::newRow("empty picker") << true << qint64(0) << QString() << QString()
+                                      << QStringList{QStringLiteral("当前记录为空，无法操作")};
     }
     void chooseCustomer()
     {
         QFETCH(bool, ok);
+        QFETCH(qint64, current);
+        QFETCH(QString, name);
         QFETCH(QString, customer);
-        ScriptedCustomerPicker picker(*db, ok);
+        ScriptedCustomerPicker picker(*db, ok, current);
         ScriptedWorkEditFrm editor(*db->common);
         QVERIFY(editor.EditWork(7));
         editor.Button4Click();
-        QCOMPARE(editor.CustomerLabels.value(QStringLiteral("姓名"))->text(), ok ? QStringLiteral("李四") : QString());
+        QCOMPARE(editor.CustomerLabels.value(QStringLiteral("姓名"))->text(), name);
         editor.Button1Click();
+        QTEST(editor.informed, "informed");
         QCOMPARE(db->Column(QStringLiteral("select coalesce(LinkManId, '') from workList where ID=7")), QStringList{customer});
     }
 };
