@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -147,6 +149,19 @@ bool ShownEditorTexts::Changed(const QString &name, const QWidget *editor) const
 {
     const auto shown = texts_.constFind(name);
     return shown == texts_.cend() || *shown != EditorValueText(editor);
+}
+
+QSize FittedDialogSize(const QSize &wanted, const QRect &available)
+{
+    // The title bar and border the window manager adds around the dialog.
+    const QSize frame(16, 48);
+    return wanted.boundedTo(available.size() - frame);
+}
+
+void FitToScreen(QWidget &window, const QSize &wanted)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    window.resize(screen ? FittedDialogSize(wanted, screen->availableGeometry()) : wanted);
 }
 
 QLabel *NewTitleLabel(const QString &text, QWidget *parent)

@@ -9,6 +9,9 @@
 #include <QVariantMap>
 
 class QDateEdit;
+class QDialog;
+class QRect;
+class QSize;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -42,6 +45,12 @@ public:
 private:
     QHash<QString, QString> texts_;
 };
+
+// The size a dialog takes on a screen's available area: what it wants, less room for the
+// window frame, never beyond the area (its scroll areas then scroll).
+QSize FittedDialogSize(const QSize &wanted, const QRect &available);
+// Sizes the window with FittedDialogSize on its screen.
+void FitToScreen(QWidget &window, const QSize &wanted);
 
 // The large title at the top of a record window.
 QLabel *NewTitleLabel(const QString &text, QWidget *parent);
