@@ -336,7 +336,9 @@ void TListWindowBase::ExportClick()
         return;
     while (model_->canFetchMore())
         model_->fetchMore();
-    if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
+    if (settings_.exportSuffix == QLatin1String(".xlsx"))
+        path = XlsxExport::FileName(path);
+    else if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
         path += settings_.exportSuffix;
     const QString error = settings_.exporter(*model_, path);
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);

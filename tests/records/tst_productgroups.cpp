@@ -175,19 +175,42 @@ private slots:
                  QStringList{QStringLiteral("果汁饮料/20")});
     }
 
-    void pickerNeedsAChoice()
+    // OK without a choice takes the first group in [parentId],[ID] order.
+    void pickerWithoutAChoiceTakesTheFirstGroup()
     {
         ProductTestDatabase db;
         ProductGroupList groups;
         groups.Read(*db.common);
         Recording<TPdGroupSelect> picker(groups);
         picker.Button1Click();
-        QCOMPARE(picker.result(), int(QDialog::Rejected));
-        QCOMPARE(picker.informed, QStringList{QStringLiteral("请选择分组")});
-        QVERIFY(ChooseProductGroup(*picker.GroupTree, 12));
-        picker.Button1Click();
         QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QCOMPARE(picker.informed, QStringList());
+        QCOMPARE(picker.ChosenId(), groups.Rows().first().id);
+        QVERIFY(ChooseProductGroup(*picker.GroupTree, 12));
         QCOMPARE(picker.ChosenId(), 12);
+        ProductGroupList none;
+        Recording<TPdGroupSelect> empty(none);
+        empty.Button1Click();
+        QCOMPARE(empty.result(), int(QDialog::Rejected));
+        QCOMPARE(empty.informed, QStringList{QStringLiteral("请选择分组")});
+    }
+
+    // A new sub-group is not preset under the selected group: without a choice its parent is 1.
+    void newSubGroupKeepsParentOneUnlessChosen()
+    {
+        ProductTestDatabase db;
+        ScriptedGroupTree tree(*db.common);
+        tree.Load(20);
+        int preset = -1;
+        tree.fill = [&preset](TPdGroupEdit &dialog) {
+            preset = dialog.ParentChoice();
+            dialog.Edit1->setText(QStringLiteral("新子组"));
+            dialog.PageControl1->setCurrentIndex(1);
+            return true;
+        };
+        tree.ToolButton7Click();
+        QCOMPARE(preset, 0);
+        QCOMPARE(db.Column(QStringLiteral("select ParentId from ProduceGroup where Title='新子组'")), QStringList{QStringLiteral("1")});
     }
 
     void editNeedsAName()
