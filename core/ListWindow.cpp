@@ -147,6 +147,11 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
     return QString();
 }
 
+void TListWindowBase::SetSearchFields(const QList<SearchField> &fields)
+{
+    settings_.searchFields = fields;
+}
+
 QString TListWindowBase::ListSelect() const
 {
     return ListSelectText(settings_.baseSelect, filters_.Conditions(), settings_.defaultOrder);
@@ -299,7 +304,16 @@ void TListWindowBase::DeleteClick()
     const QString error = session_.ExecSqlBatch(statements);
     if (!error.isEmpty())
         Inform(error);
+    // The list stands on the former row number again, or on its last row when fewer remain.
+    const QModelIndex current = grid_->currentIndex();
+    const int row = current.row();
+    const int column = qMax(0, current.column());
     LoadRecords();
+    QAbstractItemModel *shown = grid_->model();
+    while (row >= shown->rowCount() && model_->canFetchMore())
+        model_->fetchMore();
+    if (row >= 0 && shown->rowCount() > 0)
+        grid_->setCurrentIndex(shown->index(qMin(row, shown->rowCount() - 1), column));
 }
 
 void TListWindowBase::HandOverClick()

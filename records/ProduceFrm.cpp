@@ -125,6 +125,15 @@ SearchFieldKind SearchKindOf(ProductFieldKind kind)
     }
 }
 
+// The query form offers the fields by the captions the grid shows.
+QList<SearchField> ProductSearchFields(const QList<ProductField> &fields)
+{
+    QList<SearchField> searchFields;
+    for (const ProductField &field : fields)
+        searchFields << MakeSearchField(field.caption, field.name, SearchKindOf(field.kind));
+    return searchFields;
+}
+
 ListWindowSettings ProduceListSettings(TCommon &common, TProduceFrm *window)
 {
     ListWindowSettings settings;
@@ -136,8 +145,7 @@ ListWindowSettings ProduceListSettings(TCommon &common, TProduceFrm *window)
     settings.deleteTables = ProductDeleteTables();
     settings.deleteNeedsLogRight = false;
     settings.reloadAfterFailedSearch = true;
-    for (const ProductField &field : ProductListFields())
-        settings.searchFields << MakeSearchField(field.caption, field.name, SearchKindOf(field.kind));
+    settings.searchFields = ProductSearchFields(ProductListFields());
     settings.exporter = [window](const QAbstractItemModel &, const QString &path) { return window->ExportCsv(path); };
     settings.exportTitle = QStringLiteral("商品导出");
     settings.exportFilter = QStringLiteral("CSV Files(*.CSV)");
@@ -346,7 +354,9 @@ QWidget *TProduceFrm::BuildSalesPage()
             Inform(WindowOpeners::NotInstalledText());
             return;
         }
-        WindowOpeners::Open(this, WindowOpeners::Names::EditOrder, {{QStringLiteral("ID"), id}});
+        // The sales list shows what the editor stored.
+        if (WindowOpeners::Open(this, WindowOpeners::Names::EditOrder, {{QStringLiteral("ID"), id}}))
+            LoadSales();
     });
     layout->addWidget(SalesGrid, 1);
     return page;
@@ -387,8 +397,12 @@ void TProduceFrm::BuildCommands()
 void TProduceFrm::ApplyGroup(int groupId, const QString &subtreeIds, const QString &title,
                              const QStringList &customCaptions)
 {
-    if (editing_)
+    // Another group would drop the product being edited: only with the user's word.
+    if (editing_) {
+        if (!AskYesNo(QStringLiteral("正在编辑的商品还未保存，是否放弃修改并转到所选分组？")))
+            return;
         dxBarButton5Click();
+    }
     Filters().group = ProductGroupCondition(subtreeIds);
     Filters().search.clear();
     CurrentGroupId = groupId;
@@ -407,6 +421,7 @@ void TProduceFrm::SetCaptions(const QStringList &customCaptions)
         CustomLabels.value(names.at(i))->setText(customCaptions_.last() + QStringLiteral("："));
     }
     Columns->SetColumns(ProductGridColumns(Fields()));
+    SetSearchFields(ProductSearchFields(Fields()));
 }
 
 qint64 TProduceFrm::CurrentProductId() const
@@ -419,7 +434,10 @@ qint64 TProduceFrm::CurrentProductId() const
 
 void TProduceFrm::SetEditMode(bool editing)
 {
+    const bool changed = editing_ != editing;
     editing_ = editing;
+    if (changed)
+        emit EditingChanged(editing);
     // While editing only save and cancel: a load or a search would drop the change.
     for (QAction *action : ToolBar()->actions())
         action->setEnabled(!editing);

@@ -38,6 +38,12 @@ public:
 
     int CurrentGroupId = 0;
     bool IsEditing() const { return editing_; }
+
+signals:
+    // A product is being added or edited (true) or the window is browsing again (false).
+    void EditingChanged(bool editing);
+
+public:
     // The current product's ID; 0 for none or a product being added.
     qint64 CurrentProductId() const;
 
