@@ -365,8 +365,13 @@ QString TKnowLedgeFrm::ImportCsv(const QString &path, int groupId)
         return outcome;
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return finish(path + KlFileOpenFailed);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (progress)
+            delete progress;
+        Grid()->setEnabled(true);
+        InformFileError(path + KlFileOpenFailed);
+        return path + KlFileOpenFailed;
+    }
     const QString text = Gbk::Decode(file.readAll());
     file.close();
     if (progress)
@@ -452,6 +457,11 @@ QString TKnowLedgeFrm::ChooseOpenFile(const QString &title, const QString &filte
 QString TKnowLedgeFrm::ChooseSaveFile(const QString &title, const QString &filter, const QString &name)
 {
     return QFileDialog::getSaveFileName(this, title, name, filter);
+}
+
+void TKnowLedgeFrm::InformFileError(const QString &text)
+{
+    ShowFileError(this, text);
 }
 
 void TKnowLedgeFrm::OpenMailSettings()

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,17 @@ SearchFieldKind SearchKindOf(ProductFieldKind kind)
     }
 }
 
+// The widths of the stored texts (characters): a box takes no more than its column holds.
+int ProductTextWidth(const QString &name)
+{
+    static const QHash<QString, int> widths{
+        {QStringLiteral("PdCD"), 20},   {QStringLiteral("PdName"), 30},    {QStringLiteral("Barcode"), 30},
+        {QStringLiteral("PdDesc"), 100}, {QStringLiteral("Spec"), 20},     {QStringLiteral("Unit"), 10},
+        {QStringLiteral("Weight"), 10}, {QStringLiteral("Color"), 10},     {QStringLiteral("Principal"), 14},
+        {QStringLiteral("Link"), 60},   {QStringLiteral("Area"), 20},      {QStringLiteral("NT"), 2000}};
+    return name.startsWith(QLatin1String("Cust")) ? 50 : widths.value(name, 0);
+}
+
 // The query form offers the fields by the captions the grid shows.
 QList<SearchField> ProductSearchFields(const QList<ProductField> &fields)
 {
@@ -219,6 +231,7 @@ void TProduceFrm::BuildDetails()
     PageControl1->addTab(BuildCustomPage(), QStringLiteral("基本信息"));
     PageControl1->addTab(BuildProductPage(), QStringLiteral("商品信息"));
     auto *notes = new QPlainTextEdit(this);
+    LimitPlainText(notes, ProductTextWidth(QStringLiteral("NT")));
     Editors.insert(QStringLiteral("NT"), notes);
     PageControl1->addTab(notes, QStringLiteral("备注信息"));
     PageControl1->addTab(BuildPicturePage(), QStringLiteral("商品图片"));
@@ -240,7 +253,9 @@ QWidget *TProduceFrm::BuildCustomPage()
         auto *label = new QLabel(name, page);
         QWidget *editor = nullptr;
         if (i < ProductCustomTextCount) {
-            editor = new QLineEdit(page);
+            auto *edit = new QLineEdit(page);
+            edit->setMaxLength(ProductTextWidth(name));
+            editor = edit;
         } else {
             editor = NewNullableDateEdit(page);
         }
@@ -264,6 +279,8 @@ QWidget *TProduceFrm::BuildProductPage()
             || field.kind == ProductFieldKind::Memo || field.name == QLatin1String("UserId"))
             continue;
         auto *edit = new QLineEdit(page);
+        if (ProductTextWidth(field.name) > 0)
+            edit->setMaxLength(ProductTextWidth(field.name));
         Editors.insert(field.name, edit);
         grid->addWidget(new QLabel(field.caption + QStringLiteral("："), page), row, column);
         auto *cell = new QHBoxLayout;
@@ -424,6 +441,11 @@ void TProduceFrm::SetCaptions(const QStringList &customCaptions)
     SetSearchFields(ProductSearchFields(Fields()));
 }
 
+int TProduceFrm::GroupOfNewProducts() const
+{
+    return CurrentGroupId != 0 ? CurrentGroupId : InstalledProductGroupId;
+}
+
 qint64 TProduceFrm::CurrentProductId() const
 {
     if (editing_)
@@ -523,7 +545,7 @@ void TProduceFrm::dxBarButton6Click()
         return;
     }
     if (editingId_ == 0) {
-        values.insert(QStringLiteral("GroupId"), CurrentGroupId);
+        values.insert(QStringLiteral("GroupId"), GroupOfNewProducts());
         values.insert(QStringLiteral("UserId"), common_.CurrentUserId);
     }
     qint64 id = 0;
@@ -763,7 +785,7 @@ void TProduceFrm::CSV1Click()
 {
     const QString path = ChooseOpenFile(QString(), QStringLiteral("CSV Files(*.CSV *.csv)"));
     if (!path.isEmpty())
-        ImportCsv(path, CurrentGroupId);
+        ImportCsv(path, GroupOfNewProducts());
 }
 
 QString TProduceFrm::ImportCsv(const QString &path, int groupId)
@@ -779,7 +801,7 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
         if (progress)
             delete progress;
         const QString text = path + QStringLiteral("文件打开失败");
-        Inform(text);
+        InformFileError(text);
         return text;
     }
     const QString text = Gbk::Decode(file.readAll());
@@ -807,6 +829,11 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
     Inform(result);
     LoadRecords();
     return result;
+}
+
+void TProduceFrm::InformFileError(const QString &text)
+{
+    ShowFileError(this, text);
 }
 
 void TProduceFrm::RestoreLayout()

@@ -31,6 +31,7 @@ public:
     QString saveFile;
     bool continueImport = true;
     int mailSettingsOpened = 0;
+    QStringList fileErrors; // shown in the "文件错误" box
     std::function<bool(TKlEditFrm &)> editor;
     // The size of this file whenever a message is shown: what the user could open by then.
     QString watchedFile;
@@ -48,6 +49,7 @@ protected:
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
     QString ChooseExportFile() override { return saveFile; }
     void OpenMailSettings() override { ++mailSettingsOpened; }
+    void InformFileError(const QString &text) override { fileErrors << text; }
     bool RunEditor(TKlEditFrm &dialog) override { return editor && editor(dialog); }
 };
 
@@ -247,6 +249,7 @@ private slots:
         QCOMPARE(window.ImportCsv(only, 10), QStringLiteral("导入完成"));
         QCOMPARE(window.ImportCsv(dir.filePath(QStringLiteral("none.csv")), 10),
                  dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败"));
+        QCOMPARE(window.fileErrors, QStringList{dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败")});
         QCOMPARE(db->Count(QStringLiteral("KnowLedge")), 3);
     }
 

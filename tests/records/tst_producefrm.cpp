@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QToolBar>
@@ -32,12 +33,14 @@ public:
     QStringList informed;
     QStringList asked;
     bool yes = true;
+    QStringList fileErrors; // shown in the "文件错误" box
     int groupChoice = 0;
     QString saveFile;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &) override { return true; }
+    void InformFileError(const QString &text) override { fileErrors << text; }
     bool AskYesNo(const QString &question) override
     {
         asked << question;
@@ -150,6 +153,28 @@ private slots:
         window->dxBarButton6Click();
         QCOMPARE(db->Column(QStringLiteral("select PdName || '|' || GroupId from Produce where ID=3")),
                  QStringList{QStringLiteral("鲜橙汁|12")});
+    }
+
+    // Without a chosen group a new product goes into the installed group, never into none.
+    void newProductWithoutAGroupGoesIntoTheInstalledOne()
+    {
+        QCOMPARE(window->CurrentGroupId, 0);
+        window->Button1Click();
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")))->setText(QStringLiteral("无组商品"));
+        window->dxBarButton6Click();
+        QCOMPARE(db->Column(QStringLiteral("select GroupId from Produce where PdName='无组商品'")), QStringList{QStringLiteral("1")});
+    }
+
+    // Texts stop at their columns' widths, so SQL Server never refuses them.
+    void textsStopAtTheColumnWidths()
+    {
+        window->Button1Click();
+        auto *notes = qobject_cast<QPlainTextEdit *>(window->Editors.value(QStringLiteral("NT")));
+        notes->setPlainText(QString(2100, u'注'));
+        QCOMPARE(notes->toPlainText().size(), 2000);
+        QCOMPARE(qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdDesc")))->maxLength(), 100);
+        QCOMPARE(qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("Cust1")))->maxLength(), 50);
+        window->dxBarButton5Click();
     }
 
     void cancelDropsTheChange()
@@ -292,6 +317,7 @@ private slots:
         QVERIFY(file.readAll().contains(QByteArray("\xb2\xfa\xb5\xd8"))); // "产地" in GBK
 
         QVERIFY(window->ImportCsv(dir.filePath(QStringLiteral("none.csv")), 11).endsWith(QStringLiteral("文件打开失败")));
+        QCOMPARE(window->fileErrors, QStringList{dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败")});
     }
 
     void gridSurvivesAUser()
