@@ -7,7 +7,7 @@
 #include "email/HtmlDocument.h"
 #include "email/InsTabSetFrm.h"
 #include "email/KSEditX.h"
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 #include "records/RecordEditors.h"
 #include "records/WebAddress.h"
 #include "records/WorkRecordStore.h"

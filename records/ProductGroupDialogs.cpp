@@ -1,7 +1,7 @@
 #include "records/ProductGroupDialogs.h"
 
 #include "core/MessageBoxes.h"
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
