@@ -160,6 +160,7 @@ QSize FittedDialogSize(const QSize &wanted, const QRect &available)
 
 void FitToScreen(QWidget &window, const QSize &wanted)
 {
+    window.setProperty(WantedSizeProperty, wanted);
     const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     window.resize(screen ? FittedDialogSize(wanted, screen->availableGeometry()) : wanted);
 }

@@ -49,8 +49,10 @@ private:
 // The size a dialog takes on a screen's available area: what it wants, less room for the
 // window frame, never beyond the area (its scroll areas then scroll).
 QSize FittedDialogSize(const QSize &wanted, const QRect &available);
-// Sizes the window with FittedDialogSize on its screen.
+// Sizes the window with FittedDialogSize on its screen; the wanted size stays in the window's
+// property WantedSizeProperty, so it can be fitted to another screen.
 void FitToScreen(QWidget &window, const QSize &wanted);
+inline constexpr const char *WantedSizeProperty = "wantedSize";
 
 // The large title at the top of a record window.
 QLabel *NewTitleLabel(const QString &text, QWidget *parent);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 inline const QRect SmallScreen(0, 0, 1366, 768);
@@ -28,7 +29,8 @@ inline QString ControlName(const QWidget *control)
 inline QStringList UnreachableControls(QDialog &dialog, QTabWidget &pages)
 {
     QStringList problems;
-    const QSize fitted = FittedDialogSize(dialog.sizeHint(), SmallScreen);
+    const QSize wanted = dialog.property(WantedSizeProperty).toSize();
+    const QSize fitted = FittedDialogSize(wanted.isValid() ? wanted : dialog.sizeHint(), SmallScreen);
     if (dialog.minimumSizeHint().height() > fitted.height() || dialog.minimumSizeHint().width() > fitted.width())
         problems << QStringLiteral("needs at least %1x%2").arg(dialog.minimumSizeHint().width()).arg(dialog.minimumSizeHint().height());
     dialog.resize(fitted);
@@ -41,7 +43,14 @@ inline QStringList UnreachableControls(QDialog &dialog, QTabWidget &pages)
             return;
         for (QWidget *up = control->parentWidget(); up && up != &dialog; up = up->parentWidget()) {
             if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(control, 0, 0);
+                // The whole box in view (ensureWidgetVisible would show only a memo's cursor line).
+                QScrollBar *bar = scroll->verticalScrollBar();
+                const int top = control->mapTo(scroll->widget(), QPoint(0, 0)).y();
+                const int bottom = top + control->height();
+                if (bottom > bar->value() + scroll->viewport()->height())
+                    bar->setValue(bottom - scroll->viewport()->height());
+                if (top < bar->value())
+                    bar->setValue(top);
                 QCoreApplication::processEvents();
                 break;
             }

@@ -32,8 +32,8 @@ public:
 };
 
 // The contact picker of "选择客户" for one test: contacts 60 "张三" (not ticked), 61 "李四" and
-// 62 "王五" (ticked) are in the database; OK hands over a filter holding all three, cancel
-// hands over nothing.
+// 62 "王五" (ticked) are in the database; OK hands over a filter holding all three, or the
+// current contact; cancel hands over nothing.
 class ScriptedCustomerPicker
 {
 public:
@@ -63,10 +63,4 @@ public:
 private:
     decltype(WindowFactories::PickContacts) saved_;
     decltype(WindowFactories::PickCurrentContact) savedCurrent_;
-};
-    }
-    ~ScriptedCustomerPicker() { WindowOpeners::Factories().PickContacts = saved_; }
-
-private:
-    decltype(WindowFactories::PickContacts) saved_;
 };

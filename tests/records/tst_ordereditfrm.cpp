@@ -129,7 +129,8 @@ private slots:
     {
         ScriptedOrderEditFrm editor(*db->common);
         QVERIFY(editor.EditOrder(QStringLiteral("A")));
-        QCOMPARE(UnreachableControls(editor, *editor.PageControl1), QStringList());
+        const QStringList unreachable = UnreachableControls(editor, *editor.PageControl1);
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
         auto *time = qobject_cast<QLineEdit *>(editor.Editors.value(QStringLiteral("rDate")));
         QCOMPARE(time->text(), QStringLiteral("2026-12-13 08:00:00"));
         QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance(time->text()) + 8);

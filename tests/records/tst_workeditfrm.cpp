@@ -104,7 +104,8 @@ private slots:
         db->Run(QStringLiteral("update workList set ProduceId=5, CreateDate='2026-12-01 09:30:00' where ID=7"));
         ScriptedWorkEditFrm editor(*db->common);
         QVERIFY(editor.EditWork(7));
-        QCOMPARE(UnreachableControls(editor, *editor.PageControl1), QStringList());
+        const QStringList unreachable = UnreachableControls(editor, *editor.PageControl1);
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
         QVERIFY(editor.height() <= SmallScreen.height());
         QCOMPARE(EditorValueText(editor.Editors.value(QStringLiteral("CreateDate"))), QStringLiteral("2026-12-01 09:30:00"));
         QCOMPARE(editor.ProductCode->text(), QStringLiteral("P-5"));
