@@ -237,6 +237,8 @@ void TestContactCommands::cancelledPickerClearsTheSharedMarks()
 void TestContactCommands::currentContactPickerTakesTheHighlightedRow()
 {
     ContactListFixture fixture;
+    TAddrBookForm shared;
+    shared.LoadContacts();
     WhenModal<TAddrBookForm>([](TAddrBookForm *picker) {
         Tick(*picker, "张三");
         picker->DBGridEh1->setCurrentIndex(picker->ADOQuery1->index(RowOf(*picker, QStringLiteral("李四")), 1));
