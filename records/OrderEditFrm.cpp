@@ -115,8 +115,8 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     for (int i = 0; i < int(std::size(OrderSections)); ++i) {
         auto *group = new QGroupBox(QString::fromUtf8(OrderSections[i]), basic);
         forms[i] = new QFormLayout(group);
-        // 商品信息 and 操作信息 beside the customer, the others in pairs below.
-        static const int places[][2] = {{0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+        // Three columns: the customer, 商品信息 and 操作信息 above, the other three below.
+        static const int places[][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}};
         columns->addWidget(group, places[i][0], places[i][1]);
     }
     auto *customerGroup = new QGroupBox(QStringLiteral("客户资料"), basic);
