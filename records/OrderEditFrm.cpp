@@ -126,14 +126,8 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
                                QStringLiteral("固定电话1"), QStringLiteral("会员卡号")};
     const QStringList customerCaptions{QStringLiteral("客户姓名:"), QStringLiteral("单  位:"), QStringLiteral("移动电话:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("会员卡号:")};
-    for (qsizetype i = 0; i < customer.size(); ++i) {
-        auto *value = new QLabel(customerGroup);
-        CustomerLabels.insert(customer.at(i), value);
-        customerForm->addRow(customerCaptions.at(i), value);
-    }
-    PickCustomerButton = new QPushButton(QStringLiteral("选择客户"), customerGroup);
+    PickCustomerButton = AddCustomerCard(*customerForm, customer, customerCaptions, CustomerLabels);
     connect(PickCustomerButton, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
-    customerForm->addRow(QString(), PickCustomerButton);
 
     ProductBox = new QComboBox(basic);
     ProductBox->addItem(QString(), 0);

@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -163,6 +165,20 @@ void FitToScreen(QWidget &window, const QSize &wanted)
     window.setProperty(WantedSizeProperty, wanted);
     const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     window.resize(screen ? FittedDialogSize(wanted, screen->availableGeometry()) : wanted);
+}
+
+QPushButton *AddCustomerCard(QFormLayout &form, const QStringList &columns, const QStringList &captions,
+                             QHash<QString, QLabel *> &labels)
+{
+    QWidget *holder = form.parentWidget();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        auto *value = new QLabel(holder);
+        labels.insert(columns.at(i), value);
+        form.addRow(captions.value(i), value);
+    }
+    auto *pick = new QPushButton(QStringLiteral("选择客户"), holder);
+    form.addRow(QString(), pick);
+    return pick;
 }
 
 QLabel *NewTitleLabel(const QString &text, QWidget *parent)

@@ -9,6 +9,8 @@
 #include <QVariantMap>
 
 class QDateEdit;
+class QFormLayout;
+class QPushButton;
 class QDialog;
 class QRect;
 class QSize;
@@ -53,6 +55,11 @@ QSize FittedDialogSize(const QSize &wanted, const QRect &available);
 // property WantedSizeProperty, so it can be fitted to another screen.
 void FitToScreen(QWidget &window, const QSize &wanted);
 inline constexpr const char *WantedSizeProperty = "wantedSize";
+
+// The customer card of the order editors: a label per contact column under its caption
+// (columns and captions pair up), then the "选择客户" button, which is returned.
+QPushButton *AddCustomerCard(QFormLayout &form, const QStringList &columns, const QStringList &captions,
+                             QHash<QString, QLabel *> &labels);
 
 // The large title at the top of a record window.
 QLabel *NewTitleLabel(const QString &text, QWidget *parent);

@@ -164,14 +164,8 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
                                        QStringLiteral("固定电话1"), QStringLiteral("地址")};
             const QStringList captions{QStringLiteral("客户姓名:"), QStringLiteral("移动电话:"), QStringLiteral("单  位:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("地  址:")};
-            for (qsizetype i = 0; i < customer.size(); ++i) {
-                auto *value = new QLabel(this);
-                CustomerLabels.insert(customer.at(i), value);
-                form->addRow(captions.at(i), value);
-            }
-            PickCustomerButton = new QPushButton(QStringLiteral("选择客户"), this);
+            PickCustomerButton = AddCustomerCard(*form, customer, captions, CustomerLabels);
             connect(PickCustomerButton, &QPushButton::clicked, this, &TWorkEditFrm::Button4Click);
-            form->addRow(QString(), PickCustomerButton);
             continue;
         }
         if (field.box == WorkBox::Product) {
