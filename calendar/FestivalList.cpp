@@ -105,7 +105,8 @@ FestivalText TFestivalList::GetSolarFtv(const QDate &date) const
 
 FestivalText TFestivalList::GetLunarFtv(const THzDate &lunar) const
 {
-    return lunar.day == 0 && lunar.month == 0 ? FestivalText() : Find(lunarFestivals_, LunarKey(lunar));
+    // A key names the regular month: the leap month of the same number does not hold the day again.
+    return (lunar.day == 0 && lunar.month == 0) || lunar.leap ? FestivalText() : Find(lunarFestivals_, LunarKey(lunar));
 }
 
 FestivalText TFestivalList::GetWeekFtv(const QDate &date) const
@@ -126,7 +127,7 @@ int TFestivalList::GetSolarMark(const QDate &date) const
 
 int TFestivalList::GetLunarMark(const THzDate &lunar) const
 {
-    return lunar.month == 0 ? -1 : FindMark(lunarMarks_, LunarKey(lunar));
+    return lunar.month == 0 || lunar.leap ? -1 : FindMark(lunarMarks_, LunarKey(lunar));
 }
 
 int TFestivalList::GetWeekMark(const QDate &date) const

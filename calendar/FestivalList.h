@@ -37,6 +37,7 @@ public:
     void clearAll();
 
     FestivalText GetSolarFtv(const QDate &date) const;
+    // None in a leap month: lunar keys name the regular month.
     FestivalText GetLunarFtv(const THzDate &lunar) const;
     // The key counted from the month's start, then the one from its end, which wins.
     FestivalText GetWeekFtv(const QDate &date) const;

@@ -1,11 +1,10 @@
 #include "calendar/LunarDateArithmetic.h"
 
 #include "calendar/LunarYearTable.h"
+#include "calendar/SolarTermTable.h"
 #include "calendar/hsDivine.h"
 
 #include <QStringList>
-
-#include <cmath>
 
 namespace {
 
@@ -23,10 +22,6 @@ const QStringList SolarTermNames = {
     QStringLiteral("小暑"), QStringLiteral("大暑"), QStringLiteral("立秋"), QStringLiteral("处暑"),
     QStringLiteral("白露"), QStringLiteral("秋分"), QStringLiteral("寒露"), QStringLiteral("霜降"),
     QStringLiteral("立冬"), QStringLiteral("小雪"), QStringLiteral("大雪"), QStringLiteral("冬至")};
-// Minutes from the year's base moment to each term.
-const int SolarTermMinutes[24] = {0,      21208,  42467,  63836,  85337,  107014, 128867, 150921,
-                                  173149, 195551, 218072, 240693, 263343, 285989, 308563, 331033,
-                                  353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758};
 const char *const ShortWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char *const LongWeekdayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char *const ShortMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -96,22 +91,24 @@ THzDate LunarDateArithmetic::ToLunar(const QDate &date)
 {
     if (!date.isValid() || date < LunarEpoch || date > LastLunarDay)
         return {};
-    qint64 rest = LunarEpoch.daysTo(date);
-    int year = LunarYearTable::FirstYear;
-    while (rest >= DaysOfLunarYear(year)) {
-        rest -= DaysOfLunarYear(year);
+    const int days = int(LunarEpoch.daysTo(date));
+    // A guess from the mean year, then at most a step to either side.
+    int year = LunarYearTable::FirstYear + int(days / 365.2422);
+    while (LunarYearTable::YearStart(year) > days)
+        --year;
+    while (LunarYearTable::YearStart(year + 1) <= days)
         ++year;
-    }
+    int rest = days - LunarYearTable::YearStart(year);
     const int leap = leapMonth(year);
     for (int month = 1; month <= 12; ++month) {
-        const int days = Daysofmonth(year, month);
-        if (rest < days)
-            return {year, month, int(rest) + 1, false};
-        rest -= days;
+        const int length = Daysofmonth(year, month);
+        if (rest < length)
+            return {year, month, rest + 1, false};
+        rest -= length;
         if (month == leap) {
             const int leapDays = daysofleapMonth(year);
             if (rest < leapDays)
-                return {year, month, int(rest) + 1, true};
+                return {year, month, rest + 1, true};
             rest -= leapDays;
         }
     }
@@ -127,9 +124,7 @@ int LunarDateArithmetic::DayOffset(const THzDate &lunar)
     if (lunar.leap ? lunar.month != leap || lunar.day > daysofleapMonth(lunar.year)
                    : lunar.day > Daysofmonth(lunar.year, lunar.month))
         return -1;
-    int offset = 0;
-    for (int year = LunarYearTable::FirstYear; year < lunar.year; ++year)
-        offset += DaysOfLunarYear(year);
+    int offset = LunarYearTable::YearStart(lunar.year);
     for (int month = 1; month < lunar.month; ++month)
         offset += Daysofmonth(lunar.year, month) + (month == leap ? daysofleapMonth(lunar.year) : 0);
     if (lunar.leap)
@@ -152,12 +147,7 @@ QDate LunarDateArithmetic::ToGreg(const THzDate &lunar)
 
 QDateTime LunarDateArithmetic::sTerm(int year, int n)
 {
-    // The moments are China's clock time; kept in UTC so no daylight saving shifts them.
-    static const QDateTime base(QDate(1900, 1, 6), QTime(2, 5), Qt::UTC);
-    if (n < 0 || n > 23)
-        return {};
-    const double milliseconds = (year - 1900) * 31556925974.7 + SolarTermMinutes[n] * 60000.0;
-    return base.addMSecs(std::llround(milliseconds));
+    return SolarTermTable::Moment(year, n);
 }
 
 QString LunarDateArithmetic::SolarTermName(int n)
@@ -178,7 +168,7 @@ QString LunarDateArithmetic::GetJQ(const QDate &date)
 
 GanZhiNumbers LunarDateArithmetic::GetGZ(const QDate &date)
 {
-    if (!date.isValid() || date.year() < 1900)
+    if (!date.isValid() || date.year() < LunarYearTable::FirstYear || date.year() > LunarYearTable::LastYear)
         return {};
     const QDateTime firstTerm = sTerm(date.year(), 2 * date.month() - 2);
     const QDateTime midnight(date, QTime(0, 0), Qt::UTC);
@@ -236,10 +226,22 @@ QString LunarDateArithmetic::FormatLunarMonth(int month, bool leap)
 
 QString LunarDateArithmetic::FormatLunarYear(int year)
 {
+    if (year < LunarYearTable::FirstYear || year > LunarYearTable::LastYear)
+        return {};
     QString text;
     for (QChar digit : QString::number(year))
         text += YearDigitCharacters.at(digit.digitValue());
     return text + QStringLiteral("年");
+}
+
+QString LunarDateArithmetic::FormatLunarDate(const THzDate &lunar)
+{
+    const QString year = FormatLunarYear(lunar.year);
+    const QString month = FormatLunarMonth(lunar.month, lunar.leap);
+    const QString day = FormatLunarDay(lunar.day);
+    if (year.isEmpty() || month.isEmpty() || day.isEmpty())
+        return {};
+    return year + month + day;
 }
 
 QString LunarDateArithmetic::FormatWeekDay(int weekday)

@@ -1,7 +1,7 @@
 #pragma once
 // The date arithmetic of the lunar month calendar: Gregorian and lunar dates of 1900-01-31 ...
 // 2100-12-31 over the lunar year table, the stem-branch numbers, the 24 solar terms from their
-// formula, and the texts of days, months, years and weekdays. No widgets: TLssCalendar draws with
+// table, and the texts of days, months, years and weekdays. No widgets: TLssCalendar draws with
 // it.
 
 #include <QDate>
@@ -45,10 +45,12 @@ public:
     // A lunar date that exists and whose Gregorian day the conversion covers.
     static bool ChkHzDate(const THzDate &lunar);
 
+    // Not valid outside the years 1900 ... 2100.
     static GanZhiNumbers GetGZ(const QDate &date);
     static QString cyclical(int number);
     static QString GetAnimal(int number);
-    // Moment of solar term n (0 小寒 ... 23 冬至) of the year, in China's clock time.
+    // Moment of solar term n (0 小寒 ... 23 冬至) of the year, in China's clock time; invalid
+    // outside the years 1899 ... 2101.
     static QDateTime sTerm(int year, int n);
     static QString SolarTermName(int n);
     // The solar term that falls on the day, or "".
@@ -56,7 +58,10 @@ public:
 
     static QString FormatLunarDay(int day);
     static QString FormatLunarMonth(int month, bool leap);
+    // "" outside the years 1900 ... 2100.
     static QString FormatLunarYear(int year);
+    // Year, month and day as 二零二五年闰六月初二; "" for no lunar date.
+    static QString FormatLunarDate(const THzDate &lunar);
     static QString FormatWeekDay(int weekday);
     // Weekday 0 = Sunday; longName false: "Sun", true: "Sunday".
     static QString WeekEnName(int weekday, bool longName);

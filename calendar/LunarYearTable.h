@@ -10,8 +10,10 @@ namespace LunarYearTable {
 inline constexpr int FirstYear = 1900;
 inline constexpr int LastYear = 2100;
 
-// The word of a year FirstYear ... LastYear + 1 (the last only tells the leap month before it);
-// 0 outside.
+// The word of a year FirstYear ... LastYear; 0 outside.
 std::uint16_t Word(int year);
+// Days from lunar 1900-01-01 (1900-01-31) to the first day of a year FirstYear ... LastYear + 1
+// (the day after the last lunar year); -1 outside.
+int YearStart(int year);
 
 } // namespace LunarYearTable

@@ -59,11 +59,9 @@ QString HintText(const QDate &date, const TFestivalList &festivals, bool iso8601
                  .arg(LunarDateArithmetic::WeekOfYear(date, iso8601))
                  .arg(date.weekNumber())
                  .arg(QDate(date.year(), 12, 28).weekNumber());
-    const THzDate lunar = LunarDateArithmetic::ToLunar(date);
-    if (lunar.day != 0)
-        lines << QStringLiteral("农历= ") + LunarDateArithmetic::FormatLunarYear(lunar.year)
-                + LunarDateArithmetic::FormatLunarMonth(lunar.month, lunar.leap)
-                + LunarDateArithmetic::FormatLunarDay(lunar.day);
+    const QString lunar = LunarDateArithmetic::FormatLunarDate(LunarDateArithmetic::ToLunar(date));
+    if (!lunar.isEmpty())
+        lines << QStringLiteral("农历= ") + lunar;
     const GanZhiNumbers numbers = LunarDateArithmetic::GetGZ(date);
     if (numbers.valid)
         lines << QStringLiteral("干支= ") + LunarDateArithmetic::cyclical(numbers.year) + QLatin1Char('(')

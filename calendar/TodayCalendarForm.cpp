@@ -3,7 +3,7 @@
 #include "calendar/CalendarEditForm.h"
 #include "calendar/LssCalendar.h"
 #include "calendar/RemindContacts.h"
-#include "calendar/hsDivineCalendar.h"
+#include "calendar/LunarDateArithmetic.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/DataFolder.h"
@@ -167,9 +167,7 @@ void TTodayCalendarForm::DayChanged()
 {
     const QDate day = MonthCalendar->Date();
     DateLabel->setText(CommonFormats::DateText(day));
-    ThsDivineCalendar calendar;
-    calendar.SetDate(QDateTime(day, QTime(12, 0)));
-    LunarLabel->setText(QStringLiteral("农历: %1-%2-%3").arg(calendar.cYear).arg(calendar.cMonth).arg(calendar.cDay));
+    LunarLabel->setText(QStringLiteral("农历: ") + LunarDateArithmetic::FormatLunarDate(LunarDateArithmetic::ToLunar(day)));
     LoadReminders();
     LoadContactsToRemind();
 }

@@ -137,7 +137,10 @@ double ThsDivineCalendar::NearestTerm(int kind, bool last) const
     std::optional<double> best;
     for (int y = year - 1; y <= year + 1; ++y) {
         for (int n = kind; n < 24; n += 2) {
-            const double term = DayCount::Of(LunarDateArithmetic::sTerm(y, n));
+            const QDateTime moment = LunarDateArithmetic::sTerm(y, n);
+            if (!moment.isValid())
+                continue;
+            const double term = DayCount::Of(moment);
             const bool side = last ? term <= DateTime : term >= DateTime;
             if (side && (!best || (last ? term > *best : term < *best)))
                 best = term;

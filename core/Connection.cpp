@@ -3,6 +3,7 @@
 #include "core/Md5.h"
 #include "core/SqlDialectFunctions.h"
 #include "db/Schema.h"
+#include "db/SchemaUpgrade.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -53,6 +54,16 @@ QString AdminPassword(const DatabaseConnection::AskPassword &askPassword)
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return askPassword ? askPassword() : QString();
+}
+
+// A database of an earlier build gains what this build's SQL expects before anything runs on it.
+bool UpgradeSchema(QSqlDatabase &database, Schema::Backend backend, QString *error)
+{
+    QString reason;
+    if (Schema::Upgrade(database, backend, &reason))
+        return true;
+    SetError(error, QStringLiteral("数据库结构升级失败：") + reason);
+    return false;
 }
 
 } // namespace
@@ -111,7 +122,8 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::OpenEmbedded(const Conne
         if (!database.open())
             reason = database.lastError().text();
         else if (RunPragmas(database, &reason) && SqlServerFunctions::RegisterOnSqlite(database, &reason))
-            ready = !isNew || Schema::CreateEmbedded(database, Md5Hex(adminPassword), &reason);
+            ready = isNew ? Schema::CreateEmbedded(database, Md5Hex(adminPassword), &reason)
+                          : UpgradeSchema(database, Schema::Backend::Sqlite, &reason);
     }
     if (!ready) {
         connection.reset();
@@ -145,6 +157,8 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::OpenServer(const Connect
         ready = database.open();
         if (!ready)
             reason = database.lastError().text();
+        else
+            ready = UpgradeSchema(database, Schema::Backend::SqlServer, &reason);
     }
     if (!ready) {
         connection.reset();

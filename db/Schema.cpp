@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/SchemaUpgrade.h"
 #include "db/SqlScript.h"
 
 #include <QDir>
@@ -95,6 +96,11 @@ bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *
             return fail(QFileInfo(path).fileName() + QStringLiteral(": ") + scriptError);
         }
     }
+    QString upgradeError;
+    if (!RunUpgradeStepsInTransaction(db, Backend::Sqlite, 0, &upgradeError)) {
+        db.rollback();
+        return fail(upgradeError);
+    }
     if (!db.commit()) {
         const QString commitError = db.lastError().text();
         db.rollback();
@@ -107,7 +113,7 @@ QStringList TableNames()
 {
     return {
         // core data
-        QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue"), QStringLiteral("QueryScm"),
+        QStringLiteral("SchemaVersion"), QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue"), QStringLiteral("QueryScm"),
         QStringLiteral("UserAddrBookOpLog"),
         // messaging
         QStringLiteral("smsreceive"), QStringLiteral("smssendlog"), QStringLiteral("SendLogNumbers"),

@@ -12,7 +12,7 @@
 namespace Schema {
 
 // Runs every SQLite script on an open, empty database inside one transaction: the tables, the
-// views, the indexes and the installed rows, with the user "admin" whose Password is the given
+// views, the indexes and the installed rows, then every upgrade step, with the user "admin" whose Password is the given
 // MD5 hex digest (32 hexadecimal digits; stored in lower case). Needs no custom SQL function.
 // On failure nothing is left behind and *error (when given) tells why.
 bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *error);

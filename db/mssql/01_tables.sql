@@ -6,6 +6,14 @@
 USE [$(DatabaseName)]
 GO
 
+-- The schema version: the number of the last upgrade step applied (db/mssql/upgrade); the
+-- program applies the steps a database lacks at login.
+
+CREATE TABLE dbo.SchemaVersion (
+  Version int NOT NULL
+)
+GO
+
 -- Core data: recipient queues, saved query schemes, contact change log
 
 CREATE TABLE dbo.sendqueue (

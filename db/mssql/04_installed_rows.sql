@@ -9,6 +9,9 @@ IF LEN('$(AdminPasswordMd5)') <> 32 OR '$(AdminPasswordMd5)' LIKE '%[^0-9a-fA-F]
     RAISERROR (N'AdminPasswordMd5 must be the 32 hexadecimal digits of the MD5 of the password', 16, 1);
 GO
 
+-- Version 0: the program applies every upgrade step at the first login.
+INSERT INTO dbo.SchemaVersion (Version) VALUES (0);
+
 -- Number classes: 3, 4 and 5 have fixed meanings in the classification of numbers.
 INSERT INTO dbo.NumType (编号, 号码类型) VALUES
     (1, N'中国移动'), (2, N'中国联通'), (3, N'固定电话/小灵通'), (4, N'短号码'), (5, N'其它号码'),

@@ -3,6 +3,12 @@
 -- enforce them. Text compares without letter case, datetimes are "yyyy-MM-dd HH:mm:ss" text,
 -- bits are 0/1 integers.
 
+-- The schema version: the number of the last upgrade step applied (db/sqlite/upgrade).
+
+CREATE TABLE SchemaVersion (
+  Version INTEGER NOT NULL
+);
+
 -- Core data: recipient queues, saved query schemes, contact change log
 
 CREATE TABLE sendqueue (

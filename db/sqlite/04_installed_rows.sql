@@ -1,6 +1,9 @@
 -- Rows every new database starts with. The administrator's password digest is bound to
 -- :adminPasswordMd5 by the creator; there is no built-in password.
 
+-- Version 0: the program applies every upgrade step after these scripts.
+INSERT INTO SchemaVersion (Version) VALUES (0);
+
 -- Number classes: 3, 4 and 5 have fixed meanings in the classification of numbers.
 INSERT INTO NumType (编号, 号码类型) VALUES (1, '中国移动');
 INSERT INTO NumType (编号, 号码类型) VALUES (2, '中国联通');

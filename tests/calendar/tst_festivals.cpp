@@ -69,6 +69,10 @@ void TestFestivals::festivalsOfDay_data()
     QTest::newRow("lunar and solar together") << QDate(2001, 10, 1)
                                                << u"中秋节 国际音乐日 国际住房日"_qs << TFestivalList::Navy;
     QTest::newRow("before the calendar") << QDate(1900, 1, 1) << u"新年元旦"_qs << TFestivalList::Red;
+    QTest::newRow("端午 of 2009") << QDate(2009, 5, 28) << u"端午节"_qs << TFestivalList::Purple;
+    QTest::newRow("not again in the leap fifth month") << QDate(2009, 6, 27) << QString() << -1;
+    QTest::newRow("重阳 of 2014") << QDate(2014, 10, 2) << u"重阳节 国际和平与民主自由斗争日"_qs << TFestivalList::Red;
+    QTest::newRow("not again in the leap ninth month") << QDate(2014, 11, 1) << QString() << -1;
 }
 
 void TestFestivals::festivalsOfDay()
@@ -100,6 +104,12 @@ void TestFestivals::replacedAndRemoved()
 
 void TestFestivals::marks()
 {
+    {
+        TFestivalList leapMarks;
+        QVERIFY(leapMarks.addMark(int(FestivalKind::Lunar), u"0505"_qs, 0x00FF00));
+        QCOMPARE(MarkOfDay(leapMarks, QDate(2009, 5, 28)), 0x00FF00);
+        QCOMPARE(MarkOfDay(leapMarks, QDate(2009, 6, 27)), -1);
+    }
     TFestivalList list;
     QCOMPARE(MarkOfDay(list, QDate(2026, 5, 10)), -1);
     QVERIFY(list.addMark(2, u"0520"_qs, 0x00FFFF));
@@ -160,12 +170,19 @@ void TestFestivals::stemsAndBranches()
     QCOMPARE(LunarDateArithmetic::cyclical(LunarDateArithmetic::GetGZ(spring.addDays(1)).year), u"甲辰"_qs);
     QCOMPARE(LunarDateArithmetic::cyclical(LunarDateArithmetic::GetGZ(spring).month), u"丙寅"_qs);
     QVERIFY(!LunarDateArithmetic::GetGZ(QDate(1899, 12, 31)).valid);
+    // The month of 午 begins on the day of 芒种: 2026-06-05, 23:48.
+    QCOMPARE(LunarDateArithmetic::cyclical(LunarDateArithmetic::GetGZ(QDate(2026, 6, 4)).month), u"癸巳"_qs);
+    QCOMPARE(LunarDateArithmetic::cyclical(LunarDateArithmetic::GetGZ(QDate(2026, 6, 5)).month), u"甲午"_qs);
     QCOMPARE(LunarDateArithmetic::GetAnimal(2024 - 4), u"龙"_qs);
 }
 
 void TestFestivals::solarTerms()
 {
-    QCOMPARE(LunarDateArithmetic::sTerm(1900, 0), QDateTime(QDate(1900, 1, 6), QTime(2, 5), Qt::UTC));
+    QCOMPARE(LunarDateArithmetic::sTerm(1900, 0), QDateTime(QDate(1900, 1, 6), QTime(2, 3), Qt::UTC));
+    QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2023, 6, 21)), u"夏至"_qs);
+    QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2023, 6, 22)), QString());
+    QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2026, 6, 5)), u"芒种"_qs);
+    QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2026, 6, 6)), QString());
     QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2024, 2, 4)), u"立春"_qs);
     QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2026, 12, 22)), u"冬至"_qs);
     QCOMPARE(LunarDateArithmetic::GetJQ(QDate(2026, 12, 16)), QString());

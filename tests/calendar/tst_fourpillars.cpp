@@ -13,6 +13,8 @@ private slots:
     void pillars_data();
     void pillars();
     void yearTurnsAtSpring();
+    void yearAtSpringMoment_data();
+    void yearAtSpringMoment();
     void luckPillars();
     void tenDeities_data();
     void tenDeities();
@@ -71,6 +73,27 @@ void TestFourPillars::yearTurnsAtSpring()
     eightWord.GetEightWordInfo(after);
     QCOMPARE(eightWord.Info.pillarTexts[0], u"辛酉"_qs);
     QCOMPARE(eightWord.Info.pillarTexts[1], u"庚寅"_qs);
+}
+
+void TestFourPillars::yearAtSpringMoment_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QString>("year");
+    // 立春 1921 at 16:20, 2021 at 22:58.
+    QTest::newRow("1921 before") << QDate(1921, 2, 4) << 16 << u"庚申"_qs;
+    QTest::newRow("1921 after") << QDate(1921, 2, 4) << 17 << u"辛酉"_qs;
+    QTest::newRow("2021 an hour before") << QDate(2021, 2, 3) << 22 << u"庚子"_qs;
+    QTest::newRow("2021 after") << QDate(2021, 2, 3) << 23 << u"辛丑"_qs;
+}
+
+void TestFourPillars::yearAtSpringMoment()
+{
+    QFETCH(QDate, date);
+    QFETCH(int, hour);
+    QFETCH(QString, year);
+    const EightWordInfo info = PillarsOf({date.year(), date.month(), date.day(), hour, 0, 1});
+    QCOMPARE(info.pillarTexts[0], year);
 }
 
 void TestFourPillars::luckPillars()

@@ -35,7 +35,7 @@ void TestTodayView::memosOfTheChosenDay()
     QCOMPARE(view.MemoGrid->item(0, 0)->text(), u"回访"_qs);
     QCOMPARE(view.MemoGrid->item(0, 2)->text(), u"09:30"_qs);
     QCOMPARE(view.MemoCountLabel->text(), u"日程列表：(共1条)"_qs);
-    QCOMPARE(view.LunarLabel->text(), u"农历: 2020--4-1"_qs);
+    QCOMPARE(view.LunarLabel->text(), u"农历: 二零二零年闰四月初一"_qs);
     QCOMPARE(view.DateLabel->text(), u"2020-05-23"_qs);
     QCOMPARE(view.ContactGrid->rowCount(), 0);
     view.MonthCalendar->SetDate(QDate(2020, 5, 25));
