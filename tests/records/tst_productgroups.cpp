@@ -1,5 +1,7 @@
 #include "ProductTestDatabase.h"
 
+#include "db/SchemaUpgrade.h"
+
 #include "records/ProductGroupDialogs.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductGroups.h"
@@ -90,10 +92,34 @@ private slots:
         ProductTestDatabase db;
         ProductGroupStore::DeleteSubtree(*db.common, QStringLiteral("11,12"));
         QCOMPARE(db.Column(QStringLiteral("select ID from ProduceGroup order by ID")),
-                 (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
+                 (QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("20")}));
         QCOMPARE(db.Column(QStringLiteral("select ID from Produce order by ID")),
                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
         QCOMPARE(db.Column(QStringLiteral("select ID from ProduceFile")), QStringList{QStringLiteral("3")});
+    }
+
+    // The database comes with one product group; the step that installs it in an older database
+    // puts the products stored without a group under it.
+    void installedGroupHoldsGroupLessProducts()
+    {
+        ProductTestDatabase db;
+        QCOMPARE(db.Column(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where ID=1")),
+                 QStringList{QStringLiteral("全部商品/0")});
+        db.Run(QStringLiteral("delete from ProduceGroup where ID=1"));
+        db.Run(QStringLiteral("insert into Produce (ID, PdName, GroupId) values (7, '无组', NULL), (8, '零组', 0)"));
+        db.Run(QStringLiteral("update SchemaVersion set Version=139"));
+        QList<Schema::UpgradeStep> steps;
+        for (const Schema::UpgradeStep &step : Schema::UpgradeSteps(Schema::Backend::Sqlite)) {
+            if (step.number == 140)
+                steps << step;
+        }
+        QCOMPARE(steps.size(), 1);
+        QSqlDatabase database = db.common->Database();
+        QString error;
+        QVERIFY2(Schema::Upgrade(database, steps, &error), qPrintable(error));
+        QCOMPARE(db.Column(QStringLiteral("select Title from ProduceGroup where ID=1")), QStringList{QStringLiteral("全部商品")});
+        QCOMPARE(db.Column(QStringLiteral("select ID || '/' || GroupId from Produce order by ID")),
+                 (QStringList{"1/10", "2/10", "3/12", "4/20", "7/1", "8/1"}));
     }
 
     void failedDeleteLeavesEverything()
@@ -110,7 +136,7 @@ private slots:
     void treeRefusesToDeleteTheOnlyTopLevelGroup()
     {
         ProductTestDatabase db;
-        db.Run(QStringLiteral("delete from ProduceGroup where ID=20"));
+        db.Run(QStringLiteral("delete from ProduceGroup where ID in (1, 20)"));
         ScriptedGroupTree tree(*db.common);
         tree.Load(10);
         tree.ToolButton8Click();
@@ -170,7 +196,7 @@ private slots:
             return true;
         };
         tree.ToolButton9Click();
-        QCOMPARE(offered, (QStringList{QStringLiteral("饮料"), QStringLiteral("文具")}));
+        QCOMPARE(offered, (QStringList{QStringLiteral("全部商品"), QStringLiteral("饮料"), QStringLiteral("文具")}));
         QCOMPARE(db.Column(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where ID=11")),
                  QStringList{QStringLiteral("果汁饮料/20")});
     }
