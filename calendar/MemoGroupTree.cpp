@@ -1,7 +1,10 @@
 #include "calendar/MemoGroupTree.h"
 
 #include "core/Common.h"
+#include "core/KlGroupEdit.h"
 #include "core/MessageBoxes.h"
+
+#include <QLineEdit>
 
 #include <QHash>
 #include <QMessageBox>
@@ -13,6 +16,17 @@
 namespace {
 
 QPointer<TMemoGroupTree> HostedMemoTree;
+
+// The groups the dialog offers as parents: all but the group's own subtree.
+QList<GroupTreeNode> MemoParentChoices(const QList<MemoGroupRow> &rows, const QList<int> &excluded)
+{
+    QList<GroupTreeNode> nodes;
+    for (const MemoGroupRow &row : rows) {
+        if (!excluded.contains(row.id))
+            nodes << GroupTreeNode{row.id, row.parentId, row.title};
+    }
+    return nodes;
+}
 
 } // namespace
 
@@ -79,9 +93,9 @@ void TMemoGroupTree::SelectGroup(int id)
     }
 }
 
-QString TMemoGroupTree::AskName(const QString &initial)
+bool TMemoGroupTree::RunDialog(TKlGroupEdit &dialog)
 {
-    return TCommon::InputText(QStringLiteral("分组设置"), QStringLiteral("分组名称"), initial);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool TMemoGroupTree::Confirm(const QString &question)
@@ -96,12 +110,13 @@ void TMemoGroupTree::Inform(const QString &text)
 
 void TMemoGroupTree::AddClick()
 {
-    const QString name = AskName(QString()).trimmed();
-    if (name.isEmpty()) {
+    // A new group lies under the root unless the user chooses another parent.
+    TKlGroupEdit dialog(MemoParentChoices(groups_, {}), this);
+    dialog.ChooseParent(MemoGroups::RootId(groups_));
+    if (!RunDialog(dialog))
         return;
-    }
     try {
-        const int id = MemoGroups::Add(common_, SelectedGroupId(), name);
+        const int id = MemoGroups::Add(common_, dialog.ParentChoice(), dialog.Edit1->text().trimmed());
         Load();
         SelectGroup(id);
     } catch (const SqlError &error) {
@@ -135,13 +150,25 @@ void TMemoGroupTree::EditClick()
         Inform(QStringLiteral("不能修改“全部备忘”组"));
         return;
     }
-    const QString name = AskName(Tree->currentItem() ? Tree->currentItem()->text(0) : QString()).trimmed();
-    if (name.isEmpty())
+    int parentId = 0;
+    QString title;
+    for (const MemoGroupRow &row : std::as_const(groups_)) {
+        if (row.id == id) {
+            parentId = row.parentId;
+            title = row.title;
+        }
+    }
+    // The group and its subtree cannot become its parent.
+    TKlGroupEdit dialog(MemoParentChoices(groups_, MemoGroups::SubtreeIds(groups_, id)), this);
+    dialog.Edit1->setText(title);
+    dialog.ChooseParent(parentId);
+    if (!RunDialog(dialog))
         return;
     try {
-        MemoGroups::Rename(common_, id, name);
+        MemoGroups::Update(common_, id, dialog.Edit1->text().trimmed(), dialog.ParentChoice());
     } catch (const SqlError &error) {
         Inform(QStringLiteral("保存失败，原因：") + error.Text());
     }
     Load();
+    SelectGroup(id);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The memo group tree of the navigation bar: the user's own and the shared groups under
-// "全部备忘", with the administrator's tool bar to add, delete and rename groups.
+// "全部备忘", with the administrator's tool bar to add, delete and edit groups (name and parent,
+// in the group dialog TKlGroupEdit).
 
 #include "calendar/MemoGroups.h"
 
 #include <QWidget>
 
 class QToolBar;
+class TKlGroupEdit;
 class QTreeWidget;
 class TCommon;
 
@@ -36,7 +38,8 @@ signals:
     void OpenListRequested();
 
 protected:
-    virtual QString AskName(const QString &initial);
+    // Runs the group dialog; tests fill it in instead.
+    virtual bool RunDialog(TKlGroupEdit &dialog);
     virtual bool Confirm(const QString &question);
     virtual void Inform(const QString &text);
 

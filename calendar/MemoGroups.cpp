@@ -38,9 +38,9 @@ int Add(TCommon &common, int parentId, const QString &title)
     return id.next() ? id.value(0).toInt() : 0;
 }
 
-void Rename(TCommon &common, int id, const QString &title)
+void Update(TCommon &common, int id, const QString &title, int parentId)
 {
-    common.ExecSql(QStringLiteral("update remindGroup set Title=? where ID=?"), {title, id});
+    common.ExecSql(QStringLiteral("update remindGroup set Title=?, ParentId=? where ID=?"), {title, parentId, id});
 }
 
 void Remove(TCommon &common, const QList<int> &ids)

@@ -20,7 +20,8 @@ namespace MemoGroups {
 QList<MemoGroupRow> Load(TCommon &common);
 // A shared group (no owner) under the parent; its id.
 int Add(TCommon &common, int parentId, const QString &title);
-void Rename(TCommon &common, int id, const QString &title);
+// The group's name and parent; its owner stays.
+void Update(TCommon &common, int id, const QString &title, int parentId);
 // The groups and every memo in them, of every user, in one transaction.
 void Remove(TCommon &common, const QList<int> &ids);
 

@@ -447,6 +447,13 @@ bool TAddrBookForm::ClearSelection()
     return true;
 }
 
+qint64 TAddrBookForm::CurrentContactId() const
+{
+    const int row = DBGridEh1->currentIndex().row();
+    const QSqlRecord record = row < 0 ? QSqlRecord() : contacts_.Record(row);
+    return record.isEmpty() ? 0 : record.value(QStringLiteral("编号")).toLongLong();
+}
+
 void TAddrBookForm::ToggleSelection()
 {
     const int row = DBGridEh1->currentIndex().row();

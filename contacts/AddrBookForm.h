@@ -51,6 +51,8 @@ public:
     QString &PickerFilter() { return state_.PickerFilter; }
     QString &PickerGroupIds() { return state_.PickerGroupIds; }
     bool PickerMode() const { return pickerMode_; }
+    // The 编号 of the grid's current contact; 0 when there is none.
+    qint64 CurrentContactId() const;
     ContactListState &State() { return state_; }
 
     QString BuildContactFilter() const { return state_.BuildContactFilter(); }

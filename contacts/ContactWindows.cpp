@@ -42,20 +42,36 @@ void ClearSharedList()
 
 } // namespace
 
-bool PickContacts(QWidget *owner, const std::function<void(const QString &filter)> &take)
+namespace {
+
+// The picker shown modally; after OK take reads what it needs from it. The shared list's marks
+// are cleared whatever happens.
+bool RunContactPicker(QWidget *owner, const std::function<void(TAddrBookForm &picker)> &take)
 {
     bool picked = false;
     try {
         TAddrBookForm picker(owner, true);
         picked = picker.ShowModal() == ModalOk;
         if (picked)
-            take(picker.PickerFilter());
+            take(picker);
     } catch (...) {
         ClearSharedList();
         throw;
     }
     ClearSharedList();
     return picked;
+}
+
+} // namespace
+
+bool PickContacts(QWidget *owner, const std::function<void(const QString &filter)> &take)
+{
+    return RunContactPicker(owner, [&take](TAddrBookForm &picker) { take(picker.PickerFilter()); });
+}
+
+bool PickCurrentContact(QWidget *owner, const std::function<void(qint64 contactId)> &take)
+{
+    return RunContactPicker(owner, [&take](TAddrBookForm &picker) { take(picker.CurrentContactId()); });
 }
 
 int EditContact(QWidget *owner, int contactId)
@@ -111,5 +127,8 @@ void RegisterContactWindows()
     });
     windows.PickContacts = [](QWidget *owner, const std::function<void(const QString &filter)> &take) {
         return PickContacts(owner ? owner : DialogOwner(), take);
+    };
+    windows.PickCurrentContact = [](QWidget *owner, const std::function<void(qint64)> &take) {
+        return PickCurrentContact(owner ? owner : DialogOwner(), take);
     };
 }

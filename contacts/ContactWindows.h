@@ -14,5 +14,7 @@ void RegisterContactWindows();
 // The picker's round: shown modally; after OK take gets the picker's filter; then the shared
 // list's marks are cleared and its rows read again, also when take failed. True after OK.
 bool PickContacts(QWidget *owner, const std::function<void(const QString &filter)> &take);
+// The picker choosing one contact: take gets the current contact's 编号 after OK (0: none).
+bool PickCurrentContact(QWidget *owner, const std::function<void(qint64 contactId)> &take);
 // The editor on the contact; 1 when it was stored, 2 otherwise. Throws SqlError.
 int EditContact(QWidget *owner, int contactId);

@@ -241,8 +241,7 @@ void TExportFieldSetFrm::Button5Click()
         reject();
         return;
     }
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
+    path = XlsxExport::FileName(path);
     const QString error = ExportTo(path);
     ShowMessage(this, error.isEmpty() ? QStringLiteral("导出完成") : error);
     accept();

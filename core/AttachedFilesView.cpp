@@ -25,7 +25,8 @@ TAttachedFilesView::TAttachedFilesView(TCommon &common, AttachedFileTable table,
     , files_(common, std::move(table))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("点击鼠标右键增加文件"), this));
+    CaptionLabel = new QLabel(QStringLiteral("点击鼠标右键增加文件"), this);
+    layout->addWidget(CaptionLabel);
     ListView1 = new QListWidget(this);
     ListView1->setViewMode(QListView::IconMode);
     ListView1->setResizeMode(QListView::Adjust);
@@ -78,6 +79,11 @@ void TAttachedFilesView::UpdateCommands()
 void TAttachedFilesView::ShowMenu(const QPoint &position)
 {
     menu_->popup(ListView1->viewport()->mapToGlobal(position));
+}
+
+void TAttachedFilesView::SetCaption(const QString &caption)
+{
+    CaptionLabel->setText(caption);
 }
 
 void TAttachedFilesView::AddFiles(const QStringList &paths)

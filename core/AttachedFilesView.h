@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 
@@ -19,6 +20,9 @@ class TAttachedFilesView : public QWidget
     Q_OBJECT
 public:
     TAttachedFilesView(TCommon &common, AttachedFileTable table, QWidget *parent = nullptr);
+
+    // The hint above the list ("点击鼠标右键增加文件" unless changed).
+    void SetCaption(const QString &caption);
 
     // The record whose files are shown; empty for none (the list stays empty, the commands off).
     void SetOwner(const QString &ownerKey);
@@ -43,6 +47,7 @@ public:
     // there was nothing to open.
     QString OpenCurrent();
 
+    QLabel *CaptionLabel = nullptr;
     QListWidget *ListView1 = nullptr;
     QAction *AddAction = nullptr;
     QAction *DeleteAction = nullptr;

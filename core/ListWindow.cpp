@@ -172,6 +172,16 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
     return QString();
 }
 
+void TListWindowBase::SetSearchFields(const QList<SearchField> &fields)
+{
+    settings_.searchFields = fields;
+}
+
+QString TListWindowBase::ListSelect() const
+{
+    return ListSelectText(settings_.baseSelect, filters_.Conditions(), settings_.defaultOrder);
+}
+
 void TListWindowBase::LoadRecords()
 {
     session_.SetStatusText(ListMessage::Loading);
@@ -319,7 +329,16 @@ void TListWindowBase::DeleteClick()
     const QString error = session_.ExecSqlBatch(statements);
     if (!error.isEmpty())
         Inform(error);
+    // The list stands on the former row number again, or on its last row when fewer remain.
+    const QModelIndex current = grid_->currentIndex();
+    const int row = current.row();
+    const int column = qMax(0, current.column());
     LoadRecords();
+    QAbstractItemModel *shown = grid_->model();
+    while (row >= shown->rowCount() && model_->canFetchMore())
+        model_->fetchMore();
+    if (row >= 0 && shown->rowCount() > 0)
+        grid_->setCurrentIndex(shown->index(qMin(row, shown->rowCount() - 1), column));
 }
 
 void TListWindowBase::HandOverClick()
@@ -356,7 +375,9 @@ void TListWindowBase::ExportClick()
         return;
     while (model_->canFetchMore())
         model_->fetchMore();
-    if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
+    if (settings_.exportSuffix == QLatin1String(".xlsx"))
+        path = XlsxExport::FileName(path);
+    else if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
         path += settings_.exportSuffix;
     const QString error = settings_.exporter(*model_, path);
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);

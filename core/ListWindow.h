@@ -107,6 +107,12 @@ public:
     QToolBar *ToolBar() const { return toolBar_; }
     // Keys of the selected rows with the current row, in row order.
     QStringList SelectedKeys() const;
+    // The list's statement: every row of the current filters in the list's order (also the rows
+    // a list reading on demand has not fetched yet).
+    QString ListSelect() const;
+    // The fields the query form offers (their captions can change with the list's columns).
+    void SetSearchFields(const QList<SearchField> &fields);
+    const QList<SearchField> &SearchFields() const { return settings_.searchFields; }
     // The selected rows may be deleted or handed over by the user (changesOwnRowsOnly); says why not.
     bool MayChangeSelectedRows();
 

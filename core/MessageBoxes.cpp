@@ -17,6 +17,11 @@ void ShowError(QWidget *parent, const QString &text)
     QMessageBox::critical(parent, ApplicationTitle(), text);
 }
 
+void ShowFileError(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, FileErrorCaption, text);
+}
+
 bool AskToConfirm(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==

@@ -72,6 +72,9 @@ struct WindowFactories
     // filter (the ticked contacts inside it are the picked ones); whatever the result, the marks
     // of the shared contact list are cleared afterwards. True after OK.
     std::function<bool(QWidget *owner, const std::function<void(const QString &filter)> &take)> PickContacts;
+    // The same picker choosing one contact: after OK, take gets the 编号 of the picker's current
+    // contact (0 when its list is empty). True after OK.
+    std::function<bool(QWidget *owner, const std::function<void(qint64 contactId)> &take)> PickCurrentContact;
     std::function<void()> ShowMailSettings;
     std::function<void()> ShowCustomFields;
     // The editors and senders opened by name (WindowOpeners::Names).

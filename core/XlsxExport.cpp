@@ -34,6 +34,15 @@ bool IsNumber(const QVariant &value)
 }
 } // namespace
 
+QString XlsxExport::FileName(const QString &typed)
+{
+    if (typed.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return typed;
+    if (typed.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return typed.chopped(4) + QStringLiteral(".xlsx");
+    return typed + QStringLiteral(".xlsx");
+}
+
 QString XlsxExport::Write(const QAbstractItemModel &model, const QString &path, const QList<int> &columns)
 {
     QList<int> order = columns;

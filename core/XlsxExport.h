@@ -10,6 +10,9 @@ class QAbstractItemModel;
 class XlsxExport
 {
 public:
+    // The file name the workbook is written under: a typed ".xlsx" stays, a typed ".xls" becomes
+    // ".xlsx" (the format written), any other name gets ".xlsx" appended.
+    static QString FileName(const QString &typed);
     // The columns to write in order; empty: all of them. Returns the error text, empty on success.
     static QString Write(const QAbstractItemModel &model, const QString &path, const QList<int> &columns = {});
 };

@@ -60,7 +60,7 @@ public:
     QTimer Timer1;
 
     // Numbers of a comma text into the typed list, ticked; -1 for an empty text, else the count
-    // taken (the position reached when the user cancelled).
+    // of numbers newly listed (up to where the user cancelled); a listed number is not added again.
     int AddNumbersToQueue(const QString &numbers, bool check, bool showProgress);
     VoiceTab CurrentTab() const;
     // The player's file; empty when no voice is set.

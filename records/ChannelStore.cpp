@@ -71,11 +71,11 @@ QList<ChannelRow> ParentChoices(const QList<ChannelRow> &rows, int id)
     return choices;
 }
 
-int Insert(TCommon &common, const ChannelUser &user, const ChannelRow &row)
+int Insert(TCommon &common, const QString &ownerId, const ChannelRow &row)
 {
     QSqlQuery query = common.ExecSql(
         QStringLiteral("insert into CorpWeb (父级编号, 频道名称, 频道网址, UserId) values (?,?,?,?)"),
-        {row.parentId, row.name, row.address, user.userId});
+        {row.parentId, row.name, row.address, ownerId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(ownerId)});
     return query.lastInsertId().toInt();
 }
 

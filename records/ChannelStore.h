@@ -45,8 +45,8 @@ QList<int> SubtreeIds(const QList<ChannelRow> &rows, int id);
 // The channels that may become the parent of channel id: all but it and its subtree.
 QList<ChannelRow> ParentChoices(const QList<ChannelRow> &rows, int id);
 
-// A new channel owned by the user; its 编号. Throws SqlError.
-int Insert(TCommon &common, const ChannelUser &user, const ChannelRow &row);
+// A new channel of the owner (empty: shared); its 编号. Throws SqlError.
+int Insert(TCommon &common, const QString &ownerId, const ChannelRow &row);
 // Name, address and parent of row.id. ChannelRules::NotAllowed when the user may not change
 // it, else empty. Throws SqlError.
 QString Update(TCommon &common, const ChannelUser &user, const ChannelRow &row);

@@ -165,7 +165,7 @@ void TCorpWebMgr::Button1Click()
         return;
     int id = 0;
     try {
-        id = ChannelStore::Insert(common_, User(), ChannelRow{});
+        id = ChannelStore::Insert(common_, common_.CurrentUserId, ChannelRow{});
     } catch (const SqlError &error) {
         Inform(ChannelSaveFailed + error.Text());
         return;

@@ -149,7 +149,8 @@ void TCorpWebTree::ToolButton10Click()
     int id = -1;
     if (Reported(
             [&] {
-                id = ChannelStore::Insert(common_, User(), dialog.Row());
+                // A channel added in the tree is shared with every user.
+                id = ChannelStore::Insert(common_, QString(), dialog.Row());
                 return QString();
             },
             QStringLiteral("保存失败，原因：")))

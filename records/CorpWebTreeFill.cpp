@@ -1,6 +1,6 @@
 #include "records/CorpWebTreeFill.h"
 
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QMultiHash>
 #include <QSet>

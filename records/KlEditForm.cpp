@@ -7,7 +7,7 @@
 #include "email/HtmlDocument.h"
 #include "email/InsTabSetFrm.h"
 #include "email/KSEditX.h"
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 #include "records/RecordEditors.h"
 #include "records/WebAddress.h"
 #include "records/WorkRecordStore.h"
@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -84,6 +85,7 @@ QWidget *TKlEditFrm::BuildBasicPage()
     auto *form = new QFormLayout(page);
     Memo1 = new QPlainTextEdit(page);
     Memo1->setMaximumHeight(60);
+    LimitPlainText(Memo1, 100);
     KeywordEdit = new QLineEdit(page);
     KeywordEdit->setMaxLength(50);
     form->addRow(QStringLiteral("题目"), Memo1);
@@ -172,6 +174,8 @@ void TKlEditFrm::ShowRecord()
     SetEditorValueText(WorkDateEdit, StoredText(record_.value(QStringLiteral("workDate"))));
     LinkEdit->setText(record_.value(QStringLiteral("link")).toString());
     FilesView->SetOwner(record_.value(QStringLiteral("ID")).toString());
+    shownTexts_ = {Memo1->toPlainText(), KeywordEdit->text(), EditorValueText(WorkDateEdit), LinkEdit->text().trimmed(),
+                   HtmlDocument::BodyInnerHtml(*KSEditX1->DOM())};
 }
 
 void TKlEditFrm::DescriptionPageChanged(int page)
@@ -193,14 +197,21 @@ void TKlEditFrm::Button1Click()
         Memo1->setFocus();
         return;
     }
-    QVariantMap record = record_;
-    record.insert(QStringLiteral("Question"), Memo1->toPlainText());
-    record.insert(QStringLiteral("Keyword"), KeywordEdit->text());
-    record.insert(QStringLiteral("Answer"), answer);
+    // A stored record gets only what the user changed (and who changed it when): a hand-over or
+    // an imported "no date" the boxes cannot show stays as stored.
+    QVariantMap record = isNew_ ? record_ : QVariantMap{{QStringLiteral("ID"), record_.value(QStringLiteral("ID"))}};
+    const auto take = [&](const char *column, const QString &text, const QString &shown, const QVariant &value) {
+        if (isNew_ || text != shown)
+            record.insert(QLatin1String(column), value);
+    };
+    take("Question", Memo1->toPlainText(), shownTexts_.value(0), Memo1->toPlainText());
+    take("Keyword", KeywordEdit->text(), shownTexts_.value(1), KeywordEdit->text());
     const QString date = EditorValueText(WorkDateEdit);
-    record.insert(QStringLiteral("workDate"),
-                  date.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime)) : QVariant(CommonFormats::ParseDateTime(date)));
-    record.insert(QStringLiteral("link"), LinkEdit->text().trimmed());
+    take("workDate", date, shownTexts_.value(2),
+         date.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime)) : QVariant(CommonFormats::ParseDateTime(date)));
+    take("link", LinkEdit->text().trimmed(), shownTexts_.value(3), LinkEdit->text().trimmed());
+    if (isNew_ || (answer != shownTexts_.value(4) && answer != record_.value(QStringLiteral("Answer")).toString()))
+        record.insert(QStringLiteral("Answer"), answer);
     record.insert(QStringLiteral("UpdateTime"), QDateTime::currentDateTime());
     record.insert(QStringLiteral("UpdateUser"), common_.CurrentUserId);
     try {
@@ -212,7 +223,8 @@ void TKlEditFrm::Button1Click()
         Inform(QStringLiteral("保存失败，原因：") + error.Text());
         return;
     }
-    record_ = record;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        record_.insert(it.key(), it.value());
     isNew_ = false;
     accept();
 }
@@ -222,10 +234,16 @@ void TKlEditFrm::LinkDblClick()
     const QString link = LinkEdit->text().trimmed();
     if (link.isEmpty())
         return;
-    // Only web addresses: a stored link must not start a program or open a local file.
+    // A stored document opens as an attached file does: the safe open refuses programs.
+    const QUrl asUrl(link);
+    const QString localPath = asUrl.isLocalFile() ? asUrl.toLocalFile() : link;
+    if (QFileInfo(localPath).isFile()) {
+        OpenAddress(localPath);
+        return;
+    }
     const QUrl url = WebAddress(link);
     if (!url.isValid()) {
-        Inform(QStringLiteral("链接不是网址（http:// 或 https://），不能打开：") + link);
+        Inform(QStringLiteral("链接既不是网址也不是存在的文件，不能打开：") + link);
         return;
     }
     OpenAddress(url.toString());

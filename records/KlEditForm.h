@@ -26,7 +26,7 @@ public:
     void Button1Click(); // 确定
     // 取消 and every other close but 确定: the file changes are dropped.
     void reject() override;
-    void LinkDblClick(); // 双击打开网址
+    void LinkDblClick(); // 双击打开网址: a web address or a stored document
     // The lower pages: "描述内容" (0) and "查看代码" (1).
     void DescriptionPageChanged(int page);
 
@@ -45,7 +45,7 @@ public:
 
 protected:
     virtual void Inform(const QString &text);
-    // Hands an http(s) address to the desktop.
+    // Hands an http(s) address or a document to the desktop's safe open.
     virtual void OpenAddress(const QString &address);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -58,5 +58,7 @@ private:
 
     TCommon &common_;
     QVariantMap record_;
+    // Question, Keyword, workDate, link and the description as the boxes showed them.
+    QStringList shownTexts_;
     bool isNew_;
 };

@@ -93,6 +93,7 @@ ListWindowSettings KlListSettings(TCommon &common, TKnowLedgeFrm *window)
     settings.deleteTables = {{WorkRecordFileTable().table, WorkRecordFileTable().ownerColumn},
                              {QStringLiteral("KnowLedge"), QStringLiteral("ID")}};
     settings.deleteNeedsLogRight = false;
+    settings.changesOwnRowsOnly = true;
     settings.handOverTable = QStringLiteral("Knowledge");
     settings.dateColumn = QStringLiteral("CreateTime");
     settings.quickFilterCaptions = {QStringLiteral("今日工作记录"), QStringLiteral("本周工作记录"),
@@ -218,6 +219,7 @@ void TKnowLedgeFrm::AddClick()
     Edit({{QStringLiteral("ID"), NewGuidText()},
           {QStringLiteral("GroupId"), CurrentGroupId},
           {QStringLiteral("CreateTime"), QDateTime::currentDateTime()},
+          {QStringLiteral("workDate"), QDateTime(QDate::currentDate(), QTime(0, 0))},
           {QStringLiteral("UserId"), common_.CurrentUserId}},
          true);
 }
@@ -363,8 +365,13 @@ QString TKnowLedgeFrm::ImportCsv(const QString &path, int groupId)
         return outcome;
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return finish(path + KlFileOpenFailed);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (progress)
+            delete progress;
+        Grid()->setEnabled(true);
+        InformFileError(path + KlFileOpenFailed);
+        return path + KlFileOpenFailed;
+    }
     const QString text = Gbk::Decode(file.readAll());
     file.close();
     if (progress)
@@ -450,6 +457,11 @@ QString TKnowLedgeFrm::ChooseOpenFile(const QString &title, const QString &filte
 QString TKnowLedgeFrm::ChooseSaveFile(const QString &title, const QString &filter, const QString &name)
 {
     return QFileDialog::getSaveFileName(this, title, name, filter);
+}
+
+void TKnowLedgeFrm::InformFileError(const QString &text)
+{
+    ShowFileError(this, text);
 }
 
 void TKnowLedgeFrm::OpenMailSettings()

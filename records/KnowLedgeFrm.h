@@ -54,6 +54,8 @@ protected:
     virtual QString ChooseOpenFile(const QString &title, const QString &filter);
     virtual QString ChooseSaveFile(const QString &title, const QString &filter, const QString &name);
     virtual void OpenMailSettings();
+    // A file that cannot be read ("文件错误").
+    virtual void InformFileError(const QString &text);
 
 private:
     void BuildCommands();

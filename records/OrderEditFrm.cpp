@@ -11,9 +11,12 @@
 #include "records/RecordEditors.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,42 +28,60 @@
 
 namespace {
 
+enum class OrderBox { Line, Choice, Radio, DateBox };
+
 struct OrderEditorField
 {
     const char *name;
     const char *caption;
     ProductFieldKind kind;
-    const char *choices; // "|"-separated; nullptr: a plain edit
+    OrderBox box;
+    const char *choices; // "|"-separated
+    int section;         // index into OrderSections
 };
 
+const char *const OrderSections[] = {"商品信息", "操作信息", "价格信息", "发票及快递", "积分信息"};
+
 const OrderEditorField OrderEditorFields[] = {
-    {"OrderId", "订单编号:", ProductFieldKind::Text, nullptr},
-    {"rDate", "订单发生时间:", ProductFieldKind::Date, nullptr},
-    {"RecordMan", "操作人:", ProductFieldKind::Text, nullptr},
-    {"OrderState", "订单状态:", ProductFieldKind::Text, "已处理|未处理|处理中|其它"},
-    {"Nums", "数  量:", ProductFieldKind::Text, nullptr},
-    {"SalePrice", "零售价格:", ProductFieldKind::Money, nullptr},
-    {"discount", "折  扣:", ProductFieldKind::Number, nullptr},
-    {"SettlementPrice", "结算单价:", ProductFieldKind::Money, nullptr},
-    {"OtherFee", "其它费用:", ProductFieldKind::Money, nullptr},
-    {"Amount", "总金额:", ProductFieldKind::Money, nullptr},
-    {"payType", "付款类型:", ProductFieldKind::Text, "货到付款|款到发货|分期付款|其它"},
-    {"payMode", "付款方式:", ProductFieldKind::Text, "现金|汇款|支票|其它"},
-    {"InvoiceTitle", "发票开头:", ProductFieldKind::Text, nullptr},
-    {"InvoiceState", "发票状态", ProductFieldKind::Text, "已开具|未开具"},
-    {"Receiver", "收货人:", ProductFieldKind::Text, nullptr},
-    {"Phone", "电话:", ProductFieldKind::Text, nullptr},
-    {"MobileNums", "手机:", ProductFieldKind::Text, nullptr},
-    {"Address", "地  址:", ProductFieldKind::Text, nullptr},
-    {"PostCode", "邮编:", ProductFieldKind::Text, nullptr},
-    {"SendDate", "发货日期:", ProductFieldKind::Date, nullptr},
-    {"InteScm", "积分方案:", ProductFieldKind::Text, "消费积分|计次积分|转介绍积分"},
-    {"IntePol", "积分策略:", ProductFieldKind::Text, "消费满1元积1分|转介绍1人积10分|消费1次积5分"},
-    {"InteTranPol", "积分转换策略:", ProductFieldKind::Text, "积分换消费|积分换奖品|积分换服务"},
-    {"Inte", "积  分:", ProductFieldKind::Number, nullptr},
-    {"TranInte", "已转换积分:", ProductFieldKind::Number, nullptr},
-    {"BalInte", "剩余积分:", ProductFieldKind::Number, nullptr},
+    {"Nums", "数  量:", ProductFieldKind::Text, OrderBox::Line, nullptr, 0},
+    {"OrderId", "订单编号:", ProductFieldKind::Text, OrderBox::Line, nullptr, 1},
+    {"rDate", "订单发生时间:", ProductFieldKind::Date, OrderBox::Line, nullptr, 1},
+    {"RecordMan", "操作人:", ProductFieldKind::Text, OrderBox::Line, nullptr, 1},
+    {"OrderState", "订单状态:", ProductFieldKind::Text, OrderBox::Choice, "已处理|未处理|处理中|其它", 1},
+    {"SalePrice", "零售价格:", ProductFieldKind::Money, OrderBox::Line, nullptr, 2},
+    {"discount", "折  扣:", ProductFieldKind::Number, OrderBox::Line, nullptr, 2},
+    {"SettlementPrice", "结算单价:", ProductFieldKind::Money, OrderBox::Line, nullptr, 2},
+    {"OtherFee", "其它费用:", ProductFieldKind::Money, OrderBox::Line, nullptr, 2},
+    {"Amount", "总金额:", ProductFieldKind::Money, OrderBox::Line, nullptr, 2},
+    {"payType", "付款类型:", ProductFieldKind::Text, OrderBox::Choice, "货到付款|款到发货|分期付款|其它", 2},
+    {"payMode", "付款方式:", ProductFieldKind::Text, OrderBox::Choice, "现金|汇款|支票|其它", 2},
+    {"InvoiceTitle", "发票开头:", ProductFieldKind::Text, OrderBox::Line, nullptr, 3},
+    {"InvoiceState", "发票状态", ProductFieldKind::Text, OrderBox::Radio, "已开具|未开具", 3},
+    {"Receiver", "收货人:", ProductFieldKind::Text, OrderBox::Line, nullptr, 3},
+    {"Phone", "电话:", ProductFieldKind::Text, OrderBox::Line, nullptr, 3},
+    {"MobileNums", "手机:", ProductFieldKind::Text, OrderBox::Line, nullptr, 3},
+    {"Address", "地  址:", ProductFieldKind::Text, OrderBox::Line, nullptr, 3},
+    {"PostCode", "邮编:", ProductFieldKind::Text, OrderBox::Line, nullptr, 3},
+    {"SendDate", "发货日期:", ProductFieldKind::Date, OrderBox::DateBox, nullptr, 3},
+    {"InteScm", "积分方案:", ProductFieldKind::Text, OrderBox::Choice, "消费积分|计次积分|转介绍积分", 4},
+    {"IntePol", "积分策略:", ProductFieldKind::Text, OrderBox::Choice, "消费满1元积1分|转介绍1人积10分|消费1次积5分", 4},
+    {"InteTranPol", "积分转换策略:", ProductFieldKind::Text, OrderBox::Choice, "积分换消费|积分换奖品|积分换服务", 4},
+    {"Inte", "积  分:", ProductFieldKind::Number, OrderBox::Line, nullptr, 4},
+    {"TranInte", "已转换积分:", ProductFieldKind::Number, OrderBox::Line, nullptr, 4},
+    {"BalInte", "剩余积分:", ProductFieldKind::Number, OrderBox::Line, nullptr, 4},
 };
+
+// The widths of the stored texts (characters), so a box never takes more than its column.
+int OrderTextWidth(const QString &name)
+{
+    static const QHash<QString, int> widths{
+        {QStringLiteral("OrderId"), 20},   {QStringLiteral("Nums"), 15},       {QStringLiteral("payType"), 30},
+        {QStringLiteral("payMode"), 30},   {QStringLiteral("InvoiceTitle"), 50}, {QStringLiteral("RecordMan"), 30},
+        {QStringLiteral("Receiver"), 30},  {QStringLiteral("Phone"), 20},      {QStringLiteral("MobileNums"), 20},
+        {QStringLiteral("Address"), 50},   {QStringLiteral("PostCode"), 10},   {QStringLiteral("OrderState"), 20},
+        {QStringLiteral("InteScm"), 20},   {QStringLiteral("IntePol"), 20},    {QStringLiteral("InteTranPol"), 20}};
+    return widths.value(name, 0);
+}
 
 QString OrderStoredText(const QVariant &value, ProductFieldKind kind)
 {
@@ -74,6 +95,12 @@ QString OrderStoredText(const QVariant &value, ProductFieldKind kind)
     return value.toString();
 }
 
+// A stored value as the line keeps it: dates as their text.
+QVariant OrderLineValue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
+}
+
 } // namespace
 
 TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
@@ -83,20 +110,25 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     PageControl1 = new QTabWidget(this);
 
     auto *basic = new QWidget;
-    auto *grid = new QGridLayout(basic);
+    auto *columns = new QGridLayout(basic);
+    QFormLayout *forms[std::size(OrderSections)];
+    for (int i = 0; i < int(std::size(OrderSections)); ++i) {
+        auto *group = new QGroupBox(QString::fromUtf8(OrderSections[i]), basic);
+        forms[i] = new QFormLayout(group);
+        // Three columns: the customer, 商品信息 and 操作信息 above, the other three below.
+        static const int places[][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}};
+        columns->addWidget(group, places[i][0], places[i][1]);
+    }
+    auto *customerGroup = new QGroupBox(QStringLiteral("客户资料"), basic);
+    auto *customerForm = new QFormLayout(customerGroup);
+    columns->addWidget(customerGroup, 0, 0);
     const QStringList customer{QStringLiteral("姓名"), QStringLiteral("单位"), QStringLiteral("移动电话1"),
                                QStringLiteral("固定电话1"), QStringLiteral("会员卡号")};
     const QStringList customerCaptions{QStringLiteral("客户姓名:"), QStringLiteral("单  位:"), QStringLiteral("移动电话:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("会员卡号:")};
-    for (qsizetype i = 0; i < customer.size(); ++i) {
-        auto *value = new QLabel(basic);
-        CustomerLabels.insert(customer.at(i), value);
-        grid->addWidget(new QLabel(customerCaptions.at(i), basic), int(i), 0);
-        grid->addWidget(value, int(i), 1);
-    }
-    auto *pickCustomer = new QPushButton(QStringLiteral("选择客户"), basic);
-    connect(pickCustomer, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
-    grid->addWidget(pickCustomer, 0, 2);
+    PickCustomerButton = AddCustomerCard(*customerForm, customer, customerCaptions, CustomerLabels);
+    connect(PickCustomerButton, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
+
     ProductBox = new QComboBox(basic);
     ProductBox->addItem(QString(), 0);
     try {
@@ -109,43 +141,77 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     ProductCode = new QLabel(basic);
     connect(ProductBox, &QComboBox::currentIndexChanged, this,
             [this] { ProductCode->setText(ProductBox->currentData().toList().value(1).toString()); });
-    grid->addWidget(new QLabel(QStringLiteral("商品名称:"), basic), 5, 0);
-    grid->addWidget(ProductBox, 5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("商品编号:"), basic), 6, 0);
-    grid->addWidget(ProductCode, 6, 1);
+    forms[0]->addRow(QStringLiteral("商品名称:"), ProductBox);
+    forms[0]->addRow(QStringLiteral("商品编号:"), ProductCode);
 
-    int index = 0;
     for (const OrderEditorField &field : OrderEditorFields) {
+        const QString name = QString::fromUtf8(field.name);
+        const QString caption = QString::fromUtf8(field.caption);
+        QFormLayout *form = forms[field.section];
         QWidget *editor = nullptr;
-        if (field.choices) {
+        switch (field.box) {
+        case OrderBox::Choice: {
             auto *box = new QComboBox(basic);
             box->setEditable(true);
             box->addItems(QString::fromUtf8(field.choices).split(u'|'));
             box->setCurrentIndex(-1);
+            if (OrderTextWidth(name) > 0)
+                box->lineEdit()->setMaxLength(OrderTextWidth(name));
+            form->addRow(caption, box);
             editor = box;
-        } else {
+            break;
+        }
+        case OrderBox::Radio: {
+            QGroupBox *group = NewChoiceGroup(caption, QString::fromUtf8(field.choices).split(u'|'), 2, basic);
+            form->addRow(group);
+            editor = group;
+            break;
+        }
+        case OrderBox::DateBox: {
+            QDateEdit *date = NewNullableDateEdit(basic);
+            form->addRow(caption, date);
+            editor = date;
+            break;
+        }
+        case OrderBox::Line: {
             auto *edit = new QLineEdit(basic);
+            if (OrderTextWidth(name) > 0)
+                edit->setMaxLength(OrderTextWidth(name));
+            if (field.kind == ProductFieldKind::Date)
+                edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
             if (field.kind == ProductFieldKind::Money) {
                 edit->setMaxLength(10);
                 edit->setAlignment(Qt::AlignRight);
             }
-            if (field.kind == ProductFieldKind::Money || QLatin1String(field.name) == QLatin1String("discount"))
+            if (field.kind == ProductFieldKind::Money || name == QLatin1String("discount"))
                 edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+            if (field.kind == ProductFieldKind::Money) {
+                auto *row = new QWidget(basic);
+                auto *rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                rowLayout->addWidget(edit, 1);
+                rowLayout->addWidget(new QLabel(QStringLiteral("元"), row));
+                form->addRow(caption, row);
+            } else {
+                form->addRow(caption, edit);
+            }
             editor = edit;
+            break;
         }
-        Editors.insert(QString::fromUtf8(field.name), editor);
-        const int row = index % 13;
-        const int column = 2 + (index / 13) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(field.caption), basic), row, column);
-        grid->addWidget(editor, row, column + 1);
-        ++index;
+        }
+        Editors.insert(name, editor);
     }
-    PageControl1->addTab(basic, QStringLiteral("基本信息"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(basic);
+    PageControl1->addTab(scroll, QStringLiteral("基本信息"));
     auto *notes = new QPlainTextEdit(this);
     Editors.insert(QStringLiteral("Nt"), notes);
     PageControl1->addTab(notes, QStringLiteral("备注信息"));
     FilesView = new TAttachedFilesView(common_, {QStringLiteral("OrderFile"), QStringLiteral("OrderId")}, this);
     FilesView->SetHeld(true);
+    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
     PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
     layout->addWidget(PageControl1);
 
@@ -163,6 +229,7 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &TOrderEditFrm::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &TOrderEditFrm::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TOrderEditFrm::Button3Click);
+    FitToScreen(*this, basic->sizeHint() + QSize(60, 120));
 }
 
 void TOrderEditFrm::NewOrder(qint64 linkManId)
@@ -205,6 +272,8 @@ void TOrderEditFrm::ShowLine()
     ProductBox->setCurrentIndex(productIndex);
     ShowCustomer();
     FilesView->SetOwner(line_.value(QStringLiteral("ID")).toString());
+    shown_.Take(Editors);
+    shownProduct_ = productIndex;
 }
 
 void TOrderEditFrm::Button4Click()
@@ -231,20 +300,29 @@ void TOrderEditFrm::ShowCustomer()
 QVariantMap TOrderEditFrm::EditedLine(QString &refusal) const
 {
     QVariantMap line = line_;
+    for (auto it = line.begin(); it != line.end(); ++it)
+        it.value() = OrderLineValue(it.value());
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
+        // A box left as it was keeps the stored value, also one the box cannot show.
+        if (!shown_.Changed(name, Editors.value(name)))
+            continue;
         const ProductField kind{name, QString::fromUtf8(field.caption), field.kind};
         const std::optional<QVariant> value = ProductFieldValue(kind, EditorValueText(Editors.value(name)));
         if (!value) {
             refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
             return {};
         }
-        line.insert(name, value->typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value->toDateTime()) : *value);
+        line.insert(name, OrderLineValue(*value));
     }
-    const QString notes = EditorValueText(Editors.value(QStringLiteral("Nt")));
-    line.insert(QStringLiteral("Nt"), notes.isEmpty() ? QVariant() : QVariant(notes));
-    const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
-    line.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
+    if (shown_.Changed(QStringLiteral("Nt"), Editors.value(QStringLiteral("Nt")))) {
+        const QString notes = EditorValueText(Editors.value(QStringLiteral("Nt")));
+        line.insert(QStringLiteral("Nt"), notes.isEmpty() ? QVariant() : QVariant(notes));
+    }
+    if (ProductBox->currentIndex() != shownProduct_) {
+        const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
+        line.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
+    }
     return line;
 }
 
@@ -269,7 +347,7 @@ bool TOrderEditFrm::Store()
     try {
         SqlTransaction transaction(common_);
         if (changed)
-            OrderStore::Save(common_, edited, isNew_);
+            OrderStore::Save(common_, edited, isNew_, stored_);
         FilesView->ApplyPending();
         transaction.Commit();
     } catch (const SqlError &error) {
@@ -279,6 +357,8 @@ bool TOrderEditFrm::Store()
     line_ = edited;
     stored_ = edited;
     isNew_ = false;
+    shown_.Take(Editors);
+    shownProduct_ = ProductBox->currentIndex();
     return true;
 }
 

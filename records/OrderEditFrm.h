@@ -3,6 +3,8 @@
 // delivery, points, notes, files). The line and its file changes are stored together in one
 // transaction by 确定 or 生成订单; 取消 drops both.
 
+#include "records/RecordEditors.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
@@ -40,6 +42,7 @@ public:
     TAttachedFilesView *FilesView = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QPushButton *Button3 = nullptr;
+    QPushButton *PickCustomerButton = nullptr;
 
 protected:
     virtual void Inform(const QString &text);
@@ -56,6 +59,8 @@ private:
     TCommon &common_;
     QVariantMap line_;
     QVariantMap stored_;
+    ShownEditorTexts shown_;
+    int shownProduct_ = 0;
     bool isNew_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "records/ReportPreview.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QSqlQuery>
@@ -145,32 +146,37 @@ void TOrderFrm::dxBarButton7Click()
                                     {{QStringLiteral("ID"), record.value(QStringLiteral("ID")).toString()}}));
 }
 
-RecordReport TOrderFrm::CurrentOrderReport()
+RecordReport TOrderFrm::ListOrderReport()
 {
-    const QVariantMap current = CurrentRecord();
-    if (current.isEmpty())
-        return {};
-    // Every line of the order number, as the user may see them.
-    QList<QVariantMap> lines;
+    // Every line of the list as filtered, one printed order per order number, in list order.
+    QList<QString> numbers;
+    QHash<QString, QList<QVariantMap>> linesOfOrder;
     try {
-        QSqlQuery query = common_.ExecSql(
-            QStringLiteral("select * from orders_v where OrderId=? order by [rDate]"), {current.value(QStringLiteral("OrderId"))});
-        while (query.next())
-            lines << RecordValues(query.record());
+        QSqlQuery query = common_.ExecSql(ListSelect());
+        while (query.next()) {
+            const QVariantMap line = RecordValues(query.record());
+            const QString number = line.value(QStringLiteral("OrderId")).toString();
+            if (!linesOfOrder.contains(number))
+                numbers << number;
+            linesOfOrder[number] << line;
+        }
     } catch (const SqlError &error) {
         Inform(ListMessage::LoadFailed + error.Text());
         return {};
     }
-    if (lines.isEmpty())
-        lines << current;
-    return OrderReport(lines);
+    if (numbers.isEmpty())
+        return {};
+    QList<RecordReport> orders;
+    for (const QString &number : std::as_const(numbers))
+        orders << OrderReport(linesOfOrder.value(number));
+    return CombinedReport(QStringLiteral("订单列表"), orders);
 }
 
 void TOrderFrm::dxBarButton4Click()
 {
-    const RecordReport report = CurrentOrderReport();
+    const RecordReport report = ListOrderReport();
     if (report.title.isEmpty()) {
-        Inform(QStringLiteral("当前记录为空，无法操作"));
+        Inform(QStringLiteral("列表为空，无法打印"));
         return;
     }
     Preview(report);

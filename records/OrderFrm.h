@@ -1,8 +1,8 @@
 #pragma once
 // TOrderFrm "订单管理": the orders of the visible users (orders_v), newest first, on the
 // list-window base (search, quick date filters, user choice, delete with the files, hand-over,
-// export); new and changed orders go through the order editor's openers; the current order
-// prints through a preview.
+// export); new and changed orders go through the order editor's openers; the listed orders
+// print through a preview.
 
 #include "core/ListWindow.h"
 #include "records/RecordReport.h"
@@ -31,8 +31,8 @@ public:
     void dxBarButton4Click();  // 打印订单
     void N2Click();            // 查看客户资料
     void N5Click();            // 给选中记录发送专项短信
-    // The printed form of the current row's order; an empty title when there is no row.
-    RecordReport CurrentOrderReport();
+    // The printed orders of the list as filtered; an empty title when the list is empty.
+    RecordReport ListOrderReport();
     // Opens the personalised SMS window on the orders.
     void SendSmsToOrders(const QStringList &orderIds);
 

@@ -42,7 +42,7 @@ QVariantMap Load(TCommon &common, const QString &id)
     return query.next() ? RecordValues(query.record()) : QVariantMap();
 }
 
-void Save(TCommon &common, const QVariantMap &line, bool isNew)
+void Save(TCommon &common, const QVariantMap &line, bool isNew, const QVariantMap &stored)
 {
     QVariantList values;
     for (const QString &column : Columns())
@@ -55,12 +55,17 @@ void Save(TCommon &common, const QVariantMap &line, bool isNew)
                        values);
         return;
     }
+    const QStringList changed = ChangedColumns(Columns().mid(1), stored, line);
+    if (changed.isEmpty())
+        return;
     QStringList assignments;
-    for (const QString &column : Columns().mid(1))
+    QVariantList changedValues;
+    for (const QString &column : changed) {
         assignments << column + QStringLiteral("=?");
-    values.removeFirst();
-    values << line.value(QStringLiteral("ID"));
-    common.ExecSql(QStringLiteral("update orders set %1 where [ID]=?").arg(assignments.join(u',')), values);
+        changedValues << line.value(column);
+    }
+    changedValues << line.value(QStringLiteral("ID"));
+    common.ExecSql(QStringLiteral("update orders set %1 where [ID]=?").arg(assignments.join(u',')), changedValues);
 }
 
 bool Differs(const QVariantMap &stored, const QVariantMap &edited)
@@ -72,6 +77,12 @@ bool Differs(const QVariantMap &stored, const QVariantMap &edited)
 
 bool ValuesDiffer(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited)
 {
+    return !ChangedColumns(columns, stored, edited).isEmpty();
+}
+
+QStringList ChangedColumns(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited)
+{
+    QStringList changed;
     auto text = [](const QVariant &value) {
         return value.typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value.toDateTime()) : value.toString();
     };
@@ -83,9 +94,9 @@ bool ValuesDiffer(const QStringList &columns, const QVariantMap &stored, const Q
         bool numberA = false, numberB = false;
         const double x = a.toDouble(&numberA), y = b.toDouble(&numberB);
         if (numberA && numberB ? x != y : a != b)
-            return true;
+            changed << column;
     }
-    return false;
+    return changed;
 }
 
 namespace OrderStore {

@@ -11,6 +11,8 @@ class TCommon;
 // The values of the columns differ in what is stored (null and empty text alike, numbers by
 // value, dates by their text).
 bool ValuesDiffer(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited);
+// The columns whose values differ in that way.
+QStringList ChangedColumns(const QStringList &columns, const QVariantMap &stored, const QVariantMap &edited);
 
 namespace OrderStore {
 
@@ -20,8 +22,10 @@ const QStringList &Columns();
 QVariantMap NewLine(const QString &userId, const QDateTime &now);
 // The stored line; empty when it is gone. Throws SqlError.
 QVariantMap Load(TCommon &common, const QString &id);
-// Inserts a new line or updates a stored one. Throws SqlError.
-void Save(TCommon &common, const QVariantMap &line, bool isNew);
+// Inserts a new line, or updates the columns of a stored one that differ from `stored` (what
+// was read when the editor opened), so a change made meanwhile elsewhere, such as a hand-over,
+// stays. Throws SqlError.
+void Save(TCommon &common, const QVariantMap &line, bool isNew, const QVariantMap &stored = {});
 // The values differ in what is stored (null and empty text alike, numbers by value).
 bool Differs(const QVariantMap &stored, const QVariantMap &edited);
 // "姓名", "单位", "移动电话1", "固定电话1", "会员卡号" of the contact; empty when none. Throws SqlError.

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,26 @@ SearchFieldKind SearchKindOf(ProductFieldKind kind)
     }
 }
 
+// The widths of the stored texts (characters): a box takes no more than its column holds.
+int ProductTextWidth(const QString &name)
+{
+    static const QHash<QString, int> widths{
+        {QStringLiteral("PdCD"), 20},   {QStringLiteral("PdName"), 30},    {QStringLiteral("Barcode"), 30},
+        {QStringLiteral("PdDesc"), 100}, {QStringLiteral("Spec"), 20},     {QStringLiteral("Unit"), 10},
+        {QStringLiteral("Weight"), 10}, {QStringLiteral("Color"), 10},     {QStringLiteral("Principal"), 14},
+        {QStringLiteral("Link"), 60},   {QStringLiteral("Area"), 20},      {QStringLiteral("NT"), 2000}};
+    return name.startsWith(QLatin1String("Cust")) ? 50 : widths.value(name, 0);
+}
+
+// The query form offers the fields by the captions the grid shows.
+QList<SearchField> ProductSearchFields(const QList<ProductField> &fields)
+{
+    QList<SearchField> searchFields;
+    for (const ProductField &field : fields)
+        searchFields << MakeSearchField(field.caption, field.name, SearchKindOf(field.kind));
+    return searchFields;
+}
+
 ListWindowSettings ProduceListSettings(TCommon &common, TProduceFrm *window)
 {
     ListWindowSettings settings;
@@ -136,8 +157,7 @@ ListWindowSettings ProduceListSettings(TCommon &common, TProduceFrm *window)
     settings.deleteTables = ProductDeleteTables();
     settings.deleteNeedsLogRight = false;
     settings.reloadAfterFailedSearch = true;
-    for (const ProductField &field : ProductListFields())
-        settings.searchFields << MakeSearchField(field.caption, field.name, SearchKindOf(field.kind));
+    settings.searchFields = ProductSearchFields(ProductListFields());
     settings.exporter = [window](const QAbstractItemModel &, const QString &path) { return window->ExportCsv(path); };
     settings.exportTitle = QStringLiteral("商品导出");
     settings.exportFilter = QStringLiteral("CSV Files(*.CSV)");
@@ -211,6 +231,7 @@ void TProduceFrm::BuildDetails()
     PageControl1->addTab(BuildCustomPage(), QStringLiteral("基本信息"));
     PageControl1->addTab(BuildProductPage(), QStringLiteral("商品信息"));
     auto *notes = new QPlainTextEdit(this);
+    LimitPlainText(notes, ProductTextWidth(QStringLiteral("NT")));
     Editors.insert(QStringLiteral("NT"), notes);
     PageControl1->addTab(notes, QStringLiteral("备注信息"));
     PageControl1->addTab(BuildPicturePage(), QStringLiteral("商品图片"));
@@ -232,7 +253,9 @@ QWidget *TProduceFrm::BuildCustomPage()
         auto *label = new QLabel(name, page);
         QWidget *editor = nullptr;
         if (i < ProductCustomTextCount) {
-            editor = new QLineEdit(page);
+            auto *edit = new QLineEdit(page);
+            edit->setMaxLength(ProductTextWidth(name));
+            editor = edit;
         } else {
             editor = NewNullableDateEdit(page);
         }
@@ -256,6 +279,8 @@ QWidget *TProduceFrm::BuildProductPage()
             || field.kind == ProductFieldKind::Memo || field.name == QLatin1String("UserId"))
             continue;
         auto *edit = new QLineEdit(page);
+        if (ProductTextWidth(field.name) > 0)
+            edit->setMaxLength(ProductTextWidth(field.name));
         Editors.insert(field.name, edit);
         grid->addWidget(new QLabel(field.caption + QStringLiteral("："), page), row, column);
         auto *cell = new QHBoxLayout;
@@ -346,7 +371,9 @@ QWidget *TProduceFrm::BuildSalesPage()
             Inform(WindowOpeners::NotInstalledText());
             return;
         }
-        WindowOpeners::Open(this, WindowOpeners::Names::EditOrder, {{QStringLiteral("ID"), id}});
+        // The sales list shows what the editor stored.
+        if (WindowOpeners::Open(this, WindowOpeners::Names::EditOrder, {{QStringLiteral("ID"), id}}))
+            LoadSales();
     });
     layout->addWidget(SalesGrid, 1);
     return page;
@@ -387,8 +414,12 @@ void TProduceFrm::BuildCommands()
 void TProduceFrm::ApplyGroup(int groupId, const QString &subtreeIds, const QString &title,
                              const QStringList &customCaptions)
 {
-    if (editing_)
+    // Another group would drop the product being edited: only with the user's word.
+    if (editing_) {
+        if (!AskYesNo(QStringLiteral("正在编辑的商品还未保存，是否放弃修改并转到所选分组？")))
+            return;
         dxBarButton5Click();
+    }
     Filters().group = ProductGroupCondition(subtreeIds);
     Filters().search.clear();
     CurrentGroupId = groupId;
@@ -407,6 +438,12 @@ void TProduceFrm::SetCaptions(const QStringList &customCaptions)
         CustomLabels.value(names.at(i))->setText(customCaptions_.last() + QStringLiteral("："));
     }
     Columns->SetColumns(ProductGridColumns(Fields()));
+    SetSearchFields(ProductSearchFields(Fields()));
+}
+
+int TProduceFrm::GroupOfNewProducts() const
+{
+    return CurrentGroupId != 0 ? CurrentGroupId : InstalledProductGroupId;
 }
 
 qint64 TProduceFrm::CurrentProductId() const
@@ -419,7 +456,10 @@ qint64 TProduceFrm::CurrentProductId() const
 
 void TProduceFrm::SetEditMode(bool editing)
 {
+    const bool changed = editing_ != editing;
     editing_ = editing;
+    if (changed)
+        emit EditingChanged(editing);
     // While editing only save and cancel: a load or a search would drop the change.
     for (QAction *action : ToolBar()->actions())
         action->setEnabled(!editing);
@@ -505,7 +545,7 @@ void TProduceFrm::dxBarButton6Click()
         return;
     }
     if (editingId_ == 0) {
-        values.insert(QStringLiteral("GroupId"), CurrentGroupId);
+        values.insert(QStringLiteral("GroupId"), GroupOfNewProducts());
         values.insert(QStringLiteral("UserId"), common_.CurrentUserId);
     }
     qint64 id = 0;
@@ -745,7 +785,7 @@ void TProduceFrm::CSV1Click()
 {
     const QString path = ChooseOpenFile(QString(), QStringLiteral("CSV Files(*.CSV *.csv)"));
     if (!path.isEmpty())
-        ImportCsv(path, CurrentGroupId);
+        ImportCsv(path, GroupOfNewProducts());
 }
 
 QString TProduceFrm::ImportCsv(const QString &path, int groupId)
@@ -761,7 +801,7 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
         if (progress)
             delete progress;
         const QString text = path + QStringLiteral("文件打开失败");
-        Inform(text);
+        InformFileError(text);
         return text;
     }
     const QString text = Gbk::Decode(file.readAll());
@@ -789,6 +829,11 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
     Inform(result);
     LoadRecords();
     return result;
+}
+
+void TProduceFrm::InformFileError(const QString &text)
+{
+    ShowFileError(this, text);
 }
 
 void TProduceFrm::RestoreLayout()

@@ -37,7 +37,17 @@ public:
     std::function<const ProductGroupList *()> Groups;
 
     int CurrentGroupId = 0;
+    // The group new and imported products go into: the chosen one, else the installed group, so
+    // that no product is stored without a group.
+    int GroupOfNewProducts() const;
+    static constexpr int InstalledProductGroupId = 1;
     bool IsEditing() const { return editing_; }
+
+signals:
+    // A product is being added or edited (true) or the window is browsing again (false).
+    void EditingChanged(bool editing);
+
+public:
     // The current product's ID; 0 for none or a product being added.
     qint64 CurrentProductId() const;
 
@@ -84,6 +94,8 @@ protected:
     // The dialogs; tests answer them.
     virtual int ChooseGroup();
     virtual bool AskYesNo(const QString &question);
+    // A file that cannot be read ("文件错误").
+    virtual void InformFileError(const QString &text);
     virtual QString ChooseOpenFile(const QString &title, const QString &filter);
     virtual QString ChooseSaveFile(const QString &title, const QString &filter, const QString &name);
 

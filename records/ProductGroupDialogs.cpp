@@ -1,7 +1,7 @@
 #include "records/ProductGroupDialogs.h"
 
 #include "core/MessageBoxes.h"
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -112,12 +112,6 @@ void TPdGroupEdit::Button1Click()
         Edit1->setFocus();
         return;
     }
-    // A sub-group under no listed parent would vanish from the tree.
-    if (!IsTopLevelPage() && ParentChoice() == 0) {
-        Inform(ProductGroupMessage::ChooseGroup);
-        dxDBLookupTreeView1->setFocus();
-        return;
-    }
     accept();
 }
 
@@ -132,8 +126,15 @@ TPdGroupSelect::TPdGroupSelect(const ProductGroupList &groups, QWidget *parent) 
     auto *layout = new QFormLayout(this);
     GroupTree = NewGroupTree(this);
     FillProductGroupTree(*GroupTree, groups);
+    firstId_ = groups.Rows().isEmpty() ? 0 : groups.Rows().first().id;
     layout->addRow(QStringLiteral("所属分组："), GroupTree);
     layout->addRow(NewOkCancelButtons(this, [this] { Button1Click(); }));
+}
+
+int TPdGroupSelect::ChosenId() const
+{
+    const int chosen = ChosenProductGroup(*GroupTree);
+    return chosen ? chosen : firstId_;
 }
 
 void TPdGroupSelect::Button1Click()

@@ -40,7 +40,7 @@ public:
     void SetCustomNames(const QStringList &names);
     int ParentChoice() const { return ChosenProductGroup(*dxDBLookupTreeView1); }
 
-    // OK: a name is required, and on "子组" a parent.
+    // OK: a name is required; on "子组" without a choice the opener keeps its parent.
     void Button1Click();
 
 protected:
@@ -54,13 +54,17 @@ public:
     TPdGroupSelect(const ProductGroupList &groups, QWidget *parent = nullptr);
 
     QTreeWidget *GroupTree = nullptr;
-    int ChosenId() const { return ChosenProductGroup(*GroupTree); }
+    // The chosen group; without a choice the first group in [parentId],[ID] order (0: none).
+    int ChosenId() const;
 
-    // OK only with a group chosen.
+    // OK; refused only when there is no group at all.
     void Button1Click();
 
 protected:
     virtual void Inform(const QString &text);
+
+private:
+    int firstId_ = 0;
 };
 
 class TImgForm : public QDialog

@@ -78,7 +78,6 @@ void TProductGroupTree::dxDBTreeView3Change()
 void TProductGroupTree::ToolButton7Click()
 {
     TPdGroupEdit dialog(groups_, this);
-    ChooseProductGroup(*dialog.dxDBLookupTreeView1, ChosenProductGroup(*dxDBTreeView3));
     if (!RunDialog(dialog))
         return;
     ProductGroupRow row;
@@ -87,7 +86,8 @@ void TProductGroupTree::ToolButton7Click()
         row.parentId = 0;
         row.customNames = dialog.CustomNames();
     } else {
-        row.parentId = dialog.ParentChoice();
+        // A new sub-group stays under group 1 unless the user chose another parent.
+        row.parentId = dialog.ParentChoice() ? dialog.ParentChoice() : 1;
     }
     int id = 0;
     try {
@@ -149,7 +149,7 @@ void TProductGroupTree::ToolButton9Click()
     ProductGroupRow row = edited;
     row.title = dialog.Edit1->text();
     if (edited.parentId != 0) {
-        row.parentId = dialog.ParentChoice();
+        row.parentId = dialog.ParentChoice() ? dialog.ParentChoice() : edited.parentId;
     } else {
         row.customNames = dialog.CustomNames();
     }

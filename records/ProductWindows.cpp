@@ -4,6 +4,8 @@
 #include "records/ProduceFrm.h"
 #include "records/ProductGroupTree.h"
 
+#include <QToolBar>
+
 QPointer<TProductGroupTree> ProductGroupTree;
 
 TProduceFrm *CreateProduceFrm(TCommon &common)
@@ -12,7 +14,21 @@ TProduceFrm *CreateProduceFrm(TCommon &common)
     window->Groups = []() -> const ProductGroupList * {
         return ProductGroupTree ? &ProductGroupTree->Groups() : nullptr;
     };
+    LinkToProductGroupTree(*window);
     return window;
+}
+
+void LinkToProductGroupTree(TProduceFrm &window)
+{
+    // Groups are not added or changed while a product is edited, as the list is not.
+    QObject::connect(&window, &TProduceFrm::EditingChanged, &window, [](bool editing) {
+        if (ProductGroupTree)
+            ProductGroupTree->ToolBar3->setEnabled(!editing);
+    });
+    QObject::connect(&window, &QObject::destroyed, [] {
+        if (ProductGroupTree)
+            ProductGroupTree->ToolBar3->setEnabled(true);
+    });
 }
 
 void ApplyProductGroupChoice(TProduceFrm &window)

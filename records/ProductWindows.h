@@ -16,6 +16,8 @@ extern QPointer<TProductGroupTree> ProductGroupTree;
 
 // A new product window, already showing the tree's chosen group.
 TProduceFrm *CreateProduceFrm(TCommon &common);
+// The tree's group commands wait while the window edits a product.
+void LinkToProductGroupTree(TProduceFrm &window);
 // What opening the window runs every time: the tree's chosen group and its captions again.
 void ApplyProductGroupChoice(TProduceFrm &window);
 // The tree for the navigation bar; a choice in it filters the open product window, and a click

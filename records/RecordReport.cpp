@@ -10,10 +10,25 @@ QString RecordReportHtml(const RecordReport &report)
     QString html = QStringLiteral("<html><body><h2 align=\"center\">") + report.title.toHtmlEscaped()
                    + QStringLiteral("</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">");
     for (const ReportRow &row : report.rows) {
+        if (row.heading) {
+            html += QStringLiteral("<tr><td colspan=\"2\" bgcolor=\"#e0e0e0\"><b>") + row.caption.toHtmlEscaped()
+                    + QStringLiteral("</b></td></tr>");
+            continue;
+        }
         html += QStringLiteral("<tr><td width=\"30%\"><b>") + row.caption.toHtmlEscaped() + QStringLiteral("</b></td><td>")
                 + row.value.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</td></tr>");
     }
     return html + QStringLiteral("</table></body></html>");
+}
+
+RecordReport CombinedReport(const QString &title, const QList<RecordReport> &records)
+{
+    RecordReport combined{title, {}};
+    for (const RecordReport &record : records) {
+        combined.rows << ReportRow{record.title, QString(), true};
+        combined.rows << record.rows;
+    }
+    return combined;
 }
 
 QTextDocument *RecordReportDocument(const RecordReport &report)

@@ -12,6 +12,7 @@ struct ReportRow
 {
     QString caption;
     QString value;
+    bool heading = false; // the caption starts one record of a report of several
     bool operator==(const ReportRow &) const = default;
 };
 
@@ -20,6 +21,9 @@ struct RecordReport
     QString title;
     QList<ReportRow> rows;
 };
+
+// The records one after another under one title, each introduced by its own title.
+RecordReport CombinedReport(const QString &title, const QList<RecordReport> &records);
 
 // The report as HTML, every text escaped.
 QString RecordReportHtml(const RecordReport &report);

@@ -15,12 +15,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -28,53 +32,70 @@
 
 namespace {
 
-enum class WorkBox { Line, Memo, Money, Date, List, Editable };
+enum class WorkBox { Line, Memo, Money, Date, List, Editable, Radio, ReadOnly, Customer, Product };
 
 struct WorkEditorField
 {
-    const char *name;
+    const char *name; // nullptr for the customer card and the product, which have their own boxes
     const char *caption;
     WorkBox box;
     const char *choices;
     int page;
+    const char *group; // the captioned group the box stands in; nullptr: none
+    int width;         // the most characters the box takes (the column's width)
 };
 
 const WorkEditorField WorkEditorFields[] = {
-    {"WorkId", "工单编号:", WorkBox::Line, nullptr, 0},
-    {"工单类型", "工单类型:", WorkBox::List, "任务工单|客户咨询|维护客户|售后服务|投诉建议", 0},
-    {"客户需求", "客户需求及问题描述:", WorkBox::Memo, nullptr, 0},
-    {"呈报价格", "呈报价格:", WorkBox::Money, nullptr, 0},
-    {"报价时间", "报价时间:", WorkBox::Date, nullptr, 0},
-    {"商品或服务名称", "商品或服务名称:", WorkBox::Line, nullptr, 0},
-    {"客户反应", "客户反应:", WorkBox::Memo, nullptr, 0},
-    {"销售人员", "销售人员:", WorkBox::Line, nullptr, 0},
-    {"员工工号", "员工工号:", WorkBox::Line, nullptr, 0},
-    {"客户意向", "客户意向:", WorkBox::Line, nullptr, 0},
-    {"成交可能", "成交可能:", WorkBox::Line, nullptr, 0},
-    {"成交焦点", "成交焦点:", WorkBox::Line, nullptr, 0},
-    {"回访时间", "回访时间:", WorkBox::Date, nullptr, 0},
-    {"签单时间", "签单时间:", WorkBox::Date, nullptr, 0},
-    {"领导意见", "领导意见:", WorkBox::Memo, nullptr, 0},
-    {"服务方式", "服务方式:", WorkBox::List, "服务上门|顾客来店|远程协助", 1},
-    {"服务开始日期", "服务开始日期:", WorkBox::Date, nullptr, 1},
-    {"客户约定日期", "客户约定日期:", WorkBox::Date, nullptr, 1},
-    {"计划完成日期", "计划完成日期:", WorkBox::Date, nullptr, 1},
-    {"实际完成日期", "实际完成日期:", WorkBox::Date, nullptr, 1},
-    {"客户服务分类", "客户服务分类:", WorkBox::Editable, "用户操作问题|产品质量问题|硬件故障|网络问题|人员更换|投诉建议", 1},
-    {"事件判断", "事件判断:", WorkBox::List, "紧急重要|紧急不重要|不紧急重要|不紧急不重要", 1},
-    {"工单状态", "工单状态:", WorkBox::List, "已处理|未处理|任务转发|处理中|其它", 1},
-    {"客户来源", "客户来源:", WorkBox::Editable, "", 1},
+    {"WorkId", "工单编号:", WorkBox::Line, nullptr, 0, nullptr, 20},
+    {"工单类型", "工单类型:", WorkBox::List, "任务工单|客户咨询|维护客户|售后服务|投诉建议", 0, nullptr, 20},
+    {"CreateDate", "生成日期:", WorkBox::ReadOnly, nullptr, 0, nullptr, 0},
+    {nullptr, "客户资料", WorkBox::Customer, nullptr, 0, "客户资料", 0},
+    {nullptr, "商品信息", WorkBox::Product, nullptr, 0, "商品信息", 0},
+    {"客户需求", "客户需求及问题描述:", WorkBox::Memo, nullptr, 0, nullptr, 500},
+    {"呈报价格", "呈报价格:", WorkBox::Money, nullptr, 0, "报价管理", 10},
+    {"报价时间", "报价时间:", WorkBox::Date, nullptr, 0, "报价管理", 0},
+    {"商品或服务名称", "商品或服务名称:", WorkBox::Line, nullptr, 0, "报价管理", 20},
+    {"客户反应", "客户反应:", WorkBox::Memo, nullptr, 0, "报价管理", 300},
+    {"销售人员", "销售人员:", WorkBox::Line, nullptr, 0, "销售信息", 20},
+    {"员工工号", "员工工号:", WorkBox::Line, nullptr, 0, "销售信息", 20},
+    {"客户意向", "客户意向:", WorkBox::Line, nullptr, 0, "销售信息", 20},
+    {"成交可能", "成交可能:", WorkBox::Line, nullptr, 0, "销售信息", 20},
+    {"成交焦点", "成交焦点:", WorkBox::Line, nullptr, 0, "销售信息", 20},
+    {"回访时间", "回访时间:", WorkBox::Date, nullptr, 0, "销售信息", 0},
+    {"签单时间", "签单时间:", WorkBox::Date, nullptr, 0, "销售信息", 0},
+    {"领导意见", "领导意见:", WorkBox::Memo, nullptr, 0, "销售信息", 200},
+    {"服务方式", "服务方式:", WorkBox::Radio, "服务上门|顾客来店|远程协助", 1, nullptr, 0},
+    {"服务开始日期", "服务开始日期:", WorkBox::Date, nullptr, 1, nullptr, 0},
+    {"客户约定日期", "客户约定日期:", WorkBox::Date, nullptr, 1, nullptr, 0},
+    {"计划完成日期", "计划完成日期:", WorkBox::Date, nullptr, 1, nullptr, 0},
+    {"实际完成日期", "实际完成日期:", WorkBox::Date, nullptr, 1, nullptr, 0},
+    {"客户服务分类", "客户服务分类:", WorkBox::Editable, "用户操作问题|产品质量问题|硬件故障|网络问题|人员更换|投诉建议", 1, nullptr, 20},
+    {"事件判断", "事件判断:", WorkBox::List, "紧急重要|紧急不重要|不紧急重要|不紧急不重要", 1, nullptr, 20},
+    {"工单状态", "工单状态:", WorkBox::List, "已处理|未处理|任务转发|处理中|其它", 1, nullptr, 20},
+    {"客户来源", "客户来源:", WorkBox::Editable, "", 1, nullptr, 20},
 };
+
+bool StoredByEditor(const WorkEditorField &field)
+{
+    return field.name && field.box != WorkBox::ReadOnly;
+}
 
 QStringList WorkColumns()
 {
     QStringList columns{QStringLiteral("ProduceId"), QStringLiteral("LinkManId"), QStringLiteral("CreateDate"),
                         QStringLiteral("UserId")};
-    for (const WorkEditorField &field : WorkEditorFields)
-        columns << QString::fromUtf8(field.name);
+    for (const WorkEditorField &field : WorkEditorFields) {
+        if (StoredByEditor(field))
+            columns << QString::fromUtf8(field.name);
+    }
     for (const QString &date : TWorkEditFrm::ReminderDates())
         columns << date + QStringLiteral("_提醒");
     return columns;
+}
+
+QVariant WorkStoredValue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
 }
 
 } // namespace
@@ -91,49 +112,89 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("工单信息"));
     auto *layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
-    QGridLayout *grids[2];
+    QWidget *pages[2];
+    QVBoxLayout *pageLayouts[2];
     for (int page = 0; page < 2; ++page) {
-        auto *widget = new QWidget;
-        grids[page] = new QGridLayout(widget);
-        PageControl1->addTab(widget, page == 0 ? QStringLiteral("销售工单") : QStringLiteral("服务工单"));
+        pages[page] = new QWidget;
+        pageLayouts[page] = new QVBoxLayout(pages[page]);
     }
-    int rows[2] = {0, 0};
-    const QStringList customer{QStringLiteral("姓名"), QStringLiteral("移动电话1"), QStringLiteral("单位"),
-                               QStringLiteral("固定电话1"), QStringLiteral("地址")};
-    const QStringList customerCaptions{QStringLiteral("客户姓名:"), QStringLiteral("移动电话:"), QStringLiteral("单  位:"),
-                                       QStringLiteral("固定电话:"), QStringLiteral("地  址:")};
-    for (qsizetype i = 0; i < customer.size(); ++i) {
-        auto *value = new QLabel(this);
-        CustomerLabels.insert(customer.at(i), value);
-        grids[0]->addWidget(new QLabel(customerCaptions.at(i), this), rows[0], 0);
-        grids[0]->addWidget(value, rows[0]++, 1);
-    }
-    auto *pickCustomer = new QPushButton(QStringLiteral("选择客户"), this);
-    connect(pickCustomer, &QPushButton::clicked, this, &TWorkEditFrm::Button4Click);
-    grids[0]->addWidget(pickCustomer, rows[0]++, 1);
+    // The sales page scrolls, so the dialog fits a small screen.
+    SalesScroll = new QScrollArea(this);
+    SalesScroll->setWidgetResizable(true);
+    SalesScroll->setFrameShape(QFrame::NoFrame);
+    SalesScroll->setWidget(pages[0]);
+    PageControl1->addTab(SalesScroll, QStringLiteral("销售工单"));
+    PageControl1->addTab(pages[1], QStringLiteral("服务工单"));
+
     ProductBox = new QComboBox(this);
-    ProductBox->addItem(QString(), 0);
+    ProductBox->addItem(QString(), QVariantList{0});
     try {
-        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName from Produce order by ID"));
+        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName, PdCD, Barcode from Produce order by ID"));
         while (products.next())
-            ProductBox->addItem(products.value(1).toString(), products.value(0));
+            ProductBox->addItem(products.value(1).toString(),
+                                QVariantList{products.value(0), products.value(2), products.value(3)});
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    grids[0]->addWidget(new QLabel(QStringLiteral("商品名称:"), this), rows[0], 0);
-    grids[0]->addWidget(ProductBox, rows[0]++, 1);
+    ProductCode = new QLabel(this);
+    ProductBarcode = new QLabel(this);
+    connect(ProductBox, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariantList product = ProductBox->currentData().toList();
+        ProductCode->setText(product.value(1).toString());
+        ProductBarcode->setText(product.value(2).toString());
+    });
 
+    QFormLayout *form = nullptr;
+    const char *formGroup = "";
+    int formPage = -1;
     for (const WorkEditorField &field : WorkEditorFields) {
+        // A new form wherever the page or the group changes.
+        if (formPage != field.page || (field.group ? QByteArray(field.group) : QByteArray()) != QByteArray(formGroup ? formGroup : "")) {
+            QWidget *holder = field.group ? static_cast<QWidget *>(new QGroupBox(QString::fromUtf8(field.group), this))
+                                          : new QWidget(this);
+            form = new QFormLayout(holder);
+            if (!field.group)
+                form->setContentsMargins(0, 0, 0, 0);
+            pageLayouts[field.page]->addWidget(holder);
+            formGroup = field.group ? field.group : "";
+            formPage = field.page;
+        }
+        if (field.box == WorkBox::Customer) {
+            const QStringList customer{QStringLiteral("姓名"), QStringLiteral("移动电话1"), QStringLiteral("单位"),
+                                       QStringLiteral("固定电话1"), QStringLiteral("地址")};
+            const QStringList captions{QStringLiteral("客户姓名:"), QStringLiteral("移动电话:"), QStringLiteral("单  位:"),
+                                       QStringLiteral("固定电话:"), QStringLiteral("地  址:")};
+            PickCustomerButton = AddCustomerCard(*form, customer, captions, CustomerLabels);
+            connect(PickCustomerButton, &QPushButton::clicked, this, &TWorkEditFrm::Button4Click);
+            continue;
+        }
+        if (field.box == WorkBox::Product) {
+            form->addRow(QStringLiteral("商品名称:"), ProductBox);
+            form->addRow(QStringLiteral("商品编号:"), ProductCode);
+            form->addRow(QStringLiteral("商品条码:"), ProductBarcode);
+            continue;
+        }
         const QString name = QString::fromUtf8(field.name);
+        const QString caption = QString::fromUtf8(field.caption);
         QWidget *editor = nullptr;
+        QWidget *shown = nullptr; // what stands in the form: the box, or the box with what follows it
         switch (field.box) {
-        case WorkBox::Memo: editor = new QPlainTextEdit(this); break;
+        case WorkBox::Memo: {
+            auto *memo = new QPlainTextEdit(this);
+            memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
+            LimitPlainText(memo, field.width);
+            editor = memo;
+            break;
+        }
         case WorkBox::Date: {
             QDateEdit *date = NewNullableDateEdit(this);
             connect(date, &QDateEdit::dateChanged, this, [this, name] { DateChanged(name); });
             editor = date;
             break;
         }
+        case WorkBox::Radio:
+            editor = NewChoiceGroup(caption, QString::fromUtf8(field.choices).split(u'|'), 3, this);
+            break;
         case WorkBox::List:
         case WorkBox::Editable: {
             auto *box = new QComboBox(this);
@@ -142,20 +203,33 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
             if (!choices.isEmpty())
                 box->addItems(choices.split(u'|'));
             box->setCurrentIndex(-1);
+            if (box->lineEdit())
+                box->lineEdit()->setMaxLength(field.width);
             editor = box;
             break;
         }
         default: {
             auto *edit = new QLineEdit(this);
-            edit->setMaxLength(field.box == WorkBox::Money ? 10 : 20);
+            if (field.box == WorkBox::ReadOnly)
+                edit->setReadOnly(true);
+            else
+                edit->setMaxLength(field.width);
+            if (field.box == WorkBox::Money) {
+                edit->setAlignment(Qt::AlignRight);
+                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+                auto *row = new QWidget(this);
+                auto *rowLayout = new QHBoxLayout(row);
+                rowLayout->setContentsMargins(0, 0, 0, 0);
+                rowLayout->addWidget(edit, 1);
+                rowLayout->addWidget(new QLabel(QStringLiteral("元"), row));
+                shown = row;
+            }
             editor = edit;
         }
         }
         Editors.insert(name, editor);
-        QGridLayout *grid = grids[field.page];
-        int &row = rows[field.page];
-        grid->addWidget(new QLabel(QString::fromUtf8(field.caption), this), row, 0);
-        grid->addWidget(editor, row, 1);
+        if (!shown)
+            shown = editor;
         if (ReminderDates().contains(name)) {
             auto *remind = new QCheckBox(QStringLiteral("到期提醒"), this);
             remind->setToolTip(QStringLiteral("到期提醒"));
@@ -164,12 +238,23 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
                 if (!showing_)
                     record_.insert(name + QStringLiteral("_提醒"), on);
             });
-            grid->addWidget(remind, row, 2);
+            auto *row = new QWidget(this);
+            auto *rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            rowLayout->addWidget(editor, 1);
+            rowLayout->addWidget(remind);
+            shown = row;
         }
-        ++row;
+        if (field.box == WorkBox::Radio)
+            form->addRow(shown);
+        else
+            form->addRow(caption, shown);
     }
+    for (QVBoxLayout *pageLayout : pageLayouts)
+        pageLayout->addStretch();
     FilesView = new TAttachedFilesView(common_, {QStringLiteral("WorkFile"), QStringLiteral("WorkId")}, this);
     FilesView->SetHeld(true);
+    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
     PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
     layout->addWidget(PageControl1);
     auto *buttons = new QHBoxLayout;
@@ -182,6 +267,7 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TWorkEditFrm::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &TWorkEditFrm::Button2Click);
+    FitToScreen(*this, pages[0]->sizeHint() + QSize(60, 110));
 }
 
 void TWorkEditFrm::NewWork(qint64 linkManId)
@@ -219,6 +305,8 @@ void TWorkEditFrm::ShowRecord()
 {
     showing_ = true;
     for (const WorkEditorField &field : WorkEditorFields) {
+        if (!field.name)
+            continue;
         const QString name = QString::fromUtf8(field.name);
         const QVariant value = record_.value(name);
         QString text = value.typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value.toDateTime()) : value.toString();
@@ -227,8 +315,15 @@ void TWorkEditFrm::ShowRecord()
     for (auto it = ReminderBoxes.cbegin(); it != ReminderBoxes.cend(); ++it)
         it.value()->setChecked(record_.value(it.key() + QStringLiteral("_提醒")).toBool());
     const qint64 product = record_.value(QStringLiteral("ProduceId")).toLongLong();
-    ProductBox->setCurrentIndex(qMax(0, ProductBox->findData(product)));
+    int productIndex = 0;
+    for (int i = 1; i < ProductBox->count(); ++i) {
+        if (ProductBox->itemData(i).toList().value(0).toLongLong() == product)
+            productIndex = i;
+    }
+    ProductBox->setCurrentIndex(productIndex);
     ShowCustomer();
+    shown_.Take(Editors);
+    shownProduct_ = productIndex;
     showing_ = false;
 }
 
@@ -262,8 +357,15 @@ void TWorkEditFrm::DateChanged(const QString &date)
 QVariantMap TWorkEditFrm::EditedRecord(QString &refusal) const
 {
     QVariantMap record = record_;
+    for (auto it = record.begin(); it != record.end(); ++it)
+        it.value() = WorkStoredValue(it.value());
     for (const WorkEditorField &field : WorkEditorFields) {
+        if (!StoredByEditor(field))
+            continue;
         const QString name = QString::fromUtf8(field.name);
+        // A box left as it was keeps the stored value, also one the box cannot show.
+        if (!shown_.Changed(name, Editors.value(name)))
+            continue;
         const ProductFieldKind kind = field.box == WorkBox::Money  ? ProductFieldKind::Money
                                       : field.box == WorkBox::Date ? ProductFieldKind::Date
                                                                    : ProductFieldKind::Text;
@@ -273,10 +375,12 @@ QVariantMap TWorkEditFrm::EditedRecord(QString &refusal) const
             refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
             return {};
         }
-        record.insert(name, value->typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value->toDateTime()) : *value);
+        record.insert(name, WorkStoredValue(*value));
     }
-    const qint64 product = ProductBox->currentData().toLongLong();
-    record.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
+    if (ProductBox->currentIndex() != shownProduct_) {
+        const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
+        record.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
+    }
     return record;
 }
 
@@ -288,8 +392,9 @@ bool TWorkEditFrm::Store()
         Inform(refusal);
         return false;
     }
-    const QStringList columns = WorkColumns();
-    const bool changed = isNew_ || ValuesDiffer(columns, stored_, edited);
+    // Only what this editor changed is written: a hand-over made meanwhile stays.
+    const QStringList columns = isNew_ ? WorkColumns() : ChangedColumns(WorkColumns(), stored_, edited);
+    const bool changed = !columns.isEmpty();
     if (!changed && !FilesView->HasPending())
         return true;
     try {
@@ -299,11 +404,9 @@ bool TWorkEditFrm::Store()
         for (const QString &column : columns)
             values << edited.value(column);
         if (isNew_) {
-            QStringList marks;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
+            const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
             QSqlQuery insert = common_.ExecSql(
-                QStringLiteral("insert into workList (%1) values (%2)").arg(columns.join(u','), marks.join(u',')), values);
+                QStringLiteral("insert into workList (%1) values (%2)").arg(columns.join(u','), marks), values);
             key = insert.lastInsertId().toString();
         } else if (changed) {
             QStringList assignments;
@@ -323,6 +426,8 @@ bool TWorkEditFrm::Store()
     }
     stored_ = record_;
     isNew_ = false;
+    shown_.Take(Editors);
+    shownProduct_ = ProductBox->currentIndex();
     // Today's list may now hold one of this order's dates.
     if (changed)
         common_.LoadTodayReminders();

@@ -3,6 +3,8 @@
 // changes are stored together in one transaction by 确定: a new order first, then its files
 // under its new ID; 取消 drops both. Changing one of the six dates sets its unset reminder flag.
 
+#include "records/RecordEditors.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
@@ -10,6 +12,8 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class TAttachedFilesView;
 class TCommon;
@@ -35,6 +39,10 @@ public:
     QHash<QString, QCheckBox *> ReminderBoxes;
     QHash<QString, QLabel *> CustomerLabels;
     QComboBox *ProductBox = nullptr;
+    QLabel *ProductCode = nullptr;    // 商品编号
+    QLabel *ProductBarcode = nullptr; // 商品条码
+    QPushButton *PickCustomerButton = nullptr;
+    QScrollArea *SalesScroll = nullptr;
     TAttachedFilesView *FilesView = nullptr;
     QTabWidget *PageControl1 = nullptr;
 
@@ -52,6 +60,8 @@ private:
     TCommon &common_;
     QVariantMap record_;
     QVariantMap stored_;
+    ShownEditorTexts shown_;
+    int shownProduct_ = 0;
     bool isNew_ = false;
     bool showing_ = false;
 };

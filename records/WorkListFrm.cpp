@@ -11,6 +11,7 @@
 #include "records/ReportPreview.h"
 
 #include <QAction>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QMenu>
 #include <QSqlQueryModel>
@@ -127,28 +128,36 @@ void TWorkListFrm::dxBarButton7Click()
         LoadRecords();
 }
 
-RecordReport TWorkListFrm::CurrentWorkReport() const
+RecordReport TWorkListFrm::ListWorkReport()
 {
-    const int row = Columns->SourceRow(Grid()->currentIndex());
-    if (row < 0)
+    // Every work order of the list as filtered, in list order.
+    QList<RecordReport> orders;
+    try {
+        QSqlQuery query = common_.ExecSql(ListSelect());
+        while (query.next()) {
+            const QVariantMap values = RecordValues(query.record());
+            RecordReport report;
+            report.title = QStringLiteral("工单 ") + values.value(QStringLiteral("WorkId")).toString();
+            for (const GridColumn &column : WorkGridColumns()) {
+                const QVariant value = column.text ? column.text(values.value(column.field)) : values.value(column.field);
+                report.rows << ReportRow{column.caption, value.typeId() == QMetaType::QDateTime
+                                                             ? CommonFormats::DateTimeText(value.toDateTime())
+                                                             : value.toString()};
+            }
+            orders << report;
+        }
+    } catch (const SqlError &error) {
+        Inform(ListMessage::LoadFailed + error.Text());
         return {};
-    const QVariantMap values = RecordValues(Model()->record(row));
-    RecordReport report;
-    report.title = QStringLiteral("工单 ") + values.value(QStringLiteral("WorkId")).toString();
-    for (const GridColumn &column : WorkGridColumns()) {
-        const QVariant value = values.value(column.field);
-        report.rows << ReportRow{column.caption, value.typeId() == QMetaType::QDateTime
-                                                     ? CommonFormats::DateTimeText(value.toDateTime())
-                                                     : value.toString()};
     }
-    return report;
+    return orders.isEmpty() ? RecordReport() : CombinedReport(QStringLiteral("工单列表"), orders);
 }
 
 void TWorkListFrm::dxBarButton4Click()
 {
-    const RecordReport report = CurrentWorkReport();
+    const RecordReport report = ListWorkReport();
     if (report.title.isEmpty()) {
-        Inform(QStringLiteral("当前记录为空，无法操作"));
+        Inform(QStringLiteral("列表为空，无法打印"));
         return;
     }
     Preview(report);

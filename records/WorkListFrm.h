@@ -1,7 +1,7 @@
 #pragma once
 // TWorkListFrm "工单管理": the work orders of the visible users (workList_v), newest number first,
 // on the list-window base (search, quick date filters on the creation date, user choice, delete
-// with the files, hand-over recording who handed it, export); the current work order prints
+// with the files, hand-over recording who handed it, export); the listed work orders print
 // through a preview.
 
 #include "core/ListWindow.h"
@@ -34,8 +34,8 @@ public:
     void dxBarButton4Click(); // 打印工单
     void N2Click();           // 查看客户资料
     void N5Click();           // 给选中记录发送专项短信
-    // The printed form of the current work order; an empty title when there is no row.
-    RecordReport CurrentWorkReport() const;
+    // The printed work orders of the list as filtered; an empty title when the list is empty.
+    RecordReport ListWorkReport();
 
 protected:
     virtual void Preview(const RecordReport &report);

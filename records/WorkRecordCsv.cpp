@@ -26,6 +26,13 @@ QVariantMap RecordValues(const QStringList &header, const QStringList &values)
         if (column.isEmpty())
             continue;
         const QString text = CsvCells::Plain(values.at(i));
+        if (column == QLatin1String("Answer")) {
+            // The description is HTML: an imported text is shown as the text it is, never run.
+            QString html = text.toHtmlEscaped();
+            html.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("<br>"));
+            out.insert(column, html);
+            continue;
+        }
         if (column != QLatin1String("workDate")) {
             out.insert(column, text);
             continue;

@@ -21,7 +21,8 @@ inline const QDate ZeroDate{1899, 12, 30};
 QByteArray TemplateBytes();
 
 // The KnowLedge columns of one imported record, taken by the header's captions ("题目",
-// "关键字", "描述", "日期", "链接"; "[-1-]" and other captions are skipped). A "日期" text is
+// "关键字", "描述", "日期", "链接"; "[-1-]" and other captions are skipped). The "描述" text
+// becomes HTML that shows it (escaped, line ends as line breaks). A "日期" text is
 // read up to its first blank; an empty one leaves workDate out. header and values have the
 // same length.
 QVariantMap RecordValues(const QStringList &header, const QStringList &values);

@@ -3,8 +3,8 @@
 #include "core/Common.h"
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
-#include "records/GroupTreeWidget.h"
-#include "records/KlGroupEdit.h"
+#include "core/GroupTreeWidget.h"
+#include "core/KlGroupEdit.h"
 #include "records/TreeIds.h"
 
 #include <QAction>

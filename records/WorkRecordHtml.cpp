@@ -1,6 +1,7 @@
 #include "records/WorkRecordHtml.h"
 
 #include "core/CommonFormats.h"
+#include "records/SafeMarkup.h"
 
 #include <QDateTime>
 
@@ -35,8 +36,7 @@ QString WorkRecordHtmlPage(const QString &templateText, const QVariantMap &recor
     for (const Placeholder &placeholder : placeholders) {
         const QString column = QString::fromLatin1(placeholder.column);
         QString value = WorkRecordDisplayText(record.value(column));
-        if (column != QLatin1String("Answer"))
-            value = value.toHtmlEscaped();
+        value = column == QLatin1String("Answer") ? SafeMarkup(value) : value.toHtmlEscaped();
         page.replace(QString::fromLatin1(placeholder.text), value);
     }
     return page;

@@ -1,5 +1,7 @@
 #include "records/WorkRecordMail.h"
 
+#include "records/SafeMarkup.h"
+
 #include "core/AttachedFiles.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
@@ -52,7 +54,7 @@ QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *
 QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments)
 {
     return {{QStringLiteral("Subject"), question},
-            {QStringLiteral("Html"), answer},
+            {QStringLiteral("Html"), SafeMarkup(answer)},
             {QStringLiteral("Attachments"), attachments}};
 }
 

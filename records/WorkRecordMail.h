@@ -23,7 +23,8 @@ bool HasEnabledMailbox(TCommon &common, const QString &userId);
 // written (the others are still written).
 QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *error);
 
-// The ComposeMail opener's arguments: the title as subject, the description as the body.
+// The ComposeMail opener's arguments: the title as subject, the description's safe markup as
+// the body.
 QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments);
 
 } // namespace WorkRecordMail

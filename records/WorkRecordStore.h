@@ -3,6 +3,7 @@
 // (knowledgegroup): the deletes that must take the files with the rows. No widgets.
 
 #include "core/AttachedFiles.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QList>
 #include <QString>
@@ -13,12 +14,8 @@ class TCommon;
 
 AttachedFileTable WorkRecordFileTable();
 
-struct WorkRecordGroup
-{
-    int id = 0;
-    int parentId = 0;
-    QString title;
-};
+// A group of knowledgegroup: its ID, ParentId and Title.
+using WorkRecordGroup = GroupTreeNode;
 
 namespace WorkRecordStore {
 

@@ -78,6 +78,8 @@ TCorpSiteForm::TCorpSiteForm(QWidget *parent) : QWidget(parent)
     Web1 = new QWebEngineView(this);
     auto *page = new CorpSitePage([this](const QUrl &url) { Refuse(url); }, Web1);
     Web1->setPage(page);
+    // The page shows no menu of the browser's own on a right click.
+    Web1->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(Web1, 1);
     // Scripts may ask for a window too; it opens here like a link's.
     Web1->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);

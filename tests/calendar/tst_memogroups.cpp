@@ -5,6 +5,9 @@
 
 #include "calendar/MemoGroupTree.h"
 #include "calendar/MemoRecord.h"
+#include "core/KlGroupEdit.h"
+
+#include <QLineEdit>
 
 #include <QToolBar>
 #include <QTreeWidget>
@@ -18,6 +21,7 @@ private slots:
     void subtrees();
     void commands();
     void newMemoDefaults();
+    void groupDialogChoosesTheParent();
 };
 
 namespace {
@@ -27,11 +31,15 @@ class QuietMemoTree : public TMemoGroupTree
 {
 public:
     using TMemoGroupTree::TMemoGroupTree;
-    QString name = QStringLiteral("新组");
     QStringList informed;
+    // Fills the group dialog; by default it names the group "新组" and keeps the parent.
+    std::function<bool(TKlGroupEdit &)> fill = [](TKlGroupEdit &dialog) {
+        dialog.Edit1->setText(QStringLiteral("新组"));
+        return true;
+    };
 
 protected:
-    QString AskName(const QString &) override { return name; }
+    bool RunDialog(TKlGroupEdit &dialog) override { return fill(dialog); }
     bool Confirm(const QString &) override { return true; }
     void Inform(const QString &text) override { informed << text; }
 };
@@ -103,3 +111,40 @@ void TestMemoGroups::newMemoDefaults()
 
 QTEST_MAIN(TestMemoGroups)
 #include "tst_memogroups.moc"
+
+// The group commands use the group dialog: a new group goes under the parent chosen there (the
+// root unless another is chosen, not the selected group), and an edited group can move, but not
+// into its own subtree.
+void TestMemoGroups::groupDialogChoosesTheParent()
+{
+    EmbeddedCommon db;
+    db.common->IsAdmin = true;
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', ''), (6, 5, '老客户', ''), (7, 1, '内部', '')"_qs);
+    QuietMemoTree tree(*db.common);
+    tree.Load();
+    tree.SelectGroup(5);
+    int preset = -1;
+    tree.fill = [&preset](TKlGroupEdit &dialog) {
+        preset = dialog.ParentChoice();
+        dialog.Edit1->setText(QStringLiteral("新组"));
+        return true;
+    };
+    tree.AddClick();
+    QCOMPARE(preset, 1);
+    QCOMPARE(db.Column(u"select ParentId from remindGroup where Title='新组'"_qs), QStringList{u"1"_qs});
+
+    QStringList offered;
+    tree.SelectGroup(5);
+    tree.fill = [&offered](TKlGroupEdit &dialog) {
+        for (QTreeWidgetItemIterator it(dialog.dxDBLookupTreeView1); *it; ++it)
+            offered << (*it)->text(0);
+        dialog.Edit1->setText(QStringLiteral("重要客户"));
+        dialog.ChooseParent(7);
+        return true;
+    };
+    tree.EditClick();
+    QVERIFY(!offered.contains(u"客户"_qs));
+    QVERIFY(!offered.contains(u"老客户"_qs));
+    QVERIFY(offered.contains(u"内部"_qs));
+    QCOMPARE(db.Column(u"select Title || '/' || ParentId from remindGroup where ID=5"_qs), QStringList{u"重要客户/7"_qs});
+}

@@ -124,6 +124,7 @@ private slots:
     void sendSmsTakesTheTickedContacts();
     void composerTakesTheTickedContactsFromThePicker();
     void cancelledPickerClearsTheSharedMarks();
+    void currentContactPickerTakesTheHighlightedRow();
     void showContactOpensTheEditor();
     void storedAttachmentsReachTheListRow();
     void databaseErrorsAreShownAndTheListGoesOn();
@@ -229,6 +230,23 @@ void TestContactCommands::cancelledPickerClearsTheSharedMarks()
     bool taken = false;
     QVERIFY(!PickContacts(nullptr, [&taken](const QString &) { taken = true; }));
     QVERIFY(!taken);
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 0);
+}
+
+// The one-contact picker takes the row the user stands on, whatever is ticked.
+void TestContactCommands::currentContactPickerTakesTheHighlightedRow()
+{
+    ContactListFixture fixture;
+    TAddrBookForm shared;
+    shared.LoadContacts();
+    WhenModal<TAddrBookForm>([](TAddrBookForm *picker) {
+        Tick(*picker, "张三");
+        picker->DBGridEh1->setCurrentIndex(picker->ADOQuery1->index(RowOf(*picker, QStringLiteral("李四")), 1));
+        picker->Button9Click();
+    });
+    qint64 taken = -1;
+    QVERIFY(PickCurrentContact(nullptr, [&taken](qint64 contactId) { taken = contactId; }));
+    QCOMPARE(taken, qint64(IdOf(fixture, QStringLiteral("李四"))));
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 0);
 }
 

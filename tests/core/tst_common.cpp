@@ -31,8 +31,11 @@
 
 namespace {
 
-// The tables TCommon reads, as the schema has them, in a database the test prepares.
+// The tables TCommon reads, as the schema has them, in a database the test prepares, and those
+// the upgrade steps change (the login brings this database of "an earlier build" up to date).
 const char *const CommonFixture[] = {
+    "create table ProduceGroup (ID integer primary key, ParentId int, Title text)",
+    "create table Produce (ID integer primary key, GroupId int)",
     "create table userInfo (userId text collate nocase, UserName text, LineId int, AddrBookUserId text, "
     "OrdersUserId text, WorkListUserId text, ProduceUserId text, KnowlgUserId text, RemindUserId text, "
     "CallLogUserId text)",

@@ -31,6 +31,21 @@ class TestXlsxExport : public QObject
 {
     Q_OBJECT
 private slots:
+    void fileNameTakesTheFormatWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "客户" << "客户.xlsx";
+        QTest::newRow("xls") << "客户.xls" << "客户.xlsx";
+        QTest::newRow("upper-case XLS") << "/tmp/客户.XLS" << "/tmp/客户.xlsx";
+        QTest::newRow("xlsx") << "客户.xlsx" << "客户.xlsx";
+        QTest::newRow("other extension") << "客户.csv" << "客户.csv.xlsx";
+    }
+    void fileNameTakesTheFormatWritten()
+    {
+        QFETCH(QString, typed);
+        QTEST(XlsxExport::FileName(typed), "written");
+    }
     void writesTitlesTextsAndNumbers();
     void writesOnlyTheChosenColumns();
     void reportsAnUnwritableFile();

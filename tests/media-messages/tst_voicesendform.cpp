@@ -116,6 +116,14 @@ void TestVoiceSendForm::typedNumbersChecked()
     QCOMPARE(form_->CheckListBox1->item(0)->checkState(), Qt::Checked);
     QCOMPARE(form_->Label2->text(), QStringLiteral("共1条"));
     QCOMPARE(form_->Label9->text(), QStringLiteral("1条"));
+    // The same number typed again is listed once and counted once.
+    form_->typedNumbers = QStringLiteral("01088886666");
+    form_->TypeNumbersClick();
+    QCOMPARE(form_->CheckListBox1->count(), 1);
+    QCOMPARE(form_->Label9->text(), QStringLiteral("1条"));
+    form_->typedNumbers = QStringLiteral("01088886666,01088887777");
+    form_->TypeNumbersClick();
+    QCOMPARE(form_->Label9->text(), QStringLiteral("2条"));
     QCOMPARE(form_->AddNumbersToQueue(QString(), true, false), -1);
     QCOMPARE(form_->AddNumbersToQueue(QStringLiteral("12"), true, false), 0);
 }

@@ -32,12 +32,15 @@ public:
 };
 
 // The contact picker of "选择客户" for one test: contacts 60 "张三" (not ticked), 61 "李四" and
-// 62 "王五" (ticked) are in the database; OK hands over a filter holding all three, cancel
-// hands over nothing.
+// 62 "王五" (ticked) are in the database; OK hands over a filter holding all three, or the
+// current contact; cancel hands over nothing.
 class ScriptedCustomerPicker
 {
 public:
-    ScriptedCustomerPicker(ProductTestDatabase &db, bool ok) : saved_(WindowOpeners::Factories().PickContacts)
+    // The picker ticks 李四 and 王五 and stands on `current` (0: an empty list).
+    ScriptedCustomerPicker(ProductTestDatabase &db, bool ok, qint64 current = 62)
+        : saved_(WindowOpeners::Factories().PickContacts)
+        , savedCurrent_(WindowOpeners::Factories().PickCurrentContact)
     {
         db.Run(QStringLiteral("insert into addrbook (编号, 姓名, 选择) values (60, '张三', 0), (61, '李四', 1), (62, '王五', 1)"));
         WindowOpeners::Factories().PickContacts = [ok](QWidget *, const std::function<void(const QString &)> &take) {
@@ -45,9 +48,19 @@ public:
                 take(QStringLiteral(" where 编号>=60"));
             return ok;
         };
+        WindowOpeners::Factories().PickCurrentContact = [ok, current](QWidget *, const std::function<void(qint64)> &take) {
+            if (ok)
+                take(current);
+            return ok;
+        };
     }
-    ~ScriptedCustomerPicker() { WindowOpeners::Factories().PickContacts = saved_; }
+    ~ScriptedCustomerPicker()
+    {
+        WindowOpeners::Factories().PickContacts = saved_;
+        WindowOpeners::Factories().PickCurrentContact = savedCurrent_;
+    }
 
 private:
     decltype(WindowFactories::PickContacts) saved_;
+    decltype(WindowFactories::PickCurrentContact) savedCurrent_;
 };

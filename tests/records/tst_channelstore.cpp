@@ -52,7 +52,7 @@ private slots:
     void newChannelBelongsToItsCreator()
     {
         ChannelTestDatabase db;
-        const int id = ChannelStore::Insert(*db.common, Bob, ChannelRow{0, 1, QStringLiteral("新"), QStringLiteral("http://n/"), {}});
+        const int id = ChannelStore::Insert(*db.common, Bob.userId, ChannelRow{0, 1, QStringLiteral("新"), QStringLiteral("http://n/"), {}});
         QCOMPARE(db.Ids(QStringLiteral("where UserId='bob' and 父级编号=1 and 编号=%1").arg(id)), QString::number(id));
     }
 

@@ -268,9 +268,9 @@ private slots:
             return true;
         };
         tree.ToolButton10Click();
-        // The new channel is its creator's, at the top level, and a link at once.
-        QCOMPARE(db.Column(QStringLiteral("select UserId || ',' || 父级编号 from CorpWeb where 频道名称='新闻'")),
-                 QStringList{"bob,0"});
+        // The new channel is shared, at the top level, and a link at once.
+        QCOMPARE(db.Column(QStringLiteral("select ifnull(UserId, '') || ',' || 父级编号 from CorpWeb where 频道名称='新闻'")),
+                 QStringList{",0"});
         QVERIFY(LinkCaptions(*tree.ChannelLinks).contains(QStringLiteral("新闻")));
 
         QVERIFY(tree.SelectChannel(2));

@@ -4,13 +4,17 @@
 #include "email/HtmlDocument.h"
 #include "email/KSEditX.h"
 #include "records/KlEditForm.h"
+#include "records/RecordEditors.h"
 
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUrl>
 
 // The work-record editor with its messages and opened addresses recorded.
 class ScriptedKlEditFrm : public TKlEditFrm
@@ -132,18 +136,22 @@ private slots:
         QCOMPARE(db->Joined(QStringLiteral("select Question from KnowLedge where ID='a'")), QStringLiteral("qa"));
     }
 
-    // Only web addresses open; a file or another scheme is refused with a message.
-    void linkOpensOnlyWebAddresses_data()
+    // A web address opens, and so does a document, through the same safe open as the attached
+    // files (which refuses programs); anything else is refused with a message.
+    void linkOpensAddressesAndDocuments_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("opened");
+        const QString document = AFile(QStringLiteral("报告.txt"));
         QTest::newRow("https") << "https://example.cn/x" << "https://example.cn/x";
         QTest::newRow("no scheme") << "www.example.cn" << "http://www.example.cn";
-        QTest::newRow("program") << "/usr/bin/xterm" << "";
-        QTest::newRow("file url") << "file:///etc/passwd" << "";
+        QTest::newRow("document") << document << document;
+        QTest::newRow("document url") << QUrl::fromLocalFile(document).toString() << document;
+        QTest::newRow("missing file") << "/no/such/file.doc" << "";
+        QTest::newRow("other scheme") << "javascript:alert(1)" << "";
         QTest::newRow("blank") << "   " << "";
     }
-    void linkOpensOnlyWebAddresses()
+    void linkOpensAddressesAndDocuments()
     {
         QFETCH(QString, link);
         QFETCH(QString, opened);
@@ -154,7 +162,41 @@ private slots:
         QCOMPARE(editor.informed.isEmpty(), !opened.isEmpty() || link.trimmed().isEmpty());
     }
 
+    // OK stores only what the user changed: a hand-over made meanwhile and an imported
+    // "no date" stay as stored; the updating user and time are always written.
+    void okKeepsWhatWasNotChanged()
+    {
+        db->Run(QStringLiteral("update KnowLedge set workDate='1899-12-30 00:00:00', Answer='<p>旧</p>' where ID='a'"));
+        ScriptedKlEditFrm editor(*db->common, RecordOfA(), false);
+        QCOMPARE(EditorValueText(editor.WorkDateEdit), QString());
+        db->Run(QStringLiteral("update KnowLedge set UserId='carol', GroupId=20 where ID='a'"));
+        editor.KeywordEdit->setText(QStringLiteral("新关键字"));
+        editor.Button1Click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(db->Joined(QStringLiteral("select Keyword||'|'||UserId||'|'||GroupId||'|'||workDate||'|'||Answer||'|'||UpdateUser "
+                                           "from KnowLedge where ID='a'")),
+                 QStringLiteral("新关键字|carol|20|1899-12-30 00:00:00|<p>旧</p>|bob"));
+    }
+
+    // The title is cut at its column's width (100 characters).
+    void titleIsCutAtTheColumnWidth()
+    {
+        ScriptedKlEditFrm editor(*db->common, NewRecord(), true);
+        editor.Memo1->setPlainText(QString(150, u'题'));
+        QCOMPARE(editor.Memo1->toPlainText().size(), 100);
+        editor.Button1Click();
+        QCOMPARE(db->Joined(QStringLiteral("select length(Question) from KnowLedge where ID='n1'")), QStringLiteral("100"));
+    }
+
 private:
+    QVariantMap RecordOfA()
+    {
+        QVariantMap record;
+        QSqlQuery query = db->common->ExecSql(QStringLiteral("select * from KnowLedge where ID='a'"));
+        if (query.next())
+            record = RecordValues(query.record());
+        return record;
+    }
     QVariantMap RecordValuesOfA()
     {
         db->Run(QStringLiteral("update KnowLedge set Answer='<p>旧内容</p>' where ID='a'"));

@@ -2,6 +2,7 @@
 #include "WorkRecordTestDatabase.h"
 
 #include "core/Gbk.h"
+#include "core/ListQuery.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
@@ -30,6 +31,7 @@ public:
     QString saveFile;
     bool continueImport = true;
     int mailSettingsOpened = 0;
+    QStringList fileErrors; // shown in the "文件错误" box
     std::function<bool(TKlEditFrm &)> editor;
     // The size of this file whenever a message is shown: what the user could open by then.
     QString watchedFile;
@@ -47,6 +49,7 @@ protected:
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
     QString ChooseExportFile() override { return saveFile; }
     void OpenMailSettings() override { ++mailSettingsOpened; }
+    void InformFileError(const QString &text) override { fileErrors << text; }
     bool RunEditor(TKlEditFrm &dialog) override { return editor && editor(dialog); }
 };
 
@@ -165,6 +168,22 @@ private slots:
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共2条）"));
     }
 
+    // A user other than the administrator deletes and hands over only his own records.
+    void othersRecordsAreRefused()
+    {
+        db->Run(QStringLiteral("update KnowLedge set UserId='carol' where ID='a'"));
+        db->common->KnowledgeUsers = {QStringLiteral("'bob'"), QStringLiteral("'carol'")};
+        ScriptedKnowLedgeFrm window(*db->common);
+        Select(window, QStringLiteral("qa"));
+        window.DeleteClick();
+        window.HandOverClick();
+        QCOMPARE(window.informed, (QStringList{ListMessage::OthersRows, ListMessage::OthersRows}));
+        QCOMPARE(db->Joined(QStringLiteral("select ID||UserId from KnowLedge order by ID")), QStringLiteral("acarol,bbob,cbob"));
+        Select(window, QStringLiteral("qb"));
+        window.DeleteClick();
+        QCOMPARE(db->Joined(QStringLiteral("select ID from KnowLedge order by ID")), QStringLiteral("a,c"));
+    }
+
     // A new record goes into the chosen group and stands in the list after OK.
     void addStoresIntoTheChosenGroup()
     {
@@ -179,6 +198,9 @@ private slots:
         QCOMPARE(Questions(window), (QStringList{"qc", "新记录"}));
         QCOMPARE(db->Joined(QStringLiteral("select GroupId||'|'||UserId from KnowLedge where Question='新记录'")),
                  QStringLiteral("20|bob"));
+        // A new record's 日期 is today unless the user changes it.
+        QCOMPARE(db->Joined(QStringLiteral("select substr(workDate,1,10) from KnowLedge where Question='新记录'")),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(window.CurrentRecord().value(QStringLiteral("Question")).toString(), QStringLiteral("新记录"));
     }
 
@@ -211,7 +233,7 @@ private slots:
                      "select Question||'|'||ifnull(link,'')||'|'||ifnull(workDate,'-')||'|'||ifnull(Answer,'')||'|'||GroupId||'|'||"
                      "UserId||'|'||UpdateUser from KnowLedge where GroupId=20 and ID<>'c' order by Question")),
                  QStringLiteral("丙||-||20|bob|bob,乙||1899-12-30 00:00:00||20|bob|bob,"
-                                "甲|http://a.cn|2010-05-03 00:00:00|<p>说明, 一</p>|20|bob|bob"));
+                                "甲|http://a.cn|2010-05-03 00:00:00|&lt;p&gt;说明, 一&lt;/p&gt;|20|bob|bob"));
         QVERIFY(window.Grid()->isEnabled());
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共6条）"));
     }
@@ -227,6 +249,7 @@ private slots:
         QCOMPARE(window.ImportCsv(only, 10), QStringLiteral("导入完成"));
         QCOMPARE(window.ImportCsv(dir.filePath(QStringLiteral("none.csv")), 10),
                  dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败"));
+        QCOMPARE(window.fileErrors, QStringList{dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败")});
         QCOMPARE(db->Count(QStringLiteral("KnowLedge")), 3);
     }
 
@@ -267,7 +290,7 @@ private slots:
         QVERIFY(window.watchedSizes.value(0) > 0);
         QCOMPARE(Read(window.saveFile + QStringLiteral(".html")),
                  QStringLiteral("<h1>&lt;script&gt;alert(1)&lt;/script&gt;</h1>\r\na&amp;b|2026-11-30 00:00:00|bob\r\n"
-                                "<p><%Question%> <i>ok</i></p>\r\n"));
+                                "<p>&lt;%Question%> <i>ok</i></p>\r\n"));
     }
 
     // The shipped template serves when the data folder has none of its own.

@@ -1,9 +1,15 @@
 #include "ProductTestDatabase.h"
 
+#include "DialogFit.h"
+
 #include "core/AttachedFilesView.h"
 #include "records/OrderEditFrm.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +123,47 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
     }
 
+    // On a 1366×768 screen every box and button can be clicked (选择客户 lay under a label), the
+    // order time shows its year, and the sections carry their captions.
+    void everyControlIsReachableOnASmallScreen()
+    {
+        ScriptedOrderEditFrm editor(*db->common);
+        QVERIFY(editor.EditOrder(QStringLiteral("A")));
+        const QStringList unreachable = UnreachableControls(editor, *editor.PageControl1);
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
+        auto *time = qobject_cast<QLineEdit *>(editor.Editors.value(QStringLiteral("rDate")));
+        QCOMPARE(time->text(), QStringLiteral("2026-12-13 08:00:00"));
+        QVERIFY(time->width() >= time->fontMetrics().horizontalAdvance(time->text()) + 8);
+        QStringList groups;
+        for (const QGroupBox *group : editor.findChildren<QGroupBox *>())
+            groups << group->title();
+        for (const char *caption : {"客户资料", "商品信息", "操作信息", "价格信息", "发票及快递", "积分信息", "发票状态"})
+            QVERIFY2(groups.contains(QString::fromUtf8(caption)), caption);
+        QCOMPARE(editor.FilesView->CaptionLabel->text(), QStringLiteral("点击鼠标右键增加附件"));
+    }
+
+    // 发货日期 is a date (no time); 发票状态 is a choice of two; a value the boxes cannot show,
+    // a product no longer stored and a hand-over made meanwhile stay as stored.
+    void okKeepsWhatWasNotChanged()
+    {
+        db->Run(QStringLiteral("update orders set SendDate='2026-12-17 00:00:00', InvoiceState='已开具', ProduceId=999 where ID='A'"));
+        ScriptedOrderEditFrm editor(*db->common);
+        QVERIFY(editor.EditOrder(QStringLiteral("A")));
+        QVERIFY(qobject_cast<QDateEdit *>(editor.Editors.value(QStringLiteral("SendDate"))));
+        QCOMPARE(EditorValueText(editor.Editors.value(QStringLiteral("SendDate"))), QStringLiteral("2026-12-17"));
+        QCOMPARE(EditorValueText(editor.Editors.value(QStringLiteral("InvoiceState"))), QStringLiteral("已开具"));
+        QCOMPARE(editor.Editors.value(QStringLiteral("InvoiceState"))->findChildren<QRadioButton *>().size(), 2);
+        QCOMPARE(editor.ProductBox->currentIndex(), 0);
+        db->Run(QStringLiteral("update orders set UserId='bob' where ID='A'"));
+        Type(editor, QStringLiteral("Receiver"), QStringLiteral("王五"));
+        editor.findChildren<QRadioButton *>().last()->setChecked(true);
+        editor.Button1Click();
+        QCOMPARE(editor.informed, QStringList());
+        QCOMPARE(db->Column(QStringLiteral("select Receiver||'|'||InvoiceState||'|'||ProduceId||'|'||UserId||'|'||SendDate||'|'||rDate "
+                                           "from orders where ID='A'")),
+                 QStringList{QStringLiteral("王五|未开具|999|bob|2026-12-17 00:00:00|2026-12-13 08:00:00")});
+    }
+
     void orderNumberIsRequired()
     {
         ScriptedOrderEditFrm editor(*db->common);
@@ -127,26 +174,33 @@ private slots:
         QCOMPARE(db->Count(QStringLiteral("orders")), 1);
     }
 
-    // "选择客户" takes the first ticked contact of the picker; a cancelled picker keeps the customer.
+    // "选择客户" takes the picker's current contact, not the ticked ones; a cancelled or empty
+    // picker keeps the customer (the empty one says so).
     void chooseCustomer_data()
     {
         QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("current");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("customer");
-        QTest::newRow("picked") << true << QStringLiteral("李四") << QStringLiteral("61");
-        QTest::newRow("cancelled") << false << QStringLiteral("张三") << QStringLiteral("50");
+        QTest::addColumn<QStringList>("informed");
+        QTest::newRow("current contact") << true << qint64(62) << QStringLiteral("王五") << QStringLiteral("62") << QStringList();
+        QTest::newRow("cancelled") << false << qint64(62) << QStringLiteral("张三") << QStringLiteral("50") << QStringList();
+        QTest::newRow("empty picker") << true << qint64(0) << QStringLiteral("张三") << QStringLiteral("50")
+                                      << QStringList{QStringLiteral("当前记录为空，无法操作")};
     }
     void chooseCustomer()
     {
         QFETCH(bool, ok);
+        QFETCH(qint64, current);
         QFETCH(QString, name);
         QFETCH(QString, customer);
-        ScriptedCustomerPicker picker(*db, ok);
+        ScriptedCustomerPicker picker(*db, ok, current);
         ScriptedOrderEditFrm editor(*db->common);
         QVERIFY(editor.EditOrder(QStringLiteral("A")));
         editor.Button4Click();
         QCOMPARE(editor.CustomerLabels.value(QStringLiteral("姓名"))->text(), name);
         editor.Button1Click();
+        QTEST(editor.informed, "informed");
         QCOMPARE(db->Column(QStringLiteral("select LinkManId from orders where ID='A'")), QStringList{customer});
     }
 };

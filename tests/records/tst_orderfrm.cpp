@@ -165,14 +165,34 @@ private slots:
         QTEST(MoneyText(units), "text");
     }
 
-    void printedOrderHasNumberCustomerAndTotals()
+    // The print covers the list as filtered, newest first, one printed order per order number.
+    void printedListHasEveryFilteredOrderWithTotals()
     {
         db->common->IsAdmin = true;
         ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
         SelectOrder(window, QStringLiteral("B"));
         window.dxBarButton4Click();
-        QCOMPARE(window.previewed.title, QStringLiteral("订单 D002"));
+        QCOMPARE(window.previewed.title, QStringLiteral("订单列表"));
+        QStringList headings;
+        for (const ReportRow &row : std::as_const(window.previewed.rows)) {
+            if (row.heading)
+                headings << row.caption;
+        }
+        QCOMPARE(headings, (QStringList{"订单 D002", "订单 D001", "订单 D003"}));
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("姓名"), QStringLiteral("张三")}));
+        // A filter leaves the other orders out.
+        window.Filters().search = QStringLiteral("OrderId='D001'");
+        window.LoadRecords();
+        window.dxBarButton4Click();
+        headings.clear();
+        for (const ReportRow &row : std::as_const(window.previewed.rows)) {
+            if (row.heading)
+                headings << row.caption;
+        }
+        QCOMPARE(headings, QStringList{"订单 D001"});
+        window.Filters().search.clear();
+        window.dxBarButton4Click();
         // 0.1 + 0.2 + other fee 0.2, exact.
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("总金额合计"), QStringLiteral("0.30")}));
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("应付合计"), QStringLiteral("0.50")}));

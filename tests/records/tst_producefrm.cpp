@@ -3,9 +3,13 @@
 #include "GridExercise.h"
 
 #include "core/AttachedFilesView.h"
+#include "core/SearchCondition.h"
+#include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
 #include "records/ProduceFrm.h"
+#include "records/ProductGroupTree.h"
 #include "records/ProductGroups.h"
+#include "records/ProductWindows.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -13,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,13 +31,21 @@ class ScriptedProduceFrm : public TProduceFrm
 public:
     using TProduceFrm::TProduceFrm;
     QStringList informed;
+    QStringList asked;
+    bool yes = true;
+    QStringList fileErrors; // shown in the "文件错误" box
     int groupChoice = 0;
     QString saveFile;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &) override { return true; }
-    bool AskYesNo(const QString &) override { return true; }
+    void InformFileError(const QString &text) override { fileErrors << text; }
+    bool AskYesNo(const QString &question) override
+    {
+        asked << question;
+        return yes;
+    }
     int ChooseGroup() override { return groupChoice; }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
     QString ChooseExportFile() override { return saveFile; }
@@ -141,6 +155,28 @@ private slots:
                  QStringList{QStringLiteral("鲜橙汁|12")});
     }
 
+    // Without a chosen group a new product goes into the installed group, never into none.
+    void newProductWithoutAGroupGoesIntoTheInstalledOne()
+    {
+        QCOMPARE(window->CurrentGroupId, 0);
+        window->Button1Click();
+        qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")))->setText(QStringLiteral("无组商品"));
+        window->dxBarButton6Click();
+        QCOMPARE(db->Column(QStringLiteral("select GroupId from Produce where PdName='无组商品'")), QStringList{QStringLiteral("1")});
+    }
+
+    // Texts stop at their columns' widths, so SQL Server never refuses them.
+    void textsStopAtTheColumnWidths()
+    {
+        window->Button1Click();
+        auto *notes = qobject_cast<QPlainTextEdit *>(window->Editors.value(QStringLiteral("NT")));
+        notes->setPlainText(QString(2100, u'注'));
+        QCOMPARE(notes->toPlainText().size(), 2000);
+        QCOMPARE(qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdDesc")))->maxLength(), 100);
+        QCOMPARE(qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("Cust1")))->maxLength(), 50);
+        window->dxBarButton5Click();
+    }
+
     void cancelDropsTheChange()
     {
         SelectId(*window, 2);
@@ -158,6 +194,53 @@ private slots:
         window->DeleteClick();
         QCOMPARE(ListedIds(*window), (QList<qint64>{1, 2}));
         QCOMPARE(db->Column(QStringLiteral("select ID from ProduceFile")), QStringList{QStringLiteral("3")});
+    }
+
+    // After 删除 the list stands on the former row number, or on the last row when fewer remain.
+    void deleteKeepsTheRowNumber()
+    {
+        QCOMPARE(ListedIds(*window), (QList<qint64>{1, 2, 3}));
+        SelectId(*window, 2);
+        window->DeleteClick();
+        QCOMPARE(ListedIds(*window), (QList<qint64>{1, 3}));
+        QCOMPARE(window->CurrentProductId(), 3);
+        window->DeleteClick();
+        QCOMPARE(window->CurrentProductId(), 1);
+    }
+
+    // The query form offers the custom fields by the captions the grid shows.
+    void searchOffersTheGroupsCaptions()
+    {
+        ChooseDrinks();
+        QStringList captions;
+        for (const SearchField &field : window->SearchFields()) {
+            if (field.name == QLatin1String("Cust1") || field.name == QLatin1String("DateCust1"))
+                captions << field.caption;
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("产地"), QStringLiteral("保质期")}));
+    }
+
+    // While a product is edited the group tree's commands wait, and choosing another group asks
+    // before the edit is dropped.
+    void groupChangesWaitWhileAProductIsEdited()
+    {
+        std::unique_ptr<TProductGroupTree> tree(CreateProductGroupTree(*db->common, [] {}));
+        LinkToProductGroupTree(*window);
+        SelectId(*window, 2);
+        window->dxBarButton7Click();
+        QVERIFY(!tree->ToolBar3->isEnabled());
+        auto *name = qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")));
+        name->setText(QStringLiteral("改名"));
+        window->yes = false;
+        ProductGroupList groups;
+        groups.Read(*db->common);
+        window->ApplyGroup(20, groups.SubtreeIds(20), QStringLiteral("文具"), groups.CustomCaptions(20));
+        QCOMPARE(window->asked.size(), 1);
+        QVERIFY(window->IsEditing());
+        QCOMPARE(name->text(), QStringLiteral("改名"));
+        window->dxBarButton6Click();
+        QVERIFY(tree->ToolBar3->isEnabled());
+        QCOMPARE(db->Column(QStringLiteral("select PdName from Produce where ID=2")), QStringList{QStringLiteral("改名")});
     }
 
     void moveNeedsAChosenGroup()
@@ -201,6 +284,14 @@ private slots:
         auto *model = window->SalesGrid->model();
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("订单编号"));
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("D001"));
+        // An order edited from the sales list shows its stored values at once.
+        WindowOpeners::Register(WindowOpeners::Names::EditOrder, [this](QWidget *, const QVariantMap &arguments) {
+            db->Run(QStringLiteral("update orders set OrderId='D009' where ID='%1'").arg(arguments.value(QStringLiteral("ID")).toString()));
+            return true;
+        });
+        emit window->SalesGrid->doubleClicked(model->index(0, 0));
+        WindowOpeners::Unregister(WindowOpeners::Names::EditOrder);
+        QCOMPARE(window->SalesGrid->model()->index(0, 0).data().toString(), QStringLiteral("D009"));
         SelectId(*window, 2);
         QCOMPARE(window->SalesCountLabel->text(), QStringLiteral("（共0条）"));
     }
@@ -226,6 +317,7 @@ private slots:
         QVERIFY(file.readAll().contains(QByteArray("\xb2\xfa\xb5\xd8"))); // "产地" in GBK
 
         QVERIFY(window->ImportCsv(dir.filePath(QStringLiteral("none.csv")), 11).endsWith(QStringLiteral("文件打开失败")));
+        QCOMPARE(window->fileErrors, QStringList{dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败")});
     }
 
     void gridSurvivesAUser()

@@ -1,5 +1,7 @@
 #include "ProductTestDatabase.h"
 
+#include "db/SchemaUpgrade.h"
+
 #include "records/ProductGroupDialogs.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductGroups.h"
@@ -90,10 +92,34 @@ private slots:
         ProductTestDatabase db;
         ProductGroupStore::DeleteSubtree(*db.common, QStringLiteral("11,12"));
         QCOMPARE(db.Column(QStringLiteral("select ID from ProduceGroup order by ID")),
-                 (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
+                 (QStringList{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("20")}));
         QCOMPARE(db.Column(QStringLiteral("select ID from Produce order by ID")),
                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
         QCOMPARE(db.Column(QStringLiteral("select ID from ProduceFile")), QStringList{QStringLiteral("3")});
+    }
+
+    // The database comes with one product group; the step that installs it in an older database
+    // puts the products stored without a group under it.
+    void installedGroupHoldsGroupLessProducts()
+    {
+        ProductTestDatabase db;
+        QCOMPARE(db.Column(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where ID=1")),
+                 QStringList{QStringLiteral("全部商品/0")});
+        db.Run(QStringLiteral("delete from ProduceGroup where ID=1"));
+        db.Run(QStringLiteral("insert into Produce (ID, PdName, GroupId) values (7, '无组', NULL), (8, '零组', 0)"));
+        db.Run(QStringLiteral("update SchemaVersion set Version=139"));
+        QList<Schema::UpgradeStep> steps;
+        for (const Schema::UpgradeStep &step : Schema::UpgradeSteps(Schema::Backend::Sqlite)) {
+            if (step.number == 140)
+                steps << step;
+        }
+        QCOMPARE(steps.size(), 1);
+        QSqlDatabase database = db.common->Database();
+        QString error;
+        QVERIFY2(Schema::Upgrade(database, steps, &error), qPrintable(error));
+        QCOMPARE(db.Column(QStringLiteral("select Title from ProduceGroup where ID=1")), QStringList{QStringLiteral("全部商品")});
+        QCOMPARE(db.Column(QStringLiteral("select ID || '/' || GroupId from Produce order by ID")),
+                 (QStringList{"1/10", "2/10", "3/12", "4/20", "7/1", "8/1"}));
     }
 
     void failedDeleteLeavesEverything()
@@ -110,7 +136,7 @@ private slots:
     void treeRefusesToDeleteTheOnlyTopLevelGroup()
     {
         ProductTestDatabase db;
-        db.Run(QStringLiteral("delete from ProduceGroup where ID=20"));
+        db.Run(QStringLiteral("delete from ProduceGroup where ID in (1, 20)"));
         ScriptedGroupTree tree(*db.common);
         tree.Load(10);
         tree.ToolButton8Click();
@@ -170,24 +196,47 @@ private slots:
             return true;
         };
         tree.ToolButton9Click();
-        QCOMPARE(offered, (QStringList{QStringLiteral("饮料"), QStringLiteral("文具")}));
+        QCOMPARE(offered, (QStringList{QStringLiteral("全部商品"), QStringLiteral("饮料"), QStringLiteral("文具")}));
         QCOMPARE(db.Column(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where ID=11")),
                  QStringList{QStringLiteral("果汁饮料/20")});
     }
 
-    void pickerNeedsAChoice()
+    // OK without a choice takes the first group in [parentId],[ID] order.
+    void pickerWithoutAChoiceTakesTheFirstGroup()
     {
         ProductTestDatabase db;
         ProductGroupList groups;
         groups.Read(*db.common);
         Recording<TPdGroupSelect> picker(groups);
         picker.Button1Click();
-        QCOMPARE(picker.result(), int(QDialog::Rejected));
-        QCOMPARE(picker.informed, QStringList{QStringLiteral("请选择分组")});
-        QVERIFY(ChooseProductGroup(*picker.GroupTree, 12));
-        picker.Button1Click();
         QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QCOMPARE(picker.informed, QStringList());
+        QCOMPARE(picker.ChosenId(), groups.Rows().first().id);
+        QVERIFY(ChooseProductGroup(*picker.GroupTree, 12));
         QCOMPARE(picker.ChosenId(), 12);
+        ProductGroupList none;
+        Recording<TPdGroupSelect> empty(none);
+        empty.Button1Click();
+        QCOMPARE(empty.result(), int(QDialog::Rejected));
+        QCOMPARE(empty.informed, QStringList{QStringLiteral("请选择分组")});
+    }
+
+    // A new sub-group is not preset under the selected group: without a choice its parent is 1.
+    void newSubGroupKeepsParentOneUnlessChosen()
+    {
+        ProductTestDatabase db;
+        ScriptedGroupTree tree(*db.common);
+        tree.Load(20);
+        int preset = -1;
+        tree.fill = [&preset](TPdGroupEdit &dialog) {
+            preset = dialog.ParentChoice();
+            dialog.Edit1->setText(QStringLiteral("新子组"));
+            dialog.PageControl1->setCurrentIndex(1);
+            return true;
+        };
+        tree.ToolButton7Click();
+        QCOMPARE(preset, 0);
+        QCOMPARE(db.Column(QStringLiteral("select ParentId from ProduceGroup where Title='新子组'")), QStringList{QStringLiteral("1")});
     }
 
     void editNeedsAName()

@@ -91,13 +91,22 @@ private slots:
         QCOMPARE(db->Count(QStringLiteral("workList")), 2);
     }
 
-    void printsTheCurrentWorkOrder()
+    // The print covers every listed work order, not only the current one.
+    void printsTheListedWorkOrders()
     {
         db->common->IsAdmin = true;
+        db->common->WorkListUsers = {QStringLiteral("'admin'"), QStringLiteral("'bob'")};
         ScriptedWorkListFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
         Select(window, QStringLiteral("W1"));
         window.dxBarButton4Click();
-        QCOMPARE(window.previewed.title, QStringLiteral("工单 W1"));
+        QCOMPARE(window.previewed.title, QStringLiteral("工单列表"));
+        QStringList headings;
+        for (const ReportRow &row : std::as_const(window.previewed.rows)) {
+            if (row.heading)
+                headings << row.caption;
+        }
+        QCOMPARE(headings, (QStringList{"工单 W2", "工单 W1"}));
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("姓名"), QStringLiteral("张三")}));
         QVERIFY(window.previewed.rows.contains(ReportRow{QStringLiteral("工单类型"), QStringLiteral("售后服务")}));
     }

@@ -1,6 +1,7 @@
 #include "core/CsvCells.h"
 #include "core/Gbk.h"
 #include "records/WorkRecordCsv.h"
+#include "records/SafeMarkup.h"
 #include "records/WorkRecordHtml.h"
 
 #include <QDateTime>
@@ -43,11 +44,12 @@ private slots:
         const QStringList header{QStringLiteral("链接"), QStringLiteral("[-1-]"), QStringLiteral("题目"),
                                  QStringLiteral("备注"), QStringLiteral("关键字"), QStringLiteral("描述")};
         const QVariantMap values = WorkRecordCsv::RecordValues(
-            header, {"http://a.example/", "skip", "Title", "extra", "k1 k2", "<p>x</p>"});
+            header, {"http://a.example/", "skip", "Title", "extra", "k1 k2", "<script>x()</script>\r\n&b"});
+        // The imported description is text: escaped, its line ends shown as line breaks.
         const QVariantMap expected{{"link", "http://a.example/"},
                                    {"Question", "Title"},
                                    {"Keyword", "k1 k2"},
-                                   {"Answer", "<p>x</p>"}};
+                                   {"Answer", "&lt;script&gt;x()&lt;/script&gt;<br>&amp;b"}};
         QCOMPARE(values, expected);
     }
 
@@ -88,11 +90,43 @@ private slots:
                                  {"CreateTime", QDateTime(QDate(2010, 5, 4), QTime(8, 9, 10))},
                                  {"UpdateTime", QVariant()},
                                  {"UpdateUser", "bob"},
-                                 {"Answer", "<b>bold</b> <%Question%>"}};
+                                 {"Answer", "<b onclick=\"x()\">bold</b><script>alert(2)</script> <%Question%>"}};
         QCOMPARE(WorkRecordHtmlPage(templateText, record),
                  QStringLiteral("<h1>&lt;script&gt;alert(1)&lt;/script&gt;</h1>a&amp;b|2010-05-03 00:00:00|"
                                 "http://h/?a=1&amp;b=&quot;2&quot;|2010-05-04 08:09:10||bob"
-                                "<div><b>bold</b> <%Question%></div>&lt;script&gt;alert(1)&lt;/script&gt;"));
+                                "<div><b>bold</b> &lt;%Question%></div>&lt;script&gt;alert(1)&lt;/script&gt;"));
+    }
+
+    // The description keeps the markup that formats and loses what could run.
+    void safeMarkup_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("formatting") << "<p align=center><b>粗</b><font color='red' size=3>红</font><br/></p>"
+                                    << "<p align=\"center\"><b>粗</b><font color=\"red\" size=\"3\">红</font><br></p>";
+        QTest::newRow("table") << "<table border=1 cellPadding=1><tr><td colspan=2>x</td></tr></table>"
+                               << "<table border=\"1\" cellpadding=\"1\"><tr><td colspan=\"2\">x</td></tr></table>";
+        QTest::newRow("script with its content") << "a<script type=\"x\">alert('<b>')</script>b<SCRIPT>y</SCRIPT>c"
+                                                 << "abc";
+        QTest::newRow("event attribute") << "<img src=\"http://h/p.png\" onerror=\"alert(1)\">"
+                                         << "<img src=\"http://h/p.png\">";
+        QTest::newRow("script address") << "<a href=\"javascript:alert(1)\">x</a><a href=\" JaVa&#115;cript:y\">z</a>"
+                                        << "<a>x</a><a>z</a>";
+        QTest::newRow("web and relative addresses") << "<a href='https://h/?a=1&amp;b=2'>w</a><img src=\"pic.jpg\">"
+                                                    << "<a href=\"https://h/?a=1&amp;b=2\">w</a><img src=\"pic.jpg\">";
+        QTest::newRow("frames and forms") << "<iframe src=\"http://h/\">in</iframe><form><input value=1></form>t"
+                                          << "t";
+        QTest::newRow("style that runs") << "<span style=\"width:expression(alert(1))\">s</span><span style=\"color:red\">r</span>"
+                                         << "<span>s</span><span style=\"color:red\">r</span>";
+        QTest::newRow("comments and a lone bracket") << "1 <!-- <script>x</script> --> < 2 > 0"
+                                                     << "1  &lt; 2 > 0";
+        QTest::newRow("unclosed script drops the rest") << "ok<script>alert(1)" << "ok";
+        QTest::newRow("plain text") << "纯文本 & more" << "纯文本 & more";
+    }
+    void safeMarkup()
+    {
+        QFETCH(QString, html);
+        QTEST(SafeMarkup(html), "kept");
     }
 };
 

@@ -1,7 +1,7 @@
 #include "WorkRecordTestDatabase.h"
 
-#include "records/GroupTreeWidget.h"
-#include "records/KlGroupEdit.h"
+#include "core/GroupTreeWidget.h"
+#include "core/KlGroupEdit.h"
 #include "records/WorkRecordGroupTree.h"
 
 #include <QLineEdit>

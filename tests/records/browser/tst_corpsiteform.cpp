@@ -100,6 +100,9 @@ private slots:
         QCOMPARE(form.DefaultHomeAddress, form.HomeAddress);
         QVERIFY(!form.IeBtnBack->isEnabled());
         QVERIFY(!form.IeBtnForward->isEnabled());
+        // A right click on the page opens no browser menu; the tool bar keeps its own behaviour.
+        QCOMPARE(form.Web1->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(form.CoolBar1->contextMenuPolicy(), Qt::DefaultContextMenu);
         form.show();
         QTRY_COMPARE_WITH_TIMEOUT(form.Web1->url().toString(), QStringLiteral("about:blank"), PageTimeout);
         QVERIFY(form.told.isEmpty());

@@ -1,14 +1,14 @@
-#include "records/KlGroupEdit.h"
+#include "core/KlGroupEdit.h"
 
 #include "core/MessageBoxes.h"
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
 
-TKlGroupEdit::TKlGroupEdit(const QList<WorkRecordGroup> &parents, QWidget *parent) : QDialog(parent)
+TKlGroupEdit::TKlGroupEdit(const QList<GroupTreeNode> &parents, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("KlGroupEdit"));
     setWindowTitle(QStringLiteral("分组设置"));
@@ -17,10 +17,7 @@ TKlGroupEdit::TKlGroupEdit(const QList<WorkRecordGroup> &parents, QWidget *paren
     Edit1->setMaxLength(50);
     layout->addRow(QStringLiteral("分组名称："), Edit1);
     dxDBLookupTreeView1 = NewGroupTree(this);
-    QList<GroupTreeNode> nodes;
-    for (const WorkRecordGroup &group : parents)
-        nodes << GroupTreeNode{group.id, group.parentId, group.title};
-    FillGroupTree(*dxDBLookupTreeView1, nodes);
+    FillGroupTree(*dxDBLookupTreeView1, parents);
     layout->addRow(QStringLiteral("所属分组："), dxDBLookupTreeView1);
     layout->addRow(NewOkCancelButtons(this, [this] { Button1Click(); }));
 }

@@ -1,4 +1,4 @@
-#include "records/GroupTreeWidget.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

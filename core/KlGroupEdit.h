@@ -1,8 +1,8 @@
 #pragma once
-// TKlGroupEdit "分组设置": the name of a work-record group and the group it lies under. The
-// opener stores the group.
+// TKlGroupEdit "分组设置": the name of a group (work records, memos) and the group it lies
+// under. The opener stores the group.
 
-#include "records/WorkRecordStore.h"
+#include "core/GroupTreeWidget.h"
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ class TKlGroupEdit : public QDialog
     Q_OBJECT
 public:
     // parents: the groups the picker offers (the opener leaves out a group's own subtree).
-    TKlGroupEdit(const QList<WorkRecordGroup> &parents, QWidget *parent = nullptr);
+    TKlGroupEdit(const QList<GroupTreeNode> &parents, QWidget *parent = nullptr);
 
     QLineEdit *Edit1 = nullptr;
     QTreeWidget *dxDBLookupTreeView1 = nullptr;
