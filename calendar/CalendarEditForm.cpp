@@ -2,7 +2,7 @@
 
 #include "calendar/DateSelectForm.h"
 #include "calendar/MemoGroups.h"
-#include "calendar/hsDivineCalendar.h"
+#include "calendar/LunarDateArithmetic.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/Gbk.h"
@@ -254,9 +254,8 @@ void TCalendarEditForm::PeriodChoiceChange()
 
 void TCalendarEditForm::ShowLunar(const QDate &date)
 {
-    ThsDivineCalendar calendar;
-    calendar.SetDate(QDateTime(date, QTime(12, 0)));
-    LunarLabel->setText(QStringLiteral("该日农历：%1-%2-%3").arg(calendar.cYear).arg(calendar.cMonth).arg(calendar.cDay));
+    LunarLabel->setText(QStringLiteral("该日农历：")
+                        + LunarDateArithmetic::FormatLunarDate(LunarDateArithmetic::ToLunar(date)));
 }
 
 void TCalendarEditForm::ChooseDate()

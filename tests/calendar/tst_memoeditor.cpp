@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
+#include <QLabel>
 #include <QtTest>
 
 class TestMemoEditor : public QObject
@@ -39,6 +40,8 @@ private slots:
     void refusedMemoNotSaved_data();
     void refusedMemoNotSaved();
     void groupTree();
+    void lunarLabelNamesTheMonth_data();
+    void lunarLabelNamesTheMonth();
 };
 
 Q_DECLARE_METATYPE(MemoPeriodControls)
@@ -382,6 +385,25 @@ void TestMemoEditor::groupTree()
     QVERIFY(editor.GroupBox->SetCurrentGroup(3));
     editor.accept();
     QCOMPARE(db.Column(u"select GroupId from Remind"_qs), QStringList{u"3"_qs});
+}
+
+// The memo's day in the lunar calendar, a leap month named as such (2025 has 闰六月 from 07-25).
+void TestMemoEditor::lunarLabelNamesTheMonth_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("leap month") << QDate(2025, 7, 26) << u"该日农历：二零二五年闰六月初二"_qs;
+    QTest::newRow("regular month") << QDate(2025, 6, 25) << u"该日农历：二零二五年六月初一"_qs;
+}
+
+void TestMemoEditor::lunarLabelNamesTheMonth()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, shown);
+    EmbeddedCommon db;
+    TCalendarEditForm editor(*db.common);
+    editor.SetMemo(MemoRecords::NewMemo(u"bob"_qs, 1, QString(), day));
+    QCOMPARE(editor.LunarLabel->text(), shown);
 }
 
 QTEST_MAIN(TestMemoEditor)
