@@ -3,9 +3,11 @@
 
 #include "db/Schema.h"
 #include "db/SchemaUpgrade.h"
+#include "db/SqlScript.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -39,6 +41,7 @@ private slots:
     void failedStepLeavesTheStepBefore();
     void backendsHaveTheSameSteps();
     void stepFilesAreNumbered();
+    void serverStepsNeedNoSqlcmd();
 
 private:
     void WriteStep(const QString &name, const QString &sql);
@@ -171,6 +174,22 @@ void TestSchemaUpgrade::stepFilesAreNumbered()
         const qsizetype count = numbers.size();
         numbers.removeDuplicates();
         QCOMPARE(numbers.size(), count);
+    }
+}
+
+// The program runs the SQL Server steps itself, statement by statement: a batch separator or a
+// sqlcmd command would reach the server as SQL and fail every login.
+void TestSchemaUpgrade::serverStepsNeedNoSqlcmd()
+{
+    static const QRegularExpression sqlcmdOnly(QStringLiteral("^\\s*(GO|:on error|USE \\[)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const Schema::UpgradeStep &step : Schema::UpgradeSteps(Schema::Backend::SqlServer)) {
+        QFile file(step.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QString &statement : SplitSqlStatements(QString::fromUtf8(file.readAll()))) {
+            for (const QString &line : statement.split(u'\n'))
+                QVERIFY2(!sqlcmdOnly.match(line).hasMatch(), qPrintable(step.name + QStringLiteral(": ") + line));
+        }
     }
 }
 

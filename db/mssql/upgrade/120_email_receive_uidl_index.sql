@@ -6,7 +6,5 @@ CREATE TABLE dbo.EmailReceiveUidl (
   MailboxId int NULL,
   Uidl varchar(160) NULL,
   UserId varchar(20) NULL
-)
-GO
-CREATE INDEX ix_EmailReceiveUidl_Mailbox ON dbo.EmailReceiveUidl (MailboxId, Uidl)
-GO
+);
+CREATE INDEX ix_EmailReceiveUidl_Mailbox ON dbo.EmailReceiveUidl (MailboxId, Uidl);
