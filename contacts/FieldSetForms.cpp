@@ -24,11 +24,19 @@ namespace {
 const QStringList LeftOutTitles{QStringLiteral("选择"), QStringLiteral("ID"), QStringLiteral("分组编号"),
                                 QStringLiteral("UserId"), QStringLiteral("选择1")};
 
-// Yes/no columns show their ticks as "是" and "否" in the workbook.
+// Yes/no columns show their ticks as "是" and "否" in the workbook; titles are the fields' captions,
+// without the grid's sort marks.
 class TickTextModel : public QIdentityProxyModel
 {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    explicit TickTextModel(ContactListModel &contacts) : contacts_(contacts) { setSourceModel(&contacts); }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < contacts_.Fields().size())
+            return contacts_.Fields()[section].label;
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole) {
@@ -38,6 +46,9 @@ public:
         }
         return QIdentityProxyModel::data(index, role);
     }
+
+private:
+    const ContactListModel &contacts_;
 };
 
 void FillCheckList(QListWidget &list, const QList<CheckedTitle> &items)
@@ -222,8 +233,7 @@ QString TExportFieldSetFrm::ExportTo(const QString &path)
         if (item.checked && column >= 0)
             columns << column;
     }
-    TickTextModel ticks;
-    ticks.setSourceModel(&contacts_);
+    TickTextModel ticks(contacts_);
     return XlsxExport::Write(ticks, path, columns);
 }
 

@@ -161,6 +161,9 @@ void TestContactColumnForms::excelExportOfTheCurrentView()
     MessageBoxRecorder boxes;
     TAddrBookForm list(nullptr);
     list.GroupTreeChange({10, QStringLiteral("10"), QStringLiteral("bob组"), QString()}, true);
+    // Sorted by two columns, the grid's titles carry sort marks; the workbook's do not.
+    list.ADOQuery1->SortBy(list.ADOQuery1->FieldIndex(QStringLiteral("姓名")), false);
+    list.ADOQuery1->SortBy(list.ADOQuery1->FieldIndex(QStringLiteral("单位")), true);
     QTemporaryDir folder;
     TExportFieldSetFrm form(nullptr, *list.ADOQuery1, *list.DBGridEh1, folder.filePath(QStringLiteral("save.dat")));
     QCOMPARE(CheckListTitles(*form.CheckListBox1, true), ColumnChoiceTitles(*list.ADOQuery1));
@@ -178,6 +181,7 @@ void TestContactColumnForms::excelExportOfTheCurrentView()
         QVERIFY2(strings.contains(text), qPrintable(text));
     QVERIFY(!strings.contains(QStringLiteral("李四"))); // another group: not in the view
     QVERIFY(!strings.contains(QStringLiteral("选择")));
+    QVERIFY(!strings.contains(QStringLiteral("▲")));
 }
 
 QTEST_MAIN(TestContactColumnForms)
