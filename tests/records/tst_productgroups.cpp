@@ -118,6 +118,9 @@ private slots:
         QString error;
         QVERIFY2(Schema::Upgrade(database, steps, &error), qPrintable(error));
         QCOMPARE(db.Column(QStringLiteral("select Title from ProduceGroup where ID=1")), QStringList{QStringLiteral("全部商品")});
+        // Its custom fields show captions, not the columns' names.
+        QCOMPARE(db.Column(QStringLiteral("select Cust1Name || '/' || Cust10Name || '/' || DateCust5Name from ProduceGroup where ID=1")),
+                 QStringList{QStringLiteral("自定义1/自定义10/日期自定义5")});
         QCOMPARE(db.Column(QStringLiteral("select ID || '/' || GroupId from Produce order by ID")),
                  (QStringList{"1/10", "2/10", "3/12", "4/20", "7/1", "8/1"}));
     }
