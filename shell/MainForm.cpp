@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "core/WindowPlacement.h"
+
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
@@ -8,6 +10,7 @@
 #include "core/MyMessageForm.h"
 #include "core/NamedWindows.h"
 #include "core/ShellOpen.h"
+#include "core/WindowPlacement.h"
 #include "core/WindowOpeners.h"
 #include "contacts/ContactFilter.h"
 #include "messaging/NetCommon.h"
@@ -423,6 +426,18 @@ QWidget *TMainForm::AddToMdiArea(QWidget *window)
     return window;
 }
 
+// A window shown for the first time stands inside the work area: the area places it beside the
+// windows already open, which can reach past its edges on a small screen.
+void TMainForm::KeepInMdiArea(QWidget *window)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub)
+        return;
+    const QRect placed = FitRectInside(sub->geometry(), MdiArea->viewport()->rect());
+    if (placed != sub->geometry())
+        sub->setGeometry(placed);
+}
+
 QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
 {
     bool created = false;
@@ -431,6 +446,8 @@ QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
         return nullptr;
     AddToMdiArea(widget);
     widget->show();
+    if (created)
+        KeepInMdiArea(widget);
     return widget;
 }
 
@@ -463,6 +480,8 @@ QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)
     QWidget *widget = AddToMdiArea(FeatureWindows::Ensure(window, &created));
     FeatureWindows::RunPrepare(window, *widget, created);
     ShowInMdiArea(widget);
+    if (created)
+        KeepInMdiArea(widget);
     if (!place.navigationFirst)
         selectEntry();
     return widget;

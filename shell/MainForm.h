@@ -122,6 +122,7 @@ private:
     void FormClose();
     void FormDestroy();
     QWidget *AddToMdiArea(QWidget *window);
+    void KeepInMdiArea(QWidget *window);
 
     void PaintMdiBackground();
 

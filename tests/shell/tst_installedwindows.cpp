@@ -107,6 +107,37 @@ private slots:
         QCOMPARE(form->SelectedContactGroupId, tree->SelectedContactGroupId == -1 ? 0 : tree->SelectedContactGroupId);
     }
 
+    // On a first start nothing is saved: the windows opened at start-up lie inside the work area.
+    void firstWindowsLieInsideTheWorkArea_data()
+    {
+        QTest::addColumn<QSize>("mainSize");
+        QTest::newRow("1366x768") << QSize(1366, 738);
+        QTest::newRow("1024x768") << QSize(1024, 738);
+        QTest::newRow("800x600") << QSize(800, 570);
+    }
+    void firstWindowsLieInsideTheWorkArea()
+    {
+        QFETCH(QSize, mainSize);
+        LogIn(QStringLiteral("admin"), false);
+        form->resize(mainSize);
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        QVERIFY(form->CreateFirstWindow(FeatureWindow::TodayMemos));
+        QCoreApplication::processEvents();
+        const QRect area = form->MdiArea->viewport()->rect();
+        const QList<QMdiSubWindow *> windows = form->MdiArea->subWindowList();
+        QCOMPARE(windows.size(), 2);
+        for (const QMdiSubWindow *window : windows)
+            QVERIFY2(area.contains(window->geometry()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 beyond %6x%7")
+                                    .arg(window->windowTitle())
+                                    .arg(window->x())
+                                    .arg(window->y())
+                                    .arg(window->width())
+                                    .arg(window->height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+    }
+
     void contactSearchRunsInTheChosenGroup()
     {
         data->CreateDatabase(
