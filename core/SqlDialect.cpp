@@ -21,6 +21,18 @@ std::unique_ptr<SqlDialect> SqlDialect::ForDriver(const QString &driverName)
     return std::make_unique<SqlServerDialect>();
 }
 
+QString SqlDialect::LikeLiteral(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            escaped += u'!';
+        escaped += c;
+    }
+    return escaped;
+}
+
 QString SqlDialect::UnitName(DateUnit unit)
 {
     switch (unit) {

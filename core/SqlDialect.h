@@ -76,6 +76,10 @@ public:
     // milliseconds given, or the connection's usual wait when none are.
     virtual QString LockWait(std::optional<int> milliseconds) const = 0;
 
+    // Both backends: a text that "like ? escape '!'" matches as it stands, its wildcards (and
+    // SQL Server's "[") taken literally.
+    static QString LikeLiteral(const QString &text);
+
 protected:
     static QString UnitName(DateUnit unit);
 };

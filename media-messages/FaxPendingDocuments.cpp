@@ -1,6 +1,7 @@
 #include "media-messages/FaxPendingDocuments.h"
 
 #include "core/Common.h"
+#include "core/SqlDialect.h"
 #include "core/DataFolder.h"
 #include "core/PathList.h"
 
@@ -75,8 +76,10 @@ void DropUnusedFaxCopies(TCommon &common, const QString &documentsText)
     for (const QString &path : ReadPathList(documentsText)) {
         if (path.isEmpty() || !InFaxAwait(path))
             continue;
-        QSqlQuery named = common.ExecSql(QStringLiteral("select count(*) from FaxSendLog where 传真文档 like ?"),
-                                         {QStringLiteral("%|") + path + QStringLiteral("|%")});
+        // The path taken literally: a "_" or "[" in a file name must not match another path.
+        QSqlQuery named =
+            common.ExecSql(QStringLiteral("select count(*) from FaxSendLog where 传真文档 like ? escape '!'"),
+                           {QStringLiteral("%|") + SqlDialect::LikeLiteral(path) + QStringLiteral("|%")});
         if (named.next() && named.value(0).toInt() == 0)
             unused << path;
     }

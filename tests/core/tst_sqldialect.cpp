@@ -65,6 +65,8 @@ private slots:
     void getDateHasTheStoredShape();
     void literals_data();
     void literals();
+    void likeLiteralMatchesOnlyItself_data();
+    void likeLiteralMatchesOnlyItself();
     void numbersOnlyAfterTheyParsed_data();
     void numbersOnlyAfterTheyParsed();
 
@@ -353,6 +355,31 @@ void TestSqlDialect::literals()
     QFETCH(QString, literal);
     QFETCH(QString, expected);
     QCOMPARE(literal, expected);
+}
+
+void TestSqlDialect::likeLiteralMatchesOnlyItself_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("other"); // what the text would match as a pattern
+    QTest::newRow("underscore") << "/f/a_c.tif" << "/f/abc.tif";
+    QTest::newRow("percent") << "/f/100%.tif" << "/f/100 percent.tif";
+    QTest::newRow("escape character") << "/f/!a.tif" << "/f/a.tif";
+    QTest::newRow("bracket") << "/f/报价[1].pdf" << "/f/报价1.pdf";
+}
+
+void TestSqlDialect::likeLiteralMatchesOnlyItself()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, other);
+    const auto matches = [this](const QString &value, const QString &pattern) {
+        QSqlQuery query(database_);
+        query.prepare(QStringLiteral("select ? like ? escape '!'"));
+        query.addBindValue(value);
+        query.addBindValue(QStringLiteral("%|") + pattern + QStringLiteral("|%"));
+        return query.exec() && query.next() && query.value(0).toInt() == 1;
+    };
+    QVERIFY(matches(QStringLiteral("|") + text + QStringLiteral("|"), SqlDialect::LikeLiteral(text)));
+    QVERIFY(!matches(QStringLiteral("|") + other + QStringLiteral("|"), SqlDialect::LikeLiteral(text)));
 }
 
 void TestSqlDialect::numbersOnlyAfterTheyParsed_data()

@@ -45,6 +45,7 @@ private slots:
     void pendingReplacedBySentFax();
     void stoppedPendingKeepsTheRest();
     void saveAsPending();
+    void copyCleanUpTakesPathsLiterally();
     void acceptedNumbersLeaveThePendingFax();
     void cancelStopsAModalSend();
 
@@ -236,6 +237,21 @@ void TestFaxSendForm::saveAsPending()
     db_->Common().ExecSql(QStringLiteral("delete from FaxSendLog"));
     DropUnusedFaxCopies(db_->Common(), stored);
     QVERIFY(!QFileInfo::exists(paths.first()));
+}
+
+// A copy no longer named is removed even when its name, read as a pattern, matches a copy in use
+// ("a_c.doc" against "abc.doc"); the copy in use stays.
+void TestFaxSendForm::copyCleanUpTakesPathsLiterally()
+{
+    form_->RichEdit1->setPlainText(QStringLiteral("报价"));
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("abc.doc"), 10));
+    form_->SaveAsPending();
+    const QStringList used = ReadPathList(db_->Value(QStringLiteral("select 传真文档 from FaxSendLog")).toString());
+    QVERIFY2(used.size() == 1, qPrintable(form_->informed.join(QLatin1Char('\n'))));
+    const QString unused = MakeDocument(QFileInfo(used.first()).absolutePath(), QStringLiteral("a_c.doc"), 10);
+    DropUnusedFaxCopies(db_->Common(), FileListText({unused}));
+    QVERIFY(!QFileInfo::exists(unused));
+    QVERIFY(QFileInfo::exists(used.first()));
 }
 
 // A pending fax sent again whose accepted batch cannot be logged: the numbers that went out are
