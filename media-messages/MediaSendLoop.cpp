@@ -122,7 +122,8 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
     }
     accepted_.WriteAgain();
     outcome.unloggedNumbers = accepted_.UnloggedNumbers();
-    if (outcome.logError.isEmpty() && !outcome.unloggedNumbers.isEmpty())
+    // A failed log write stopped the run even when it went through at the second try: say why.
+    if (outcome.logError.isEmpty() && !accepted_.FirstError().isEmpty())
         outcome.logError = accepted_.FirstError();
     // What was logged before a failed statement still completes the message. A row that cannot
     // be completed stays running: the next run completes it with the numbers it holds.

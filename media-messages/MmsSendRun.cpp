@@ -53,7 +53,8 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
     }
     accepted_.WriteAgain();
     outcome.unloggedNumbers = accepted_.UnloggedNumbers();
-    if (!outcome.unloggedNumbers.isEmpty())
+    // A failed log write stopped the run even when it went through at the second try: say why.
+    if (!accepted_.FirstError().isEmpty())
         outcome.logError = accepted_.FirstError();
     outcome.aborted = abort_;
     return outcome;

@@ -61,7 +61,8 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
     SendGroup(job, phs, logId, outcome);
     accepted_.WriteAgain();
     outcome.unloggedNumbers = accepted_.UnloggedNumbers();
-    if (!outcome.unloggedNumbers.isEmpty())
+    // A failed log write stopped the run even when it went through at the second try: say why.
+    if (!accepted_.FirstError().isEmpty())
         outcome.logError = accepted_.FirstError();
     Finish(job, mobile, logId, now, outcome);
     return outcome;

@@ -246,7 +246,9 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
         QVERIFY(message.contains(recipients.at(99).number));
     } else {
         QCOMPARE(outcome.unloggedNumbers, QStringList());
-        QCOMPARE(outcome.logError, QString());
+        // The run stopped for the failed write: the end message says why, though nothing is unlogged.
+        QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
+        QVERIFY(!message.contains(QStringLiteral("没有记入发送记录")));
         QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), 100);
         QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
         QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);

@@ -242,9 +242,10 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     QVERIFY(outcome.aborted);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 21);
     QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
+    // The run stopped for the failed write: it says why, also when the write went through again.
+    QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
     if (refusedForGood) {
         QCOMPARE(outcome.unloggedNumbers.size(), 100);
-        QVERIFY(outcome.logError.contains(QStringLiteral("disk I/O error")));
         QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
     } else {
         QCOMPARE(outcome.unloggedNumbers, QStringList());

@@ -301,15 +301,14 @@ void TestSmsSendLoop::failedLogStopsTheSend()
         MakeWritesFail(db_->Common(), table, kind);
     const SmsSendOutcome outcome = Send(job);
     QCOMPARE(gateway_.calls.size(), calls);
-    QCOMPARE(outcome.logError.contains(QStringLiteral("disk I/O error")), !onlyWhileQueued);
+    // The run tells why it stopped, also when the numbers were logged at the second try.
+    QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
     QCOMPARE(outcome.unloggedNumbers.size(), unlogged);
     if (unlogged > 0)
         QCOMPARE(outcome.unloggedNumbers.first(), job.recipients.first().number);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queueLeft);
     QCOMPARE(db_->Count(QStringLiteral("smssendlog")), logRows);
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), numberRows);
-    if (onlyWhileQueued)
-        return;
     const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything);
     QVERIFY(message.contains(QStringLiteral("保存失败，原因：")));
     QCOMPARE(message.contains(job.recipients.at(unlogged > 0 ? unlogged - 1 : 0).number), unlogged > 0);
