@@ -75,45 +75,65 @@ void EmailSender::WaitForInterval()
         clock_.WaitHalfSecond();
 }
 
-SmtpOutcome EmailSender::DeliverOnWorker()
+void EmailSender::Prepare(const QStringList &addresses, const QStringList &names)
 {
-    const EmailMessage message = *Message;
-    SmtpOutcome outcome;
-    abort_ = false;
-    busy_ = true;
-    // The message is written once, on the worker, with its first attempt.
-    QString error;
-    QByteArray mime;
-    outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
-        SmtpOutcome attempt;
-        worker_.Run([&] {
-            if (mime.isEmpty())
-                mime = message.ToMime(&error);
-            if (mime.isEmpty())
-                attempt = {SmtpOutcome::Stage::Transaction, error, {}};
-            else
-                attempt = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
-        });
-        return attempt;
+    prepared_.reset();
+    if (!Message)
+        return;
+    AddressMessage(addresses, names);
+    auto promise = std::make_shared<std::promise<Written>>();
+    prepared_ = Batch{*Message, promise->get_future().share()};
+    builder_.Start([message = prepared_->message, promise] {
+        Written written;
+        written.mime = message.ToMime(&written.error);
+        promise->set_value(std::move(written));
     });
-    busy_ = false;
-    return outcome;
 }
 
-int EmailSender::Send(const QStringList &addresses, const QStringList &names)
+SmtpOutcome EmailSender::Deliver(const Batch &batch)
 {
+    const Written &written = batch.written.get();
+    if (written.mime.isEmpty())
+        return {SmtpOutcome::Stage::Transaction, written.error, {}};
+    return transport_->Deliver(server_, batch.message.FromAddress, batch.message.EnvelopeRecipients(), written.mime,
+                               abort_);
+}
+
+void EmailSender::Start()
+{
+    current_ = std::exchange(prepared_, std::nullopt);
+    refused_ = 0;
     if (FailureCount >= kMaxFailures) {
         LastError = kGivenUpText;
-        return GivenUp;
+        refused_ = GivenUp;
+        return;
     }
-    if (!Message) {
+    if (!current_) {
         LastError = kSendFailedText;
         ++FailureCount;
-        return SendFailed;
+        refused_ = SendFailed;
+        return;
     }
-    AddressMessage(addresses, names);
     WaitForInterval();
-    const SmtpOutcome outcome = DeliverOnWorker();
+    abort_ = false;
+    busy_ = true;
+    worker_.Start([this, batch = *current_] { outcome_ = Deliver(batch); });
+}
+
+int EmailSender::Finish()
+{
+    worker_.Wait();
+    if (refused_ != 0)
+        return refused_;
+    // The first attempt is the one started; another follows each question the user agrees to.
+    bool first = true;
+    const SmtpOutcome outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
+        if (!std::exchange(first, false))
+            worker_.Run([this] { outcome_ = Deliver(*current_); });
+        return outcome_;
+    });
+    busy_ = false;
+    current_.reset();
     switch (outcome.stage) {
     case SmtpOutcome::Stage::Delivered:
         LastError.clear();
@@ -129,6 +149,13 @@ int EmailSender::Send(const QStringList &addresses, const QStringList &names)
     LastError = kSendFailedText + outcome.message;
     ++FailureCount;
     return SendFailed;
+}
+
+int EmailSender::Send(const QStringList &addresses, const QStringList &names)
+{
+    Prepare(addresses, names);
+    Start();
+    return Finish();
 }
 
 void EmailSender::AbortSend()

@@ -74,13 +74,11 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     for (const MailboxRow &mailbox : mailboxes)
         senders.push_back(factory_(mailbox, settings, &message));
 
-    const auto beforeAttempt = hooks.BeforeAttempt;
-    hooks.BeforeAttempt = [&](int batch, int batchCount, const QList<MailRecipient> &recipients) {
-        if (input.personalised)
+    if (input.personalised) {
+        hooks.Compose = [&](const QList<MailRecipient> &recipients) {
             message.Subject = PersonaliseText(input.composition.subject, recipients.first());
-        if (beforeAttempt)
-            beforeAttempt(batch, batchCount, recipients);
-    };
+        };
+    }
     const auto delivered = hooks.Delivered;
     QList<MailRecipient> deliveredRecipients;
     hooks.Delivered = [&](const QList<MailRecipient> &recipients) {

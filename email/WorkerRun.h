@@ -2,6 +2,7 @@
 // Runs a blocking network job on a worker thread while the calling (main) thread keeps handling
 // its events, and returns when the job is done.
 
+#include <QEventLoop>
 #include <QThread>
 
 #include <functional>
@@ -28,9 +29,18 @@ public:
 
     // As RunOnWorker, on this thread.
     void Run(const std::function<void()> &job);
+    // Queues the job after the ones before it and returns at once; Wait, on the thread that
+    // made this worker, returns when it is done, handling that thread's events meanwhile.
+    void Start(std::function<void()> job);
+    void Wait();
 
 private:
     QThread thread_;
     // Lives on the worker thread: the jobs are its queued calls.
     QObject *context_;
+    // Lives on the thread that made the worker: hears of the started jobs that are done.
+    QObject owner_;
+    int started_ = 0;
+    int finished_ = 0;
+    QEventLoop *waiting_ = nullptr;
 };
