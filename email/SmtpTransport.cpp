@@ -86,7 +86,8 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
     CurlSession::AttachUpload(curl, source);
 
     const CURLcode code = connection_->Perform();
-    if (code == CURLE_OK) {
+    // A cancel that comes after the server took the message does not unsend it.
+    if (code == CURLE_OK || connection_->UploadTaken()) {
         transacted_ = true;
         return {};
     }

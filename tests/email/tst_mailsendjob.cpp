@@ -2,23 +2,29 @@
 
 #include "email/MailSendJob.h"
 #include "LoopbackServer.h"
+#include "MimeReadBack.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 namespace {
 
-// A mailbox that delivers or refuses, and notes the subject of every message it is given.
+// A mailbox that delivers or refuses, and notes the subject of every message it is given. The
+// user's cancel during a send aborts it.
 class SubjectRecorder : public BatchSender
 {
 public:
-    SubjectRecorder(QString address, bool delivers, EmailMessage *message, QStringList *log)
-        : address_(std::move(address)), delivers_(delivers), message_(message), log_(log)
+    SubjectRecorder(QString address, bool delivers, EmailMessage *message, QStringList *log,
+                    std::function<bool()> cancelledNow)
+        : address_(std::move(address)), delivers_(delivers), message_(message), log_(log), cancelledNow_(std::move(cancelledNow))
     {
     }
     int Send(const QStringList &addresses, const QStringList &) override
     {
         *log_ << address_ + u':' + QString::number(addresses.size()) + u':' + message_->Subject;
+        if (cancelledNow_())
+            return -3;
         return delivers_ ? 0 : (++failures_ > 3 ? -10 : -3);
     }
     void AbortSend() override {}
@@ -30,6 +36,7 @@ private:
     bool delivers_;
     EmailMessage *message_;
     QStringList *log_;
+    std::function<bool()> cancelledNow_;
     int failures_ = 0;
 };
 
@@ -42,6 +49,16 @@ class TestMailSendJob : public QObject
 private:
     std::unique_ptr<EmbeddedCommon> db;
     QStringList attempts;
+    // The attempt (from 1) during which the user cancels; 0: he does not.
+    int cancelDuring = 0;
+    bool cancelled = false;
+
+    MailSendRun::Hooks CancelHooks()
+    {
+        MailSendRun::Hooks hooks;
+        hooks.Cancelled = [this] { return cancelled; };
+        return hooks;
+    }
 
     QList<MailRecipient> QueueRecipients(int count)
     {
@@ -60,7 +77,10 @@ private:
     {
         return [this, delivers](const MailboxRow &mailbox, const MailSettingsRow &, EmailMessage *message) {
             const bool ok = delivers[int(mailbox.id) - 1];
-            return std::make_unique<SubjectRecorder>(mailbox.email, ok, message, &attempts);
+            return std::make_unique<SubjectRecorder>(mailbox.email, ok, message, &attempts, [this] {
+                cancelled = cancelled || int(attempts.size()) == cancelDuring;
+                return cancelled;
+            });
         };
     }
 
@@ -74,6 +94,15 @@ private:
             rows << row;
         }
         return rows;
+    }
+
+    static MailboxRow LoopbackMailbox(const LoopbackServer &server)
+    {
+        MailboxRow row = Mailboxes(1).first();
+        row.email = QStringLiteral("me@example.cn");
+        row.smtpAddr = QStringLiteral("127.0.0.1");
+        row.smtpPort = server.port;
+        return row;
     }
 
     static MailSendJob::Input Input(const QList<MailRecipient> &recipients)
@@ -92,6 +121,8 @@ private slots:
     {
         db = std::make_unique<EmbeddedCommon>();
         attempts.clear();
+        cancelDuring = 0;
+        cancelled = false;
     }
     void cleanup() { db.reset(); }
 
@@ -138,12 +169,10 @@ private slots:
         input.logId = id;
         MailSettingsRow settings;
         settings.sendMaxCount = 1;
-        MailSendRun::Hooks hooks;
-        int batches = 0;
-        // The user cancels after the second batch.
-        hooks.Delivered = [&batches](const QList<MailRecipient> &) { return ++batches > 0; };
-        hooks.Cancelled = [&batches] { return batches >= 2; };
-        const MailSendJob::Outcome outcome = MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), hooks, {});
+        // The user cancels while the third batch is on its way.
+        cancelDuring = 3;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
         QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
@@ -160,12 +189,9 @@ private slots:
     {
         MailSettingsRow settings;
         settings.sendMaxCount = 1;
-        MailSendRun::Hooks hooks;
-        int batches = 0;
-        hooks.Delivered = [&batches](const QList<MailRecipient> &) { return ++batches > 0; };
-        hooks.Cancelled = [&batches] { return batches >= 1; };
+        cancelDuring = 2;
         const MailSendJob::Outcome outcome =
-            MailSendJob(*db->common, Fakes({true})).Run(Input(QueueRecipients(2)), settings, Mailboxes(1), hooks, {});
+            MailSendJob(*db->common, Fakes({true})).Run(Input(QueueRecipients(2)), settings, Mailboxes(1), CancelHooks(), {});
         QCOMPARE(outcome.pendingId, -1);
         QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QStringLiteral("1")}));
     }
@@ -198,6 +224,67 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")), QStringList({QStringLiteral("待发|2")}));
         QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 1);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 1);
+    }
+
+    // A personalised run while each next message is written ahead: every message carries its own
+    // recipient's subject, in the list's order, also when the mailbox whose turn it was fails (a
+    // server that cannot be reached) and the message goes out by the other one.
+    void personalisedRunToALoopbackServer()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(6));
+        input.personalised = true;
+        MailboxRow unreachable = LoopbackMailbox(server);
+        unreachable.id = 2;
+        unreachable.email = QStringLiteral("down@example.cn");
+        unreachable.smtpPort = LoopbackServer::ClosedPort();
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server), unreachable}, {}, {});
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
+        QCOMPARE(outcome.notices.size(), 1);
+        QVERIFY2(outcome.notices.first().startsWith(QStringLiteral("邮箱[down@example.cn]\r\n服务器连接失败。")),
+                 qPrintable(outcome.notices.first()));
+        QCOMPARE(server.Received(), 6);
+        for (int n = 1; n <= 6; ++n) {
+            const MailRecipient &recipient = input.recipients[n - 1];
+            QCOMPARE(MimeReadBack(server.Message(n)).Subject(), QStringLiteral("报价 ") + recipient.name);
+            QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({recipient.address}));
+            QCOMPARE(server.Envelope(n).value(QStringLiteral("port")), server.Envelope(1).value(QStringLiteral("port")));
+        }
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")),
+                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn", "r4@example.cn", "r5@example.cn",
+                              "r6@example.cn"}));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
+    }
+
+    // The user cancels as the second message is logged: the one on its way is stopped or, when it
+    // was through already, logged; nothing after it goes out, and the rest stay queued.
+    void cancelledLoopbackRunLogsWhatWentOut()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(6));
+        input.personalised = true;
+        MailSendRun::Hooks hooks = CancelHooks();
+        BatchSender *onItsWay = nullptr;
+        hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
+        int logged = 0;
+        hooks.Delivered = [&](const QList<MailRecipient> &) {
+            if (++logged == 2) {
+                cancelled = true;
+                onItsWay->AbortSend();
+            }
+            return true;
+        };
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, hooks, {});
+        QVERIFY(outcome.cancelled);
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
+        QCOMPARE(server.Received(), logged);
+        QVERIFY(logged == 2 || logged == 3);
+        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), logged);
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 6 - logged);
     }
 
     void twoLoopbackServersShareTheRun()
