@@ -30,6 +30,9 @@ struct Connection::Watch
 
     static int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     {
+        // Only the commands and replies tell anything; the message's own bytes pass unread.
+        if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+            return 0;
         auto &connection = *static_cast<Connection *>(user);
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
         if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {

@@ -81,9 +81,18 @@ void EmailSender::Prepare(const QStringList &addresses, const QStringList &names
     if (!Message)
         return;
     AddressMessage(addresses, names);
+    prepared_ = Batch{*Message, {}};
+    // With a pause between messages the text is written after it, so that its date is the
+    // sending's.
+    if (SendInterval <= 0)
+        Write(*prepared_);
+}
+
+void EmailSender::Write(Batch &batch)
+{
     auto promise = std::make_shared<std::promise<Written>>();
-    prepared_ = Batch{*Message, promise->get_future().share()};
-    builder_.Start([message = prepared_->message, promise] {
+    batch.written = promise->get_future().share();
+    builder_.Start([message = batch.message, promise] {
         Written written;
         written.mime = message.ToMime(&written.error);
         promise->set_value(std::move(written));
@@ -115,6 +124,8 @@ void EmailSender::Start()
         return;
     }
     WaitForInterval();
+    if (!current_->written.valid())
+        Write(*current_);
     abort_ = false;
     busy_ = true;
     worker_.Start([this, batch = *current_] { outcome_ = Deliver(batch); });

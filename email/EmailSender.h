@@ -87,6 +87,8 @@ private:
 
     void AddressMessage(const QStringList &addresses, const QStringList &names);
     void WaitForInterval();
+    // Starts writing the batch's message on the builder thread.
+    void Write(Batch &batch);
     // Delivers the batch's message once it is written; on the worker thread.
     SmtpOutcome Deliver(const Batch &batch);
 
