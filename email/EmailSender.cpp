@@ -123,25 +123,59 @@ void EmailSender::Start()
         refused_ = SendFailed;
         return;
     }
+    // Gone ahead: on its way already, or skipped because the one before failed.
+    if (current_->attempt && current_->attempt->state != Attempt::State::Skipped) {
+        busy_ = true;
+        return;
+    }
     WaitForInterval();
     if (!current_->written.valid())
         Write(*current_);
     abort_ = false;
     busy_ = true;
-    worker_.Start([this, batch = *current_] { outcome_ = Deliver(batch); });
+    Queue(*current_, false);
+}
+
+void EmailSender::Queue(Batch &batch, bool ahead)
+{
+    batch.attempt = std::make_shared<Attempt>();
+    batch.ticket = worker_.Start([this, batch, ahead] {
+        if (ahead && !lastDelivered_) {
+            batch.attempt->state = Attempt::State::Skipped;
+            return;
+        }
+        batch.attempt->outcome = Deliver(batch);
+        lastDelivered_ = batch.attempt->outcome.stage == SmtpOutcome::Stage::Delivered;
+        batch.attempt->state = Attempt::State::Done;
+    });
+}
+
+bool EmailSender::StartAhead()
+{
+    if (!prepared_ || !current_ || refused_ != 0 || SendInterval > 0)
+        return false;
+    if (!prepared_->written.valid())
+        Write(*prepared_);
+    Queue(*prepared_, true);
+    return true;
 }
 
 int EmailSender::Finish()
 {
-    worker_.Wait();
     if (refused_ != 0)
         return refused_;
+    worker_.Wait(current_->ticket);
+    Attempt &attempt = *current_->attempt;
     // The first attempt is the one started; another follows each question the user agrees to.
     bool first = true;
     const SmtpOutcome outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
-        if (!std::exchange(first, false))
-            worker_.Run([this] { outcome_ = Deliver(*current_); });
-        return outcome_;
+        if (!std::exchange(first, false)) {
+            worker_.Run([this, &attempt] {
+                attempt.outcome = Deliver(*current_);
+                lastDelivered_ = attempt.outcome.stage == SmtpOutcome::Stage::Delivered;
+            });
+        }
+        return attempt.outcome;
     });
     busy_ = false;
     current_.reset();

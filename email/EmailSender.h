@@ -60,6 +60,10 @@ public:
     void Prepare(const QStringList &addresses, const QStringList &names);
     void Start();
     int Finish();
+    // Lets the prepared batch follow the one on its way at once, when that one is delivered:
+    // Start then takes it as started (or starts it, when the one before failed). Not with a
+    // pause between messages. False when it does not go ahead.
+    bool StartAhead();
     void AbortSend();
     bool IsConnected() const { return busy_.load(); }
 
@@ -79,10 +83,20 @@ private:
         QByteArray mime;
         QString error;
     };
+    // One attempt on the worker; skipped when it went ahead and the batch before failed.
+    struct Attempt
+    {
+        enum class State { Queued, Skipped, Done };
+        std::atomic<State> state = State::Queued;
+        SmtpOutcome outcome;
+    };
     struct Batch
     {
         EmailMessage message;
         std::shared_future<Written> written;
+        std::shared_ptr<Attempt> attempt;
+        // The worker's ticket of the attempt.
+        int ticket = 0;
     };
 
     void AddressMessage(const QStringList &addresses, const QStringList &names);
@@ -91,6 +105,8 @@ private:
     void Write(Batch &batch);
     // Delivers the batch's message once it is written; on the worker thread.
     SmtpOutcome Deliver(const Batch &batch);
+    // Queues the batch's attempt on the worker.
+    void Queue(Batch &batch, bool ahead);
 
     SmtpServer server_;
     std::unique_ptr<SmtpTransport> transport_;
@@ -99,8 +115,8 @@ private:
     WorkerThread worker_;
     std::optional<Batch> prepared_;
     std::optional<Batch> current_;
-    // The outcome of the current batch's first attempt, from the worker.
-    SmtpOutcome outcome_;
+    // Whether the worker's last attempt delivered; on the worker thread.
+    bool lastDelivered_ = false;
     // The answer of a batch that was not started (given up, no message); 0 while one is on its way.
     int refused_ = 0;
     SenderClock clock_;

@@ -92,8 +92,13 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
     while (onItsWay) {
         const int index = k % mailboxes;
         BatchSender &sender = *senders[size_t(index)];
-        if (j + 1 < batchCount)
-            prepare(j + 1, (k + 1) % mailboxes);
+        // The next batch: its message taken, and on the same mailbox let go on right after this one.
+        bool ahead = false;
+        if (j + 1 < batchCount) {
+            const int next = (k + 1) % mailboxes;
+            prepare(j + 1, next);
+            ahead = next == index && sender.StartAhead();
+        }
         try {
             report();
         } catch (...) {
@@ -129,8 +134,18 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
             ++j;
         }
         onItsWay = !stop && j < batchCount && !cancelled();
-        if (onItsWay)
+        if (onItsWay) {
             start(j, k);
+        } else if (ahead && code == 0) {
+            // The batch that went ahead is stopped; when it was through already, it is reported.
+            sender.AbortSend();
+            sender.Start();
+            if (sender.Finish() == 0) {
+                report();
+                ++result.batchesDelivered;
+                unreported = batchOf(j);
+            }
+        }
     }
     report();
     if (!result.allGivenUp && cancelled())

@@ -41,6 +41,9 @@ public:
     }
     virtual void Start() { startedCode_ = Send(preparedAddresses_, preparedNames_); }
     virtual int Finish() { return startedCode_; }
+    // Lets the prepared batch follow the one on its way at once when that one is delivered, so
+    // that Start finds it started; true when the sender does so.
+    virtual bool StartAhead() { return false; }
     virtual void AbortSend() = 0;
     virtual QString FromAddress() const = 0;
     virtual QString LastError() const = 0;

@@ -45,7 +45,7 @@ void WorkerThread::Run(const std::function<void()> &job)
     loop.exec();
 }
 
-void WorkerThread::Start(std::function<void()> job)
+int WorkerThread::Start(std::function<void()> job)
 {
     ++started_;
     QMetaObject::invokeMethod(context_, [this, job = std::move(job)] {
@@ -56,11 +56,13 @@ void WorkerThread::Start(std::function<void()> job)
                 waiting_->quit();
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
+    return started_;
 }
 
-void WorkerThread::Wait()
+void WorkerThread::Wait(int ticket)
 {
-    while (finished_ < started_) {
+    // The jobs end in the order they were started.
+    while (finished_ < ticket) {
         QEventLoop loop;
         QEventLoop *outer = std::exchange(waiting_, &loop);
         loop.exec();

@@ -29,10 +29,11 @@ public:
 
     // As RunOnWorker, on this thread.
     void Run(const std::function<void()> &job);
-    // Queues the job after the ones before it and returns at once; Wait, on the thread that
-    // made this worker, returns when it is done, handling that thread's events meanwhile.
-    void Start(std::function<void()> job);
-    void Wait();
+    // Queues the job after the ones before it and returns at once with its ticket; Wait, on the
+    // thread that made this worker, returns when the job of the ticket is done, handling that
+    // thread's events meanwhile.
+    int Start(std::function<void()> job);
+    void Wait(int ticket);
 
 private:
     QThread thread_;

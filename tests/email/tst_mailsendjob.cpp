@@ -258,6 +258,29 @@ private slots:
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
     }
 
+    // The next message of the mailbox goes right after the one on its way only when that one was
+    // delivered: after a refused recipient nothing overtakes him, the mailbox tries him again and
+    // gives up, and he and the ones after him stay queued.
+    void refusedRecipientIsNotOvertaken()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(6));
+        input.personalised = true;
+        input.recipients[3].address = QStringLiteral("reject4@example.cn");
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, {}, {});
+        QVERIFY(outcome.allGivenUp);
+        QCOMPARE(outcome.notices.size(), 1);
+        QVERIFY2(outcome.notices.first().contains(QStringLiteral("550")), qPrintable(outcome.notices.first()));
+        QCOMPARE(server.Received(), 3);
+        for (int n = 1; n <= 3; ++n)
+            QCOMPARE(MimeReadBack(server.Message(n)).Subject(), QStringLiteral("报价 ") + input.recipients[n - 1].name);
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")),
+                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn"}));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
+    }
+
     // The user cancels as the second message is logged: the one on its way is stopped or, when it
     // was through already, logged; nothing after it goes out, and the rest stay queued.
     void cancelledLoopbackRunLogsWhatWentOut()
