@@ -114,6 +114,28 @@ private:
         return input;
     }
 
+    MailSendJob::Input PersonalisedInput()
+    {
+        MailSendJob::Input input = Input(QueueRecipients(6));
+        input.personalised = true;
+        return input;
+    }
+
+    // The server got exactly these recipients' messages, in this order, each with his own
+    // subject, and the log holds them.
+    void CheckDelivered(const LoopbackServer &server, const QList<MailRecipient> &delivered)
+    {
+        QCOMPARE(server.Received(), int(delivered.size()));
+        QStringList addresses;
+        for (int n = 1; n <= delivered.size(); ++n) {
+            const MailRecipient &recipient = delivered[n - 1];
+            QCOMPARE(MimeReadBack(server.Message(n)).Subject(), QStringLiteral("报价 ") + recipient.name);
+            QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({recipient.address}));
+            addresses << recipient.address;
+        }
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
+    }
+
     int Count(const QString &table) { return db->Column(QStringLiteral("select count(*) from ") + table).first().toInt(); }
 
 private slots:
@@ -233,8 +255,7 @@ private slots:
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
-        MailSendJob::Input input = Input(QueueRecipients(6));
-        input.personalised = true;
+        const MailSendJob::Input input = PersonalisedInput();
         MailboxRow unreachable = LoopbackMailbox(server);
         unreachable.id = 2;
         unreachable.email = QStringLiteral("down@example.cn");
@@ -245,16 +266,9 @@ private slots:
         QCOMPARE(outcome.notices.size(), 1);
         QVERIFY2(outcome.notices.first().startsWith(QStringLiteral("邮箱[down@example.cn]\r\n服务器连接失败。")),
                  qPrintable(outcome.notices.first()));
-        QCOMPARE(server.Received(), 6);
-        for (int n = 1; n <= 6; ++n) {
-            const MailRecipient &recipient = input.recipients[n - 1];
-            QCOMPARE(MimeReadBack(server.Message(n)).Subject(), QStringLiteral("报价 ") + recipient.name);
-            QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({recipient.address}));
+        CheckDelivered(server, input.recipients);
+        for (int n = 2; n <= 6; ++n)
             QCOMPARE(server.Envelope(n).value(QStringLiteral("port")), server.Envelope(1).value(QStringLiteral("port")));
-        }
-        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")),
-                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn", "r4@example.cn", "r5@example.cn",
-                              "r6@example.cn"}));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
     }
 
@@ -265,19 +279,14 @@ private slots:
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
-        MailSendJob::Input input = Input(QueueRecipients(6));
-        input.personalised = true;
+        MailSendJob::Input input = PersonalisedInput();
         input.recipients[3].address = QStringLiteral("reject4@example.cn");
         const MailSendJob::Outcome outcome =
             MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, {}, {});
         QVERIFY(outcome.allGivenUp);
         QCOMPARE(outcome.notices.size(), 1);
         QVERIFY2(outcome.notices.first().contains(QStringLiteral("550")), qPrintable(outcome.notices.first()));
-        QCOMPARE(server.Received(), 3);
-        for (int n = 1; n <= 3; ++n)
-            QCOMPARE(MimeReadBack(server.Message(n)).Subject(), QStringLiteral("报价 ") + input.recipients[n - 1].name);
-        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")),
-                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn"}));
+        CheckDelivered(server, input.recipients.mid(0, 3));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
     }
 
@@ -287,8 +296,7 @@ private slots:
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
-        MailSendJob::Input input = Input(QueueRecipients(6));
-        input.personalised = true;
+        const MailSendJob::Input input = PersonalisedInput();
         MailSendRun::Hooks hooks = CancelHooks();
         BatchSender *onItsWay = nullptr;
         hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
@@ -304,9 +312,8 @@ private slots:
             MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, hooks, {});
         QVERIFY(outcome.cancelled);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
-        QCOMPARE(server.Received(), logged);
         QVERIFY(logged == 2 || logged == 3);
-        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), logged);
+        CheckDelivered(server, input.recipients.mid(0, logged));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 6 - logged);
     }
 
