@@ -40,13 +40,26 @@ QList<MailRecipient> Recipients(int count)
 }
 
 // A mailbox that sends in steps, noting each in the run's journal; it refuses the attempts whose
-// numbers (from 1) are listed.
+// numbers (from 1) are listed. One that goes ahead lets the next batch follow at once; one that
+// is late to abort delivers what it was sending all the same.
+struct StepWays
+{
+    bool goesAhead = false;
+    bool lateToAbort = false;
+};
+
 class StepMailbox : public BatchSender
 {
 public:
-    StepMailbox(QString address, QList<int> refused, QStringList *journal)
-        : address_(std::move(address)), refused_(std::move(refused)), journal_(journal)
+    StepMailbox(QString address, QList<int> refused, QStringList *journal, StepWays ways = {})
+        : address_(std::move(address)), refused_(std::move(refused)), journal_(journal), ways_(ways)
     {
+    }
+    bool StartAhead() override
+    {
+        if (ways_.goesAhead)
+            *journal_ << address_ + QStringLiteral(" lets go ahead ") + prepared_;
+        return ways_.goesAhead;
     }
     int Send(const QStringList &addresses, const QStringList &names) override
     {
@@ -66,7 +79,7 @@ public:
     }
     int Finish() override
     {
-        const bool refuses = refused_.contains(++attempts_) || aborted_;
+        const bool refuses = refused_.contains(++attempts_) || (aborted_ && !ways_.lateToAbort);
         *journal_ << address_ + (refuses ? QStringLiteral(" fails ") : QStringLiteral(" delivers ")) + current_;
         return refuses ? -3 : 0;
     }
@@ -82,6 +95,7 @@ private:
     QString address_;
     QList<int> refused_;
     QStringList *journal_;
+    StepWays ways_;
     QString prepared_;
     QString current_;
     int attempts_ = 0;
@@ -200,6 +214,38 @@ private slots:
         QVERIFY(result.cancelled);
         QCOMPARE(result.batchesDelivered, 1);
         QCOMPARE(delivered, 1);
+    }
+
+    // The user cancels while a batch is on its way and the next one went ahead; both are too far
+    // to stop: both are reported as delivered, and nothing follows.
+    void cancelAfterTheNextBatchWentAhead()
+    {
+        QStringList journal;
+        bool cancel = false;
+        std::vector<std::unique_ptr<BatchSender>> senders;
+        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal,
+                                                        StepWays{true, true}));
+        MailSendRun::Hooks hooks;
+        BatchSender *onItsWay = nullptr;
+        hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
+        hooks.Delivered = [&](const QList<MailRecipient> &batch) {
+            journal << QStringLiteral("logged ") + batch.first().address;
+            if (!cancel) {
+                cancel = true;
+                onItsWay->AbortSend();
+            }
+            return true;
+        };
+        hooks.Cancelled = [&cancel] { return cancel; };
+        const MailSendRun::Result result = MailSendRun::Run(Recipients(4), 1, senders, hooks);
+        QCOMPARE(journal, QStringList({"A takes r1@example.cn", "A starts r1@example.cn", "A takes r2@example.cn",
+                                       "A lets go ahead r2@example.cn", "A delivers r1@example.cn",
+                                       "A starts r2@example.cn", "A takes r3@example.cn", "A lets go ahead r3@example.cn",
+                                       "logged r1@example.cn", "A aborts", "A delivers r2@example.cn", "A aborts",
+                                       "A starts r3@example.cn", "A delivers r3@example.cn", "logged r2@example.cn",
+                                       "logged r3@example.cn"}));
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.batchesDelivered, 3);
     }
 
     // The next batch's message is taken while one is on its way and the last delivered batch is
