@@ -81,7 +81,7 @@ void EmailSender::Prepare(const QStringList &addresses, const QStringList &names
     if (!Message)
         return;
     AddressMessage(addresses, names);
-    prepared_ = Batch{*Message, {}};
+    prepared_ = Batch{*Message, {}, nullptr, 0};
     // With a pause between messages the text is written after it, so that its date is the
     // sending's.
     if (SendInterval <= 0)
