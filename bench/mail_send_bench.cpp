@@ -1,14 +1,18 @@
-// A personalised mail run of COUNT recipients (default 1,000) to a loopback SMTP server, one
-// message per recipient, beside Python's smtplib sending the same prepared messages over one
-// connection. The run must take at most twice as long.
+// A personalised mail run of COUNT queued recipients (default 1,000) to a loopback SMTP server,
+// one message per recipient, through the composer's whole send path (the run's message, the
+// mailbox's sender and connection, the log and the queue), beside Python's smtplib sending the
+// same messages, prepared beforehand, over one connection. The run must take at most twice as long.
 
-#include "email/EmailSenderBatch.h"
+#include "BenchShell.h"
 #include "email/MailSendJob.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,7 +37,33 @@ struct SmtpServerProcess
         if (!process.waitForFinished(5000))
             process.kill();
     }
+
+    // The mean size of the messages the server saved as first..last.
+    qint64 MeanSize(int first, int last) const
+    {
+        qint64 total = 0;
+        for (int n = first; n <= last; ++n)
+            total += QFileInfo(QDir(folder.path()).filePath(QStringLiteral("%1.eml").arg(n))).size();
+        return total / std::max(1, last - first + 1);
+    }
 };
+
+// The recipients as rows of the user's send queue, as the composer lists them.
+QList<MailRecipient> QueueRecipients(TCommon &common, int count)
+{
+    QList<MailRecipient> recipients;
+    SqlTransaction transaction(common);
+    for (int i = 0; i < count; ++i) {
+        const MailRecipient recipient{QStringLiteral("r%1@example.cn").arg(i), QStringLiteral("客户%1").arg(i),
+                                      QStringLiteral("公司%1").arg(i), 0};
+        QSqlQuery insert = common.ExecSql(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId) values (?, ?, ?, ?)"),
+                                          {recipient.name, recipient.address, recipient.company, common.CurrentUserId});
+        recipients << recipient;
+        recipients.last().queueId = insert.lastInsertId().toLongLong();
+    }
+    transaction.Commit();
+    return recipients;
+}
 
 } // namespace
 
@@ -46,47 +76,55 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the loopback SMTP server did not start\n");
         return 1;
     }
-    OutgoingMail::Composition composition;
-    composition.subject = QStringLiteral("<%姓名%>，新品报价");
-    composition.html = QStringLiteral("<html><body><p>&lt;%姓名%&gt;（&lt;%单位%&gt;）您好：</p>%1</body></html>")
-                           .arg(QStringLiteral("<p>本公司新品上市，详情请见下表。</p>").repeated(40));
-    QList<MailRecipient> recipients;
-    for (int i = 0; i < count; ++i)
-        recipients << MailRecipient{QStringLiteral("r%1@example.cn").arg(i), QStringLiteral("客户%1").arg(i),
-                                    QStringLiteral("公司%1").arg(i), i + 1};
+    QTemporaryDir home;
+    BenchShell::UseDataFolder(home);
+    TCommon common;
+    if (!BenchShell::LogInAdministrator(common))
+        return 1;
 
-    EmailMessage message;
-    std::vector<std::unique_ptr<BatchSender>> senders;
-    auto sender = std::make_unique<EmailSender>(QStringLiteral("127.0.0.1"), server.port, QString(), QString(),
-                                                QStringLiteral("me@example.cn"), QStringLiteral("me@example.cn"), false, 0);
-    sender->SetMessage(&message);
-    senders.push_back(std::make_unique<EmailSenderBatch>(std::move(sender)));
+    MailSendJob::Input input;
+    input.composition.subject = QStringLiteral("<%姓名%>，新品报价");
+    input.composition.html = QStringLiteral("<html><body><p>&lt;%姓名%&gt;（&lt;%单位%&gt;）您好：</p>%1</body></html>")
+                                 .arg(QStringLiteral("<p>本公司新品上市，详情请见下表。</p>").repeated(40));
+    input.personalised = true;
+    input.recipients = QueueRecipients(common, count);
+    MailboxRow mailbox;
+    mailbox.id = 1;
+    mailbox.email = QStringLiteral("me@example.cn");
+    mailbox.smtpAddr = QStringLiteral("127.0.0.1");
+    mailbox.smtpPort = server.port;
+    // The composer's progress: the connection's states and the batch counter.
+    int states = 0;
+    MailSendJob::SenderHooks senderHooks;
+    senderHooks.Status = [&states](CurlSession::Status, const QString &) { ++states; };
     MailSendRun::Hooks hooks;
-    hooks.BeforeAttempt = [&](int, int, const QList<MailRecipient> &batch) {
-        MailSendJob::BuildMessage(composition, &batch.first(), message);
-    };
+    int shown = 0;
+    hooks.BeforeAttempt = [&shown](int batch, int, const QList<MailRecipient> &) { shown = batch; };
+
     QElapsedTimer timer;
     timer.start();
-    const MailSendRun::Result result = MailSendRun::Run(recipients, 1, senders, hooks);
+    const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
+                                             .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
     const double ours = timer.elapsed() / 1000.0;
-    if (result.batchesDelivered != count) {
-        std::fprintf(stderr, "delivered %d of %d\n", result.batchesDelivered, count);
+    if (!outcome.success) {
+        std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
         return 1;
     }
 
     QTemporaryDir prepared;
     timer.restart();
+    EmailMessage message;
     for (int i = 0; i < count; ++i) {
-        MailSendJob::BuildMessage(composition, &recipients[i], message);
-        message.FromAddress = QStringLiteral("me@example.cn");
-        message.To = {{recipients[i].name, recipients[i].address}};
+        MailSendJob::BuildMessage(input.composition, &input.recipients[i], message);
+        message.FromAddress = mailbox.email;
+        message.To = {{input.recipients[i].name, input.recipients[i].address}};
         QFile file(prepared.filePath(QStringLiteral("%1.eml").arg(i)));
         QFile recipient(prepared.filePath(QStringLiteral("%1.rcpt").arg(i)));
         if (!file.open(QIODevice::WriteOnly) || !recipient.open(QIODevice::WriteOnly))
             return 1;
         QString error;
         file.write(message.ToMime(&error));
-        recipient.write(recipients[i].address.toUtf8());
+        recipient.write(input.recipients[i].address.toUtf8());
     }
     const double writing = timer.elapsed() / 1000.0;
     QProcess python;
@@ -97,8 +135,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double smtplib = python.readAllStandardOutput().trimmed().toDouble();
-    std::printf("personalised mail run, %d recipients: %.2f s (writing the messages alone %.2f s); smtplib over one "
-                "connection: %.2f s (%.2fx)\n",
-                count, ours, writing, smtplib, ours / smtplib);
+    std::printf("personalised mail run, %d recipients: %.2f s (messages of %lld bytes; writing them alone one by one "
+                "%.2f s); smtplib over one connection: %.2f s (messages of %lld bytes) (%.2fx)\n",
+                count, ours, server.MeanSize(1, count), writing, smtplib, server.MeanSize(count + 1, 2 * count),
+                ours / smtplib);
     return ours <= 2 * smtplib ? 0 : 2;
 }

@@ -13,6 +13,13 @@
 
 namespace CurlSession {
 
+namespace {
+
+// How long a cancel waits for the server's answer to an upload it holds whole.
+constexpr qint64 kUploadAnswerWaitMs = 5000;
+
+} // namespace
+
 struct Connection::Watch
 {
     static void Report(Connection &connection, Status status, const QString &detail)
@@ -23,11 +30,16 @@ struct Connection::Watch
 
     static int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     {
+        // Only the commands and replies tell anything; the message's own bytes pass unread.
+        if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+            return 0;
         auto &connection = *static_cast<Connection *>(user);
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
         if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
             if (connection.isRefusal_ && connection.isRefusal_(line))
                 connection.lastRefusal_ = line;
+            if (connection.uploading_ && line.front() == '2')
+                connection.uploadTaken_ = true;
         } else if (type == CURLINFO_HEADER_OUT) {
             // A refusal explains the failure until the client moves on; leaving is not moving on.
             if (line.startsWith("QUIT"))
@@ -42,16 +54,26 @@ struct Connection::Watch
                 if (line.startsWith(transfer))
                     Report(connection, Status::Working, QString::fromLatin1(line));
             }
+            if (line.startsWith("DATA") || line.startsWith("STOR"))
+                connection.uploading_ = true;
         }
         return 0;
     }
 
-    static int OnProgress(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
+    static int OnProgress(void *user, curl_off_t, curl_off_t received, curl_off_t toSend, curl_off_t sent)
     {
         auto &connection = *static_cast<Connection *>(user);
         if (connection.events_.work && (received > 0 || sent > 0))
             connection.events_.work(qint64(received + sent));
-        return connection.abort_ && connection.abort_->load() ? 1 : 0;
+        if (connection.uploading_ && toSend > 0 && sent >= toSend && !connection.uploadSent_.isValid())
+            connection.uploadSent_.start();
+        if (!connection.abort_ || !connection.abort_->load())
+            return 0;
+        // The server holds the whole upload: its answer tells whether it took it, unless it keeps
+        // silent too long.
+        if (connection.uploadSent_.isValid() && !connection.uploadSent_.hasExpired(kUploadAnswerWaitMs))
+            return 0;
+        return 1;
     }
 
     static int OnResolverStart(void *, void *, void *user)
@@ -200,6 +222,9 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     // Options stay on the handle between transfers; each transfer sets all of its own.
     curl_easy_reset(curl_);
     stageReached_ = false;
+    uploadSent_.invalidate();
+    uploading_ = false;
+    uploadTaken_ = false;
     lastRefusal_.clear();
     peerCertificate_.clear();
     errorBuffer_[0] = 0;

@@ -8,6 +8,7 @@
 #include "email/ServerTrust.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <curl/curl.h>
@@ -72,6 +73,9 @@ public:
     bool KeptToSession() const { return keepToSession_; }
     // Whether the last transfer got as far as the stage commands.
     bool StageReached() const { return stageReached_; }
+    // Whether the server confirmed the end of the last transfer's upload: it holds the data even
+    // when the transfer ended in an abort or a broken connection after that.
+    bool UploadTaken() const { return uploadTaken_; }
     // Whether the server refused the last transfer's last command.
     bool Refused() const { return !lastRefusal_.isEmpty(); }
     // The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
@@ -89,6 +93,10 @@ private:
     const char *const *stageCommands_;
     bool keepToSession_ = false;
     bool stageReached_ = false;
+    bool uploading_ = false;
+    bool uploadTaken_ = false;
+    // Started when the last byte of the upload went out.
+    QElapsedTimer uploadSent_;
     bool newConnection_ = false;
     bool connected_ = false;
     QByteArray lastRefusal_;

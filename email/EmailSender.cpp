@@ -75,45 +75,110 @@ void EmailSender::WaitForInterval()
         clock_.WaitHalfSecond();
 }
 
-SmtpOutcome EmailSender::DeliverOnWorker()
+void EmailSender::Prepare(const QStringList &addresses, const QStringList &names)
 {
-    const EmailMessage message = *Message;
-    SmtpOutcome outcome;
-    abort_ = false;
-    busy_ = true;
-    // The message is written once, on the worker, with its first attempt.
-    QString error;
-    QByteArray mime;
-    outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
-        SmtpOutcome attempt;
-        worker_.Run([&] {
-            if (mime.isEmpty())
-                mime = message.ToMime(&error);
-            if (mime.isEmpty())
-                attempt = {SmtpOutcome::Stage::Transaction, error, {}};
-            else
-                attempt = transport_->Deliver(server_, message.FromAddress, message.EnvelopeRecipients(), mime, abort_);
-        });
-        return attempt;
-    });
-    busy_ = false;
-    return outcome;
+    prepared_.reset();
+    if (!Message)
+        return;
+    AddressMessage(addresses, names);
+    prepared_ = Batch{*Message, {}, nullptr, 0};
+    // With a pause between messages the text is written after it, so that its date is the
+    // sending's.
+    if (SendInterval <= 0)
+        Write(*prepared_);
 }
 
-int EmailSender::Send(const QStringList &addresses, const QStringList &names)
+void EmailSender::Write(Batch &batch)
 {
+    auto promise = std::make_shared<std::promise<Written>>();
+    batch.written = promise->get_future().share();
+    builder_.Start([message = batch.message, promise] {
+        Written written;
+        written.mime = message.ToMime(&written.error);
+        promise->set_value(std::move(written));
+    });
+}
+
+SmtpOutcome EmailSender::Deliver(const Batch &batch)
+{
+    const Written &written = batch.written.get();
+    if (written.mime.isEmpty())
+        return {SmtpOutcome::Stage::Transaction, written.error, {}};
+    return transport_->Deliver(server_, batch.message.FromAddress, batch.message.EnvelopeRecipients(), written.mime,
+                               abort_);
+}
+
+void EmailSender::Start()
+{
+    current_ = std::exchange(prepared_, std::nullopt);
+    refused_ = 0;
     if (FailureCount >= kMaxFailures) {
         LastError = kGivenUpText;
-        return GivenUp;
+        refused_ = GivenUp;
+        return;
     }
-    if (!Message) {
+    if (!current_) {
         LastError = kSendFailedText;
         ++FailureCount;
-        return SendFailed;
+        refused_ = SendFailed;
+        return;
     }
-    AddressMessage(addresses, names);
+    // Gone ahead: on its way already, or skipped because the one before failed.
+    if (current_->attempt && current_->attempt->state != Attempt::State::Skipped) {
+        busy_ = true;
+        return;
+    }
     WaitForInterval();
-    const SmtpOutcome outcome = DeliverOnWorker();
+    if (!current_->written.valid())
+        Write(*current_);
+    abort_ = false;
+    busy_ = true;
+    Queue(*current_, false);
+}
+
+void EmailSender::Queue(Batch &batch, bool ahead)
+{
+    batch.attempt = std::make_shared<Attempt>();
+    batch.ticket = worker_.Start([this, batch, ahead] {
+        if (ahead && !lastDelivered_) {
+            batch.attempt->state = Attempt::State::Skipped;
+            return;
+        }
+        batch.attempt->outcome = Deliver(batch);
+        lastDelivered_ = batch.attempt->outcome.stage == SmtpOutcome::Stage::Delivered;
+        batch.attempt->state = Attempt::State::Done;
+    });
+}
+
+bool EmailSender::StartAhead()
+{
+    if (!prepared_ || !current_ || refused_ != 0 || SendInterval > 0)
+        return false;
+    if (!prepared_->written.valid())
+        Write(*prepared_);
+    Queue(*prepared_, true);
+    return true;
+}
+
+int EmailSender::Finish()
+{
+    if (refused_ != 0)
+        return refused_;
+    worker_.Wait(current_->ticket);
+    Attempt &attempt = *current_->attempt;
+    // The first attempt is the one started; another follows each question the user agrees to.
+    bool first = true;
+    const SmtpOutcome outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
+        if (!std::exchange(first, false)) {
+            worker_.Run([this, &attempt] {
+                attempt.outcome = Deliver(*current_);
+                lastDelivered_ = attempt.outcome.stage == SmtpOutcome::Stage::Delivered;
+            });
+        }
+        return attempt.outcome;
+    });
+    busy_ = false;
+    current_.reset();
     switch (outcome.stage) {
     case SmtpOutcome::Stage::Delivered:
         LastError.clear();
@@ -129,6 +194,13 @@ int EmailSender::Send(const QStringList &addresses, const QStringList &names)
     LastError = kSendFailedText + outcome.message;
     ++FailureCount;
     return SendFailed;
+}
+
+int EmailSender::Send(const QStringList &addresses, const QStringList &names)
+{
+    Prepare(addresses, names);
+    Start();
+    return Finish();
 }
 
 void EmailSender::AbortSend()

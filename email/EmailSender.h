@@ -1,8 +1,9 @@
 #pragma once
 // One enabled mailbox during one send run: sends the run's shared message to one batch of
-// recipients at a time, keeps the mailbox's pacing and counts its failures. Send is called on
-// the main thread; the deliveries run on the sender's one worker thread over one kept server
-// connection while the caller's events keep flowing, so a cancel button can call AbortSend. A
+// recipients at a time, keeps the mailbox's pacing and counts its failures. It is called on the
+// main thread; the deliveries run on the sender's one worker thread over one kept server
+// connection while the caller's events keep flowing, so a cancel button can call AbortSend. The
+// next batch's message is written on a thread of its own while the current one is delivered. A
 // connection that needs the user's word (a password in clear, a certificate) asks him through
 // DecideTrust and, when he agrees, tries again.
 
@@ -15,7 +16,9 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 // The monotonic clock and the pause of the pacing wait; tests put in their own.
 struct SenderClock
@@ -51,6 +54,16 @@ public:
     void SetMessage(EmailMessage *message) { Message = message; }
     // 0, -1, -3 or -10; LastError tells why.
     int Send(const QStringList &addresses, const QStringList &names);
+    // Send in steps: Prepare addresses the message as it stands to the batch and starts writing
+    // it, also while an earlier batch is on its way; Start delivers the prepared batch after the
+    // pacing wait; Finish waits for the delivery and answers as Send.
+    void Prepare(const QStringList &addresses, const QStringList &names);
+    void Start();
+    int Finish();
+    // Lets the prepared batch follow the one on its way at once, when that one is delivered:
+    // Start then takes it as started (or starts it, when the one before failed). Not with a
+    // pause between messages. False when it does not go ahead.
+    bool StartAhead();
     void AbortSend();
     bool IsConnected() const { return busy_.load(); }
 
@@ -64,14 +77,48 @@ public:
     QString ReplyToAddress;
 
 private:
+    // A batch's message and its text, written on the builder thread.
+    struct Written
+    {
+        QByteArray mime;
+        QString error;
+    };
+    // One attempt on the worker; skipped when it went ahead and the batch before failed.
+    struct Attempt
+    {
+        enum class State { Queued, Skipped, Done };
+        std::atomic<State> state = State::Queued;
+        SmtpOutcome outcome;
+    };
+    struct Batch
+    {
+        EmailMessage message;
+        std::shared_future<Written> written;
+        std::shared_ptr<Attempt> attempt;
+        // The worker's ticket of the attempt.
+        int ticket = 0;
+    };
+
     void AddressMessage(const QStringList &addresses, const QStringList &names);
     void WaitForInterval();
-    // Writes and delivers the message on a worker thread.
-    SmtpOutcome DeliverOnWorker();
+    // Starts writing the batch's message on the builder thread.
+    void Write(Batch &batch);
+    // Delivers the batch's message once it is written; on the worker thread.
+    SmtpOutcome Deliver(const Batch &batch);
+    // Queues the batch's attempt on the worker.
+    void Queue(Batch &batch, bool ahead);
 
     SmtpServer server_;
     std::unique_ptr<SmtpTransport> transport_;
+    // Declared before the worker, whose jobs wait for its messages: it ends after them.
+    WorkerThread builder_;
     WorkerThread worker_;
+    std::optional<Batch> prepared_;
+    std::optional<Batch> current_;
+    // Whether the worker's last attempt delivered; on the worker thread.
+    bool lastDelivered_ = false;
+    // The answer of a batch that was not started (given up, no message); 0 while one is on its way.
+    int refused_ = 0;
     SenderClock clock_;
     std::atomic_bool abort_ = false;
     std::atomic_bool busy_ = false;

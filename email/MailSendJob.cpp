@@ -64,9 +64,9 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
                                       const std::function<bool()> &listsEmpty)
 {
     Outcome outcome;
+    // Personalising touches the subject only: the body is built once for the whole run.
     EmailMessage message;
-    if (!input.personalised)
-        BuildMessage(input.composition, nullptr, message);
+    BuildMessage(input.composition, nullptr, message);
     MailSendLogStore log(common_, input.logId);
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
 
@@ -74,13 +74,11 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     for (const MailboxRow &mailbox : mailboxes)
         senders.push_back(factory_(mailbox, settings, &message));
 
-    const auto beforeAttempt = hooks.BeforeAttempt;
-    hooks.BeforeAttempt = [&](int batch, int batchCount, const QList<MailRecipient> &recipients) {
-        if (input.personalised)
-            BuildMessage(input.composition, &recipients.first(), message);
-        if (beforeAttempt)
-            beforeAttempt(batch, batchCount, recipients);
-    };
+    if (input.personalised) {
+        hooks.Compose = [&](const QList<MailRecipient> &recipients) {
+            message.Subject = PersonaliseText(input.composition.subject, recipients.first());
+        };
+    }
     const auto delivered = hooks.Delivered;
     QList<MailRecipient> deliveredRecipients;
     hooks.Delivered = [&](const QList<MailRecipient> &recipients) {

@@ -4,6 +4,7 @@
 // the log written, the batches sent by MailSendRun, and the status and message the composer
 // shows afterwards. No widgets: the composer supplies progress and cancel through the hooks.
 
+#include "email/CurlSession.h"
 #include "email/EmailMessage.h"
 #include "email/MailSendRun.h"
 #include "email/MailSettings.h"

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 constexpr int kMailboxGivenUp = -10;
@@ -41,22 +43,73 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
     QHash<int, QString> reasons;
     QHash<int, int> failures;
     const auto cancelled = [&hooks] { return hooks.Cancelled && hooks.Cancelled(); };
-    int k = 0;
-    for (int j = 0; j < batchCount && !cancelled();) {
-        const QList<MailRecipient> batch = recipients.mid(qsizetype(j) * size, size);
-        if (hooks.BeforeAttempt)
-            hooks.BeforeAttempt(j, batchCount, batch);
-        const int index = k % mailboxes;
-        BatchSender &sender = *senders[size_t(index)];
-        if (hooks.SenderStarted)
-            hooks.SenderStarted(&sender);
+    const auto batchOf = [&](int j) { return recipients.mid(qsizetype(j) * size, size); };
+
+    // The batch whose message a mailbox has taken ahead, while the one before was on its way.
+    int preparedBatch = -1;
+    int preparedMailbox = -1;
+    const auto prepare = [&](int j, int index) {
+        const QList<MailRecipient> batch = batchOf(j);
+        if (hooks.Compose)
+            hooks.Compose(batch);
         QStringList addresses;
         QStringList names;
         for (const MailRecipient &recipient : batch) {
             addresses << recipient.address;
             names << recipient.name;
         }
-        const int code = sender.Send(addresses, names);
+        senders[size_t(index)]->Prepare(addresses, names);
+        preparedBatch = j;
+        preparedMailbox = index;
+    };
+    // Batch j by the mailbox whose turn k is.
+    const auto start = [&](int j, int k) {
+        const int index = k % mailboxes;
+        if (hooks.BeforeAttempt)
+            hooks.BeforeAttempt(j, batchCount, batchOf(j));
+        if (preparedBatch != j || preparedMailbox != index)
+            prepare(j, index);
+        preparedBatch = -1;
+        BatchSender *sender = senders[size_t(index)].get();
+        if (hooks.SenderStarted)
+            hooks.SenderStarted(sender);
+        sender->Start();
+    };
+    // The last delivered batch, reported while the next one is on its way.
+    std::optional<QList<MailRecipient>> unreported;
+    bool stop = false;
+    const auto report = [&] {
+        if (unreported && hooks.Delivered && !hooks.Delivered(*unreported))
+            stop = true;
+        unreported.reset();
+    };
+
+    int j = 0;
+    int k = 0;
+    bool onItsWay = batchCount > 0 && !cancelled();
+    if (onItsWay)
+        start(j, k);
+    while (onItsWay) {
+        const int index = k % mailboxes;
+        BatchSender &sender = *senders[size_t(index)];
+        // The next batch: its message taken, and on the same mailbox let go on right after this one.
+        bool ahead = false;
+        if (j + 1 < batchCount) {
+            const int next = (k + 1) % mailboxes;
+            prepare(j + 1, next);
+            ahead = next == index && sender.StartAhead();
+        }
+        try {
+            report();
+        } catch (...) {
+            // Nothing goes out that the log could not hold.
+            sender.AbortSend();
+            sender.Finish();
+            throw;
+        }
+        const int code = sender.Finish();
+        onItsWay = false;
+        ++k;
         if (code != 0) {
             result.failureHappened = true;
             if (cancelled()) {
@@ -74,16 +127,27 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
                 result.allGivenUp = true;
                 break;
             }
-            ++k;
-            continue;
+        } else {
+            result.deliveredAny = true;
+            ++result.batchesDelivered;
+            unreported = batchOf(j);
+            ++j;
         }
-        result.deliveredAny = true;
-        ++result.batchesDelivered;
-        if (hooks.Delivered && !hooks.Delivered(batch))
-            break;
-        ++j;
-        ++k;
+        onItsWay = !stop && j < batchCount && !cancelled();
+        if (onItsWay) {
+            start(j, k);
+        } else if (ahead && code == 0) {
+            // The batch that went ahead is stopped; when it was through already, it is reported.
+            sender.AbortSend();
+            sender.Start();
+            if (sender.Finish() == 0) {
+                report();
+                ++result.batchesDelivered;
+                unreported = batchOf(j);
+            }
+        }
     }
+    report();
     if (!result.allGivenUp && cancelled())
         result.cancelled = true;
     for (int index : failedOrder) {

@@ -3,6 +3,7 @@
 // batch sent by the next mailbox in turn; a refused batch goes to the next mailbox, a mailbox
 // given up (three failures) is skipped, and the run ends when every batch is delivered, every
 // mailbox is given up, or the user cancels. Failures are gathered into one notice per mailbox.
+// While a batch is on its way the run writes the next batch's message and logs the last one.
 // No widgets: the composer supplies the senders and hears of each delivered batch.
 
 #include <QList>
@@ -29,9 +30,28 @@ public:
     virtual ~BatchSender() = default;
     // 0 delivered, else a failure; -10 the mailbox is given up.
     virtual int Send(const QStringList &addresses, const QStringList &names) = 0;
+    // Send in steps, so that the run goes on with its own work while a batch is on its way:
+    // Prepare takes the run's message as it stands for the batch (also while an earlier batch is
+    // on its way), Start sends the prepared batch, Finish waits for it and answers as Send. A
+    // sender without steps of its own sends in Start.
+    virtual void Prepare(const QStringList &addresses, const QStringList &names)
+    {
+        preparedAddresses_ = addresses;
+        preparedNames_ = names;
+    }
+    virtual void Start() { startedCode_ = Send(preparedAddresses_, preparedNames_); }
+    virtual int Finish() { return startedCode_; }
+    // Lets the prepared batch follow the one on its way at once when that one is delivered, so
+    // that Start finds it started; true when the sender does so.
+    virtual bool StartAhead() { return false; }
     virtual void AbortSend() = 0;
     virtual QString FromAddress() const = 0;
     virtual QString LastError() const = 0;
+
+private:
+    QStringList preparedAddresses_;
+    QStringList preparedNames_;
+    int startedCode_ = 0;
 };
 
 // "<%姓名%>", "<%Email%>" and "<%单位%>" replaced by the recipient's values, in this order.
@@ -42,9 +62,13 @@ class MailSendRun
 public:
     struct Hooks
     {
-        // Before each attempt of a batch (the message's subject, the progress caption).
+        // Before each attempt of a batch (the progress caption).
         std::function<void(int batch, int batchCount, const QList<MailRecipient> &recipients)> BeforeAttempt;
-        // After a batch was delivered: log it and take it off the lists. False stops the run.
+        // Before the message for a batch is taken (its subject): for the batch about to be sent
+        // or, while one is on its way, for the next.
+        std::function<void(const QList<MailRecipient> &recipients)> Compose;
+        // After a batch was delivered, in the order of the batches, while the next one is on its
+        // way: log it and take it off the lists. False stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> Delivered;
         // The current sender's abort, for the cancel button while it sends.
         std::function<void(BatchSender *sender)> SenderStarted;

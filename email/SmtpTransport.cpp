@@ -6,16 +6,11 @@ namespace {
 
 constexpr int SmtpsPort = 465;
 // Commands that end the connecting stage: the login or the transaction itself.
-const char *const kSmtpTransactionCommands[] = {"AUTH", "MAIL", "RSET", nullptr};
+const char *const kSmtpTransactionCommands[] = {"AUTH", "MAIL", nullptr};
 
 QByteArray Angled(const QString &address)
 {
     return (u'<' + address.trimmed() + u'>').toUtf8();
-}
-
-size_t DiscardReply(char *, size_t size, size_t count, void *)
-{
-    return size * count;
 }
 
 } // namespace
@@ -39,7 +34,6 @@ void CurlSmtpTransport::SetEvents(CurlSession::Events events)
 void CurlSmtpTransport::Close()
 {
     connection_.reset();
-    transacted_ = false;
 }
 
 CurlSession::Endpoint CurlSmtpTransport::EndpointOf(const SmtpServer &server) const
@@ -61,18 +55,6 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
         connection_ = std::make_unique<CurlSession::Connection>(CurlSession::IsNumericRefusal, kSmtpTransactionCommands, events_);
     const CurlSession::Endpoint endpoint = EndpointOf(server);
 
-    // A new transaction on a kept connection starts from a clean state.
-    if (transacted_) {
-        transacted_ = false;
-        CURL *curl = connection_->Prepare(endpoint, QByteArray(), abort);
-        if (!curl)
-            return {SmtpOutcome::Stage::Connecting, QStringLiteral("libcurl could not start a transfer"), {}};
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "RSET");
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
-        // A connection that broke meanwhile is opened anew by the transaction itself.
-        connection_->Perform();
-    }
-
     CURL *curl = connection_->Prepare(endpoint, QByteArray(), abort);
     if (!curl)
         return {SmtpOutcome::Stage::Connecting, QStringLiteral("libcurl could not start a transfer"), {}};
@@ -86,10 +68,9 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
     CurlSession::AttachUpload(curl, source);
 
     const CURLcode code = connection_->Perform();
-    if (code == CURLE_OK) {
-        transacted_ = true;
+    // A cancel that comes after the server took the message does not unsend it.
+    if (code == CURLE_OK || connection_->UploadTaken())
         return {};
-    }
     // libcurl closes a connection whose transaction failed; the next message opens a new one.
     return {connection_->StageReached() ? SmtpOutcome::Stage::Transaction : SmtpOutcome::Stage::Connecting,
             connection_->FailureText(code), connection_->Question(code)};

@@ -1,8 +1,9 @@
 #pragma once
 // Delivery of prepared messages to one SMTP server over one connection: opened by the first
-// message, kept for the next ones (each a new transaction after RSET), opened anew when it broke
-// or a transaction failed, ended (QUIT) by Close or with the transport. Runs on a worker thread;
-// `abort` ends a delivery from any thread.
+// message, kept for the next ones, opened anew when it broke or a transaction failed, ended
+// (QUIT) by Close or with the transport. A transaction the server accepted leaves it ready for
+// the next one, and libcurl closes the connection of one that failed, so no RSET is needed. Runs
+// on a worker thread; `abort` ends a delivery from any thread.
 
 #include "email/CurlSession.h"
 
@@ -67,6 +68,4 @@ private:
 
     CurlSession::Events events_;
     std::unique_ptr<CurlSession::Connection> connection_;
-    // A transaction ran on the open connection: the next one starts with RSET.
-    bool transacted_ = false;
 };

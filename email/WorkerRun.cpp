@@ -1,9 +1,9 @@
 #include "email/WorkerRun.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include <memory>
+#include <utility>
 
 void RunOnWorker(const std::function<void()> &job)
 {
@@ -43,4 +43,32 @@ void WorkerThread::Run(const std::function<void()> &job)
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
     loop.exec();
+}
+
+int WorkerThread::Start(std::function<void()> job)
+{
+    ++started_;
+    QMetaObject::invokeMethod(context_, [this, job = std::move(job)] {
+        job();
+        QMetaObject::invokeMethod(&owner_, [this] {
+            ++finished_;
+            if (waiting_)
+                waiting_->quit();
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+    return started_;
+}
+
+void WorkerThread::Wait(int ticket)
+{
+    // The jobs end in the order they were started.
+    while (finished_ < ticket) {
+        QEventLoop loop;
+        QEventLoop *outer = std::exchange(waiting_, &loop);
+        loop.exec();
+        // An outer wait may have missed its job's end while this one ran: it looks again.
+        waiting_ = outer;
+        if (outer)
+            outer->quit();
+    }
 }

@@ -2,6 +2,7 @@
 // Runs a blocking network job on a worker thread while the calling (main) thread keeps handling
 // its events, and returns when the job is done.
 
+#include <QEventLoop>
 #include <QThread>
 
 #include <functional>
@@ -28,9 +29,19 @@ public:
 
     // As RunOnWorker, on this thread.
     void Run(const std::function<void()> &job);
+    // Queues the job after the ones before it and returns at once with its ticket; Wait, on the
+    // thread that made this worker, returns when the job of the ticket is done, handling that
+    // thread's events meanwhile.
+    int Start(std::function<void()> job);
+    void Wait(int ticket);
 
 private:
     QThread thread_;
     // Lives on the worker thread: the jobs are its queued calls.
     QObject *context_;
+    // Lives on the thread that made the worker: hears of the started jobs that are done.
+    QObject owner_;
+    int started_ = 0;
+    int finished_ = 0;
+    QEventLoop *waiting_ = nullptr;
 };

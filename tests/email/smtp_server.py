@@ -2,8 +2,8 @@
 """Loopback SMTP server of the mail tests (aiosmtpd).
 
 Prints its port on the first line of stdout, then serves until stdin closes. Every message is
-saved in the folder as N.eml, with N.json holding the envelope, whether the client logged in, the
-client's port (one per connection) and the RSET commands of that connection so far.
+saved in the folder as N.eml, with N.json holding the envelope, whether the client logged in and
+the client's port (one per connection).
 Recipients whose address starts with "reject" are refused with 550; the server offers AUTH and
 accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
@@ -22,11 +22,6 @@ class Saver:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
-        self.resets = {}
-
-    async def handle_RSET(self, server, session, envelope):
-        self.resets[session.peer] = self.resets.get(session.peer, 0) + 1
-        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower().startswith("reject"):
@@ -41,8 +36,7 @@ class Saver:
             f.write(envelope.original_content)
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
-                       "authenticated": bool(session.authenticated), "port": session.peer[1],
-                       "resets": self.resets.get(session.peer, 0)}, f)
+                       "authenticated": bool(session.authenticated), "port": session.peer[1]}, f)
         return "250 Message accepted for delivery"
 
 

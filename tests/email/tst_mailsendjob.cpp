@@ -2,23 +2,29 @@
 
 #include "email/MailSendJob.h"
 #include "LoopbackServer.h"
+#include "MimeReadBack.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 namespace {
 
-// A mailbox that delivers or refuses, and notes the subject of every message it is given.
+// A mailbox that delivers or refuses, and notes the subject of every message it is given. The
+// user's cancel during a send aborts it.
 class SubjectRecorder : public BatchSender
 {
 public:
-    SubjectRecorder(QString address, bool delivers, EmailMessage *message, QStringList *log)
-        : address_(std::move(address)), delivers_(delivers), message_(message), log_(log)
+    SubjectRecorder(QString address, bool delivers, EmailMessage *message, QStringList *log,
+                    std::function<bool()> cancelledNow)
+        : address_(std::move(address)), delivers_(delivers), message_(message), log_(log), cancelledNow_(std::move(cancelledNow))
     {
     }
     int Send(const QStringList &addresses, const QStringList &) override
     {
         *log_ << address_ + u':' + QString::number(addresses.size()) + u':' + message_->Subject;
+        if (cancelledNow_())
+            return -3;
         return delivers_ ? 0 : (++failures_ > 3 ? -10 : -3);
     }
     void AbortSend() override {}
@@ -30,6 +36,7 @@ private:
     bool delivers_;
     EmailMessage *message_;
     QStringList *log_;
+    std::function<bool()> cancelledNow_;
     int failures_ = 0;
 };
 
@@ -42,6 +49,16 @@ class TestMailSendJob : public QObject
 private:
     std::unique_ptr<EmbeddedCommon> db;
     QStringList attempts;
+    // The attempt (from 1) during which the user cancels; 0: he does not.
+    int cancelDuring = 0;
+    bool cancelled = false;
+
+    MailSendRun::Hooks CancelHooks()
+    {
+        MailSendRun::Hooks hooks;
+        hooks.Cancelled = [this] { return cancelled; };
+        return hooks;
+    }
 
     QList<MailRecipient> QueueRecipients(int count)
     {
@@ -60,7 +77,10 @@ private:
     {
         return [this, delivers](const MailboxRow &mailbox, const MailSettingsRow &, EmailMessage *message) {
             const bool ok = delivers[int(mailbox.id) - 1];
-            return std::make_unique<SubjectRecorder>(mailbox.email, ok, message, &attempts);
+            return std::make_unique<SubjectRecorder>(mailbox.email, ok, message, &attempts, [this] {
+                cancelled = cancelled || int(attempts.size()) == cancelDuring;
+                return cancelled;
+            });
         };
     }
 
@@ -76,6 +96,15 @@ private:
         return rows;
     }
 
+    static MailboxRow LoopbackMailbox(const LoopbackServer &server)
+    {
+        MailboxRow row = Mailboxes(1).first();
+        row.email = QStringLiteral("me@example.cn");
+        row.smtpAddr = QStringLiteral("127.0.0.1");
+        row.smtpPort = server.port;
+        return row;
+    }
+
     static MailSendJob::Input Input(const QList<MailRecipient> &recipients)
     {
         MailSendJob::Input input;
@@ -85,6 +114,28 @@ private:
         return input;
     }
 
+    MailSendJob::Input PersonalisedInput()
+    {
+        MailSendJob::Input input = Input(QueueRecipients(6));
+        input.personalised = true;
+        return input;
+    }
+
+    // The server got exactly these recipients' messages, in this order, each with his own
+    // subject, and the log holds them.
+    void CheckDelivered(const LoopbackServer &server, const QList<MailRecipient> &delivered)
+    {
+        QCOMPARE(server.Received(), int(delivered.size()));
+        QStringList addresses;
+        for (int n = 1; n <= delivered.size(); ++n) {
+            const MailRecipient &recipient = delivered[n - 1];
+            QCOMPARE(MimeReadBack(server.Message(n)).Subject(), QStringLiteral("报价 ") + recipient.name);
+            QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({recipient.address}));
+            addresses << recipient.address;
+        }
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
+    }
+
     int Count(const QString &table) { return db->Column(QStringLiteral("select count(*) from ") + table).first().toInt(); }
 
 private slots:
@@ -92,6 +143,8 @@ private slots:
     {
         db = std::make_unique<EmbeddedCommon>();
         attempts.clear();
+        cancelDuring = 0;
+        cancelled = false;
     }
     void cleanup() { db.reset(); }
 
@@ -138,12 +191,10 @@ private slots:
         input.logId = id;
         MailSettingsRow settings;
         settings.sendMaxCount = 1;
-        MailSendRun::Hooks hooks;
-        int batches = 0;
-        // The user cancels after the second batch.
-        hooks.Delivered = [&batches](const QList<MailRecipient> &) { return ++batches > 0; };
-        hooks.Cancelled = [&batches] { return batches >= 2; };
-        const MailSendJob::Outcome outcome = MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), hooks, {});
+        // The user cancels while the third batch is on its way.
+        cancelDuring = 3;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
         QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
@@ -160,12 +211,9 @@ private slots:
     {
         MailSettingsRow settings;
         settings.sendMaxCount = 1;
-        MailSendRun::Hooks hooks;
-        int batches = 0;
-        hooks.Delivered = [&batches](const QList<MailRecipient> &) { return ++batches > 0; };
-        hooks.Cancelled = [&batches] { return batches >= 1; };
+        cancelDuring = 2;
         const MailSendJob::Outcome outcome =
-            MailSendJob(*db->common, Fakes({true})).Run(Input(QueueRecipients(2)), settings, Mailboxes(1), hooks, {});
+            MailSendJob(*db->common, Fakes({true})).Run(Input(QueueRecipients(2)), settings, Mailboxes(1), CancelHooks(), {});
         QCOMPARE(outcome.pendingId, -1);
         QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QStringLiteral("1")}));
     }
@@ -198,6 +246,75 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")), QStringList({QStringLiteral("待发|2")}));
         QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 1);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 1);
+    }
+
+    // A personalised run while each next message is written ahead: every message carries its own
+    // recipient's subject, in the list's order, also when the mailbox whose turn it was fails (a
+    // server that cannot be reached) and the message goes out by the other one.
+    void personalisedRunToALoopbackServer()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        const MailSendJob::Input input = PersonalisedInput();
+        MailboxRow unreachable = LoopbackMailbox(server);
+        unreachable.id = 2;
+        unreachable.email = QStringLiteral("down@example.cn");
+        unreachable.smtpPort = LoopbackServer::ClosedPort();
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server), unreachable}, {}, {});
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
+        QCOMPARE(outcome.notices.size(), 1);
+        QVERIFY2(outcome.notices.first().startsWith(QStringLiteral("邮箱[down@example.cn]\r\n服务器连接失败。")),
+                 qPrintable(outcome.notices.first()));
+        CheckDelivered(server, input.recipients);
+        for (int n = 2; n <= 6; ++n)
+            QCOMPARE(server.Envelope(n).value(QStringLiteral("port")), server.Envelope(1).value(QStringLiteral("port")));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
+    }
+
+    // The next message of the mailbox goes right after the one on its way only when that one was
+    // delivered: after a refused recipient nothing overtakes him, the mailbox tries him again and
+    // gives up, and he and the ones after him stay queued.
+    void refusedRecipientIsNotOvertaken()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = PersonalisedInput();
+        input.recipients[3].address = QStringLiteral("reject4@example.cn");
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, {}, {});
+        QVERIFY(outcome.allGivenUp);
+        QCOMPARE(outcome.notices.size(), 1);
+        QVERIFY2(outcome.notices.first().contains(QStringLiteral("550")), qPrintable(outcome.notices.first()));
+        CheckDelivered(server, input.recipients.mid(0, 3));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
+    }
+
+    // The user cancels as the second message is logged: the one on its way is stopped or, when it
+    // was through already, logged; nothing after it goes out, and the rest stay queued.
+    void cancelledLoopbackRunLogsWhatWentOut()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        const MailSendJob::Input input = PersonalisedInput();
+        MailSendRun::Hooks hooks = CancelHooks();
+        BatchSender *onItsWay = nullptr;
+        hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
+        int logged = 0;
+        hooks.Delivered = [&](const QList<MailRecipient> &) {
+            if (++logged == 2) {
+                cancelled = true;
+                onItsWay->AbortSend();
+            }
+            return true;
+        };
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, hooks, {});
+        QVERIFY(outcome.cancelled);
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
+        QVERIFY(logged == 2 || logged == 3);
+        CheckDelivered(server, input.recipients.mid(0, logged));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 6 - logged);
     }
 
     void twoLoopbackServersShareTheRun()

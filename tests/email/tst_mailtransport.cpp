@@ -113,7 +113,8 @@ class TestMailTransport : public QObject
     }
 
 private slots:
-    // A run's messages of one mailbox share one connection, each a new transaction after RSET.
+    // A run's messages of one mailbox share one connection, each a new transaction right after
+    // the server accepted the last one.
     void oneConnectionPerMailbox()
     {
         LoopbackMailbox box;
@@ -126,7 +127,6 @@ private slots:
         const int port = server.Envelope(1).value(QStringLiteral("port")).toInt();
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(server.Envelope(n).value(QStringLiteral("port")).toInt(), port);
-            QCOMPARE(server.Envelope(n).value(QStringLiteral("resets")).toInt(), n - 1);
             QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray().size(), 1);
         }
     }
