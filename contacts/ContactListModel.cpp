@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -121,7 +122,12 @@ void ContactListModel::Reread(bool withFields, int currentRow)
 
 void ContactListModel::ReadCount()
 {
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + filter_);
+    // Without a condition SQLite counts the cells of its smallest index page by page; a "where
+    // 1=1" (all contacts for the administrator) would make it step through every row.
+    static const QRegularExpression noCondition(QStringLiteral("^\\s*where\\s+1\\s*=\\s*1\\s*$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QString condition = noCondition.match(filter_).hasMatch() ? QString() : filter_;
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + condition);
     count_ = query.next() ? query.value(0).toInt() : 0;
 }
 

@@ -19,6 +19,7 @@
 #include <QValidator>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -49,6 +50,7 @@ class TestContactListWindow : public QObject
 private slots:
     void inlineEditsAreLoggedButMarksAreNot();
     void spaceAndFirstColumnClickToggle();
+    void firstShowingLoadsOnce();
     void groupTreeFiltersTheList();
     void nameQueryAndFailedSearch();
     void pickerHandsOutItsFilter();
@@ -109,6 +111,20 @@ void TestContactListWindow::spaceAndFirstColumnClickToggle()
     form.DBGridEh1CellClick(form.ADOQuery1->index(1, 0));
     QCOMPARE(form.Label5->text(), QStringLiteral("2"));
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
+}
+
+void TestContactListWindow::firstShowingLoadsOnce()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.ADOQuery1->IsOpen());
+    QTest::qWait(50);
+    // The activation that arrives while the load shows its status line does not load again.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(form.ADOQuery1->RecordCount(), 10);
 }
 
 void TestContactListWindow::groupTreeFiltersTheList()
