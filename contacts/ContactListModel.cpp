@@ -117,7 +117,9 @@ void ContactListModel::Reread(bool withFields, int currentRow)
         throw;
     }
     endResetModel();
-    SetCurrentRow(count_ == 0 ? -1 : qBound(0, currentRow, count_ - 1));
+    // The row may hold another contact now: it is announced even when its number stays.
+    currentRow_ = count_ == 0 ? -1 : qBound(0, currentRow, count_ - 1);
+    emit CurrentRowChanged(currentRow_);
 }
 
 void ContactListModel::ReadCount()
