@@ -1,5 +1,6 @@
 #include "contacts/ContactListModel.h"
 
+#include "contacts/ContactFilter.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/SqlDialect.h"
@@ -7,7 +8,6 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -124,12 +124,7 @@ void ContactListModel::Reread(bool withFields, int currentRow)
 
 void ContactListModel::ReadCount()
 {
-    // Without a condition SQLite counts the cells of its smallest index page by page; a "where
-    // 1=1" (all contacts for the administrator) would make it step through every row.
-    static const QRegularExpression noCondition(QStringLiteral("^\\s*where\\s+1\\s*=\\s*1\\s*$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    const QString condition = noCondition.match(filter_).hasMatch() ? QString() : filter_;
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + condition);
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(filter_));
     count_ = query.next() ? query.value(0).toInt() : 0;
 }
 
