@@ -19,7 +19,7 @@ namespace BenchShell {
 // One line of a comparison with the sqlite3 shell: the program's time, the shell's and their ratio.
 inline void PrintBeside(const char *what, int rows, double seconds, double shellSeconds)
 {
-    std::printf("%-40s %8d rows %8.3f s   sqlite3 %8.3f s   %.2fx\n", what, rows, seconds, shellSeconds,
+    std::printf("%-40s %8d rows %9.4f s   sqlite3 %9.4f s   %.2fx\n", what, rows, seconds, shellSeconds,
                 shellSeconds > 0 ? seconds / shellSeconds : 0.0);
 }
 

@@ -271,10 +271,10 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("search by name", found, search, shellSearch);
     BenchShell::PrintBeside("search by pinyin initials", pinyinFound, pinyin, shellPinyin);
     BenchShell::PrintBeside("switch to a group of a tenth", inGroup, group, shellGroup);
-    std::printf("%-40s %8d rows %8.3f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
-    std::printf("%-40s %8d rows %8.3f s\n", "of the click, the calls' look-up", callsRead, clickSql);
-    std::printf("%-40s %8d rows %8.3f s\n", "marks cleared at exit", rows, exit);
-    std::printf("%-40s %8d rows %8.3f s\n", "window built, shown, first loaded", 0, built);
+    std::printf("%-40s %8d rows %9.4f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
+    std::printf("%-40s %8d rows %9.4f s\n", "of the click, the calls' look-up", callsRead, clickSql);
+    std::printf("%-40s %8d rows %9.4f s\n", "marks cleared at exit", rows, exit);
+    std::printf("%-40s %8d rows %9.4f s\n", "window built, shown, first loaded", 0, built);
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
     return 0;
