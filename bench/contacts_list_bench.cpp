@@ -2,7 +2,8 @@
 // waits for: the first screen, a search by name and one by pinyin initials, a switch to a group
 // holding a tenth of the contacts, a click on a contact with 500,000 calls logged, and the marks
 // cleared at program exit. Each view is timed from the action until the window has painted what
-// changed, the mean of a few repetitions, the window settled before each (built and shown apart).
+// changed, the mean of a few repetitions after an untimed one, the window settled before each
+// (built and shown apart).
 // Beside each view the sqlite3 shell does the least work for the same screen on the same file:
 // the first 128 rows of the same filter in the same order and their count (for a search, the one
 // scan of its filter), timed by the shell itself, the mean of a few rounds.
@@ -103,18 +104,20 @@ void Settle()
     loop.exec();
 }
 
-// The mean seconds from the action to its screen over the repetitions; `after` runs untimed
-// after each.
+// The mean seconds from the action to its screen over the repetitions, after one untimed round
+// that reads the pages the view needs, as the shell's first round does; `after` runs untimed after
+// each.
 double MeanSeconds(const std::function<void()> &action, const std::function<void()> &after = {})
 {
     double total = 0;
-    for (int i = 0; i < Repetitions; ++i) {
+    for (int i = 0; i <= Repetitions; ++i) {
         Settle();
         QElapsedTimer clock;
         clock.start();
         action();
         ShowChanges();
-        total += Seconds(clock);
+        if (i > 0)
+            total += Seconds(clock);
         if (after) {
             after();
             ShowChanges();
