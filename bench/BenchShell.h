@@ -6,7 +6,9 @@
 #include "core/Common.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,7 +19,7 @@ namespace BenchShell {
 // One line of a comparison with the sqlite3 shell: the program's time, the shell's and their ratio.
 inline void PrintBeside(const char *what, int rows, double seconds, double shellSeconds)
 {
-    std::printf("%-40s %8d rows %8.3f s   sqlite3 %8.3f s   %.2fx\n", what, rows, seconds, shellSeconds,
+    std::printf("%-40s %8d rows %9.4f s   sqlite3 %9.4f s   %.2fx\n", what, rows, seconds, shellSeconds,
                 shellSeconds > 0 ? seconds / shellSeconds : 0.0);
 }
 
@@ -42,6 +44,35 @@ inline double Run(const QString &database, const QString &commands,
         return -1;
     }
     return Seconds(clock);
+}
+
+// The shell's own seconds for the statements, without its start: the statements run in one
+// shell, once to read the schema and then `rounds` times, each statement timed by the shell's
+// .timer; the mean total of a round, -1 on failure. A process start varies by tens of
+// milliseconds on a loaded machine, more than the work of a page and a count; the .timer counts
+// whole milliseconds, which the mean over the rounds evens out.
+inline double StatementSeconds(const QString &database, const QStringList &statements, int rounds,
+                               const QString &timesFile)
+{
+    QString commands = QStringLiteral(".timer on\n.output /dev/null\n");
+    for (int round = 0; round <= rounds; ++round)
+        commands += statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n");
+    if (Run(database, commands, timesFile) < 0)
+        return -1;
+    QFile file(timesFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<double> times;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("Run Time: real "))
+            times << line.split(' ').value(3).toDouble();
+    }
+    if (times.size() != (rounds + 1) * statements.size())
+        return -1;
+    double total = 0;
+    for (qsizetype i = statements.size(); i < times.size(); ++i)
+        total += times[i];
+    return total / rounds;
 }
 
 // The contacts of make_contacts.py's UTF-8 CSV into group 3 of the administrator.

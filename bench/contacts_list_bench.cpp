@@ -1,9 +1,12 @@
 // Opens the contact list window offscreen on the contacts of a CSV file and times what a user
-// waits for: the first screen (the window built apart), a search by name and one by pinyin initials, a switch to a group
+// waits for: the first screen, a search by name and one by pinyin initials, a switch to a group
 // holding a tenth of the contacts, a click on a contact with 500,000 calls logged, and the marks
-// cleared at program exit. Beside each view the sqlite3 shell does the least work for the same
-// screen on the same file: the first 128 rows of the same filter in the same order, and their
-// count (for a search, the one scan of its filter), less the shell's own start.
+// cleared at program exit. Each view is timed from the action until the window has painted what
+// changed, the mean of a few repetitions after an untimed one, the window settled before each
+// (built and shown apart).
+// Beside each view the sqlite3 shell does the least work for the same screen on the same file:
+// the first 128 rows of the same filter in the same order and their count (for a search, the one
+// scan of its filter), timed by the shell itself, the mean of a few rounds.
 //
 // Usage: contacts_list_bench CONTACTS_UTF8.csv
 
@@ -17,12 +20,16 @@
 #include "db/PinyinInitials.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include <cstdio>
 
@@ -34,14 +41,9 @@ constexpr int CallsLogged = 500000;
 // Calls of the clicked contact among them.
 constexpr int CallsOfContact = 50;
 
-// What the window shows of a filter, as one select would read it: the first page in the list's
-// order and the count.
-QString FirstScreenSql(const QString &filter, const QString &order)
-{
-    return QStringLiteral("select * from addrbook\n") + filter + order + QStringLiteral(" limit ")
-        + QString::number(ContactListModel::PageSize) + QStringLiteral(";\nselect count(*) from addrbook\n") + filter
-        + QStringLiteral(";\n");
-}
+// Repetitions of each view and rounds of the shell's statements.
+constexpr int Repetitions = 3;
+constexpr int ShellRounds = 5;
 
 // The filter as the shell can run it: the shell has no f_GetPy, which the search only computes
 // for rows without stored initials (none here).
@@ -52,19 +54,77 @@ QString ShellFilter(QString filter)
     return filter.remove(computed);
 }
 
-// The shell's own start and stop, taken off its figures so they hold the work alone.
-double ShellStart(const QString &database)
+// The seconds of the shell's work for the view's screen: one page in the view's order and
+// the count, each the least work for it (a count without a condition reads no rows).
+double ShellFirstScreen(const QString &database, const ContactListModel &model, const QString &folder)
 {
-    double least = 1e9;
-    for (int i = 0; i < 3; ++i)
-        least = qMin(least, BenchShell::Run(database, QStringLiteral("select 1;\n")));
-    return least;
+    const QString filter = ShellFilter(model.Filter());
+    return BenchShell::StatementSeconds(database,
+                                        {QStringLiteral("select * from addrbook\n") + filter + model.Order()
+                                             + QStringLiteral(" limit ") + QString::number(ContactListModel::PageSize),
+                                         QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(filter)},
+                                        ShellRounds, folder + QStringLiteral("/shell-times.txt"));
 }
 
-double ShellFirstScreen(const QString &database, const ContactListModel &model)
+// Counts the window system's paint requests, so that a view counts as shown once a pass of the
+// event loop paints nothing more.
+class PaintRequests : public QObject
 {
-    static const double start = ShellStart(database);
-    return qMax(0.0, BenchShell::Run(database, FirstScreenSql(ShellFilter(model.Filter()), model.Order())) - start);
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+PaintRequests *Paints = nullptr;
+
+// What the action posted (the views' layouts, the repaint of what changed) is done, until a pass
+// paints nothing more: the screen the user waits for, painted once.
+void ShowChanges()
+{
+    for (int pass = 0; pass < 5; ++pass) {
+        const int before = Paints->count;
+        QCoreApplication::processEvents();
+        if (Paints->count == before)
+            break;
+    }
+}
+
+// Runs the event loop a while, so that nothing a step left (timers, paints) counts to the next.
+void Settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The mean seconds from the action to its screen over the repetitions, after one untimed round
+// that reads the pages the view needs, as the shell's first round does; `after` runs untimed after
+// each.
+double MeanSeconds(const std::function<void()> &action, const std::function<void()> &after = {})
+{
+    double total = 0;
+    for (int i = 0; i <= Repetitions; ++i) {
+        Settle();
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        ShowChanges();
+        if (i > 0)
+            total += Seconds(clock);
+        if (after) {
+            after();
+            ShowChanges();
+        }
+    }
+    Settle();
+    return total / Repetitions;
 }
 
 // Whether the shell's first page holds the window's first rows, in the window's order.
@@ -87,13 +147,6 @@ bool ShowsSameRows(const QString &database, const ContactListModel &model, const
             return false;
     }
     return true;
-}
-
-// Lets the window lay itself out and paint the rows in view.
-void Paint(TAddrBookForm &form)
-{
-    QCoreApplication::processEvents();
-    form.DBGridEh1->viewport()->grab();
 }
 
 // A tenth of the contacts moved into a group of their own; its id.
@@ -149,28 +202,33 @@ int main(int argc, char *argv[])
     if (!LogCalls(common, database, 2))
         return 1;
 
+    PaintRequests paints;
+    Paints = &paints;
+    application.installEventFilter(&paints);
+
+    // Built, shown and loaded once at its first showing, apart from the views timed.
     QElapsedTimer clock;
     clock.start();
     TAddrBookForm form;
     form.resize(1280, 800);
     form.show();
-    Paint(form);
+    // The first showing loads the list from a zero timer.
+    while (!form.ADOQuery1->IsOpen() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    ShowChanges();
     const double built = Seconds(clock);
-    clock.restart();
-    form.LoadContacts();
-    Paint(form);
-    const double firstScreen = Seconds(clock);
+    const QString folder = home.path();
+    const ContactGroupSelection all{0, QString(), QStringLiteral("全部联系人"), QString()};
+
+    const double firstScreen = MeanSeconds([&] { form.LoadContacts(); });
     const int rows = form.ADOQuery1->RecordCount();
     const int pages = form.ADOQuery1->PagesRead();
-    const double shellFirst = ShellFirstScreen(database, *form.ADOQuery1);
-    const bool sameRows = ShowsSameRows(database, *form.ADOQuery1, home.path());
+    const double shellFirst = ShellFirstScreen(database, *form.ADOQuery1, folder);
+    const bool sameRows = ShowsSameRows(database, *form.ADOQuery1, folder);
 
-    // The second row is the contact with calls.
-    clock.restart();
-    form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(1, 1));
-    // The rows and the panel that changed are painted.
-    QCoreApplication::processEvents();
-    const double click = Seconds(clock);
+    // The second row is the contact with calls; the rows and the panel that changed are painted.
+    const double click = MeanSeconds([&] { form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(1, 1)); },
+                                      [&] { form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(0, 1)); });
     // The click's look-up alone: the calls of the contact's numbers, read whole.
     HistoryContact contact;
     contact.mobile1 = form.ADOQuery1->Value(1, QStringLiteral("移动电话1")).toString();
@@ -184,28 +242,28 @@ int main(int argc, char *argv[])
         ++callsRead;
     const double clickSql = Seconds(clock);
 
-    clock.restart();
-    form.Edit2->setText(QStringLiteral("张伟"));
-    form.NewSpeedButton11Click();
-    Paint(form);
-    const double search = Seconds(clock);
+    const auto searchFor = [&form](const QString &text) {
+        return [&form, text] {
+            form.Edit2->setText(text);
+            form.NewSpeedButton11Click();
+        };
+    };
+    const double search = MeanSeconds(searchFor(QStringLiteral("张伟")));
     const int found = form.ADOQuery1->RecordCount();
-    const double shellSearch = ShellFirstScreen(database, *form.ADOQuery1);
+    const double shellSearch = ShellFirstScreen(database, *form.ADOQuery1, folder);
 
-    clock.restart();
-    form.Edit2->setText(QStringLiteral("zw"));
-    form.NewSpeedButton11Click();
-    Paint(form);
-    const double pinyin = Seconds(clock);
+    const double pinyin = MeanSeconds(searchFor(QStringLiteral("zw")));
     const int pinyinFound = form.ADOQuery1->RecordCount();
-    const double shellPinyin = ShellFirstScreen(database, *form.ADOQuery1);
+    const double shellPinyin = ShellFirstScreen(database, *form.ADOQuery1, folder);
 
-    clock.restart();
-    form.GroupTreeChange({groupId, QString::number(groupId), QStringLiteral("十分之一"), QString()}, true);
-    Paint(form);
-    const double group = Seconds(clock);
+    // Each switch from all contacts, as a click in the group tree does it.
+    const ContactGroupSelection tenth{groupId, QString::number(groupId), QStringLiteral("十分之一"), QString()};
+    form.GroupTreeChange(all, true);
+    const double group = MeanSeconds([&] { form.GroupTreeChange(tenth, true); }, [&] { form.GroupTreeChange(all, true); });
+    form.GroupTreeChange(tenth, true);
+    ShowChanges();
     const int inGroup = form.ADOQuery1->RecordCount();
-    const double shellGroup = ShellFirstScreen(database, *form.ADOQuery1);
+    const double shellGroup = ShellFirstScreen(database, *form.ADOQuery1, folder);
 
     // What the program runs at exit for the contacts list: the marks of the user's contacts cleared.
     clock.restart();
@@ -216,10 +274,10 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("search by name", found, search, shellSearch);
     BenchShell::PrintBeside("search by pinyin initials", pinyinFound, pinyin, shellPinyin);
     BenchShell::PrintBeside("switch to a group of a tenth", inGroup, group, shellGroup);
-    std::printf("%-40s %8d rows %8.3f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
-    std::printf("%-40s %8d rows %8.3f s\n", "of the click, the calls' look-up", callsRead, clickSql);
-    std::printf("%-40s %8d rows %8.3f s\n", "marks cleared at exit", rows, exit);
-    std::printf("%-40s %8d rows %8.3f s\n", "window built and shown, no rows yet", 0, built);
+    std::printf("%-40s %8d rows %9.4f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
+    std::printf("%-40s %8d rows %9.4f s\n", "of the click, the calls' look-up", callsRead, clickSql);
+    std::printf("%-40s %8d rows %9.4f s\n", "marks cleared at exit", rows, exit);
+    std::printf("%-40s %8d rows %9.4f s\n", "window built, shown, first loaded", 0, built);
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
     return 0;

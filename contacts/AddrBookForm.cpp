@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QSqlField>
@@ -421,6 +422,10 @@ void TAddrBookForm::SaveLayout()
 
 void TAddrBookForm::LoadContacts()
 {
+    // The first showing's activation arrives while the first load waits for the status line.
+    if (loading_)
+        return;
+    const QScopedValueRollback<bool> loading(loading_, true);
     session_.SetStatusText(ListMessage::Loading);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);

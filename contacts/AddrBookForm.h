@@ -226,6 +226,8 @@ private:
     int modalResult_ = 0;
     QEventLoop *modalLoop_ = nullptr;
     bool bubbleArmed_ = false;
+    // A load runs: the events it lets through to show its status line do not start another.
+    bool loading_ = false;
     TContactDetailPanel *detailPanel_ = nullptr;
     // The selected group's field list, applied again once the dataset has its fields.
     QString groupFields_;

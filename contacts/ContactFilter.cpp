@@ -5,6 +5,8 @@
 #include "core/SqlLiteral.h"
 #include "db/PinyinInitials.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString RecordedColumn = QStringLiteral("客户记录日期");
 }
@@ -32,6 +34,13 @@ QString BuildContactFilter(bool isAdmin, const QStringList &addrBookUsers, const
 QString ContactGroupCondition(const QString &groupIds)
 {
     return groupIds.isEmpty() ? QString() : QStringLiteral("[分组编号] in(") + groupIds + QLatin1Char(')');
+}
+
+QString ContactCountFilter(const QString &filter)
+{
+    static const QRegularExpression noCondition(QStringLiteral("^\\s*where\\s+1\\s*=\\s*1\\s*$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return noCondition.match(filter).hasMatch() ? QString() : filter;
 }
 
 QString ContactPeriodCondition(const SqlDialect &dialect, ContactPeriod period)

@@ -19,6 +19,10 @@ inline const QString OwnOrSharedContacts = QStringLiteral(" and (addrbook.userid
 
 // "[分组编号] in(" + ids + ")"; empty for the empty id list (all groups).
 QString ContactGroupCondition(const QString &groupIds);
+// The filter for "select count(*) from addrbook": empty when it holds no condition, for SQLite
+// counts a table without one from the cells of its smallest index, and steps through every row
+// under a "where 1=1".
+QString ContactCountFilter(const QString &filter);
 
 enum class ContactPeriod { Today, ThisWeek, ThisMonth };
 // Contacts recorded in the current day, week (from Sunday) or month of the database's clock.

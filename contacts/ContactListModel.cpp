@@ -1,5 +1,6 @@
 #include "contacts/ContactListModel.h"
 
+#include "contacts/ContactFilter.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/SqlDialect.h"
@@ -75,7 +76,7 @@ void ContactListModel::ReadFields(TCommon &common)
     QList<ContactField> fields = ReadContactFields(common);
     beginResetModel();
     fields_ = std::move(fields);
-    KeepSortedColumns();
+    FieldsRead();
     endResetModel();
 }
 
@@ -104,7 +105,7 @@ void ContactListModel::Reread(bool withFields, int currentRow)
     try {
         if (withFields) {
             fields_ = ReadContactFields(*common_);
-            KeepSortedColumns();
+            FieldsRead();
         }
         ReadLookups();
         ReadCount();
@@ -116,12 +117,14 @@ void ContactListModel::Reread(bool withFields, int currentRow)
         throw;
     }
     endResetModel();
-    SetCurrentRow(count_ == 0 ? -1 : qBound(0, currentRow, count_ - 1));
+    // The row may hold another contact now: it is announced even when its number stays.
+    currentRow_ = count_ == 0 ? -1 : qBound(0, currentRow, count_ - 1);
+    emit CurrentRowChanged(currentRow_);
 }
 
 void ContactListModel::ReadCount()
 {
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + filter_);
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(filter_));
     count_ = query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -155,21 +158,27 @@ const QSqlRecord *ContactListModel::Row(int row) const
     if (!IsOpen() || row < 0 || row >= count_)
         return nullptr;
     const int page = row / PageSize;
-    if (!pages_.contains(page)) {
+    auto read = pages_.constFind(page);
+    if (read == pages_.cend()) {
         try {
             ReadPage(page);
         } catch (const SqlError &) {
             // A connection lost since the count was read: the cells stay empty.
             return nullptr;
         }
+        read = pages_.constFind(page);
     }
-    const QSqlRecord &record = pages_[page][row % PageSize];
+    const QSqlRecord &record = read->at(row % PageSize);
     return record.isEmpty() ? nullptr : &record;
 }
 
 QVariant ContactListModel::Shown(int row, const ContactField &field) const
 {
-    const QSqlRecord *record = Row(row);
+    return Shown(Row(row), field);
+}
+
+QVariant ContactListModel::Shown(const QSqlRecord *record, const ContactField &field) const
+{
     if (!record)
         return QVariant();
     if (field.kind == ContactField::Data)
@@ -312,19 +321,36 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= fields_.size())
         return QVariant();
+    return CellData(Row(index.row()), index, role);
+}
+
+void ContactListModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    const bool valid = index.isValid() && index.column() < fields_.size();
+    const QSqlRecord *record = valid ? Row(index.row()) : nullptr;
+    for (QModelRoleData &roleData : roleDataSpan) {
+        if (valid)
+            roleData.setData(CellData(record, index, roleData.role()));
+        else
+            roleData.clearData();
+    }
+}
+
+QVariant ContactListModel::CellData(const QSqlRecord *record, const QModelIndex &index, int role) const
+{
     const ContactField &field = fields_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return field.boolean ? QVariant() : QVariant(DisplayText(Shown(index.row(), field)));
+        return field.boolean ? QVariant() : QVariant(DisplayText(Shown(record, field)));
     case Qt::CheckStateRole:
         if (!field.boolean)
             return QVariant();
-        return Shown(index.row(), field).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+        return Shown(record, field).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
         if (index.column() == 0)
             return QColor(0xDF, 0xDF, 0xDF);
-        return ContactRowColor(Value(index.row(), QStringLiteral("Color")), index.row());
+        return ContactRowColor(record && colorSource_ >= 0 ? record->value(colorSource_) : QVariant(), index.row());
     default: return QVariant();
     }
 }
@@ -405,8 +431,10 @@ void ContactListModel::ReadSorted()
     emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
 }
 
-void ContactListModel::KeepSortedColumns()
+void ContactListModel::FieldsRead()
 {
+    const int color = FieldIndex(QStringLiteral("Color"));
+    colorSource_ = color < 0 ? -1 : fields_[color].source;
     QStringList stored;
     for (const ContactField &field : fields_) {
         if (field.kind == ContactField::Data)

@@ -88,6 +88,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // All the roles a delegate asks of a cell from one look-up of its row.
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -105,20 +107,25 @@ private:
     void ReadCount();
     // Reads the view again in the sort order; a failure closes the model and drops the sort.
     void ReadSorted();
-    // The sort keeps only columns the fields still have.
-    void KeepSortedColumns();
+    // After the fields were read: the sort keeps only columns they still have, the row colour's
+    // column is found again.
+    void FieldsRead();
     void ReadLookups();
     // Row of the contact on a page read; -1 when it is on none.
     int ReadRowOfKey(int key) const;
     const QSqlRecord *Row(int row) const;
     void ReadPage(int page) const;
     QVariant Shown(int row, const ContactField &field) const;
+    QVariant Shown(const QSqlRecord *record, const ContactField &field) const;
+    QVariant CellData(const QSqlRecord *record, const QModelIndex &index, int role) const;
 
     TCommon *common_ = nullptr;
     QString filter_;
     ContactSortOrder sortOrder_;
     int count_ = 0;
     QList<ContactField> fields_;
+    // Stored column of the row colour; -1 when there is none.
+    int colorSource_ = -1;
     QHash<int, QString> groupNames_;
     QHash<int, QString> numberTypes_;
     mutable QHash<int, QVector<QSqlRecord>> pages_;

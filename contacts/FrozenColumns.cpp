@@ -74,7 +74,10 @@ void FrozenColumns::Update()
         if (columns_[i] < own->count())
             own->moveSection(own->visualIndex(columns_[i]), i);
     }
-    view_->verticalHeader()->setDefaultSectionSize(grid_.verticalHeader()->defaultSectionSize());
+    // Setting the row height visits every row's section (a million at a reset): only a change is set.
+    const int rowHeight = grid_.verticalHeader()->defaultSectionSize();
+    if (view_->verticalHeader()->defaultSectionSize() != rowHeight)
+        view_->verticalHeader()->setDefaultSectionSize(rowHeight);
     own->setSortIndicator(header->sortIndicatorSection(), header->sortIndicatorOrder());
     updating_ = false;
     UpdateGeometry();

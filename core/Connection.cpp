@@ -39,7 +39,9 @@ void RemoveEmbeddedFiles(const QString &file)
 bool RunPragmas(const QSqlDatabase &database, QString *error)
 {
     QSqlQuery query(database);
-    for (const char *pragma : {"pragma journal_mode=WAL", "pragma synchronous=NORMAL"}) {
+    // The page cache (64 MiB at most, filled as pages are read) keeps the index a list counts
+    // over between reads: a million contacts' count then reads no file pages again.
+    for (const char *pragma : {"pragma journal_mode=WAL", "pragma synchronous=NORMAL", "pragma cache_size=-65536"}) {
         if (!query.exec(QString::fromLatin1(pragma))) {
             SetError(error, query.lastError().text());
             return false;

@@ -85,6 +85,8 @@ void TestContactList::buildContactFilter()
     QFETCH(QString, extra);
     QFETCH(QString, filter);
     QCOMPARE(BuildContactFilter(admin, {QStringLiteral("'bob'"), QStringLiteral("'amy'")}, group, extra), filter);
+    // The count goes without the filter only when it holds no condition.
+    QCOMPARE(ContactCountFilter(filter), admin && group.isEmpty() && extra.isEmpty() ? QString() : filter);
 }
 
 void TestContactList::quickQueryTexts()

@@ -6,6 +6,7 @@
 #include "ContactWindowTesting.h"
 
 #include "contacts/AddrBookForm.h"
+#include "contacts/ContactDetailPanel.h"
 #include "contacts/GroupTree.h"
 #include "contacts/GroupTreeItems.h"
 #include "contacts/GroupTreeView.h"
@@ -19,6 +20,7 @@
 #include <QValidator>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -49,6 +51,8 @@ class TestContactListWindow : public QObject
 private slots:
     void inlineEditsAreLoggedButMarksAreNot();
     void spaceAndFirstColumnClickToggle();
+    void firstShowingLoadsOnce();
+    void detailFollowsTheFirstRowOfANewView();
     void groupTreeFiltersTheList();
     void nameQueryAndFailedSearch();
     void pickerHandsOutItsFilter();
@@ -109,6 +113,38 @@ void TestContactListWindow::spaceAndFirstColumnClickToggle()
     form.DBGridEh1CellClick(form.ADOQuery1->index(1, 0));
     QCOMPARE(form.Label5->text(), QStringLiteral("2"));
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
+}
+
+void TestContactListWindow::firstShowingLoadsOnce()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.ADOQuery1->IsOpen());
+    QTest::qWait(50);
+    // The activation that arrives while the load shows its status line does not load again.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(form.ADOQuery1->RecordCount(), 10);
+}
+
+void TestContactListWindow::detailFollowsTheFirstRowOfANewView()
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.ADOQuery1->IsOpen());
+    auto *detail = form.findChild<TContactDetailPanel *>();
+    QVERIFY(detail);
+    QTRY_COMPARE(detail->Contact() ? detail->Contact()->id : 0, form.ADOQuery1->KeyAt(0));
+    const int firstBefore = form.ADOQuery1->KeyAt(0);
+    form.Edit2->setText(QStringLiteral("ww"));
+    form.NewSpeedButton11Click();
+    QCOMPARE(form.ADOQuery1->RecordCount(), 1);
+    QVERIFY(form.ADOQuery1->KeyAt(0) != firstBefore);
+    QCOMPARE(detail->Contact() ? detail->Contact()->id : 0, form.ADOQuery1->KeyAt(0));
 }
 
 void TestContactListWindow::groupTreeFiltersTheList()
