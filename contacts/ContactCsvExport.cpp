@@ -12,8 +12,9 @@
 
 namespace {
 
-// Characters of CSV text encoded and written at a time.
-constexpr qsizetype ExportBlock = 256 * 1024;
+// Characters of CSV text encoded and written at a time: a block small enough for its buffers to be
+// reused from the heap rather than mapped and faulted in afresh for every block.
+constexpr qsizetype ExportBlock = 16 * 1024;
 
 bool IsLeftOut(const QString &name)
 {
@@ -104,10 +105,12 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             outcome.error = file.errorString();
             return outcome;
         }
-        QString text = ToCommaText(names) + QStringLiteral("\r\n");
+        QString text;
+        text.reserve(ExportBlock + 4096);
+        text += ToCommaText(names) + QStringLiteral("\r\n");
         const auto written = [&file, &text] {
             const bool ok = file.write(Gbk::Encode(text)) >= 0;
-            text.clear();
+            text.truncate(0); // keeps the buffer for the next block
             return ok;
         };
         QSqlQuery rows = common.PrepareSql(sql + QStringLiteral(" order by addrbook.编号"));
