@@ -25,7 +25,7 @@ bool IsLeftOut(const QString &name)
 
 } // namespace
 
-QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds)
+QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds, const QString &fields)
 {
     QString condition = groupIds.isEmpty() ? QString() : QStringLiteral(" [分组编号] in (") + groupIds + QLatin1Char(')');
     if (!isAdmin) {
@@ -36,8 +36,8 @@ QString ContactExportSql(bool isAdmin, const QString &userId, const QString &gro
     }
     if (!condition.isEmpty())
         condition = QStringLiteral(" where ") + condition;
-    return QStringLiteral("select addrbook.*, addrbookgroup.分组名称 from addrbook left join addrbookgroup on "
-                          "addrbook.分组编号 = addrbookgroup.编号 ")
+    return QStringLiteral("select ") + fields
+        + QStringLiteral(" from addrbook left join addrbookgroup on addrbook.分组编号 = addrbookgroup.编号 ")
         + condition;
 }
 
@@ -89,12 +89,16 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
         const QList<ContactColumn> columns =
             ReadColumns(common, QStringLiteral("select * from (") + sql + QStringLiteral(") exported where 1=0"),
                         QStringLiteral("addrbook"));
+        // Only the exported columns are read: the driver makes a value of every column it is given.
         QStringList names;
-        QList<int> exported;
+        QStringList fields;
+        QList<ColumnKind> kinds;
         for (int i = 0; i < columns.size(); ++i) {
             if (!IsLeftOut(columns[i].name)) {
                 names << columns[i].name;
-                exported << i;
+                kinds << columns[i].kind;
+                fields << (i + 1 < columns.size() ? QStringLiteral("addrbook.") + common.Dialect().Identifier(columns[i].name)
+                                                  : QStringLiteral("addrbookgroup.分组名称"));
             }
         }
         QSqlQuery count = common.ExecSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") counted"));
@@ -113,7 +117,9 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             text.truncate(0); // keeps the buffer for the next block
             return ok;
         };
-        QSqlQuery rows = common.PrepareSql(sql + QStringLiteral(" order by addrbook.编号"));
+        QSqlQuery rows = common.PrepareSql(
+            ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds, fields.join(QLatin1Char(',')))
+            + QStringLiteral(" order by addrbook.编号"));
         rows.setForwardOnly(true);
         TCommon::ExecPrepared(rows);
         bool ok = true;
@@ -122,10 +128,10 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
                 outcome.cancelled = true;
                 break;
             }
-            for (qsizetype field = 0; field < exported.size(); ++field) {
+            for (int field = 0; field < kinds.size(); ++field) {
                 if (field > 0)
                     text += QLatin1Char(',');
-                AppendContactCsvField(text, rows.value(exported[field]), columns[exported[field]].kind);
+                AppendContactCsvField(text, rows.value(field), kinds[field]);
             }
             text += QLatin1String("\r\n");
             ++outcome.written;
