@@ -80,27 +80,40 @@ QString ContactCsvPath(const QString &path)
     return path.right(4).toUpper() == QStringLiteral(".CSV") ? path : path + QStringLiteral(".CSV");
 }
 
+ContactExportSelect ReadContactExportSelect(TCommon &common, const QString &groupIds)
+{
+    const QString sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds);
+    const QList<ContactColumn> columns = ReadColumns(
+        common, QStringLiteral("select * from (") + sql + QStringLiteral(") exported where 1=0"), QStringLiteral("addrbook"));
+    // Only the exported columns are read: the driver makes a value of every column it is given.
+    ContactExportSelect select;
+    QStringList fields;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!IsLeftOut(columns[i].name)) {
+            select.columns << columns[i];
+            const bool groupName = i + 1 == columns.size(); // the last column, behind addrbook's
+            fields << (groupName ? QStringLiteral("addrbookgroup.分组名称")
+                                 : QStringLiteral("addrbook.") + common.Dialect().Identifier(columns[i].name));
+        }
+    }
+    select.sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds, fields.join(QLatin1Char(',')))
+        + QStringLiteral(" order by addrbook.编号");
+    return select;
+}
+
 ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, const QString &groupIds,
                                        const std::function<bool(int position, int total)> &progress)
 {
     ContactExportOutcome outcome;
     try {
-        const QString sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds);
-        const QList<ContactColumn> columns =
-            ReadColumns(common, QStringLiteral("select * from (") + sql + QStringLiteral(") exported where 1=0"),
-                        QStringLiteral("addrbook"));
-        // Only the exported columns are read: the driver makes a value of every column it is given.
+        const ContactExportSelect select = ReadContactExportSelect(common, groupIds);
         QStringList names;
-        QStringList fields;
         QList<ColumnKind> kinds;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (!IsLeftOut(columns[i].name)) {
-                names << columns[i].name;
-                kinds << columns[i].kind;
-                fields << (i + 1 < columns.size() ? QStringLiteral("addrbook.") + common.Dialect().Identifier(columns[i].name)
-                                                  : QStringLiteral("addrbookgroup.分组名称"));
-            }
+        for (const ContactColumn &column : select.columns) {
+            names << column.name;
+            kinds << column.kind;
         }
+        const QString sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds);
         QSqlQuery count = common.ExecSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") counted"));
         const int total = count.next() ? count.value(0).toInt() : 0;
         // The file is written as the rows come, a block at a time; it replaces the old one only when whole.
@@ -117,9 +130,7 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             text.truncate(0); // keeps the buffer for the next block
             return ok;
         };
-        QSqlQuery rows = common.PrepareSql(
-            ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds, fields.join(QLatin1Char(',')))
-            + QStringLiteral(" order by addrbook.编号"));
+        QSqlQuery rows = common.PrepareSql(select.sql);
         rows.setForwardOnly(true);
         TCommon::ExecPrepared(rows);
         bool ok = true;
