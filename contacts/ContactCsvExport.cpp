@@ -142,7 +142,8 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             for (int field = 0; field < kinds.size(); ++field) {
                 if (field > 0)
                     text += QLatin1Char(',');
-                AppendContactCsvField(text, rows.value(field), kinds[field]);
+                if (!rows.isNull(field)) // most fields are empty: no copy of their values
+                    AppendContactCsvField(text, rows.value(field), kinds[field]);
             }
             text += QLatin1String("\r\n");
             ++outcome.written;
