@@ -1,6 +1,6 @@
 // The contact import and export on the contacts of a CSV file: the import logic (GBK file,
 // header rules, number checks, batched inserts) beside the sqlite3 shell's .import of the same
-// contacts, and the CSV export of them all beside the shell's own CSV output.
+// contacts, and the CSV export of them all beside the shell's own CSV output of the same select.
 //
 // Usage: contacts_import_bench CONTACTS_GBK.csv CONTACTS_UTF8.csv
 
@@ -53,9 +53,10 @@ int main(int argc, char *argv[])
     const ContactExportOutcome exported =
         ExportContactsCsv(common, home.path() + QStringLiteral("/out.csv"), QString(), {});
     const double exportSeconds = BenchShell::Seconds(clock);
+    // The shell writes the columns the export writes, selected as the export selects them.
+    const QString exportSelect = ReadContactExportSelect(common, QString()).sql;
     const double shellExport = BenchShell::Run(
-        copy, QStringLiteral(".mode csv\n.headers on\nselect addrbook.*, addrbookgroup.分组名称 from addrbook left join "
-                             "addrbookgroup on addrbook.分组编号 = addrbookgroup.编号 order by addrbook.编号;\n"),
+        copy, QStringLiteral(".mode csv\n.headers on\n") + exportSelect + QStringLiteral(";\n"),
         home.path() + QStringLiteral("/shell-out.csv"));
 
     BenchShell::PrintBeside("import through the import logic", imported.written, importSeconds, shellImport);

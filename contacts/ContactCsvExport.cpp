@@ -12,8 +12,9 @@
 
 namespace {
 
-// Characters of CSV text encoded and written at a time.
-constexpr qsizetype ExportBlock = 256 * 1024;
+// Characters of CSV text encoded and written at a time: a block small enough for its buffers to be
+// reused from the heap rather than mapped and faulted in afresh for every block.
+constexpr qsizetype ExportBlock = 16 * 1024;
 
 bool IsLeftOut(const QString &name)
 {
@@ -24,7 +25,7 @@ bool IsLeftOut(const QString &name)
 
 } // namespace
 
-QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds)
+QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds, const QString &fields)
 {
     QString condition = groupIds.isEmpty() ? QString() : QStringLiteral(" [分组编号] in (") + groupIds + QLatin1Char(')');
     if (!isAdmin) {
@@ -35,8 +36,8 @@ QString ContactExportSql(bool isAdmin, const QString &userId, const QString &gro
     }
     if (!condition.isEmpty())
         condition = QStringLiteral(" where ") + condition;
-    return QStringLiteral("select addrbook.*, addrbookgroup.分组名称 from addrbook left join addrbookgroup on "
-                          "addrbook.分组编号 = addrbookgroup.编号 ")
+    return QStringLiteral("select ") + fields
+        + QStringLiteral(" from addrbook left join addrbookgroup on addrbook.分组编号 = addrbookgroup.编号 ")
         + condition;
 }
 
@@ -79,23 +80,40 @@ QString ContactCsvPath(const QString &path)
     return path.right(4).toUpper() == QStringLiteral(".CSV") ? path : path + QStringLiteral(".CSV");
 }
 
+ContactExportSelect ReadContactExportSelect(TCommon &common, const QString &groupIds)
+{
+    const QString sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds);
+    const QList<ContactColumn> columns = ReadColumns(
+        common, QStringLiteral("select * from (") + sql + QStringLiteral(") exported where 1=0"), QStringLiteral("addrbook"));
+    // Only the exported columns are read: the driver makes a value of every column it is given.
+    ContactExportSelect select;
+    QStringList fields;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!IsLeftOut(columns[i].name)) {
+            select.columns << columns[i];
+            const bool groupName = i + 1 == columns.size(); // the last column, behind addrbook's
+            fields << (groupName ? QStringLiteral("addrbookgroup.分组名称")
+                                 : QStringLiteral("addrbook.") + common.Dialect().Identifier(columns[i].name));
+        }
+    }
+    select.sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds, fields.join(QLatin1Char(',')))
+        + QStringLiteral(" order by addrbook.编号");
+    return select;
+}
+
 ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, const QString &groupIds,
                                        const std::function<bool(int position, int total)> &progress)
 {
     ContactExportOutcome outcome;
     try {
-        const QString sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds);
-        const QList<ContactColumn> columns =
-            ReadColumns(common, QStringLiteral("select * from (") + sql + QStringLiteral(") exported where 1=0"),
-                        QStringLiteral("addrbook"));
+        const ContactExportSelect select = ReadContactExportSelect(common, groupIds);
         QStringList names;
-        QList<int> exported;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (!IsLeftOut(columns[i].name)) {
-                names << columns[i].name;
-                exported << i;
-            }
+        QList<ColumnKind> kinds;
+        for (const ContactColumn &column : select.columns) {
+            names << column.name;
+            kinds << column.kind;
         }
+        const QString sql = ContactExportSql(common.IsAdmin, common.CurrentUserId, groupIds);
         QSqlQuery count = common.ExecSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") counted"));
         const int total = count.next() ? count.value(0).toInt() : 0;
         // The file is written as the rows come, a block at a time; it replaces the old one only when whole.
@@ -104,13 +122,15 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             outcome.error = file.errorString();
             return outcome;
         }
-        QString text = ToCommaText(names) + QStringLiteral("\r\n");
+        QString text;
+        text.reserve(ExportBlock + 4096);
+        text += ToCommaText(names) + QStringLiteral("\r\n");
         const auto written = [&file, &text] {
             const bool ok = file.write(Gbk::Encode(text)) >= 0;
-            text.clear();
+            text.truncate(0); // keeps the buffer for the next block
             return ok;
         };
-        QSqlQuery rows = common.PrepareSql(sql + QStringLiteral(" order by addrbook.编号"));
+        QSqlQuery rows = common.PrepareSql(select.sql);
         rows.setForwardOnly(true);
         TCommon::ExecPrepared(rows);
         bool ok = true;
@@ -119,10 +139,11 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
                 outcome.cancelled = true;
                 break;
             }
-            for (qsizetype field = 0; field < exported.size(); ++field) {
+            for (int field = 0; field < kinds.size(); ++field) {
                 if (field > 0)
                     text += QLatin1Char(',');
-                AppendContactCsvField(text, rows.value(exported[field]), columns[exported[field]].kind);
+                if (!rows.isNull(field)) // most fields are empty: no copy of their values
+                    AppendContactCsvField(text, rows.value(field), kinds[field]);
             }
             text += QLatin1String("\r\n");
             ++outcome.written;

@@ -13,8 +13,17 @@
 
 class TCommon;
 
-// The export's select; groupIds empty exports every group.
-QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds);
+// The export's select of the fields given (every column of addrbook and the group's name unless
+// told); groupIds empty exports every group.
+QString ContactExportSql(bool isAdmin, const QString &userId, const QString &groupIds,
+                         const QString &fields = QStringLiteral("addrbook.*, addrbookgroup.分组名称"));
+struct ContactExportSelect
+{
+    QString sql; // in the order of the file's lines
+    QList<ContactColumn> columns; // the columns written, in their order
+};
+// The select of what the export writes. Throws SqlError.
+ContactExportSelect ReadContactExportSelect(TCommon &common, const QString &groupIds);
 // Appends one field of a contact line.
 void AppendContactCsvField(QString &line, const QVariant &value, ColumnKind kind);
 // The file written for the chosen name: ".CSV" appended unless it ends so (any letter case).

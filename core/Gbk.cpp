@@ -23,6 +23,9 @@ bool IsLoneSurrogate(const QString &text, qsizetype i)
 // it becomes '?' here, like every other character GBK lacks.
 QString WithoutLoneSurrogates(const QString &text)
 {
+    // Most texts hold no surrogate at all: one plain pass finds that.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return text;
     QString out = text;
     for (qsizetype i = 0; i < out.size(); ++i)
         if (IsLoneSurrogate(text, i))

@@ -1,6 +1,6 @@
 // Contact export to CSV and import back: golden GBK bytes of an export, the round trip, the
 // header rules and synonyms, number checks with their fall-through, short and long records, a
-// byte-order mark, unknown headers, a cancel, vCard contacts, and the user-defined columns.
+// byte-order mark, unknown headers, a cancel of each, vCard contacts, and the user-defined columns.
 
 #include "ContactExportFixture.h"
 
@@ -50,6 +50,7 @@ private slots:
     void exportWritesTheGoldenBytes();
     void exportedContactsImportBack();
     void exportLimitsAUserToHisOwnAndShared();
+    void exportCancelledAfterManyBlocksKeepsItsLinesInOrder();
     void headerRules_data();
     void headerRules();
     void numberFallThrough_data();
@@ -82,6 +83,51 @@ void TestContactImportExport::exportWritesTheGoldenBytes()
     // Any other name gets ".CSV".
     QCOMPARE(ContactCsvPath(QStringLiteral("/a/b.txt")), QStringLiteral("/a/b.txt.CSV"));
     QCOMPARE(ContactCsvPath(QStringLiteral("/a/b.Csv")), QStringLiteral("/a/b.Csv"));
+}
+
+void TestContactImportExport::exportCancelledAfterManyBlocksKeepsItsLinesInOrder()
+{
+    // Long notes fill the writer's blocks every few dozen contacts; the cancel comes many blocks in.
+    ContactListFixture fixture;
+    fixture.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (21, '大组', 1, '', '')");
+    const QString note = QString(200, QChar(0x957F)); // 长
+    fixture.Run(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                               "insert into addrbook (姓名, 备注, 生日, 分组编号) select '联系人' || i, '%1', "
+                               "'1980-01-02 00:00:00', 21 from n")
+                    .arg(note));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("many.csv"));
+    const ContactExportOutcome outcome =
+        ExportContactsCsv(fixture.Common(), path, QStringLiteral("21"), [](int position, int total) {
+            return total == 3000 && position <= 2500;
+        });
+    QVERIFY(outcome.error.isEmpty());
+    QVERIFY(outcome.cancelled);
+    QCOMPARE(outcome.written, 2500);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = Gbk::Decode(file.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 1 + 2500 + 1); // the header, the contacts and nothing behind the last line end
+    QVERIFY(lines.last().isEmpty());
+    const QStringList header = lines.first().split(QLatin1Char(','));
+    for (int i = 1; i <= 2500; ++i) {
+        QStringList fields;
+        for (const QString &name : header) {
+            if (name == QStringLiteral("姓名"))
+                fields << QStringLiteral("\"\t联系人%1\"").arg(i);
+            else if (name == QStringLiteral("备注"))
+                fields << QStringLiteral("\"\t") + note + QLatin1Char('"');
+            else if (name == QStringLiteral("生日"))
+                fields << QStringLiteral("1980-01-02");
+            else if (name == QStringLiteral("生日提醒") || name == QStringLiteral("号码类型编号"))
+                fields << QStringLiteral("0");
+            else if (name == QStringLiteral("分组名称"))
+                fields << QStringLiteral("\"\t大组\"");
+            else
+                fields << QString();
+        }
+        QCOMPARE(lines[i], fields.join(QLatin1Char(',')));
+    }
 }
 
 void TestContactImportExport::exportedContactsImportBack()

@@ -1,3 +1,4 @@
+#include "core/CommonFormats.h"
 #include "core/Gbk.h"
 #include "core/Md5.h"
 #include "core/Stringex.h"
@@ -272,6 +273,71 @@ private slots:
                  QStringLiteral("\"a b\",\"c\"\"d\",e"));
         QCOMPARE(ToCommaText({QString()}), QStringLiteral("\"\""));
         QCOMPARE(FromCommaText(QStringLiteral("\"\"")), QStringList{QString()});
+    }
+
+    // Dates and times are read and written by hand in their stored shapes; Qt's own parsing and
+    // formatting are the measure, for valid, invalid and other shapes alike.
+    void datesInTheirShapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date") << QStringLiteral("2026-01-02");
+        QTest::newRow("date and time") << QStringLiteral("1980-02-03 10:20:30");
+        QTest::newRow("leap day") << QStringLiteral("1988-02-29");
+        QTest::newRow("no leap day") << QStringLiteral("2026-02-29 00:00:00");
+        QTest::newRow("month 13") << QStringLiteral("2026-13-01");
+        QTest::newRow("day 0") << QStringLiteral("2026-01-00");
+        QTest::newRow("year 0") << QStringLiteral("0000-01-01");
+        QTest::newRow("year of three digits") << QStringLiteral("0999-12-31 23:59:59");
+        QTest::newRow("hour 24") << QStringLiteral("2026-01-02 24:00:00");
+        QTest::newRow("minute 60") << QStringLiteral("2026-01-02 10:60:00");
+        QTest::newRow("single digits") << QStringLiteral("2026-1-2 8:05:06");
+        QTest::newRow("padded") << QStringLiteral("  2026-   5-  12");
+        QTest::newRow("slashes") << QStringLiteral("2026/05/12");
+        QTest::newRow("T between") << QStringLiteral("2026-05-12T10:20:30");
+        QTest::newRow("no seconds") << QStringLiteral("2026-05-12 10:20");
+        QTest::newRow("milliseconds") << QStringLiteral("2026-05-12 10:20:30.5");
+        QTest::newRow("letter") << QStringLiteral("2026-05-1x");
+        QTest::newRow("wide digit") << QStringLiteral("2026-05-1２");
+        QTest::newRow("empty") << QString();
+    }
+    void datesInTheirShapes()
+    {
+        QFETCH(QString, text);
+        const QString simplified = text.simplified().replace(QLatin1Char('/'), QLatin1Char('-'));
+        QDateTime expected;
+        for (const char *format : {"yyyy-M-d", "yyyy-M-d H:m", "yyyy-M-d H:m:s", "yyyy-M-dTH:m:s", "yyyy-M-d H:m:s.z",
+                                   "yyyy- M- d"}) {
+            if (!expected.isValid())
+                expected = QDateTime::fromString(simplified, QLatin1String(format));
+        }
+        QDate date;
+        QTime time;
+        const bool parsed = CommonFormats::ParseDateAndTime(text, date, time);
+        QCOMPARE(parsed, expected.isValid());
+        if (parsed) {
+            QCOMPARE(date, expected.date());
+            QCOMPARE(time.msecsSinceStartOfDay() / 1000, expected.time().msecsSinceStartOfDay() / 1000);
+            QCOMPARE(CommonFormats::DateText(date), date.toString(QStringLiteral("yyyy-MM-dd")));
+        }
+    }
+
+    void dateTextOfEveryKind_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("ordinary") << QDate(2026, 12, 17);
+        QTest::newRow("first of the year") << QDate(1950, 1, 1);
+        QTest::newRow("leap day") << QDate(2000, 2, 29);
+        QTest::newRow("year 1") << QDate(1, 1, 1);
+        QTest::newRow("year 999") << QDate(999, 9, 9);
+        QTest::newRow("year 9999") << QDate(9999, 12, 31);
+        QTest::newRow("year 10000") << QDate(10000, 1, 1);
+        QTest::newRow("before year 1") << QDate(-5, 3, 4);
+        QTest::newRow("invalid") << QDate();
+    }
+    void dateTextOfEveryKind()
+    {
+        QFETCH(QDate, date);
+        QCOMPARE(CommonFormats::DateText(date), date.toString(QStringLiteral("yyyy-MM-dd")));
     }
 };
 
