@@ -96,6 +96,15 @@ int ImportSlotOf(QStringList &columns, const QString &name)
     return int(columns.size()) - 1;
 }
 
+bool IsEmptyRecord(const CsvTable &table, qsizetype record)
+{
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        if (!table.Field(record, i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 // Bound values per insert: within SQL Server's 2,100 parameters and the 999 of older SQLite
 // builds. A statement carries as many rows as fit.
 constexpr int ImportBoundValues = 999;
@@ -232,28 +241,25 @@ bool ContactImport::ReadCsvFile(const QString &path)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    ReadCsvText(Gbk::DecodeUtf8OrGbk(bytes));
+    QString text = Gbk::DecodeUtf8OrGbk(bytes);
+    bytes = QByteArray();
+    ReadCsvText(std::move(text));
     return true;
 }
 
-void ContactImport::ReadCsvText(const QString &text)
+void ContactImport::ReadCsvText(QString text)
 {
-    const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-    records_.clear();
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const int fieldCount = CsvFieldCount(text);
+    records_ = CsvTable(std::move(text), fieldCount);
     headers_.clear();
-    bool header = true;
-    ParseCsvRecords(body, CsvFieldCount(body), [this, &header](QStringList &fields) {
-        if (!header) {
-            records_.append(std::move(fields));
-            return;
-        }
-        header = false;
-        for (const QString &name : fields)
-            headers_ << name.trimmed();
-    });
+    // The header line is record 0 of the same reading.
+    for (int i = 0; i < fieldCount && records_.RecordCount() > 0; ++i)
+        headers_ << records_.Field(0, i).trimmed().toString();
     // A file ending in a line end has no record after it.
-    while (!records_.isEmpty() && records_.last().join(QString()).trimmed().isEmpty())
-        records_.removeLast();
+    while (records_.RecordCount() > 1 && IsEmptyRecord(records_, records_.RecordCount() - 1))
+        records_.RemoveLastRecord();
     ReadColumns();
 }
 
@@ -316,9 +322,11 @@ void ContactImport::ReadColumns()
         columns_.insert(column.name.toLower(), column);
 }
 
-QString ContactImport::FieldValue(const QStringList &fields, int index)
+QString ContactImport::FieldValue(qsizetype record, int index) const
 {
-    return fields.value(index).trimmed();
+    const QStringView field = records_.Field(record + 1, index).trimmed();
+    // No copy of the characters: a value is bound or checked while the records are held.
+    return field.isNull() ? QString() : QString::fromRawData(field.data(), field.size());
 }
 
 bool ContactImport::HasFailingNumber(int headerIndex) const
@@ -327,7 +335,7 @@ bool ContactImport::HasFailingNumber(int headerIndex) const
     const NumberTest check = rule ? rule->check : nullptr;
     if (!check)
         return false;
-    for (const QStringList &record : records_) {
+    for (qsizetype record = 0; record + 1 < records_.RecordCount(); ++record) {
         const QString value = FieldValue(record, headerIndex);
         if (!value.isEmpty() && !Passes(check, value))
             return true;
@@ -434,7 +442,9 @@ void ContactImport::ApplyToColumn(SlotRow &row, const FieldTarget &target, const
         auto bound = dateValues_.constFind(value);
         if (bound == dateValues_.constEnd()) {
             const QDateTime dateTime = CommonFormats::ParseDateTime(value);
-            bound = dateValues_.insert(value, dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
+            // The key is copied: the value points into the records read.
+            bound = dateValues_.insert(QString(value.constData(), value.size()),
+                                       dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
         }
         if (!bound->isNull())
             row.Set(target.slot, *bound);
@@ -489,12 +499,12 @@ ContactImportOutcome ContactImport::WriteCsv(int groupId, const std::function<bo
     QStringList columns;
     const QList<FieldPlan> plans = PlanFields(columns);
     const auto fill = [this, &plans](int record, SlotRow &row) {
-        const QStringList &fields = records_[record];
-        const qsizetype count = qMin(plans.size(), fields.size());
-        for (qsizetype i = 0; i < count; ++i)
-            ApplyField(row, plans[i], FieldValue(fields, int(i)));
+        for (int i = 0; i < plans.size(); ++i) {
+            if (plans[i].action != FieldAction::Skip)
+                ApplyField(row, plans[i], FieldValue(record, i));
+        }
     };
-    return WriteSlotRows(columns, fill, int(records_.size()), groupId, GroupOwner(common_, groupId), progress);
+    return WriteSlotRows(columns, fill, RecordCount(), groupId, GroupOwner(common_, groupId), progress);
 }
 
 ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
