@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -161,7 +162,7 @@ public:
                 // Found below, row by row.
             }
         }
-        QSqlQuery &single = Statement(singleRow_, 1);
+        BoundStatement &single = Statement(singleRow_, 1);
         for (int row = 0; row < pendingRows_; ++row) {
             Run(single, row, 1);
             ++written_;
@@ -174,11 +175,11 @@ public:
 private:
     int RowsPerStatement() const { return qMax(1, ImportBoundValues / qMax(1, width_)); }
 
-    QSqlQuery &Statement(QHash<QByteArray, QSqlQuery> &statements, int rows)
+    BoundStatement &Statement(std::map<QByteArray, std::unique_ptr<BoundStatement>> &statements, int rows)
     {
         auto found = statements.find(key_);
         if (found != statements.end())
-            return *found;
+            return *found->second;
         QStringList names;
         for (qsizetype slot = 0; slot < columns_.size(); ++slot) {
             if (key_[slot])
@@ -187,17 +188,18 @@ private:
         QStringList marks(width_, QStringLiteral("?"));
         const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         const QStringList tuples(rows, tuple);
-        return *statements.insert(key_, common_.PrepareSql(QStringLiteral("insert into addrbook (")
-                                                           + names.join(QLatin1Char(',')) + QStringLiteral(") values ")
-                                                           + tuples.join(QLatin1Char(','))));
+        std::unique_ptr<BoundStatement> statement = common_.PrepareBound(
+            QStringLiteral("insert into addrbook (") + names.join(QLatin1Char(',')) + QStringLiteral(") values ")
+            + tuples.join(QLatin1Char(',')));
+        return *statements.emplace(key_, std::move(statement)).first->second;
     }
 
-    void Run(QSqlQuery &statement, int firstRow, int rows)
+    void Run(BoundStatement &statement, int firstRow, int rows)
     {
         const int first = firstRow * width_;
         for (int position = 0; position < rows * width_; ++position)
-            statement.bindValue(position, pending_[first + position]);
-        TCommon::ExecPrepared(statement);
+            statement.Bind(position, pending_[first + position]);
+        statement.Exec();
     }
 
     void Clear()
@@ -214,8 +216,8 @@ private:
     QList<QVariant> pending_; // their values, row after row
     int pendingRows_ = 0;
     // By bound columns: the insert of one row, and of a statement's full count of rows.
-    QHash<QByteArray, QSqlQuery> singleRow_;
-    QHash<QByteArray, QSqlQuery> multiRow_;
+    std::map<QByteArray, std::unique_ptr<BoundStatement>> singleRow_;
+    std::map<QByteArray, std::unique_ptr<BoundStatement>> multiRow_;
     int written_ = 0;
 };
 
