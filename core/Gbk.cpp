@@ -140,11 +140,27 @@ QString DecodeUtf8OrGbk(const QByteArray &bytes)
     // A byte-order mark says UTF-8 whatever follows.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
+    // A GBK file shows itself at its first Chinese character: UTF-8 is tried a block at a time
+    // and given up at the first block that is not, instead of decoding the whole file for
+    // nothing. A block ends before a byte that begins a character, so none is split.
+    constexpr qsizetype Block = 1 << 16;
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return Decode(bytes);
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype blockEnd = std::min(bytes.size(), from + Block);
+        qsizetype to = blockEnd;
+        while (to > from && to < bytes.size() && (uchar(bytes[to]) & 0xC0) == 0x80)
+            --to;
+        if (to == from) // no character begins in the block: it is no UTF-8 anyway
+            to = blockEnd;
+        out = utf8.appendToBuffer(out, QByteArrayView(bytes).sliced(from, to - from));
+        if (utf8.hasError())
+            return Decode(bytes);
+        from = to;
+    }
+    text.truncate(out - text.constData());
+    return text;
 }
 
 } // namespace Gbk
