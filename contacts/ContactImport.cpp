@@ -9,6 +9,7 @@
 #include "db/PinyinInitials.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -221,9 +222,14 @@ private:
     int written_ = 0;
 };
 
-// Rows are committed a batch at a time (each commit writes the touched index pages again); a
-// cancel or a refused row keeps the rows before it.
-constexpr int ImportBatch = 10000;
+// Rows are committed a batch at a time; a cancel or a refused row keeps the rows before it. Each
+// commit writes every index page its batch touched again, and at a million contacts a batch of
+// ten thousand rows touches nearly all of them: a batch runs for a time, not a count of rows.
+// Two seconds of holding the write lock stay well within the busy wait of another writer
+// (SqliteBusyWaitMilliseconds).
+constexpr qint64 ImportBatchMilliseconds = 2000;
+// Rows between two looks at the batch's clock.
+constexpr int ImportClockRows = 256;
 
 } // namespace
 
@@ -549,6 +555,7 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
     row.values.resize(columns.size());
     ContactRowWriter writer(common_, columns, NullDefaultColumns(common_, QStringLiteral("addrbook")));
     std::unique_ptr<SqlTransaction> batch;
+    QElapsedTimer batchClock;
     int inBatch = 0;
     try {
         for (int i = 0; i < count; ++i) {
@@ -569,10 +576,12 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
             row.Set(timeSlot, now);
             if (row.isSet[nameSlot])
                 row.Set(pinyinSlot, NamePinyin(row.values[nameSlot]));
-            if (!batch)
+            if (!batch) {
                 batch = std::make_unique<SqlTransaction>(common_);
+                batchClock.start();
+            }
             writer.Add(row.values, row.isSet);
-            if (++inBatch == ImportBatch) {
+            if (++inBatch % ImportClockRows == 0 && batchClock.hasExpired(ImportBatchMilliseconds)) {
                 writer.Flush();
                 batch->Commit();
                 batch.reset();
