@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <vector>
 
 namespace Gbk {
 
@@ -47,8 +48,69 @@ QByteArray Encode(const QString &text)
     return encoder.encode(WithoutLoneSurrogates(text));
 }
 
+namespace {
+
+constexpr int FirstLeadByte = 0x81;
+constexpr int FirstTrailByte = 0x40;
+constexpr int TrailBytes = 0x100 - FirstTrailByte;
+
+// The character of every two-byte GBK code as the converter reads it, 0 where it reads none.
+const std::vector<char16_t> &PairCharacters()
+{
+    static const std::vector<char16_t> characters = [] {
+        std::vector<char16_t> table((0xFF - FirstLeadByte) * TrailBytes, 0);
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        for (int lead = FirstLeadByte; lead < 0xFF; ++lead) {
+            for (int trail = FirstTrailByte; trail < 0x100; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                const QString character = decoder.decode(QByteArrayView(pair, 2));
+                if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
+                    table[(lead - FirstLeadByte) * TrailBytes + trail - FirstTrailByte] = character[0].unicode();
+            }
+        }
+        return table;
+    }();
+    return characters;
+}
+
+// A large text read through the table: what the converter reads, without its cost per
+// character. Null at the first byte that is neither ASCII nor a code of the table.
+QString DecodeByPairs(const QByteArray &bytes)
+{
+    const std::vector<char16_t> &pairs = PairCharacters();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *byte = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *const end = byte + bytes.size();
+    while (byte < end) {
+        if (*byte < 0x80) {
+            *out++ = *byte++;
+            continue;
+        }
+        if (*byte < FirstLeadByte || *byte == 0xFF || end - byte < 2 || byte[1] < FirstTrailByte)
+            return QString();
+        const char16_t character = pairs[(byte[0] - FirstLeadByte) * TrailBytes + byte[1] - FirstTrailByte];
+        if (!character)
+            return QString();
+        *out++ = character;
+        byte += 2;
+    }
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    return text;
+}
+
+} // namespace
+
 QString Decode(const QByteArray &bytes)
 {
+    // A file's worth is read through the table (made once, in a few milliseconds); what it
+    // cannot read, and every short text, goes to the converter.
+    constexpr qsizetype TableFrom = 1 << 16;
+    if (bytes.size() >= TableFrom) {
+        QString text = DecodeByPairs(bytes);
+        if (!text.isNull())
+            return text;
+    }
     thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }

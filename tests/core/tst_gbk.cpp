@@ -1,5 +1,6 @@
-// A text file's bytes read as UTF-8 when they are valid UTF-8, else as GBK; the expected texts
-// are written out here, not made by the decoders under test.
+// GBK text and a text file's bytes read as UTF-8 when they are valid UTF-8, else as GBK; the
+// expected texts are written out here, not made by the decoders under test, or come from the
+// converter's reading of a short text.
 
 #include "core/Gbk.h"
 
@@ -39,6 +40,46 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(Gbk::DecodeUtf8OrGbk(bytes), text);
+    }
+
+    // A file's worth of GBK is read through a table of the two-byte codes: every code reads as
+    // the converter reads it alone (short texts go to the converter).
+    void largeTextReadsAsItsCodesAlone()
+    {
+        QByteArray bytes;
+        QString text;
+        for (int lead = 0x81; lead < 0xFF; ++lead) {
+            for (int trail = 0x40; trail < 0x100; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                const QByteArray code(pair, 2);
+                const QString alone = Gbk::Decode(code);
+                if (alone.size() != 1 || alone[0] == QChar::ReplacementCharacter)
+                    continue;
+                bytes += code + ',';
+                text += alone + QLatin1Char(',');
+            }
+        }
+        QVERIFY(bytes.size() > 1 << 16);
+        QCOMPARE(Gbk::Decode(bytes), text);
+        QCOMPARE(Gbk::Decode("\xD5\xC5\xC8\xFD" + bytes), QStringLiteral("张三") + text);
+    }
+
+    // What the table does not hold (the single-byte euro sign, a code cut at the end) leaves a
+    // large text to the converter.
+    void largeTextWithCodesOutsideTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("euro sign") << QByteArray("\x80") << QStringLiteral("€");
+        QTest::newRow("code cut at the end") << QByteArray("\xD5") << QString();
+        QTest::newRow("no second byte") << QByteArray("\xD5,") << QStringLiteral("\uFFFD,");
+    }
+    void largeTextWithCodesOutsideTheTable()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, text);
+        const QByteArray filler = QByteArray("\xD5\xC5").repeated(1 << 15);
+        QCOMPARE(Gbk::Decode(filler + tail), QString(1 << 15, QChar(0x5F20)) + text);
     }
 };
 
