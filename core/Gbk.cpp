@@ -60,12 +60,26 @@ const std::vector<char16_t> &PairCharacters()
     static const std::vector<char16_t> characters = [] {
         std::vector<char16_t> table((0xFF - FirstLeadByte) * TrailBytes, 0);
         QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        const auto keep = [&table](int lead, int trail, QStringView character) {
+            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
+                table[(lead - FirstLeadByte) * TrailBytes + trail - FirstTrailByte] = character[0].unicode();
+        };
         for (int lead = FirstLeadByte; lead < 0xFF; ++lead) {
+            // The codes of one first byte in one call, each followed by a line feed, which
+            // the converter reads as itself whatever came before it.
+            QByteArray codes;
+            for (int trail = FirstTrailByte; trail < 0x100; ++trail)
+                codes += QByteArray(1, char(lead)) + char(trail) + '\n';
+            const QString characters = decoder.decode(codes);
+            const QList<QStringView> read = QStringView(characters).split(u'\n');
+            if (read.size() == TrailBytes + 1) {
+                for (int trail = FirstTrailByte; trail < 0x100; ++trail)
+                    keep(lead, trail, read[trail - FirstTrailByte]);
+                continue;
+            }
             for (int trail = FirstTrailByte; trail < 0x100; ++trail) {
                 const char pair[2] = {char(lead), char(trail)};
-                const QString character = decoder.decode(QByteArrayView(pair, 2));
-                if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
-                    table[(lead - FirstLeadByte) * TrailBytes + trail - FirstTrailByte] = character[0].unicode();
+                keep(lead, trail, QString(decoder.decode(QByteArrayView(pair, 2))));
             }
         }
         return table;

@@ -61,6 +61,8 @@ private slots:
         }
         QVERIFY(bytes.size() > 1 << 16);
         QCOMPARE(Gbk::Decode(bytes), text);
+        QStringDecoder converter("GBK", QStringConverter::Flag::Stateless);
+        QCOMPARE(Gbk::Decode(bytes), QString(converter.decode(bytes)));
         QCOMPARE(Gbk::Decode("\xD5\xC5\xC8\xFD" + bytes), QStringLiteral("张三") + text);
     }
 
