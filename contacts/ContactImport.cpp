@@ -9,9 +9,11 @@
 #include "db/PinyinInitials.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -96,6 +98,15 @@ int ImportSlotOf(QStringList &columns, const QString &name)
     return int(columns.size()) - 1;
 }
 
+bool IsEmptyRecord(const CsvTable &table, qsizetype record)
+{
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        if (!table.Field(record, i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 // Bound values per insert: within SQL Server's 2,100 parameters and the 999 of older SQLite
 // builds. A statement carries as many rows as fit.
 constexpr int ImportBoundValues = 999;
@@ -152,7 +163,7 @@ public:
                 // Found below, row by row.
             }
         }
-        QSqlQuery &single = Statement(singleRow_, 1);
+        BoundStatement &single = Statement(singleRow_, 1);
         for (int row = 0; row < pendingRows_; ++row) {
             Run(single, row, 1);
             ++written_;
@@ -165,11 +176,11 @@ public:
 private:
     int RowsPerStatement() const { return qMax(1, ImportBoundValues / qMax(1, width_)); }
 
-    QSqlQuery &Statement(QHash<QByteArray, QSqlQuery> &statements, int rows)
+    BoundStatement &Statement(std::map<QByteArray, std::unique_ptr<BoundStatement>> &statements, int rows)
     {
         auto found = statements.find(key_);
         if (found != statements.end())
-            return *found;
+            return *found->second;
         QStringList names;
         for (qsizetype slot = 0; slot < columns_.size(); ++slot) {
             if (key_[slot])
@@ -178,17 +189,18 @@ private:
         QStringList marks(width_, QStringLiteral("?"));
         const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         const QStringList tuples(rows, tuple);
-        return *statements.insert(key_, common_.PrepareSql(QStringLiteral("insert into addrbook (")
-                                                           + names.join(QLatin1Char(',')) + QStringLiteral(") values ")
-                                                           + tuples.join(QLatin1Char(','))));
+        std::unique_ptr<BoundStatement> statement = common_.PrepareBound(
+            QStringLiteral("insert into addrbook (") + names.join(QLatin1Char(',')) + QStringLiteral(") values ")
+            + tuples.join(QLatin1Char(',')));
+        return *statements.emplace(key_, std::move(statement)).first->second;
     }
 
-    void Run(QSqlQuery &statement, int firstRow, int rows)
+    void Run(BoundStatement &statement, int firstRow, int rows)
     {
         const int first = firstRow * width_;
         for (int position = 0; position < rows * width_; ++position)
-            statement.bindValue(position, pending_[first + position]);
-        TCommon::ExecPrepared(statement);
+            statement.Bind(position, pending_[first + position]);
+        statement.Exec();
     }
 
     void Clear()
@@ -205,14 +217,19 @@ private:
     QList<QVariant> pending_; // their values, row after row
     int pendingRows_ = 0;
     // By bound columns: the insert of one row, and of a statement's full count of rows.
-    QHash<QByteArray, QSqlQuery> singleRow_;
-    QHash<QByteArray, QSqlQuery> multiRow_;
+    std::map<QByteArray, std::unique_ptr<BoundStatement>> singleRow_;
+    std::map<QByteArray, std::unique_ptr<BoundStatement>> multiRow_;
     int written_ = 0;
 };
 
-// Rows are committed a batch at a time (each commit writes the touched index pages again); a
-// cancel or a refused row keeps the rows before it.
-constexpr int ImportBatch = 10000;
+// Rows are committed a batch at a time; a cancel or a refused row keeps the rows before it. Each
+// commit writes every index page its batch touched again, and at a million contacts a batch of
+// ten thousand rows touches nearly all of them: a batch runs for a time, not a count of rows.
+// Two seconds of holding the write lock stay well within the busy wait of another writer
+// (SqliteBusyWaitMilliseconds).
+constexpr qint64 ImportBatchMilliseconds = 2000;
+// Rows between two looks at the batch's clock.
+constexpr int ImportClockRows = 256;
 
 } // namespace
 
@@ -232,28 +249,25 @@ bool ContactImport::ReadCsvFile(const QString &path)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    ReadCsvText(Gbk::DecodeUtf8OrGbk(bytes));
+    QString text = Gbk::DecodeUtf8OrGbk(bytes);
+    bytes = QByteArray();
+    ReadCsvText(std::move(text));
     return true;
 }
 
-void ContactImport::ReadCsvText(const QString &text)
+void ContactImport::ReadCsvText(QString text)
 {
-    const QString body = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-    records_.clear();
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const int fieldCount = CsvFieldCount(text);
+    records_ = CsvTable(std::move(text), fieldCount);
     headers_.clear();
-    bool header = true;
-    ParseCsvRecords(body, CsvFieldCount(body), [this, &header](QStringList &fields) {
-        if (!header) {
-            records_.append(std::move(fields));
-            return;
-        }
-        header = false;
-        for (const QString &name : fields)
-            headers_ << name.trimmed();
-    });
+    // The header line is record 0 of the same reading.
+    for (int i = 0; i < fieldCount && records_.RecordCount() > 0; ++i)
+        headers_ << records_.Field(0, i).trimmed().toString();
     // A file ending in a line end has no record after it.
-    while (!records_.isEmpty() && records_.last().join(QString()).trimmed().isEmpty())
-        records_.removeLast();
+    while (records_.RecordCount() > 1 && IsEmptyRecord(records_, records_.RecordCount() - 1))
+        records_.RemoveLastRecord();
     ReadColumns();
 }
 
@@ -316,9 +330,11 @@ void ContactImport::ReadColumns()
         columns_.insert(column.name.toLower(), column);
 }
 
-QString ContactImport::FieldValue(const QStringList &fields, int index)
+QString ContactImport::FieldValue(qsizetype record, int index) const
 {
-    return fields.value(index).trimmed();
+    const QStringView field = records_.Field(record + 1, index).trimmed();
+    // No copy of the characters: a value is bound or checked while the records are held.
+    return field.isNull() ? QString() : QString::fromRawData(field.data(), field.size());
 }
 
 bool ContactImport::HasFailingNumber(int headerIndex) const
@@ -327,7 +343,7 @@ bool ContactImport::HasFailingNumber(int headerIndex) const
     const NumberTest check = rule ? rule->check : nullptr;
     if (!check)
         return false;
-    for (const QStringList &record : records_) {
+    for (qsizetype record = 0; record + 1 < records_.RecordCount(); ++record) {
         const QString value = FieldValue(record, headerIndex);
         if (!value.isEmpty() && !Passes(check, value))
             return true;
@@ -434,7 +450,9 @@ void ContactImport::ApplyToColumn(SlotRow &row, const FieldTarget &target, const
         auto bound = dateValues_.constFind(value);
         if (bound == dateValues_.constEnd()) {
             const QDateTime dateTime = CommonFormats::ParseDateTime(value);
-            bound = dateValues_.insert(value, dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
+            // The key is copied: the value points into the records read.
+            bound = dateValues_.insert(QString(value.constData(), value.size()),
+                                       dateTime.isValid() ? common_.Dialect().BindValue(dateTime) : QVariant());
         }
         if (!bound->isNull())
             row.Set(target.slot, *bound);
@@ -489,12 +507,12 @@ ContactImportOutcome ContactImport::WriteCsv(int groupId, const std::function<bo
     QStringList columns;
     const QList<FieldPlan> plans = PlanFields(columns);
     const auto fill = [this, &plans](int record, SlotRow &row) {
-        const QStringList &fields = records_[record];
-        const qsizetype count = qMin(plans.size(), fields.size());
-        for (qsizetype i = 0; i < count; ++i)
-            ApplyField(row, plans[i], FieldValue(fields, int(i)));
+        for (int i = 0; i < plans.size(); ++i) {
+            if (plans[i].action != FieldAction::Skip)
+                ApplyField(row, plans[i], FieldValue(record, i));
+        }
     };
-    return WriteSlotRows(columns, fill, int(records_.size()), groupId, GroupOwner(common_, groupId), progress);
+    return WriteSlotRows(columns, fill, RecordCount(), groupId, GroupOwner(common_, groupId), progress);
 }
 
 ContactImportOutcome ContactImport::WriteRows(const QList<ContactRow> &rows, int groupId, const QString &owner,
@@ -537,6 +555,7 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
     row.values.resize(columns.size());
     ContactRowWriter writer(common_, columns, NullDefaultColumns(common_, QStringLiteral("addrbook")));
     std::unique_ptr<SqlTransaction> batch;
+    QElapsedTimer batchClock;
     int inBatch = 0;
     try {
         for (int i = 0; i < count; ++i) {
@@ -557,10 +576,12 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
             row.Set(timeSlot, now);
             if (row.isSet[nameSlot])
                 row.Set(pinyinSlot, NamePinyin(row.values[nameSlot]));
-            if (!batch)
+            if (!batch) {
                 batch = std::make_unique<SqlTransaction>(common_);
+                batchClock.start();
+            }
             writer.Add(row.values, row.isSet);
-            if (++inBatch == ImportBatch) {
+            if (++inBatch % ImportClockRows == 0 && batchClock.hasExpired(ImportBatchMilliseconds)) {
                 writer.Flush();
                 batch->Commit();
                 batch.reset();

@@ -7,6 +7,7 @@
 // says so, else their fields are skipped.
 
 #include "contacts/ContactColumns.h"
+#include "core/CsvTable.h"
 
 #include <QHash>
 #include <QList>
@@ -41,9 +42,9 @@ public:
     // Reads a CSV file: UTF-8 when it is valid UTF-8, else GBK. False when it cannot be read.
     bool ReadCsvFile(const QString &path);
     // The same from text already decoded (tests, the vCard bridge).
-    void ReadCsvText(const QString &text);
+    void ReadCsvText(QString text);
     const QStringList &Headers() const { return headers_; }
-    int RecordCount() const { return int(records_.size()); }
+    int RecordCount() const { return int(qMax<qsizetype>(0, records_.RecordCount() - 1)); }
     // Header names that are no column of the contact list and no name of the import's rules;
     // also a number synonym ("商务电话") when the check refuses one of its values, which then
     // goes to a column of that name.
@@ -106,7 +107,8 @@ private:
     void ReadColumns();
     // The columns of an insert's column list with their widths (none for unknown names).
     QList<ContactColumn> ColumnWidths(const QStringList &columns) const;
-    static QString FieldValue(const QStringList &fields, int index);
+    // A record's field as the rules use it, trimmed; it points into the records read.
+    QString FieldValue(qsizetype record, int index) const;
     bool HasFailingNumber(int headerIndex) const;
     QList<FieldPlan> PlanFields(QStringList &columns) const;
     FieldTarget TargetOf(QStringList &columns, const QString &name) const;
@@ -115,8 +117,8 @@ private:
 
     TCommon &common_;
     QStringList headers_;
-    // The records after the header, each as its fields.
-    QList<QStringList> records_;
+    // The header line and the records after it.
+    CsvTable records_;
     // Columns of addrbook by lower-cased name.
     QHash<QString, ContactColumn> columns_;
     // Date texts already read, with the value bound for them.

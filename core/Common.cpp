@@ -161,6 +161,13 @@ void TCommon::ExecPrepared(QSqlQuery &query)
         throw SqlError(query.lastError(), query.lastQuery());
 }
 
+std::unique_ptr<BoundStatement> TCommon::PrepareBound(const QString &sql)
+{
+    if (!connection_)
+        throw SqlError(QStringLiteral("数据库未连接"));
+    return Dialect().Prepare(connection_->Database(), sql);
+}
+
 void TCommon::BindUserQueries()
 {
     const QString user = SqlLiteral::Text(CurrentUserId);

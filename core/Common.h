@@ -7,6 +7,7 @@
 
 #include "core/CommonCtiReplies.h"
 #include "core/CommonDataSet.h"
+#include "core/BoundStatement.h"
 #include "core/CommonSqlError.h"
 #include "core/Connection.h"
 #include "core/InboxCaptions.h"
@@ -82,6 +83,8 @@ public:
     // A statement prepared once and run many times with new bound values (ExecPrepared).
     QSqlQuery PrepareSql(const QString &sql);
     static void ExecPrepared(QSqlQuery &query);
+    // The same for writes of many rows: the backend's leanest way to bind (SqlDialect::Prepare).
+    std::unique_ptr<BoundStatement> PrepareBound(const QString &sql);
 
     void BindUserQueries();
     void LoadVisibleUsers();

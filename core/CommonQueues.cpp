@@ -46,11 +46,9 @@ int TCommon::NumberTypeOf(const QString &number)
 
 void TCommon::ReclassifyNumbers()
 {
-    for (const QString &sql : ReclassifyNumbersSql()) {
-        QSqlQuery statement = PrepareSql(sql);
-        statement.bindValue(QStringLiteral(":userId"), CurrentUserId);
-        ExecPrepared(statement);
-    }
+    QSqlQuery statement = PrepareSql(ReclassifyNumbersSql());
+    statement.bindValue(QStringLiteral(":userId"), CurrentUserId);
+    ExecPrepared(statement);
 }
 
 void TCommon::FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,

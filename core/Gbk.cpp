@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <vector>
 
 namespace Gbk {
 
@@ -50,8 +51,83 @@ QByteArray Encode(const QString &text)
     return encoder.encode(WithoutLoneSurrogates(text));
 }
 
+namespace {
+
+constexpr int FirstLeadByte = 0x81;
+constexpr int FirstTrailByte = 0x40;
+constexpr int TrailBytes = 0x100 - FirstTrailByte;
+
+// The character of every two-byte GBK code as the converter reads it, 0 where it reads none.
+const std::vector<char16_t> &PairCharacters()
+{
+    static const std::vector<char16_t> characters = [] {
+        std::vector<char16_t> table((0xFF - FirstLeadByte) * TrailBytes, 0);
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        const auto keep = [&table](int lead, int trail, QStringView character) {
+            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
+                table[(lead - FirstLeadByte) * TrailBytes + trail - FirstTrailByte] = character[0].unicode();
+        };
+        for (int lead = FirstLeadByte; lead < 0xFF; ++lead) {
+            // The codes of one first byte in one call, each followed by a line feed, which
+            // the converter reads as itself whatever came before it.
+            QByteArray codes;
+            for (int trail = FirstTrailByte; trail < 0x100; ++trail)
+                codes += QByteArray(1, char(lead)) + char(trail) + '\n';
+            const QString characters = decoder.decode(codes);
+            const QList<QStringView> read = QStringView(characters).split(u'\n');
+            if (read.size() == TrailBytes + 1) {
+                for (int trail = FirstTrailByte; trail < 0x100; ++trail)
+                    keep(lead, trail, read[trail - FirstTrailByte]);
+                continue;
+            }
+            for (int trail = FirstTrailByte; trail < 0x100; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                keep(lead, trail, QString(decoder.decode(QByteArrayView(pair, 2))));
+            }
+        }
+        return table;
+    }();
+    return characters;
+}
+
+// A large text read through the table: what the converter reads, without its cost per
+// character. Null at the first byte that is neither ASCII nor a code of the table.
+QString DecodeByPairs(const QByteArray &bytes)
+{
+    const std::vector<char16_t> &pairs = PairCharacters();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *byte = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *const end = byte + bytes.size();
+    while (byte < end) {
+        if (*byte < 0x80) {
+            *out++ = *byte++;
+            continue;
+        }
+        if (*byte < FirstLeadByte || *byte == 0xFF || end - byte < 2 || byte[1] < FirstTrailByte)
+            return QString();
+        const char16_t character = pairs[(byte[0] - FirstLeadByte) * TrailBytes + byte[1] - FirstTrailByte];
+        if (!character)
+            return QString();
+        *out++ = character;
+        byte += 2;
+    }
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    return text;
+}
+
+} // namespace
+
 QString Decode(const QByteArray &bytes)
 {
+    // A file's worth is read through the table (made once, in a few milliseconds); what it
+    // cannot read, and every short text, goes to the converter.
+    constexpr qsizetype TableFrom = 1 << 16;
+    if (bytes.size() >= TableFrom) {
+        QString text = DecodeByPairs(bytes);
+        if (!text.isNull())
+            return text;
+    }
     thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
@@ -143,11 +219,27 @@ QString DecodeUtf8OrGbk(const QByteArray &bytes)
     // A byte-order mark says UTF-8 whatever follows.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
+    // A GBK file shows itself at its first Chinese character: UTF-8 is tried a block at a time
+    // and given up at the first block that is not, instead of decoding the whole file for
+    // nothing. A block ends before a byte that begins a character, so none is split.
+    constexpr qsizetype Block = 1 << 16;
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return Decode(bytes);
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype blockEnd = std::min(bytes.size(), from + Block);
+        qsizetype to = blockEnd;
+        while (to > from && to < bytes.size() && (uchar(bytes[to]) & 0xC0) == 0x80)
+            --to;
+        if (to == from) // no character begins in the block: it is no UTF-8 anyway
+            to = blockEnd;
+        out = utf8.appendToBuffer(out, QByteArrayView(bytes).sliced(from, to - from));
+        if (utf8.hasError())
+            return Decode(bytes);
+        from = to;
+    }
+    text.truncate(out - text.constData());
+    return text;
 }
 
 } // namespace Gbk

@@ -126,20 +126,23 @@ QString NumberTypeLookupSql()
     return QStringLiteral("select 分类编号 from NumTypeDef where 号码前缀=:prefix");
 }
 
-QStringList ReclassifyNumbersSql()
+QString ReclassifyNumbersSql()
 {
     // Portable forms: a correlated sub-select in place of an update-from join, and like
     // patterns in place of the backends' different length functions. max() keeps a prefix
-    // entered twice in NumTypeDef from failing the whole statement.
-    const QString prefixMatch =
-        QStringLiteral("NumTypeDef.号码前缀=substring(addrbook.移动电话1,1,3)");
-    return {
-        QStringLiteral("update addrbook set 号码类型编号=0 where userId=:userId"),
-        QStringLiteral("update addrbook set 号码类型编号=(select max(分类编号) from NumTypeDef where %1)"
-                       " where userId=:userId and exists(select 1 from NumTypeDef where %1)")
-            .arg(prefixMatch),
-        QStringLiteral("update addrbook set 号码类型编号=4 where userId=:userId"
-                       " and 移动电话1 like '_%' and 移动电话1 not like '_______%'"),
-        QStringLiteral("update addrbook set 号码类型编号=3 where userId=:userId and 移动电话1 like '0______%'"),
-    };
+    // entered twice in NumTypeDef from failing the whole statement. The cases are tried in the
+    // reverse order of the rules that overrule each other: all to 0, the prefix's class, 4 for
+    // 1 to 6 characters, 3 for more beginning with "0".
+    const QString prefixMatch = QStringLiteral("NumTypeDef.号码前缀=substring(addrbook.移动电话1,1,3)");
+    const QString numberClass =
+        QStringLiteral("case when 移动电话1 like '0______%' then 3"
+                       " when 移动电话1 like '_%' and 移动电话1 not like '_______%' then 4"
+                       " when exists(select 1 from NumTypeDef where %1)"
+                       " then (select max(分类编号) from NumTypeDef where %1) else 0 end")
+            .arg(prefixMatch);
+    // Only a row whose class changes is written (a prefix row's class may be null): after an
+    // import most rows keep theirs, and a write costs far more than the comparison.
+    return QStringLiteral("update addrbook set 号码类型编号=%1 where userId=:userId and ((号码类型编号 is null"
+                          " and %1 is not null) or 号码类型编号<>coalesce(%1, case when 号码类型编号=0 then 1 else 0 end))")
+        .arg(numberClass);
 }

@@ -57,6 +57,8 @@ int NumberTypeOf(const QString &number, const QList<NumTypeDefRow> &rows);
 // The look-up that NumberTypeOf's caller runs: one row for the bound :prefix.
 QString NumberTypeLookupSql();
 
-// The four statements that recompute the class of every contact of one user, in the order
-// they must run. They bind the user id to :userId and run unchanged on SQL Server and SQLite.
-QStringList ReclassifyNumbersSql();
+// The statement that recomputes the class of every contact of one user: 0, else the class of
+// its first mobile number's prefix in NumTypeDef, else 4 for 1 to 6 characters, else 3 for more
+// beginning with "0" (each later rule overruling the earlier). It binds the user id to :userId
+// and runs unchanged on SQL Server and SQLite.
+QString ReclassifyNumbersSql();

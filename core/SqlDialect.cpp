@@ -1,6 +1,8 @@
 #include "core/SqlDialect.h"
 
+#include "core/BoundStatement.h"
 #include "core/CommonFormats.h"
+#include "core/SqliteBoundStatement.h"
 #include "core/SqlLiteral.h"
 
 #include <QDateTime>
@@ -301,4 +303,14 @@ QString SqlServerDialect::LockWait(std::optional<int> milliseconds) const
 QString SqliteDialect::LockWait(std::optional<int> milliseconds) const
 {
     return QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds.value_or(SqliteBusyWaitMilliseconds));
+}
+
+std::unique_ptr<BoundStatement> SqlServerDialect::Prepare(const QSqlDatabase &database, const QString &sql) const
+{
+    return std::make_unique<QueryBoundStatement>(database, sql);
+}
+
+std::unique_ptr<BoundStatement> SqliteDialect::Prepare(const QSqlDatabase &database, const QString &sql) const
+{
+    return std::make_unique<SqliteBoundStatement>(database, sql);
 }

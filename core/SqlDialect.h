@@ -4,12 +4,15 @@
 // dialect of the open connection. The SQL Server dialect returns T-SQL; the SQLite dialect an
 // equivalent that runs with the functions of SqlDialectFunctions.h registered.
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
+
+class BoundStatement;
 
 enum class DateUnit { Year, Quarter, Month, Week, Day, Hour, Minute, Second };
 
@@ -75,6 +78,9 @@ public:
     // The statement that sets how long a statement waits for another connection's lock: the
     // milliseconds given, or the connection's usual wait when none are.
     virtual QString LockWait(std::optional<int> milliseconds) const = 0;
+    // A statement of the connection for many runs with values bound by position. Throws SqlError
+    // when it cannot be prepared.
+    virtual std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const = 0;
 
     // Both backends: a text that "like ? escape '!'" matches as it stands, its wildcards (and
     // SQL Server's "[") taken literally.
@@ -108,6 +114,7 @@ public:
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
     QString LockWait(std::optional<int> milliseconds) const override;
+    std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const override;
 };
 
 class SqliteDialect final : public SqlDialect
@@ -134,4 +141,5 @@ public:
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
     QString LockWait(std::optional<int> milliseconds) const override;
+    std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const override;
 };

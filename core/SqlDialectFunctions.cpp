@@ -1,6 +1,7 @@
 #include "core/SqlDialectFunctions.h"
 
 #include "core/CommonFormats.h"
+#include "core/SqliteBoundStatement.h"
 #include "db/Schema.h"
 
 #include <QHash>
@@ -276,16 +277,10 @@ struct FunctionEntry
 
 bool RegisterOnSqlite(const QSqlDatabase &database, QString *error)
 {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        if (error)
-            *error = QStringLiteral("not an SQLite connection");
-        return false;
-    }
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *connection = SqliteConnectionOf(database);
     if (!connection) {
         if (error)
-            *error = QStringLiteral("the SQLite connection is not open");
+            *error = QStringLiteral("not an open SQLite connection");
         return false;
     }
     static const FunctionEntry functions[] = {

@@ -1,5 +1,7 @@
 #include "core/Utils.h"
 
+#include "core/CsvTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,71 +87,13 @@ QString NewGuidText()
 
 void ParseCsvText(const QString &text, int fieldCount, QStringList &records)
 {
-    ParseCsvRecords(text, fieldCount, [&records](QStringList &fields) { records << ToCommaText(fields); });
-}
-
-void ParseCsvRecords(const QString &text, int fieldCount, const std::function<void(QStringList &fields)> &record)
-{
-    QString field;
+    const CsvTable table(text, fieldCount);
     QStringList fields;
-    fields.reserve(fieldCount);
-    bool inQuotes = false;
-    bool quotedField = false; // the current field began with a quoted part
-
-    auto closeRecord = [&]() {
-        while (fields.size() < fieldCount)
-            fields << QString();
-        while (fields.size() > fieldCount)
-            fields.removeLast();
-        record(fields);
+    for (qsizetype r = 0; r < table.RecordCount(); ++r) {
         fields.clear();
-        fields.reserve(fieldCount);
-    };
-
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes && c == QLatin1Char('"') && i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-            field += QLatin1Char('"');
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            if (inQuotes) {
-                inQuotes = false;
-                continue;
-            }
-            if (i == 0 || text.at(i - 1) == QLatin1Char(',') || text.at(i - 1) == QLatin1Char('\n')) {
-                inQuotes = true;
-                quotedField = true;
-                continue;
-            }
-        }
-        if (inQuotes || (c != QLatin1Char(',') && c != QLatin1Char('\n'))) {
-            // The plain characters up to the next one that matters, in one piece.
-            qsizetype end = i + 1;
-            while (end < n && text.at(end) != QLatin1Char('"')
-                   && (inQuotes || (text.at(end) != QLatin1Char(',') && text.at(end) != QLatin1Char('\n'))))
-                ++end;
-            field.append(text.constData() + i, end - i);
-            i = end - 1;
-            continue;
-        }
-        // A comma or a line feed outside quotes.
-        if (c == QLatin1Char('\n') && field.endsWith(QLatin1Char('\r')))
-            field.chop(1); // the CR of a CR LF line end, and nothing else
-        fields << field;
-        field.clear();
-        quotedField = false;
-        if (c == QLatin1Char('\n'))
-            closeRecord();
-    }
-    // A last line without a line feed (or an unfinished quoted part) is still a record.
-    if (!field.isEmpty() || !fields.isEmpty() || quotedField) {
-        if (field.endsWith(QLatin1Char('\r')))
-            field.chop(1);
-        fields << field;
-        closeRecord();
+        for (int f = 0; f < table.FieldCount(); ++f)
+            fields << table.Field(r, f).toString();
+        records << ToCommaText(fields);
     }
 }
 

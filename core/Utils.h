@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // Removes the folder and everything in it; false when anything could not be removed.
 // Refuses the root and relative paths. Entries whose names begin with "." are passed over and
 // everything else is removed; such an entry keeps the folder (false). Links are removed, never
@@ -20,10 +18,9 @@ qint64 FileSizeOf(const QString &path);
 QString NewGuidText();
 
 // Reads CSV text as spreadsheet programs write it and appends one comma-text line of exactly
-// fieldCount fields per record (see ToCommaText). A last line without a line feed is a record too.
+// fieldCount fields per record (see ToCommaText and CsvTable). A last line without a line feed is a
+// record too.
 void ParseCsvText(const QString &text, int fieldCount, QStringList &records);
-// The same reading, each record handed over as its fields.
-void ParseCsvRecords(const QString &text, int fieldCount, const std::function<void(QStringList &fields)> &record);
 // The number of fields of the first record, read by the same rules as ParseCsvText.
 int CsvFieldCount(const QString &text);
 // The fields joined by ","; a field holding a space, a control character, a comma or a double

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(lookUps, looksUp ? 1 : 0);
     }
 
-    // The statements run on SQLite as they stand; the lookup statement finds a prefix's class.
+    // The statement runs on SQLite as it stands; the lookup statement finds a prefix's class.
     void reclassifyNumbersOnSqlite()
     {
         {
@@ -205,22 +205,25 @@ private slots:
             QSqlQuery q(db);
             QVERIFY(q.exec("create table addrbook (编号 integer primary key, 移动电话1 text, 号码类型编号 int, userId text)"));
             QVERIFY(q.exec("create table NumTypeDef (号码前缀 text, 分类编号 int)"));
-            QVERIFY(q.exec("insert into NumTypeDef values ('139', 1), ('133', 2)"));
+            // A prefix without a class gives its contacts none.
+            QVERIFY(q.exec("insert into NumTypeDef values ('139', 1), ('133', 2), ('188', NULL)"));
             QVERIFY(q.exec("insert into addrbook values (1,'13912345678',9,'li'), (2,'13312345678',9,'li'),"
                            " (3,'19912345678',9,'li'), (4,'',9,'li'), (5,'10086',9,'li'), (6,'01012345678',9,'li'),"
-                           " (7,'123456',9,'li'), (8,'1234567',9,'li'), (9,NULL,9,'li'), (10,'13912345678',9,'wang')"));
-            for (const QString &sql : ReclassifyNumbersSql()) {
-                QSqlQuery update(db);
-                QVERIFY2(update.prepare(sql), qPrintable(update.lastError().text()));
-                update.bindValue(QStringLiteral(":userId"), QStringLiteral("li"));
-                QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
-            }
+                           " (7,'123456',9,'li'), (8,'1234567',9,'li'), (9,NULL,9,'li'), (10,'18812345678',9,'li'),"
+                           " (11,'13312345678',NULL,'li'), (12,'13912345678',9,'wang')"));
+            QSqlQuery update(db);
+            QVERIFY2(update.prepare(ReclassifyNumbersSql()), qPrintable(update.lastError().text()));
+            update.bindValue(QStringLiteral(":userId"), QStringLiteral("li"));
+            QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
             QSqlQuery rows(db);
             QVERIFY(rows.exec("select 号码类型编号 from addrbook order by 编号"));
-            QList<int> classes;
+            QStringList classes;
             while (rows.next())
-                classes << rows.value(0).toInt();
-            QCOMPARE(classes, (QList<int>{1, 2, 0, 0, 4, 3, 4, 0, 0, 9}));
+                classes << (rows.value(0).isNull() ? QStringLiteral("null") : rows.value(0).toString());
+            QCOMPARE(classes, (QStringList{"1", "2", "0", "0", "4", "3", "4", "0", "0", "null", "2", "9"}));
+            // A second run finds every class right and writes no row.
+            QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+            QCOMPARE(update.numRowsAffected(), 0);
 
             QSqlQuery lookUp(db);
             QVERIFY(lookUp.prepare(NumberTypeLookupSql()));

@@ -1,0 +1,34 @@
+#pragma once
+// A statement prepared once and run many times with its values bound by position. A QSqlQuery
+// does bookkeeping per bound value that a bulk write of millions of values feels; the embedded
+// database's form binds straight into SQLite instead. Which form a connection gets is its
+// dialect's answer (SqlDialect::Prepare).
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+class BoundStatement
+{
+public:
+    virtual ~BoundStatement() = default;
+    // Position from 0. Values are bound as a QSqlQuery binds them (a null text is NULL); a text
+    // must stay unchanged until Exec.
+    virtual void Bind(int position, const QVariant &value) = 0;
+    // Runs the statement with the values bound. Throws SqlError, with the text a QSqlQuery
+    // would give, when it is refused.
+    virtual void Exec() = 0;
+};
+
+// The generic form, through a QSqlQuery of the connection.
+class QueryBoundStatement final : public BoundStatement
+{
+public:
+    // Throws SqlError when the statement cannot be prepared.
+    QueryBoundStatement(const QSqlDatabase &database, const QString &sql);
+    void Bind(int position, const QVariant &value) override;
+    void Exec() override;
+
+private:
+    QSqlQuery query_;
+};

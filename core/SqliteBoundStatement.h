@@ -1,0 +1,34 @@
+#pragma once
+// The embedded database's BoundStatement: prepared and run on the Qt SQLite driver's own
+// connection, values bound as the driver binds them, refusals worded as the driver words them.
+// It must be destroyed before its connection closes.
+
+#include "core/BoundStatement.h"
+
+#include <QSqlError>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The Qt SQLite driver's connection of the database; null when it is no open SQLite connection.
+sqlite3 *SqliteConnectionOf(const QSqlDatabase &database);
+
+class SqliteBoundStatement final : public BoundStatement
+{
+public:
+    // Throws SqlError when the statement cannot be prepared.
+    SqliteBoundStatement(const QSqlDatabase &database, const QString &sql);
+    ~SqliteBoundStatement() override;
+    SqliteBoundStatement(const SqliteBoundStatement &) = delete;
+    SqliteBoundStatement &operator=(const SqliteBoundStatement &) = delete;
+    void Bind(int position, const QVariant &value) override;
+    void Exec() override;
+
+private:
+    // The driver's error: its text for what failed, the connection's message and the code.
+    QSqlError Error(const char *what, QSqlError::ErrorType type, int code) const;
+
+    sqlite3 *connection_ = nullptr;
+    sqlite3_stmt *statement_ = nullptr;
+    QString sql_;
+};
