@@ -427,15 +427,21 @@ QWidget *TMainForm::AddToMdiArea(QWidget *window)
 }
 
 // A window shown for the first time stands inside the work area: the area places it beside the
-// windows already open, which can reach past its edges on a small screen.
+// windows already open, which can reach past its edges on a small screen. The area may still
+// shrink while the main window settles (bars laid out, a scroll bar shown), so the window is
+// fitted again once the events of its showing have run.
 void TMainForm::KeepInMdiArea(QWidget *window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     if (!sub)
         return;
-    const QRect placed = FitRectInside(sub->geometry(), MdiArea->viewport()->rect());
-    if (placed != sub->geometry())
-        sub->setGeometry(placed);
+    const auto fit = [this, sub] {
+        const QRect placed = FitRectInside(sub->geometry(), MdiArea->viewport()->rect());
+        if (placed != sub->geometry())
+            sub->setGeometry(placed);
+    };
+    fit();
+    QTimer::singleShot(0, sub, fit);
 }
 
 QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)

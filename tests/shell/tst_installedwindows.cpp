@@ -111,17 +111,21 @@ private slots:
     void firstWindowsLieInsideTheWorkArea_data()
     {
         QTest::addColumn<QSize>("mainSize");
-        QTest::newRow("1366x768") << QSize(1366, 738);
-        QTest::newRow("1024x768") << QSize(1024, 738);
-        QTest::newRow("800x600") << QSize(800, 570);
+        QTest::addColumn<QSize>("settledSize"); // the main window's size once its start-up events ran
+        QTest::newRow("1366x768") << QSize(1366, 738) << QSize(1366, 738);
+        QTest::newRow("1024x768") << QSize(1024, 738) << QSize(1024, 738);
+        QTest::newRow("800x600") << QSize(800, 570) << QSize(800, 570);
+        QTest::newRow("area shrinks while settling") << QSize(1366, 738) << QSize(1340, 700);
     }
     void firstWindowsLieInsideTheWorkArea()
     {
         QFETCH(QSize, mainSize);
+        QFETCH(QSize, settledSize);
         LogIn(QStringLiteral("admin"), false);
         form->resize(mainSize);
         form->CreateFirstWindow(FeatureWindow::ContactList);
         QVERIFY(form->CreateFirstWindow(FeatureWindow::TodayMemos));
+        form->resize(settledSize);
         QCoreApplication::processEvents();
         const QRect area = form->MdiArea->viewport()->rect();
         const QList<QMdiSubWindow *> windows = form->MdiArea->subWindowList();
