@@ -186,6 +186,10 @@ qsizetype ByteLength(const QString &text)
 
 QString LeftBytes(const QString &text, qsizetype maxBytes)
 {
+    // A GBK character takes at most two bytes, and at least one UTF-16 unit: a text this short
+    // fits without asking the encoder about each of its characters.
+    if (text.size() * 2 <= maxBytes)
+        return text;
     qsizetype used = 0;
     qsizetype i = 0;
     while (i < text.size()) {

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 sqlite3 *SqliteConnectionOf(const QSqlDatabase &database)
 {
     const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
@@ -38,19 +40,53 @@ QSqlError SqliteBoundStatement::Error(const char *what, QSqlError::ErrorType typ
     return QSqlError(QCoreApplication::translate("QSQLiteResult", what), message, type, QString::number(code));
 }
 
+int SqliteBoundStatement::BindText(int index, QStringView text)
+{
+    const qsizetype offset = qsizetype(texts_.size());
+    texts_.resize(texts_.size() + size_t(utf8_.requiredSpace(text.size())));
+    char *const start = texts_.data() + offset;
+    const qsizetype size = utf8_.appendToBuffer(start, text) - start;
+    if (utf8_.hasError()) {
+        // A lone surrogate: SQLite's own translation of it is what the driver stores.
+        utf8_.resetState();
+        texts_.resize(size_t(offset));
+        return sqlite3_bind_text16(statement_, index, text.data(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    texts_.resize(size_t(offset + size));
+    if (index >= int(latestText_.size()))
+        latestText_.resize(size_t(index) + 1, -1);
+    latestText_[size_t(index)] = qsizetype(pendingTexts_.size());
+    pendingTexts_.push_back({index, offset, size});
+    return SQLITE_OK;
+}
+
 void SqliteBoundStatement::Bind(int position, const QVariant &value)
 {
+    if (ran_) {
+        // The texts of the last run are left behind: no value may point into them.
+        sqlite3_clear_bindings(statement_);
+        texts_.clear();
+        pendingTexts_.clear();
+        std::fill(latestText_.begin(), latestText_.end(), -1);
+        ran_ = false;
+    }
     const int index = position + 1;
     int result = SQLITE_OK;
-    const auto bindText = [&](const QString &text, void (*lifetime)(void *)) {
-        return sqlite3_bind_text16(statement_, index, text.unicode(), int(text.size() * sizeof(QChar)), lifetime);
+    if (index < int(latestText_.size()) && latestText_[size_t(index)] >= 0) {
+        pendingTexts_[size_t(latestText_[size_t(index)])].index = -1;
+        latestText_[size_t(index)] = -1;
+    }
+    // A text holds its place as NULL until Exec binds it (a wrong position is refused here).
+    const auto bindText = [&](const QString &text) {
+        const int placed = sqlite3_bind_null(statement_, index);
+        return placed == SQLITE_OK ? BindText(index, text) : placed;
     };
     switch (value.typeId()) {
     case QMetaType::UnknownType: result = sqlite3_bind_null(statement_, index); break;
     case QMetaType::QString: {
-        // The text is read where it lies: it stays unchanged until Exec.
         const QString *text = static_cast<const QString *>(value.constData());
-        result = text->isNull() ? sqlite3_bind_null(statement_, index) : bindText(*text, SQLITE_STATIC);
+        result = text->isNull() ? sqlite3_bind_null(statement_, index) : bindText(*text);
         break;
     }
     case QMetaType::QByteArray: {
@@ -67,25 +103,25 @@ void SqliteBoundStatement::Bind(int position, const QVariant &value)
     case QMetaType::LongLong: result = sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
-        result = dateTime.isValid() ? bindText(dateTime.toString(Qt::ISODateWithMs), SQLITE_TRANSIENT)
+        result = dateTime.isValid() ? bindText(dateTime.toString(Qt::ISODateWithMs))
                                     : sqlite3_bind_null(statement_, index);
         break;
     }
     case QMetaType::QDate: {
         const QDate date = value.toDate();
-        result = date.isValid() ? bindText(date.toString(Qt::ISODate), SQLITE_TRANSIENT)
+        result = date.isValid() ? bindText(date.toString(Qt::ISODate))
                                 : sqlite3_bind_null(statement_, index);
         break;
     }
     case QMetaType::QTime: {
         const QTime time = value.toTime();
-        result = time.isValid() ? bindText(time.toString(u"hh:mm:ss.zzz"), SQLITE_TRANSIENT)
+        result = time.isValid() ? bindText(time.toString(u"hh:mm:ss.zzz"))
                                 : sqlite3_bind_null(statement_, index);
         break;
     }
     default:
         // As the driver: what is no type above (and not null) goes as its text.
-        result = value.isNull() ? sqlite3_bind_null(statement_, index) : bindText(value.toString(), SQLITE_TRANSIENT);
+        result = value.isNull() ? sqlite3_bind_null(statement_, index) : bindText(value.toString());
         break;
     }
     if (result != SQLITE_OK)
@@ -94,6 +130,17 @@ void SqliteBoundStatement::Bind(int position, const QVariant &value)
 
 void SqliteBoundStatement::Exec()
 {
+    if (!ran_) {
+        for (const PendingText &text : pendingTexts_) {
+            if (text.index < 0)
+                continue;
+            const int bound = sqlite3_bind_text(statement_, text.index, texts_.data() + text.offset, int(text.size),
+                                                SQLITE_STATIC);
+            if (bound != SQLITE_OK)
+                throw SqlError(Error("Unable to bind parameters", QSqlError::StatementError, bound), sql_);
+        }
+        ran_ = true;
+    }
     int result = sqlite3_step(statement_);
     if (result == SQLITE_DONE || result == SQLITE_ROW) {
         sqlite3_reset(statement_);

@@ -6,6 +6,9 @@
 #include "core/BoundStatement.h"
 
 #include <QSqlError>
+#include <QStringEncoder>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,7 +31,23 @@ private:
     // The driver's error: its text for what failed, the connection's message and the code.
     QSqlError Error(const char *what, QSqlError::ErrorType type, int code) const;
 
+    // Texts go to SQLite as UTF-8, the database's own encoding, all from one buffer: bound as
+    // UTF-16 each would be translated and allocated on its own. They are bound at Exec, when the
+    // buffer no longer moves, and stay until the first Bind after it.
+    struct PendingText
+    {
+        int index;
+        qsizetype offset;
+        qsizetype size;
+    };
+    int BindText(int index, QStringView text);
+
     sqlite3 *connection_ = nullptr;
     sqlite3_stmt *statement_ = nullptr;
     QString sql_;
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<char> texts_;
+    std::vector<PendingText> pendingTexts_; // index -1: bound again since
+    std::vector<qsizetype> latestText_; // by index, the pending text bound there last, or -1
+    bool ran_ = false; // Exec ran since the last Bind
 };

@@ -68,6 +68,10 @@ private slots:
         QTest::newRow("text") << QVariant(QStringLiteral("张三 abc"));
         QTest::newRow("text without a copy of its own")
             << QVariant(QString::fromRawData(reinterpret_cast<const QChar *>(u"13800138000 tail"), 11));
+        QTest::newRow("text beyond the basic plane") << QVariant(QString::fromUtf8("𠀀姓 \xe2\x82\xac"));
+        QTest::newRow("lone high surrogate") << QVariant(QString(QChar(0xD800)) + QStringLiteral("ab"));
+        QTest::newRow("lone low surrogate") << QVariant(QStringLiteral("a") + QChar(0xDC00));
+        QTest::newRow("text with a nul") << QVariant(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
         QTest::newRow("int") << QVariant(-7);
         QTest::newRow("bool") << QVariant(true);
         QTest::newRow("double") << QVariant(2.5);
@@ -94,6 +98,30 @@ private slots:
         const QStringList stored = StoredValues(database);
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored[1], stored[0]);
+    }
+
+    // A value bound again at a position replaces the one before, of whatever type, and a run with
+    // its values bound anew stores those.
+    void aValueBoundAgainReplacesTheOneBefore()
+    {
+        const QSqlDatabase database = QSqlDatabase::database(BoundConnection);
+        const QString insert = QStringLiteral("insert into t (v, w) values (?, ?)");
+        QueryBoundStatement query(database, insert);
+        const std::unique_ptr<BoundStatement> bound = SqliteDialect().Prepare(database, insert);
+        for (BoundStatement *statement : {static_cast<BoundStatement *>(&query), bound.get()}) {
+            statement->Bind(0, QStringLiteral("甲"));
+            statement->Bind(1, QStringLiteral("乙"));
+            statement->Bind(0, 5);
+            statement->Bind(1, QStringLiteral("丙"));
+            statement->Exec();
+            statement->Bind(0, QStringLiteral("丁"));
+            statement->Bind(1, QStringLiteral("戊"));
+            statement->Exec();
+        }
+        QSqlQuery rows(database);
+        QVERIFY(rows.exec(QStringLiteral("select group_concat(quote(v) || ' ' || quote(w), '|') from t")));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toString(), QStringLiteral("5 '丙'|'丁' '戊'|5 '丙'|'丁' '戊'"));
     }
 
     void refusalsReadAsTheDriverWordsThem_data()

@@ -83,6 +83,23 @@ private slots:
         const QByteArray filler = QByteArray("\xD5\xC5").repeated(1 << 15);
         QCOMPARE(Gbk::Decode(filler + tail), QString(1 << 15, QChar(0x5F20)) + text);
     }
+
+    // Cutting to a byte count leaves alone a text of at most half as many UTF-16 units: no
+    // character may take more than two bytes for each of its units.
+    void noCharacterTakesMoreThanTwoBytesAUnit()
+    {
+        for (char32_t code = 0; code <= 0xFFFF; ++code) {
+            const QString character{QChar(char16_t(code))};
+            if (Gbk::ByteLength(character) > 2)
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0'))));
+        }
+        QVERIFY(Gbk::ByteLength(QString::fromUtf8("\xf0\xa0\x80\x80")) <= 4);
+        QCOMPARE(Gbk::LeftBytes(QStringLiteral("中文"), 4), QStringLiteral("中文"));
+        QCOMPARE(Gbk::LeftBytes(QStringLiteral("中文a"), 5), QStringLiteral("中文a"));
+        QCOMPARE(Gbk::LeftBytes(QStringLiteral("中文a"), 4), QStringLiteral("中文"));
+        QCOMPARE(Gbk::LeftBytes(QString::fromUtf8("\xe2\x82\xac") + QStringLiteral("中文"), 5),
+                 QString::fromUtf8("\xe2\x82\xac") + QStringLiteral("中文"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGbk)
