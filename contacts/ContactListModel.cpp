@@ -73,11 +73,40 @@ void ContactListModel::Open(TCommon &common, const QString &filter)
 
 void ContactListModel::ReadFields(TCommon &common)
 {
-    QList<ContactField> fields = ReadContactFields(common);
+    const QSqlRecord columns = ReadContactTableColumns(common);
     beginResetModel();
-    fields_ = std::move(fields);
-    FieldsRead();
+    SetColumns(columns);
+    columnsVersion_ = QVariant();
     endResetModel();
+}
+
+void ContactListModel::SetColumns(const QSqlRecord &columns)
+{
+    columns_ = columns;
+    fields_ = ContactFieldsOf(columns);
+    keySource_ = columns.indexOf(KeyField);
+    groupIdSource_ = columns.indexOf(GroupIdField);
+    numberTypeIdSource_ = columns.indexOf(NumberTypeIdField);
+    pinyinSource_ = columns.indexOf(NamePinyinColumn);
+    FieldsRead();
+}
+
+void ContactListModel::ReadFieldsUnlessSame()
+{
+    // Another window or another computer may have added a column since the last open: the
+    // schema version says so without reading the columns.
+    const QString versionSql = common_->Dialect().SchemaVersion();
+    QVariant version;
+    if (!versionSql.isEmpty()) {
+        QSqlQuery query = common_->ExecSql(versionSql);
+        // The version counts within one database file.
+        if (query.next())
+            version = QStringList{common_->Database().databaseName(), query.value(0).toString()};
+    }
+    if (version.isValid() && version == columnsVersion_ && !fields_.isEmpty())
+        return;
+    SetColumns(ReadContactTableColumns(*common_));
+    columnsVersion_ = version;
 }
 
 void ContactListModel::Close()
@@ -103,10 +132,8 @@ void ContactListModel::Reread(bool withFields, int currentRow)
     beginResetModel();
     pages_.clear();
     try {
-        if (withFields) {
-            fields_ = ReadContactFields(*common_);
-            FieldsRead();
-        }
+        if (withFields)
+            ReadFieldsUnlessSame();
         ReadLookups();
         ReadCount();
     } catch (...) {
@@ -140,20 +167,30 @@ void ContactListModel::ReadLookups()
         numberTypes_.insert(types.value(0).toInt(), types.value(1).toString());
 }
 
+ContactListModel::StoredRow ContactListModel::RowValues(const QSqlQuery &query, int columns)
+{
+    ContactListModel::StoredRow values(columns);
+    for (int column = 0; column < columns; ++column)
+        values[column] = query.value(column);
+    return values;
+}
+
 void ContactListModel::ReadPage(int page) const
 {
     const int first = page * PageSize;
-    QVector<QSqlRecord> rows(qMin(PageSize, count_ - first));
+    QVector<StoredRow> rows(qMin(PageSize, count_ - first));
     QSqlQuery query = ForwardQuery(
         *common_, common_->Dialect().SelectPage(first, PageSize, QStringLiteral("* from addrbook\n") + filter_ + Order()));
+    // The values alone: a record of each row would copy the columns' names and types too.
+    const int columns = query.record().count();
     // Rows deleted since the count leave the page's last rows empty.
     for (int row = 0; row < rows.size() && query.next(); ++row)
-        rows[row] = query.record();
+        rows[row] = RowValues(query, columns);
     pages_.insert(page, rows);
     ++pagesRead_;
 }
 
-const QSqlRecord *ContactListModel::Row(int row) const
+const ContactListModel::StoredRow *ContactListModel::Row(int row) const
 {
     if (!IsOpen() || row < 0 || row >= count_)
         return nullptr;
@@ -168,8 +205,8 @@ const QSqlRecord *ContactListModel::Row(int row) const
         }
         read = pages_.constFind(page);
     }
-    const QSqlRecord &record = read->at(row % PageSize);
-    return record.isEmpty() ? nullptr : &record;
+    const StoredRow &values = read->at(row % PageSize);
+    return values.isEmpty() ? nullptr : &values;
 }
 
 QVariant ContactListModel::Shown(int row, const ContactField &field) const
@@ -177,15 +214,15 @@ QVariant ContactListModel::Shown(int row, const ContactField &field) const
     return Shown(Row(row), field);
 }
 
-QVariant ContactListModel::Shown(const QSqlRecord *record, const ContactField &field) const
+QVariant ContactListModel::Shown(const StoredRow *values, const ContactField &field) const
 {
-    if (!record)
+    if (!values)
         return QVariant();
     if (field.kind == ContactField::Data)
-        return record->value(field.source);
+        return values->value(field.source);
     if (field.name == GroupNameField)
-        return groupNames_.value(record->value(GroupIdField).toInt());
-    const QVariant typeId = record->value(NumberTypeIdField);
+        return groupNames_.value(values->value(groupIdSource_).toInt());
+    const QVariant typeId = values->value(numberTypeIdSource_);
     return typeId.isNull() ? QVariant() : QVariant(numberTypes_.value(typeId.toInt()));
 }
 
@@ -206,21 +243,26 @@ QVariant ContactListModel::Value(int row, const QString &field) const
 
 QSqlRecord ContactListModel::Record(int row) const
 {
-    const QSqlRecord *record = Row(row);
-    return record ? *record : QSqlRecord();
+    const StoredRow *values = Row(row);
+    if (!values)
+        return QSqlRecord();
+    QSqlRecord record = columns_;
+    for (int column = 0; column < qMin(record.count(), int(values->size())); ++column)
+        record.setValue(column, values->at(column));
+    return record;
 }
 
 int ContactListModel::KeyAt(int row) const
 {
-    const QSqlRecord *record = Row(row);
-    return record ? record->value(KeyField).toInt() : 0;
+    const StoredRow *values = Row(row);
+    return values ? values->value(keySource_).toInt() : 0;
 }
 
 int ContactListModel::ReadRowOfKey(int key) const
 {
     for (auto page = pages_.cbegin(); page != pages_.cend(); ++page) {
         for (int i = 0; i < page->size(); ++i) {
-            if (!page->at(i).isEmpty() && page->at(i).value(KeyField).toInt() == key)
+            if (!page->at(i).isEmpty() && page->at(i).value(keySource_).toInt() == key)
                 return page.key() * PageSize + i;
         }
     }
@@ -252,7 +294,8 @@ void ContactListModel::RefreshContact(int key)
     if (page == pages_.end())
         return; // read when a view asks for it
     QSqlQuery query = common_->ExecSql(QStringLiteral("select * from addrbook where 编号=?"), {key});
-    (*page)[row % PageSize] = query.next() ? query.record() : QSqlRecord();
+    const int columns = query.record().count();
+    (*page)[row % PageSize] = query.next() ? RowValues(query, columns) : StoredRow();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -267,13 +310,13 @@ void ContactListModel::SetCurrentRow(int row)
 bool ContactListModel::SetValue(int row, const QString &field, const QVariant &value)
 {
     const int column = FieldIndex(field);
-    const QSqlRecord *record = Row(row);
-    if (column < 0 || !record || fields_[column].kind != ContactField::Data)
+    const StoredRow *values = Row(row);
+    if (column < 0 || !values || fields_[column].kind != ContactField::Data)
         return false;
-    const QVariant before = record->value(fields_[column].source);
-    const QVariant key = record->value(KeyField);
+    const QVariant before = values->value(fields_[column].source);
+    const QVariant key = values->value(keySource_);
     // The stored initials follow the name.
-    const bool keepsPinyin = fields_[column].name == NameField && FieldIndex(NamePinyinColumn) >= 0;
+    const bool keepsPinyin = fields_[column].name == NameField && pinyinSource_ >= 0;
     try {
         if (BeforePost)
             BeforePost(row, fields_[column].name, before, value);
@@ -290,10 +333,11 @@ bool ContactListModel::SetValue(int row, const QString &field, const QVariant &v
             EditError(error.Text());
         return false;
     }
-    QSqlRecord &stored = pages_[row / PageSize][row % PageSize];
-    stored.setValue(fields_[column].source, value);
-    if (keepsPinyin)
-        stored.setValue(NamePinyinColumn, NamePinyin(value));
+    StoredRow &stored = pages_[row / PageSize][row % PageSize];
+    if (fields_[column].source < stored.size())
+        stored[fields_[column].source] = value;
+    if (keepsPinyin && pinyinSource_ < stored.size())
+        stored[pinyinSource_] = NamePinyin(value);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
     return true;
@@ -327,30 +371,30 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 void ContactListModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
 {
     const bool valid = index.isValid() && index.column() < fields_.size();
-    const QSqlRecord *record = valid ? Row(index.row()) : nullptr;
+    const StoredRow *values = valid ? Row(index.row()) : nullptr;
     for (QModelRoleData &roleData : roleDataSpan) {
         if (valid)
-            roleData.setData(CellData(record, index, roleData.role()));
+            roleData.setData(CellData(values, index, roleData.role()));
         else
             roleData.clearData();
     }
 }
 
-QVariant ContactListModel::CellData(const QSqlRecord *record, const QModelIndex &index, int role) const
+QVariant ContactListModel::CellData(const StoredRow *values, const QModelIndex &index, int role) const
 {
     const ContactField &field = fields_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return field.boolean ? QVariant() : QVariant(DisplayText(Shown(record, field)));
+        return field.boolean ? QVariant() : QVariant(DisplayText(Shown(values, field)));
     case Qt::CheckStateRole:
         if (!field.boolean)
             return QVariant();
-        return Shown(record, field).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+        return Shown(values, field).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
         if (index.column() == 0)
             return QColor(0xDF, 0xDF, 0xDF);
-        return ContactRowColor(record && colorSource_ >= 0 ? record->value(colorSource_) : QVariant(), index.row());
+        return ContactRowColor(values && colorSource_ >= 0 ? values->value(colorSource_) : QVariant(), index.row());
     default: return QVariant();
     }
 }
@@ -458,9 +502,18 @@ QColor ContactRowColor(const QVariant &storedColor, int row)
     return row % 2 == 0 ? QColor(Qt::white) : QColor(0xEE, 0xEE, 0xEE);
 }
 
+QSqlRecord ReadContactTableColumns(TCommon &common)
+{
+    return common.ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
+}
+
 QList<ContactField> ReadContactFields(TCommon &common)
 {
-    const QSqlRecord record = common.ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
+    return ContactFieldsOf(ReadContactTableColumns(common));
+}
+
+QList<ContactField> ContactFieldsOf(const QSqlRecord &record)
+{
     QList<ContactField> fields;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);

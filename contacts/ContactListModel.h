@@ -1,9 +1,10 @@
 #pragma once
 // The contact list's dataset (ADOQuery1): the rows of "select * from addrbook" and a filter, as
 // a model that reads the count of the view at open and the rows a page at a time, in the view's
-// order, when a view asks for them, so a million contacts show without reading them all. The two
-// looked-up columns 分组名称 and 号码类型 are computed from caches read at each open. Edits
-// write one column of one row on the server.
+// order, when a view asks for them, so a million contacts show without reading them all. A page
+// keeps each row's values alone; the columns' names and types are kept once. The two looked-up
+// columns 分组名称 and 号码类型 are computed from caches read at each open. Edits write one
+// column of one row on the server.
 
 #include "contacts/ContactSortOrder.h"
 
@@ -16,6 +17,7 @@
 
 #include <functional>
 
+class QSqlQuery;
 class TCommon;
 
 struct ContactField
@@ -39,8 +41,9 @@ public:
 
     explicit ContactListModel(QObject *parent = nullptr);
 
-    // Reads the count of "select * from addrbook" + filter, the fields and the look-up caches; the
-    // rows come a page at a time in the grid's sort order. Throws SqlError; the model is then closed.
+    // Reads the count of "select * from addrbook" + filter, the fields (kept from the last open
+    // while the database's schema version stays the same) and the look-up caches; the rows come a
+    // page at a time in the grid's sort order. Throws SqlError; the model is then closed.
     void Open(TCommon &common, const QString &filter);
     // Reads the fields alone, so a closed dataset shows its columns. Throws SqlError.
     void ReadFields(TCommon &common);
@@ -113,28 +116,48 @@ private:
     void ReadLookups();
     // Row of the contact on a page read; -1 when it is on none.
     int ReadRowOfKey(int key) const;
-    const QSqlRecord *Row(int row) const;
+    // The stored values of one row, in the order of the table's columns.
+    using StoredRow = QVector<QVariant>;
+    // The first columns of the query's current row.
+    static StoredRow RowValues(const QSqlQuery &query, int columns);
+    // Reads the table's columns and the fields over them; not when the schema version read before
+    // is still the database's.
+    void ReadFieldsUnlessSame();
+    void SetColumns(const QSqlRecord &columns);
+    const StoredRow *Row(int row) const;
     void ReadPage(int page) const;
     QVariant Shown(int row, const ContactField &field) const;
-    QVariant Shown(const QSqlRecord *record, const ContactField &field) const;
-    QVariant CellData(const QSqlRecord *record, const QModelIndex &index, int role) const;
+    QVariant Shown(const StoredRow *values, const ContactField &field) const;
+    QVariant CellData(const StoredRow *values, const QModelIndex &index, int role) const;
 
     TCommon *common_ = nullptr;
     QString filter_;
     ContactSortOrder sortOrder_;
     int count_ = 0;
     QList<ContactField> fields_;
-    // Stored column of the row colour; -1 when there is none.
+    // The table's columns as the fields were read, and the schema version they were read at
+    // (invalid when unknown).
+    QSqlRecord columns_;
+    QVariant columnsVersion_;
+    // Stored columns the model itself reads; -1 when there is none.
     int colorSource_ = -1;
+    int keySource_ = -1;
+    int groupIdSource_ = -1;
+    int numberTypeIdSource_ = -1;
+    int pinyinSource_ = -1;
     QHash<int, QString> groupNames_;
     QHash<int, QString> numberTypes_;
-    mutable QHash<int, QVector<QSqlRecord>> pages_;
+    mutable QHash<int, QVector<StoredRow>> pages_;
     mutable int pagesRead_ = 0;
     int currentRow_ = -1;
 };
 
 // The dataset's fields over the table's columns as they are now. Throws SqlError.
 QList<ContactField> ReadContactFields(TCommon &common);
+// The table's columns as they are now (names and types). Throws SqlError.
+QSqlRecord ReadContactTableColumns(TCommon &common);
+// The dataset's fields over those columns.
+QList<ContactField> ContactFieldsOf(const QSqlRecord &columns);
 // Labels of the fields the grid can show, in field order.
 QStringList VisibleFieldLabels(const QList<ContactField> &fields);
 

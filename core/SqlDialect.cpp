@@ -295,6 +295,17 @@ QString SqliteDialect::WholeNumber(const QString &text) const
 }
 
 // SQL Server waits for a lock without end unless told otherwise.
+QString SqlServerDialect::SchemaVersion() const
+{
+    // The columns are read every time.
+    return QString();
+}
+
+QString SqliteDialect::SchemaVersion() const
+{
+    return QStringLiteral("pragma schema_version");
+}
+
 QString SqlServerDialect::LockWait(std::optional<int> milliseconds) const
 {
     return QStringLiteral("SET LOCK_TIMEOUT %1").arg(milliseconds.value_or(-1));

@@ -78,6 +78,9 @@ public:
     // The statement that sets how long a statement waits for another connection's lock: the
     // milliseconds given, or the connection's usual wait when none are.
     virtual QString LockWait(std::optional<int> milliseconds) const = 0;
+    // A statement whose one value changes whenever a table's columns change, so that columns read
+    // before can be kept while it stays the same; empty when the backend has none that cheap.
+    virtual QString SchemaVersion() const = 0;
     // A statement of the connection for many runs with values bound by position. Throws SqlError
     // when it cannot be prepared.
     virtual std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const = 0;
@@ -114,6 +117,7 @@ public:
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
     QString LockWait(std::optional<int> milliseconds) const override;
+    QString SchemaVersion() const override;
     std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const override;
 };
 
@@ -141,5 +145,6 @@ public:
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
     QString LockWait(std::optional<int> milliseconds) const override;
+    QString SchemaVersion() const override;
     std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const override;
 };

@@ -12,8 +12,10 @@
 #include "contacts/ContactSortOrder.h"
 #include "contacts/LinkManRecord.h"
 #include "core/SqlDialect.h"
+#include "db/PinyinInitials.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace {
 
@@ -47,6 +49,7 @@ private slots:
     void failedLoadEmptiesSearchAndKeepsGroup();
     void rowsAreReadAPageAtATime();
     void pagesFollowTheGridOrder();
+    void columnAddedElsewhereShowsAtTheNextOpen();
     void nameSearchReadsStoredInitials();
     void writersKeepNameInitials_data();
     void writersKeepNameInitials();
@@ -306,6 +309,49 @@ void TestContactList::rowsAreReadAPageAtATime()
     QCOMPARE(fields[group - 1].name, QStringLiteral("分组名称"));
     QCOMPARE(fields[model.FieldIndex(QStringLiteral("号码类型编号")) + 1].name, QStringLiteral("号码类型"));
     QVERIFY(fields[group].hidden);
+}
+
+void TestContactList::columnAddedElsewhereShowsAtTheNextOpen()
+{
+    ContactListFixture fixture;
+    ContactListModel model;
+    const QString filter = BuildContactFilter(true, {}, ContactGroupCondition(QStringLiteral("2")), QString());
+    model.Open(fixture.Common(), filter);
+    QCOMPARE(model.FieldIndex(QStringLiteral("外来列")), -1);
+    const int nameColumn = model.FieldIndex(QStringLiteral("姓名"));
+
+    // Another computer adds a column and fills it, through a connection of its own.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other computer"));
+        other.setDatabaseName(fixture.Common().Database().databaseName());
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(query.exec(QStringLiteral("alter table addrbook add column 外来列 nvarchar(20)")));
+        QVERIFY(query.exec(QStringLiteral("update addrbook set 外来列='外' where 姓名='公共乙'")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other computer"));
+
+    // The view read again keeps its columns; the next open has the new one, with its values.
+    model.Refresh();
+    QCOMPARE(model.FieldIndex(QStringLiteral("外来列")), -1);
+    model.Open(fixture.Common(), filter);
+    const int added = model.FieldIndex(QStringLiteral("外来列"));
+    QVERIFY(added > 0);
+    QCOMPARE(model.FieldIndex(QStringLiteral("姓名")), nameColumn);
+    const int row = model.Value(0, QStringLiteral("姓名")).toString() == QStringLiteral("公共乙") ? 0 : 1;
+    QCOMPARE(model.Value(row, QStringLiteral("外来列")).toString(), QStringLiteral("外"));
+    QCOMPARE(model.data(model.index(row, added)).toString(), QStringLiteral("外"));
+    QCOMPARE(model.Record(row).value(QStringLiteral("外来列")).toString(), QStringLiteral("外"));
+    QCOMPARE(model.Record(row).value(QStringLiteral("姓名")).toString(), QStringLiteral("公共乙"));
+    QCOMPARE(model.KeyAt(row), fixture.Scalar(QStringLiteral("select 编号 from addrbook where 姓名='公共乙'")).toInt());
+
+    // An edit of the row reads back from the row kept and from the table.
+    QVERIFY(model.setData(model.index(row, added), QStringLiteral("改")));
+    QCOMPARE(model.Record(row).value(QStringLiteral("外来列")).toString(), QStringLiteral("改"));
+    QCOMPARE(fixture.Count(QStringLiteral("外来列='改' and 姓名='公共乙'")), 1);
+    QVERIFY(model.setData(model.index(row, nameColumn), QStringLiteral("张伟")));
+    QCOMPARE(model.Record(row).value(NamePinyinColumn).toString(), QStringLiteral("ZW"));
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='张伟' and ") + NamePinyinColumn + QStringLiteral("='ZW'")), 1);
 }
 
 void TestContactList::pagesFollowTheGridOrder()
