@@ -87,6 +87,11 @@ QString ClearSelectionSql(const QString &filter)
         + QStringLiteral(" and 编号 in (select 编号 from addrbook where 选择<>0)");
 }
 
+QString AnyContactMarkedSql()
+{
+    return QStringLiteral("select case when exists (select 1 from addrbook where 选择<>0) then 1 else 0 end");
+}
+
 int MarkedCountAfter(MarkChange change, int rows, int before)
 {
     switch (change) {

@@ -2,6 +2,8 @@
 
 #include "core/Common.h"
 
+#include <QSqlQuery>
+
 ContactListState::ContactListState(TCommon &common, ContactListModel &contacts)
     : common_(common)
     , contacts_(contacts)
@@ -26,7 +28,11 @@ QString ContactListState::LoadContacts()
 
 void ContactListState::ClearSelection()
 {
-    common_.ExecSql(ClearSelectionSql(BuildContactFilter()));
+    // With nothing marked anywhere, the usual case, the write (and the shared database's write
+    // lock) is spared.
+    QSqlQuery marked = common_.ExecSql(AnyContactMarkedSql());
+    if (!marked.next() || marked.value(0).toInt() != 0)
+        common_.ExecSql(ClearSelectionSql(BuildContactFilter()));
     UpdateSelectedCount(0, QLatin1Char('='));
 }
 
