@@ -1,6 +1,7 @@
 #include "contacts/AddrBookForm.h"
 
 #include "contacts/ContactMessages.h"
+#include "contacts/CachedScrollBar.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/ContactGridLayout.h"
 #include "contacts/FrozenColumns.h"
@@ -257,6 +258,9 @@ void TAddrBookForm::SetUpGrid()
 {
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&contacts_);
+    // The bars are repainted at every load; a million rows and a group of them often look alike.
+    DBGridEh1->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, DBGridEh1));
+    DBGridEh1->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, DBGridEh1));
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
