@@ -14,7 +14,25 @@
 
 #include <cstdio>
 
+#include <sched.h>
+
 namespace BenchShell {
+
+// Keeps this process, its threads and the shells it starts on the one CPU it runs on now; the
+// CPU, -1 when it cannot. The CPUs of a shared virtual machine can differ in speed by half (seen:
+// the same count 2.2 ms on some, 4.3 ms on others, for the shell as for the program), so figures
+// of a few milliseconds from two processes compare the work only when both ran on one CPU. Call
+// first in main, before any thread is started.
+inline int StayOnThisCpu()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return -1;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
+}
 
 // One line of a comparison with the sqlite3 shell: the program's time, the shell's and their ratio.
 inline void PrintBeside(const char *what, int rows, double seconds, double shellSeconds)

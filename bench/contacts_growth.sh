@@ -41,6 +41,6 @@ for count in "$@"; do
   printf '  %-38s %s\n' "marks cleared at exit" "$(figure 'marks cleared' "$work/list.txt")"
   printf '  %-38s %s\n' "import (beside sqlite3 .import)" "$(figure 'import through' "$work/import.txt")"
   printf '  %-38s %s\n' "export (beside sqlite3 -csv)" "$(figure 'export to CSV' "$work/import.txt")"
-  grep -E "^(the shell's first rows|pages of)" "$work/list.txt" | sed 's/^/  /'
+  grep -E "^(the shell's first rows|pages of|bench and shell on)" "$work/list.txt" | sed 's/^/  /'
   rm -f "$work"/contacts-*.csv
 done

@@ -7,6 +7,8 @@
 // Beside each view the sqlite3 shell does the least work for the same screen on the same file:
 // the first 128 rows of the same filter in the same order and their count (for a search, the one
 // scan of its filter), timed by the shell itself, the mean of a few rounds.
+// The bench and the shells it starts run on one CPU (BenchShell::StayOnThisCpu), so that both
+// sides of each ratio come from the same CPU.
 //
 // Usage: contacts_list_bench CONTACTS_UTF8.csv
 
@@ -181,6 +183,7 @@ bool LogCalls(TCommon &common, const QString &database, int key)
 
 int main(int argc, char *argv[])
 {
+    const int cpu = BenchShell::StayOnThisCpu();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
@@ -280,5 +283,6 @@ int main(int argc, char *argv[])
     std::printf("%-40s %8d rows %9.4f s\n", "window built, shown, first loaded", 0, built);
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
+    std::printf("bench and shell on CPU %d\n", cpu);
     return 0;
 }
