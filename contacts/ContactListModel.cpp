@@ -129,6 +129,7 @@ void ContactListModel::Refresh()
 
 void ContactListModel::Reread(bool withFields, int currentRow)
 {
+    const int before = count_;
     beginResetModel();
     pages_.clear();
     try {
@@ -142,6 +143,16 @@ void ContactListModel::Reread(bool withFields, int currentRow)
         endResetModel();
         SetCurrentRow(-1);
         throw;
+    }
+    if (count_ > 0 && count_ < before) {
+        // A view told of fewer rows than before checks each row it keeps (a million to a group
+        // of them: a hundred thousand checks in each grid); told of none first, it lays the rows
+        // out anew at once.
+        const int count = count_;
+        count_ = 0;
+        endResetModel();
+        beginResetModel();
+        count_ = count;
     }
     endResetModel();
     // The row may hold another contact now: it is announced even when its number stays.
