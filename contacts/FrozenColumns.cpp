@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -50,6 +51,7 @@ FrozenColumns::FrozenColumns(QTableView &grid, int count)
     // A wheel turned over the frozen columns scrolls the grid.
     view_->viewport()->installEventFilter(this);
     grid.installEventFilter(this);
+    grid.viewport()->installEventFilter(this);
     Update();
 }
 
@@ -99,6 +101,20 @@ void FrozenColumns::UpdateGeometry()
 
 bool FrozenColumns::eventFilter(QObject *watched, QEvent *event)
 {
+    // The grid's cells under the frozen view are covered by it: the grid leaves them unpainted.
+    if (watched == grid_.viewport() && event->type() == QEvent::Paint && !reducedPaint_ && view_->isVisible()) {
+        const QRegion region = static_cast<QPaintEvent *>(event)->region();
+        const QRegion shown = region - view_->geometry().translated(-grid_.viewport()->pos());
+        if (shown == region)
+            return false;
+        if (!shown.isEmpty()) {
+            QPaintEvent reduced(shown);
+            reducedPaint_ = true;
+            QCoreApplication::sendEvent(grid_.viewport(), &reduced);
+            reducedPaint_ = false;
+        }
+        return true;
+    }
     if (watched == &grid_ && event->type() == QEvent::Resize)
         UpdateGeometry();
     if (watched == view_->viewport() && event->type() == QEvent::Wheel) {

@@ -36,4 +36,5 @@ private:
     int count_;
     QList<int> columns_;
     bool updating_ = false;
+    bool reducedPaint_ = false;
 };

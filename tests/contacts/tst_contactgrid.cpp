@@ -73,6 +73,7 @@ private slots:
     void savedLayoutSurvivesRestart();
     void pickerGridsSurviveUse();
     void frozenColumnsStayInStep();
+    void gridUnderTheFrozenColumnsLooksTheSame();
     void titlesAndCountShowAtOnce();
 };
 
@@ -223,6 +224,30 @@ void TestContactGrid::frozenColumnsStayInStep()
     QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, tick.center());
     QCOMPARE(form.ADOQuery1->Value(0, QStringLiteral("选择")).toInt(), 1);
     QCOMPARE(form.Label5->text(), QStringLiteral("1"));
+}
+
+void TestContactGrid::gridUnderTheFrozenColumnsLooksTheSame()
+{
+    ContactListFixture fixture;
+    for (int i = 0; i < 60; ++i)
+        fixture.AddContact(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), 2, "''");
+    TAddrBookForm form;
+    ShowForm(form, QSize(700, 500));
+    form.LoadContacts();
+    QTableView *grid = form.DBGridEh1;
+    grid->setCurrentIndex(form.ADOQuery1->index(3, Column(form, "单位")));
+    // The grid leaves the cells under the frozen columns to them: its picture is the one it has
+    // when it paints every cell, at the start and scrolled right and down.
+    for (const QPoint scrolled : {QPoint(0, 0), QPoint(grid->horizontalScrollBar()->maximum() / 2, 7)}) {
+        grid->horizontalScrollBar()->setValue(scrolled.x());
+        grid->verticalScrollBar()->setValue(scrolled.y());
+        QCoreApplication::processEvents();
+        const QImage leftUnpainted = grid->grab().toImage();
+        grid->viewport()->removeEventFilter(form.FrozenCols);
+        const QImage allPainted = grid->grab().toImage();
+        grid->viewport()->installEventFilter(form.FrozenCols);
+        QCOMPARE(leftUnpainted, allPainted);
+    }
 }
 
 void TestContactGrid::titlesAndCountShowAtOnce()
