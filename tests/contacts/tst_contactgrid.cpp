@@ -62,6 +62,21 @@ int Column(TAddrBookForm &form, const char *name)
     return form.ADOQuery1->FieldIndex(QString::fromUtf8(name));
 }
 
+// A small window over more contacts than its grid shows, to scroll through.
+struct ScrollingGrid
+{
+    ContactListFixture fixture;
+    TAddrBookForm form;
+
+    ScrollingGrid()
+    {
+        for (int i = 0; i < 60; ++i)
+            fixture.AddContact(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), 2, "''");
+        ShowForm(form, QSize(700, 500));
+        form.LoadContacts();
+    }
+};
+
 } // namespace
 
 class TestContactGrid : public QObject
@@ -176,12 +191,8 @@ void TestContactGrid::pickerGridsSurviveUse()
 
 void TestContactGrid::frozenColumnsStayInStep()
 {
-    ContactListFixture fixture;
-    for (int i = 0; i < 60; ++i)
-        fixture.AddContact(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), 2, "''");
-    TAddrBookForm form;
-    ShowForm(form, QSize(700, 500));
-    form.LoadContacts();
+    ScrollingGrid window;
+    TAddrBookForm &form = window.form;
     QTableView *grid = form.DBGridEh1;
     QTableView *frozen = form.FrozenCols->View();
     const int mark = Column(form, "选择");
@@ -228,12 +239,8 @@ void TestContactGrid::frozenColumnsStayInStep()
 
 void TestContactGrid::gridUnderTheFrozenColumnsLooksTheSame()
 {
-    ContactListFixture fixture;
-    for (int i = 0; i < 60; ++i)
-        fixture.AddContact(QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), 2, "''");
-    TAddrBookForm form;
-    ShowForm(form, QSize(700, 500));
-    form.LoadContacts();
+    ScrollingGrid window;
+    TAddrBookForm &form = window.form;
     QTableView *grid = form.DBGridEh1;
     grid->setCurrentIndex(form.ADOQuery1->index(3, Column(form, "单位")));
     // The grid leaves the cells under the frozen columns to them: its picture is the one it has
