@@ -1,6 +1,7 @@
 // The contact import and export on the contacts of a CSV file: the import logic (GBK file,
 // header rules, number checks, batched inserts) beside the sqlite3 shell's .import of the same
 // contacts, and the CSV export of them all beside the shell's own CSV output of the same select.
+// The bench and the shells it starts run on one CPU (BenchShell::StayOnThisCpu).
 //
 // Usage: contacts_import_bench CONTACTS_GBK.csv CONTACTS_UTF8.csv
 
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    BenchShell::StayOnThisCpu();
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 3) {
