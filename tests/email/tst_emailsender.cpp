@@ -231,17 +231,18 @@ private slots:
         EmailMessage message = ComposedMail();
         message.To = {{QStringLiteral("本人"), QStringLiteral("me@example.cn")}};
         sender->SetMessage(&message);
-        QCOMPARE(sender->Send({QStringLiteral("a@example.cn"), QStringLiteral("b@example.cn")},
+        QCOMPARE(sender->Send({QStringLiteral("x@example.cn"), QStringLiteral("y@example.cn")},
                               {QStringLiteral("甲"), QStringLiteral("乙")}),
                  0);
         QCOMPARE(message.To.size(), 1);
         QCOMPARE(message.Bcc.size(), 2);
         QCOMPARE(message.Bcc[1].name, QStringLiteral("乙"));
-        QCOMPARE(recipients, QStringList({QStringLiteral("me@example.cn"), QStringLiteral("a@example.cn"),
-                                          QStringLiteral("b@example.cn")}));
+        QCOMPARE(recipients, QStringList({QStringLiteral("me@example.cn"), QStringLiteral("x@example.cn"),
+                                          QStringLiteral("y@example.cn")}));
         const MimeReadBack mail(sent);
         QCOMPARE(mail.Header("Bcc"), QString());
-        QVERIFY(!sent.contains("a@example.cn"));
+        // Not "a@…": the message id is random hex before the sender's domain.
+        QVERIFY(!sent.contains("x@example.cn"));
     }
 };
 
