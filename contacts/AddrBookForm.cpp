@@ -1,7 +1,7 @@
 #include "contacts/AddrBookForm.h"
 
-#include "contacts/ContactMessages.h"
 #include "contacts/CachedScrollBar.h"
+#include "contacts/ContactMessages.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/ContactGridLayout.h"
 #include "contacts/FrozenColumns.h"

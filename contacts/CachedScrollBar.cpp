@@ -29,7 +29,7 @@ void CachedScrollBar::paintEvent(QPaintEvent *event)
                     option.sliderPosition == option.maximum,
                     palette().cacheKey(),
                     barStyle};
-    if (picture_.isNull() || !(look == look_)) {
+    if (picture_.isNull() || look != look_) {
         QPixmap picture(size() * look.ratio);
         picture.setDevicePixelRatio(look.ratio);
         picture.fill(Qt::transparent);

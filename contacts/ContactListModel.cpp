@@ -180,7 +180,7 @@ void ContactListModel::ReadLookups()
 
 ContactListModel::StoredRow ContactListModel::RowValues(const QSqlQuery &query, int columns)
 {
-    ContactListModel::StoredRow values(columns);
+    StoredRow values(columns);
     for (int column = 0; column < columns; ++column)
         values[column] = query.value(column);
     return values;
