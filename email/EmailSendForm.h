@@ -93,6 +93,8 @@ private:
     void Button1Click();
     void SendMail();
     void SaveAsPending();
+    // The open mail log window shows what a send or a save wrote.
+    void ReloadLogWindow();
     void UploadTemplate();
     void ShowSqlFailure(const QString &prefix, const QString &error);
 

@@ -11,6 +11,7 @@
 #include "core/ProgressForm.h"
 #include "core/WindowOpeners.h"
 #include "email/ConnectionStatusText.h"
+#include "email/EmailSendLogForm.h"
 #include "email/KSEditX.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -153,7 +154,10 @@ void TEmailSendForm::SendMail()
     ReloadQueue();
     if (!finished)
         return;
+    const bool wasPending = LogId != -1;
     LogId = outcome.pendingId;
+    if (outcome.deliveredAny)
+        ReloadLogWindow();
     if (!outcome.notices.isEmpty())
         TCommon::ShowTimedNotice(QStringLiteral("发送失败"), outcome.notices.join(QStringLiteral("\r\n")), 0);
     if (outcome.allGivenUp)
@@ -163,9 +167,11 @@ void TEmailSendForm::SendMail()
         ListView1->clear();
         ListView1->hide();
     }
+    if (!outcome.logError.isEmpty())
+        ShowError(this, MailSendJob::LogFailureMessage(outcome));
     if (!outcome.message.isEmpty())
         ShowMessage(this, outcome.message);
-    if (outcome.success && LogId != -1)
+    if (outcome.success && wasPending)
         accept();
 }
 
@@ -182,7 +188,14 @@ void TEmailSendForm::SaveAsPending()
         ShowSqlFailure(MailTexts::SaveFailed, error.Text());
         return;
     }
+    ReloadLogWindow();
     accept();
+}
+
+void TEmailSendForm::ReloadLogWindow()
+{
+    if (EmailSendLogForm)
+        EmailSendLogForm->LoadRecords();
 }
 
 void TEmailSendForm::UploadTemplate()

@@ -9,6 +9,7 @@ namespace {
 
 const QString kConnectFailedText = QStringLiteral("服务器连接失败。\r\n原因:");
 const QString kSendFailedText = QStringLiteral("邮件发送失败。\r\n原因:");
+const QString kCancelledText = QStringLiteral("发送已取消");
 const QString kGivenUpText = QStringLiteral("邮件发送失败。该邮箱已经发送失败超过3次，不再进行发送");
 constexpr int kMaxFailures = 3;
 
@@ -71,7 +72,7 @@ void EmailSender::WaitForInterval()
 {
     if (LastSendTick == 0)
         return;
-    while ((clock_.NowMs() - LastSendTick) / 1000 < SendInterval)
+    while (!abort_ && (clock_.NowMs() - LastSendTick) / 1000 < SendInterval)
         clock_.WaitHalfSecond();
 }
 
@@ -112,6 +113,7 @@ void EmailSender::Start()
 {
     current_ = std::exchange(prepared_, std::nullopt);
     refused_ = 0;
+    abort_ = false;
     if (FailureCount >= kMaxFailures) {
         LastError = kGivenUpText;
         refused_ = GivenUp;
@@ -123,41 +125,24 @@ void EmailSender::Start()
         refused_ = SendFailed;
         return;
     }
-    // Gone ahead: on its way already, or skipped because the one before failed.
-    if (current_->attempt && current_->attempt->state != Attempt::State::Skipped) {
-        busy_ = true;
+    WaitForInterval();
+    // The user cancelled while the mailbox waited: the batch is not handed over.
+    if (abort_) {
+        LastError = kSendFailedText + kCancelledText;
+        ++FailureCount;
+        refused_ = SendFailed;
         return;
     }
-    WaitForInterval();
     if (!current_->written.valid())
         Write(*current_);
-    abort_ = false;
     busy_ = true;
-    Queue(*current_, false);
+    Queue(*current_);
 }
 
-void EmailSender::Queue(Batch &batch, bool ahead)
+void EmailSender::Queue(Batch &batch)
 {
     batch.attempt = std::make_shared<Attempt>();
-    batch.ticket = worker_.Start([this, batch, ahead] {
-        if (ahead && !lastDelivered_) {
-            batch.attempt->state = Attempt::State::Skipped;
-            return;
-        }
-        batch.attempt->outcome = Deliver(batch);
-        lastDelivered_ = batch.attempt->outcome.stage == SmtpOutcome::Stage::Delivered;
-        batch.attempt->state = Attempt::State::Done;
-    });
-}
-
-bool EmailSender::StartAhead()
-{
-    if (!prepared_ || !current_ || refused_ != 0 || SendInterval > 0)
-        return false;
-    if (!prepared_->written.valid())
-        Write(*prepared_);
-    Queue(*prepared_, true);
-    return true;
+    batch.ticket = worker_.Start([this, batch] { batch.attempt->outcome = Deliver(batch); });
 }
 
 int EmailSender::Finish()
@@ -170,10 +155,7 @@ int EmailSender::Finish()
     bool first = true;
     const SmtpOutcome outcome = WithUserTrust<SmtpOutcome>(server_.trust, DecideTrust, [&] {
         if (!std::exchange(first, false)) {
-            worker_.Run([this, &attempt] {
-                attempt.outcome = Deliver(*current_);
-                lastDelivered_ = attempt.outcome.stage == SmtpOutcome::Stage::Delivered;
-            });
+            worker_.Run([this, &attempt] { attempt.outcome = Deliver(*current_); });
         }
         return attempt.outcome;
     });

@@ -56,14 +56,11 @@ public:
     int Send(const QStringList &addresses, const QStringList &names);
     // Send in steps: Prepare addresses the message as it stands to the batch and starts writing
     // it, also while an earlier batch is on its way; Start delivers the prepared batch after the
-    // pacing wait; Finish waits for the delivery and answers as Send.
+    // pacing wait (not when AbortSend came during the wait); Finish waits for the delivery and
+    // answers as Send.
     void Prepare(const QStringList &addresses, const QStringList &names);
     void Start();
     int Finish();
-    // Lets the prepared batch follow the one on its way at once, when that one is delivered:
-    // Start then takes it as started (or starts it, when the one before failed). Not with a
-    // pause between messages. False when it does not go ahead.
-    bool StartAhead();
     void AbortSend();
     bool IsConnected() const { return busy_.load(); }
 
@@ -83,11 +80,9 @@ private:
         QByteArray mime;
         QString error;
     };
-    // One attempt on the worker; skipped when it went ahead and the batch before failed.
+    // One attempt on the worker.
     struct Attempt
     {
-        enum class State { Queued, Skipped, Done };
-        std::atomic<State> state = State::Queued;
         SmtpOutcome outcome;
     };
     struct Batch
@@ -106,7 +101,7 @@ private:
     // Delivers the batch's message once it is written; on the worker thread.
     SmtpOutcome Deliver(const Batch &batch);
     // Queues the batch's attempt on the worker.
-    void Queue(Batch &batch, bool ahead);
+    void Queue(Batch &batch);
 
     SmtpServer server_;
     std::unique_ptr<SmtpTransport> transport_;
@@ -115,8 +110,6 @@ private:
     WorkerThread worker_;
     std::optional<Batch> prepared_;
     std::optional<Batch> current_;
-    // Whether the worker's last attempt delivered; on the worker thread.
-    bool lastDelivered_ = false;
     // The answer of a batch that was not started (given up, no message); 0 while one is on its way.
     int refused_ = 0;
     SenderClock clock_;

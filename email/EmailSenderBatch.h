@@ -13,7 +13,6 @@ public:
     void Prepare(const QStringList &addresses, const QStringList &names) override { sender_->Prepare(addresses, names); }
     void Start() override { sender_->Start(); }
     int Finish() override { return sender_->Finish(); }
-    bool StartAhead() override { return sender_->StartAhead(); }
     void AbortSend() override { sender_->AbortSend(); }
     QString FromAddress() const override { return sender_->FromAddress; }
     QString LastError() const override { return sender_->LastError; }

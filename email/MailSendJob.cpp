@@ -1,12 +1,13 @@
 #include "email/MailSendJob.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailSendLogStore.h"
 #include "email/WorkerRun.h"
 
-qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered)
+qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered, qint64 pendingId)
 {
     QList<MailRecipient> left;
     for (const MailRecipient &recipient : input.recipients) {
@@ -17,12 +18,21 @@ qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipien
             left << recipient;
     }
     try {
-        return MailSendLogStore::SavePending(common_, -1, input.composition.subject, input.composition.html,
+        return MailSendLogStore::SavePending(common_, pendingId, input.composition.subject, input.composition.html,
                                              input.composition.attachments, left);
     } catch (const SqlError &) {
-        // The composer still lists them: "保存为待发邮件" then writes a new pending mail.
-        return -1;
+        // The composer still lists them: "保存为待发邮件" then writes them.
+        return pendingId;
     }
+}
+
+QString MailSendJob::LogFailureMessage(const Outcome &outcome)
+{
+    QString text = LogFailedText + outcome.logError;
+    if (!outcome.unloggedAddresses.isEmpty())
+        text += QStringLiteral("\r\n以下Email地址已经收到邮件，但没有记入发送记录：\r\n")
+                + outcome.unloggedAddresses.join(QStringLiteral(", "));
+    return text;
 }
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
@@ -81,13 +91,24 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     }
     const auto delivered = hooks.Delivered;
     QList<MailRecipient> deliveredRecipients;
+    AcceptedBatches accepted;
     hooks.Delivered = [&](const QList<MailRecipient> &recipients) {
-        log.LogDelivered(recipients);
         deliveredRecipients << recipients;
-        return !delivered || delivered(recipients);
+        QStringList addresses;
+        for (const MailRecipient &recipient : recipients)
+            addresses << recipient.address;
+        const bool logged = accepted.Log(
+            addresses, [&] { log.LogDelivered(recipients); }, [&log, recipients] { log.LogDelivered(recipients); },
+            [&] { log.LeaveQueue(recipients); });
+        // The composer takes them off its list whatever happened to the log.
+        const bool goOn = !delivered || delivered(recipients);
+        return logged && goOn;
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
     const MailSendRun::Result result = MailSendRun::Run(input.recipients, batchSize, senders, hooks);
+    accepted.WriteAgain();
+    outcome.logError = accepted.FirstError();
+    outcome.unloggedAddresses = accepted.UnloggedNumbers();
 
     outcome.deliveredAny = result.deliveredAny;
     outcome.allGivenUp = result.allGivenUp;
@@ -96,7 +117,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     if (!result.deliveredAny) {
         log.DiscardUndelivered();
         outcome.status = FailedText;
-    } else if ((!result.failureHappened && !result.cancelled) || (listsEmpty && listsEmpty())) {
+    } else if ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty())) {
         outcome.success = true;
         outcome.status = SucceededText;
         outcome.message = SucceededText;
@@ -105,8 +126,13 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         outcome.message = EndedMessage;
     }
     outcome.logId = log.LogId();
-    outcome.pendingId = input.logId;
-    if (input.logId != -1 && result.deliveredAny && !outcome.success)
-        outcome.pendingId = KeepUndelivered(input, deliveredRecipients);
+    if (input.logId == -1)
+        return outcome;
+    // The pending mail's row is a sent one once a batch of it was logged: the composer never
+    // holds it again, so that nothing rewrites the record of who received the mail.
+    const qint64 stillPending = log.IsPending() ? input.logId : -1;
+    outcome.pendingId = stillPending;
+    if (result.deliveredAny && !outcome.success)
+        outcome.pendingId = KeepUndelivered(input, deliveredRecipients, stillPending);
     return outcome;
 }

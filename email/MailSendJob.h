@@ -42,10 +42,15 @@ public:
         QStringList notices;
         bool success = false;
         qint64 logId = -1;
-        // The pending mail the composer holds afterwards: -1 for a new mail; after a pending
-        // mail went out in part, a new pending mail with exactly the recipients not delivered
-        // (the sent one keeps what went out).
+        // The pending mail the composer holds afterwards, always a row it may rewrite: -1 for a
+        // new mail or one that went out whole; a pending mail that is still pending (nothing of
+        // it logged) keeps its row; after a pending mail went out in part, a new pending mail
+        // with exactly the recipients not delivered (the sent one keeps what went out).
         qint64 pendingId = -1;
+        // The first log write that failed (empty: none), and the addresses that received the
+        // mail without a log row.
+        QString logError;
+        QStringList unloggedAddresses;
     };
 
     inline static const QString SucceededText = QStringLiteral("邮件发送成功");
@@ -53,6 +58,11 @@ public:
     inline static const QString EndedMessage =
         QStringLiteral("邮件发送结束，发送列表里的Email地址为未发送地址，您可以继续发送或者保存为待发邮件下次发送");
     inline static const QString FailedText = QStringLiteral("邮件发送失败");
+    inline static const QString LogFailedText = QStringLiteral("邮件已发出，但发送记录保存失败，原因：");
+
+    // The box after a run whose log write failed: the reason and who received the mail without
+    // a log row.
+    static QString LogFailureMessage(const Outcome &outcome);
 
     // What the composer adds to each EmailSender: the connection's states (on the main thread) and
     // the questions a server needs answered (kept with the mailbox).
@@ -69,8 +79,10 @@ public:
     static SenderFactory EmailSenders(SenderHooks hooks);
 
     // hooks: progress and cancel of the composer (Delivered is the job's own; the given one is
-    // called after the batch is logged). listsEmpty: whether the composer has no recipient left.
-    // Throws SqlError when the log cannot be written.
+    // called after each delivered batch, whether its log write went through or not: what the
+    // server accepted leaves the lists). listsEmpty: whether the composer has no recipient left.
+    // Throws SqlError when the log cannot be written before the first batch; a log write that
+    // fails later stops the run and is told in the outcome.
     Outcome Run(const Input &input, const MailSettingsRow &settings, const QList<MailboxRow> &mailboxes,
                 MailSendRun::Hooks hooks, const std::function<bool()> &listsEmpty);
 
@@ -79,7 +91,9 @@ public:
                              EmailMessage &message);
 
 private:
-    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered);
+    // The recipients not delivered as a pending mail: rewritten into pendingId, or a new one for
+    // -1. The mail's ID, or pendingId when it cannot be written.
+    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered, qint64 pendingId);
 
     TCommon &common_;
     SenderFactory factory_;

@@ -80,15 +80,22 @@ void MailSendLogStore::LogDelivered(const QList<MailRecipient> &batch)
         WriteRow(subject_, html_, attachments_);
         common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and UserId=?"),
                         {logId_, common_.CurrentUserId});
-        pending_ = false;
     }
-    for (const MailRecipient &recipient : batch) {
+    for (const MailRecipient &recipient : batch)
         InsertRecipient(common_, logId_, recipient);
+    LeaveQueue(batch);
+    transaction.Commit();
+    // Only now: a write that failed leaves the mail pending, and the next write rewrites it.
+    pending_ = false;
+}
+
+void MailSendLogStore::LeaveQueue(const QList<MailRecipient> &batch)
+{
+    for (const MailRecipient &recipient : batch) {
         if (recipient.queueId != 0)
             common_.ExecSql(QStringLiteral("delete from EmailSendQueue where ID=? and UserId=?"),
                             {recipient.queueId, common_.CurrentUserId});
     }
-    transaction.Commit();
 }
 
 void MailSendLogStore::DiscardUndelivered()

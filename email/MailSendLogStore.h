@@ -19,8 +19,13 @@ public:
     // Before the first batch: a new mail's row is written as sent. Throws SqlError.
     void Begin(const QString &subject, const QString &html, const QString &attachments);
     // A delivered batch, in one transaction: its recipients logged and taken off the queue; the
-    // first one rewrites a pending mail as sent and replaces its saved recipients.
+    // first one rewrites a pending mail as sent and replaces its saved recipients. Throws
+    // SqlError, and then nothing of it is written: it may be written again.
     void LogDelivered(const QList<MailRecipient> &batch);
+    // The batch's queue rows alone, for a batch whose log write failed.
+    void LeaveQueue(const QList<MailRecipient> &batch);
+    // Whether the pending mail being sent is still pending (no batch logged yet).
+    bool IsPending() const { return pending_; }
     // After a run that delivered nothing: a new mail's row goes; a pending mail stays.
     void DiscardUndelivered();
     qint64 LogId() const { return logId_; }

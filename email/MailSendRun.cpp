@@ -1,8 +1,9 @@
 #include "email/MailSendRun.h"
 
+#include <QHash>
 #include <QSet>
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
@@ -62,60 +63,32 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         preparedBatch = j;
         preparedMailbox = index;
     };
-    // Batch j by the mailbox whose turn k is.
-    const auto start = [&](int j, int k) {
+
+    int j = 0;
+    // The attempt counter: attempt k goes to mailbox k mod m.
+    int k = 0;
+    // Tested right before every hand-over; the progress steps before it let the user's click in.
+    while (j < batchCount && !result.stopped && !cancelled()) {
         const int index = k % mailboxes;
+        BatchSender &sender = *senders[size_t(index)];
         if (hooks.BeforeAttempt)
             hooks.BeforeAttempt(j, batchCount, batchOf(j));
         if (preparedBatch != j || preparedMailbox != index)
             prepare(j, index);
         preparedBatch = -1;
-        BatchSender *sender = senders[size_t(index)].get();
         if (hooks.SenderStarted)
-            hooks.SenderStarted(sender);
-        sender->Start();
-    };
-    // The last delivered batch, reported while the next one is on its way.
-    std::optional<QList<MailRecipient>> unreported;
-    bool stop = false;
-    const auto report = [&] {
-        if (unreported && hooks.Delivered && !hooks.Delivered(*unreported))
-            stop = true;
-        unreported.reset();
-    };
-
-    int j = 0;
-    int k = 0;
-    bool onItsWay = batchCount > 0 && !cancelled();
-    if (onItsWay)
-        start(j, k);
-    while (onItsWay) {
-        const int index = k % mailboxes;
-        BatchSender &sender = *senders[size_t(index)];
-        // The next batch: its message taken, and on the same mailbox let go on right after this one.
-        bool ahead = false;
-        if (j + 1 < batchCount) {
-            const int next = (k + 1) % mailboxes;
-            prepare(j + 1, next);
-            ahead = next == index && sender.StartAhead();
-        }
-        try {
-            report();
-        } catch (...) {
-            // Nothing goes out that the log could not hold.
-            sender.AbortSend();
-            sender.Finish();
-            throw;
-        }
+            hooks.SenderStarted(&sender);
+        sender.Start();
+        // The next batch's message is written while this one is on its way; it goes out only
+        // after this one is logged.
+        if (j + 1 < batchCount)
+            prepare(j + 1, (k + 1) % mailboxes);
         const int code = sender.Finish();
-        onItsWay = false;
         ++k;
         if (code != 0) {
             result.failureHappened = true;
-            if (cancelled()) {
-                result.cancelled = true;
+            if (cancelled())
                 break;
-            }
             if (code != kMailboxGivenUp) {
                 if (!reasons.contains(index))
                     failedOrder << index;
@@ -127,29 +100,15 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
                 result.allGivenUp = true;
                 break;
             }
-        } else {
-            result.deliveredAny = true;
-            ++result.batchesDelivered;
-            unreported = batchOf(j);
-            ++j;
+            continue;
         }
-        onItsWay = !stop && j < batchCount && !cancelled();
-        if (onItsWay) {
-            start(j, k);
-        } else if (ahead && code == 0) {
-            // The batch that went ahead is stopped; when it was through already, it is reported.
-            sender.AbortSend();
-            sender.Start();
-            if (sender.Finish() == 0) {
-                report();
-                ++result.batchesDelivered;
-                unreported = batchOf(j);
-            }
-        }
+        result.deliveredAny = true;
+        ++result.batchesDelivered;
+        if (hooks.Delivered && !hooks.Delivered(batchOf(j)))
+            result.stopped = true;
+        ++j;
     }
-    report();
-    if (!result.allGivenUp && cancelled())
-        result.cancelled = true;
+    result.cancelled = !result.allGivenUp && j < batchCount && cancelled();
     for (int index : failedOrder) {
         result.notices << QStringLiteral("邮箱[") + senders[size_t(index)]->FromAddress() + QStringLiteral("]\r\n")
                               + reasons.value(index);

@@ -32,8 +32,8 @@ public:
     virtual int Send(const QStringList &addresses, const QStringList &names) = 0;
     // Send in steps, so that the run goes on with its own work while a batch is on its way:
     // Prepare takes the run's message as it stands for the batch (also while an earlier batch is
-    // on its way), Start sends the prepared batch, Finish waits for it and answers as Send. A
-    // sender without steps of its own sends in Start.
+    // on its way), Start sends the prepared batch (nothing, when AbortSend came first), Finish
+    // waits for it and answers as Send. A sender without steps of its own sends in Start.
     virtual void Prepare(const QStringList &addresses, const QStringList &names)
     {
         preparedAddresses_ = addresses;
@@ -41,9 +41,6 @@ public:
     }
     virtual void Start() { startedCode_ = Send(preparedAddresses_, preparedNames_); }
     virtual int Finish() { return startedCode_; }
-    // Lets the prepared batch follow the one on its way at once when that one is delivered, so
-    // that Start finds it started; true when the sender does so.
-    virtual bool StartAhead() { return false; }
     virtual void AbortSend() = 0;
     virtual QString FromAddress() const = 0;
     virtual QString LastError() const = 0;
@@ -67,8 +64,8 @@ public:
         // Before the message for a batch is taken (its subject): for the batch about to be sent
         // or, while one is on its way, for the next.
         std::function<void(const QList<MailRecipient> &recipients)> Compose;
-        // After a batch was delivered, in the order of the batches, while the next one is on its
-        // way: log it and take it off the lists. False stops the run.
+        // After a batch was delivered, in the order of the batches, before the next one is handed
+        // over: log it and take it off the lists. False (the log could not hold it) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> Delivered;
         // The current sender's abort, for the cancel button while it sends.
         std::function<void(BatchSender *sender)> SenderStarted;
@@ -80,8 +77,11 @@ public:
     {
         bool deliveredAny = false;
         bool failureHappened = false;
+        // The user cancelled with batches left.
         bool cancelled = false;
         bool allGivenUp = false;
+        // Delivered stopped the run.
+        bool stopped = false;
         // One per mailbox that failed: "邮箱[address]\r\n" + its last reason.
         QStringList notices;
         int batchesDelivered = 0;

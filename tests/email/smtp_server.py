@@ -4,10 +4,12 @@
 Prints its port on the first line of stdout, then serves until stdin closes. Every message is
 saved in the folder as N.eml, with N.json holding the envelope, whether the client logged in and
 the client's port (one per connection).
-Recipients whose address starts with "reject" are refused with 550; the server offers AUTH and
-accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
+Recipients whose address starts with "reject" are refused with 550; a message to one whose address
+starts with "slow" is saved at once but answered only after 1.5 seconds. The server offers AUTH
+and accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
 import argparse
+import asyncio
 import json
 import os
 import socket
@@ -37,6 +39,8 @@ class Saver:
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "authenticated": bool(session.authenticated), "port": session.peer[1]}, f)
+        if any(address.lower().startswith("slow") for address in envelope.rcpt_tos):
+            await asyncio.sleep(1.5)
         return "250 Message accepted for delivery"
 
 

@@ -221,6 +221,30 @@ private slots:
         QCOMPARE(clock.waits, waits);
     }
 
+    // The user cancels while the mailbox waits its interval: the waiting batch is not handed
+    // over.
+    void cancelWhileWaitingSendsNothing()
+    {
+        int calls = 0;
+        SteppedClock clock;
+        EmailSender *cancelled = nullptr;
+        SenderClock steps = clock.Clock();
+        const auto step = steps.WaitHalfSecond;
+        steps.WaitHalfSecond = [&] {
+            step();
+            if (clock.waits == 3)
+                cancelled->AbortSend();
+        };
+        auto sender = FakeSender(std::make_unique<RecordingTransport>(SmtpOutcome{}, &calls), 10, steps);
+        cancelled = sender.get();
+        EmailMessage message = ComposedMail();
+        sender->SetMessage(&message);
+        QCOMPARE(sender->Send({QStringLiteral("a@example.cn")}, {QString()}), 0);
+        QCOMPARE(sender->Send({QStringLiteral("b@example.cn")}, {QString()}), -3);
+        QCOMPARE(calls, 1);
+        QCOMPARE(clock.waits, 3);
+    }
+
     void blindCopiesLeaveTheToListAlone()
     {
         int calls = 0;

@@ -1,6 +1,11 @@
 // The mail composer window on the embedded database.
 
+#include "core/NewSpeedButton.h"
+#include "core/ProgressForm.h"
 #include "core/ProtectedValue.h"
+#include "email/EmailSendLogForm.h"
+#include "email/MailSendJob.h"
+#include "email/MailSendLogStore.h"
 #include "email/EmailSendForm.h"
 #include "email/HtmlDocument.h"
 #include "email/KSEditX.h"
@@ -20,6 +25,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QtTest>
 
 class TestEmailSendForm : public QObject
@@ -28,6 +35,37 @@ class TestEmailSendForm : public QObject
 
 private:
     std::unique_ptr<EmbeddedCommon> db;
+
+    // The mail settings (one message per address when maxCount is 1) and one mailbox on the server.
+    void Mailbox(const LoopbackServer &server, int maxCount = 20, int interval = 0)
+    {
+        db->Run(QStringLiteral("insert into EMailSet (SendMaxCount, SendInterval, BCCSend, UserId) values (?, ?, 0, 'bob')"),
+                {maxCount, interval});
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, ReplyEMail, SMTP_Addr, SMTP_Port, Enabled, UserId) "
+                               "values ('me@example.cn', 'me@example.cn', '127.0.0.1', ?, 1, 'bob')"),
+                {server.port});
+    }
+
+    static TProgressForm *ShownProgress()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *progress = qobject_cast<TProgressForm *>(widget); progress && progress->isVisible())
+                return progress;
+        }
+        return nullptr;
+    }
+
+    // A click as the user makes it: press and release wait in the event queue until the running
+    // send lets its events through.
+    static void PostClick(QWidget *button)
+    {
+        const QPointF centre = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(centre);
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                             Qt::NoButton, Qt::NoModifier));
+    }
 
     void Queue(const QString &name, const QString &address)
     {
@@ -149,6 +187,95 @@ private slots:
         QCOMPARE(form.StatusPanel2->text(), QStringLiteral("邮件发送成功"));
         QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
         QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog")), QStringList({QStringLiteral("<%姓名%>您好")}));
+    }
+
+    // 取消 clicked through the event queue while the first of three messages is on its way, or
+    // while the mailbox waits its interval before the second: nothing is handed over after it.
+    void cancelClickStopsBeforeTheNextMessage_data()
+    {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("message on its way") << QStringList{"slow1@example.cn", "x2@example.cn", "x3@example.cn"} << 0;
+        QTest::newRow("mailbox waiting") << QStringList{"a1@example.cn", "a2@example.cn", "a3@example.cn"} << 1;
+    }
+    void cancelClickStopsBeforeTheNextMessage()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(int, interval);
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server, 1, interval);
+        TEmailSendForm form(nullptr, *db->common);
+        form.show();
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        form.LoadAddresses(addresses.join(u','), true, false);
+        QTimer clicker;
+        bool clicked = false;
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            TProgressForm *progress = ShownProgress();
+            if (!clicked && progress && server.Received() == 1) {
+                clicked = true;
+                PostClick(progress->SpeedButton1);
+            }
+        });
+        clicker.start(20);
+        QStringList messages;
+        MessageCollector collector(&messages);
+        form.Button1->click();
+        QVERIFY(clicked);
+        QCOMPARE(server.Received(), 1);
+        QCOMPARE(messages, QStringList({MailSendJob::EndedMessage}));
+        QCOMPARE(form.CheckListBox1->count(), 2);
+        QCOMPARE(form.CheckListBox1->item(0)->text(), addresses[1]);
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({addresses[0]}));
+    }
+
+    // A pending mail whose log fails after its first address: the next address was already
+    // delivered and leaves the list, the third is not sent, the box names who has no log row,
+    // the log window shows the run, and a save afterwards keeps the record of the first.
+    void failedLogKeepsTheSentRecord()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server, 1);
+        const qint64 id = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("待发"), QString(), {}, {});
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.StateFilter = QStringLiteral("[状态]=1");
+        log.LoadRecords();
+        QCOMPARE(log.List.rowCount(), 0);
+        EmailSendLogForm = &log;
+        TEmailSendForm form(nullptr, *db->common, id);
+        form.Edit1->setText(QStringLiteral("通知"));
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        form.LoadAddresses(QStringLiteral("a@example.cn,b@example.cn,c@example.cn"), true, false);
+        db->Run(QStringLiteral("create trigger FullDisk before insert on EmailSendLogAddr "
+                               "when (select count(*) from EmailSendLogAddr) >= 1 begin select raise(abort, '磁盘已满'); end"));
+        QStringList messages;
+        {
+            MessageCollector collector(&messages);
+            form.Button1->click();
+        }
+        QCOMPARE(server.Received(), 2);
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].startsWith(MailSendJob::LogFailedText) && messages[0].contains(QStringLiteral("b@example.cn")),
+                 qPrintable(messages[0]));
+        QCOMPARE(messages[1], MailSendJob::EndedMessage);
+        QCOMPARE(form.CheckListBox1->count(), 1);
+        QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("c@example.cn"));
+        QCOMPARE(log.List.rowCount(), 1);
+        QVERIFY(form.LogId != id);
+
+        db->Run(QStringLiteral("drop trigger FullDisk"));
+        log.StateFilter = QStringLiteral("[状态]=2");
+        form.SaveButton->click();
+        QVERIFY(form.LogId != id && form.LogId != -1);
+        QCOMPARE(db->Column(QStringLiteral("select 状态 || '|' || Email from EmailSendLog join EmailSendLogAddr "
+                                           "on 邮件编号=EmailSendLog.ID order by 状态, Email")),
+                 QStringList({QStringLiteral("1|a@example.cn"), QStringLiteral("2|c@example.cn")}));
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=") + QString::number(id)),
+                 QStringList({QStringLiteral("1")}));
+        QCOMPARE(log.List.rowCount(), 1);
+        QCOMPARE(log.List.record(0).value(QStringLiteral("ID")).toLongLong(), form.LogId);
     }
 
     // A server without encryption: the user is asked before the password crosses in clear, his

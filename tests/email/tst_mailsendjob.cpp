@@ -1,6 +1,7 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
 #include "email/MailSendJob.h"
+#include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
 #include "MimeReadBack.h"
 #include "tests/core/EmbeddedCommon.h"
@@ -290,8 +291,8 @@ private slots:
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
     }
 
-    // The user cancels as the second message is logged: the one on its way is stopped or, when it
-    // was through already, logged; nothing after it goes out, and the rest stay queued.
+    // The user cancels as the second message is logged: nothing after it goes out, and the rest
+    // stay queued.
     void cancelledLoopbackRunLogsWhatWentOut()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -312,9 +313,72 @@ private slots:
             MailSendJob(*db->common).Run(input, MailSettingsRow(), {LoopbackMailbox(server)}, hooks, {});
         QVERIFY(outcome.cancelled);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
-        QVERIFY(logged == 2 || logged == 3);
+        QCOMPARE(logged, 2);
         CheckDelivered(server, input.recipients.mid(0, logged));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 6 - logged);
+    }
+
+    // The log fails after its first address (SendMaxCount 1, a full disk as a trigger): what the
+    // server accepted leaves the queue at once, nothing goes out after the failed write, the
+    // outcome names who received the mail without a log row, and the composer is never left
+    // holding the sent record.
+    void failedLogWriteStopsTheRun_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("new mail") << false;
+        QTest::newRow("pending mail") << true;
+    }
+    void failedLogWriteStopsTheRun()
+    {
+        QFETCH(bool, pending);
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(3));
+        if (pending) {
+            input.logId = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("待发"), input.composition.html,
+                                                        {}, input.recipients);
+        }
+        db->Run(QStringLiteral("create trigger FullDisk before insert on EmailSendLogAddr "
+                               "when (select count(*) from EmailSendLogAddr) >= 1 begin select raise(abort, '磁盘已满'); end"));
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::Outcome outcome = MailSendJob(*db->common).Run(input, settings, {LoopbackMailbox(server)}, {}, [this] {
+            return Count(QStringLiteral("EmailSendQueue")) == 0;
+        });
+        QCOMPARE(server.Received(), 2);
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendQueue")), QStringList({QStringLiteral("r3@example.cn")}));
+        QVERIFY2(outcome.logError.contains(QStringLiteral("磁盘已满")), qPrintable(outcome.logError));
+        QCOMPARE(outcome.unloggedAddresses, QStringList({QStringLiteral("r2@example.cn")}));
+        QVERIFY(MailSendJob::LogFailureMessage(outcome).contains(QStringLiteral("r2@example.cn")));
+        QVERIFY(!outcome.success);
+        QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
+        // The record of r1 stands as sent, and the composer does not hold it.
+        QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 状态 from EmailSendLog")),
+                 QStringList({QStringLiteral("%1|1").arg(outcome.logId)}));
+        QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr")),
+                 QStringList({QStringLiteral("%1|r1@example.cn").arg(outcome.logId)}));
+        QCOMPARE(outcome.pendingId, -1);
+    }
+
+    // A pending mail whose first log write fails stays pending, and the composer keeps it: it
+    // holds no record of a delivery that a save could rewrite.
+    void pendingMailWhoseLogNeverWorkedStaysPending()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(3));
+        input.logId = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("待发"), input.composition.html, {},
+                                                    input.recipients);
+        db->Run(QStringLiteral("create trigger FullDisk before update on EmailSendLog begin select raise(abort, '磁盘已满'); end"));
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common).Run(input, settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(server.Received(), 1);
+        QCOMPARE(outcome.unloggedAddresses, QStringList({QStringLiteral("r1@example.cn")}));
+        QCOMPARE(outcome.pendingId, input.logId);
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QStringLiteral("2")}));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 2);
     }
 
     void twoLoopbackServersShareTheRun()

@@ -40,26 +40,21 @@ QList<MailRecipient> Recipients(int count)
 }
 
 // A mailbox that sends in steps, noting each in the run's journal; it refuses the attempts whose
-// numbers (from 1) are listed. One that goes ahead lets the next batch follow at once; one that
-// is late to abort delivers what it was sending all the same.
+// numbers (from 1) are listed. While an attempt is on its way (in Finish) it runs duringFinish
+// with the attempt's number, where a test acts as the user would; one that is late to abort
+// delivers what it was sending all the same.
 struct StepWays
 {
-    bool goesAhead = false;
     bool lateToAbort = false;
+    std::function<void(int attempt)> duringFinish;
 };
 
 class StepMailbox : public BatchSender
 {
 public:
     StepMailbox(QString address, QList<int> refused, QStringList *journal, StepWays ways = {})
-        : address_(std::move(address)), refused_(std::move(refused)), journal_(journal), ways_(ways)
+        : address_(std::move(address)), refused_(std::move(refused)), journal_(journal), ways_(std::move(ways))
     {
-    }
-    bool StartAhead() override
-    {
-        if (ways_.goesAhead)
-            *journal_ << address_ + QStringLiteral(" lets go ahead ") + prepared_;
-        return ways_.goesAhead;
     }
     int Send(const QStringList &addresses, const QStringList &names) override
     {
@@ -75,11 +70,15 @@ public:
     void Start() override
     {
         current_ = prepared_;
+        aborted_ = false;
         *journal_ << address_ + QStringLiteral(" starts ") + current_;
     }
     int Finish() override
     {
-        const bool refuses = refused_.contains(++attempts_) || (aborted_ && !ways_.lateToAbort);
+        ++attempts_;
+        if (ways_.duringFinish)
+            ways_.duringFinish(attempts_);
+        const bool refuses = refused_.contains(attempts_) || (aborted_ && !ways_.lateToAbort);
         *journal_ << address_ + (refuses ? QStringLiteral(" fails ") : QStringLiteral(" delivers ")) + current_;
         return refuses ? -3 : 0;
     }
@@ -188,69 +187,79 @@ private slots:
                                               QStringLiteral("邮箱[B]\r\n邮件发送失败。\r\n原因:550 refused")}));
     }
 
-    // The user cancels while the second batch is on its way: the progress window aborts it, and
-    // nothing follows.
+    // The user cancels while a batch is on its way: the progress window aborts it, and nothing
+    // is handed over after it; a batch that was too far to stop is logged all the same.
+    void cancelWhileABatchIsOnItsWay_data()
+    {
+        QTest::addColumn<bool>("lateToAbort");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("delivered");
+        QTest::newRow("stopped") << false
+                                 << QStringList{"A takes r1@example.cn", "A starts r1@example.cn", "A takes r2@example.cn",
+                                                "A delivers r1@example.cn", "logged r1@example.cn",
+                                                "A starts r2@example.cn", "A takes r3@example.cn", "A aborts",
+                                                "A fails r2@example.cn"}
+                                 << 1;
+        QTest::newRow("too far to stop") << true
+                                         << QStringList{"A takes r1@example.cn", "A starts r1@example.cn",
+                                                        "A takes r2@example.cn", "A delivers r1@example.cn",
+                                                        "logged r1@example.cn", "A starts r2@example.cn",
+                                                        "A takes r3@example.cn", "A aborts", "A delivers r2@example.cn",
+                                                        "logged r2@example.cn"}
+                                         << 2;
+    }
     void cancelWhileABatchIsOnItsWay()
     {
+        QFETCH(bool, lateToAbort);
+        QFETCH(QStringList, expected);
+        QFETCH(int, delivered);
         QStringList journal;
         bool cancel = false;
-        std::vector<std::unique_ptr<BatchSender>> senders;
-        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal));
-        MailSendRun::Hooks hooks;
         BatchSender *onItsWay = nullptr;
-        hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
-        int delivered = 0;
-        hooks.Delivered = [&](const QList<MailRecipient> &) {
-            ++delivered;
-            cancel = true;
-            onItsWay->AbortSend();
-            return true;
-        };
-        hooks.Cancelled = [&cancel] { return cancel; };
-        const MailSendRun::Result result = MailSendRun::Run(Recipients(3), 1, senders, hooks);
-        QCOMPARE(journal, QStringList({"A takes r1@example.cn", "A starts r1@example.cn", "A takes r2@example.cn",
-                                       "A delivers r1@example.cn", "A starts r2@example.cn", "A takes r3@example.cn",
-                                       "A aborts", "A fails r2@example.cn"}));
-        QVERIFY(result.cancelled);
-        QCOMPARE(result.batchesDelivered, 1);
-        QCOMPARE(delivered, 1);
-    }
-
-    // The user cancels while a batch is on its way and the next one went ahead; both are too far
-    // to stop: both are reported as delivered, and nothing follows.
-    void cancelAfterTheNextBatchWentAhead()
-    {
-        QStringList journal;
-        bool cancel = false;
-        std::vector<std::unique_ptr<BatchSender>> senders;
-        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal,
-                                                        StepWays{true, true}));
-        MailSendRun::Hooks hooks;
-        BatchSender *onItsWay = nullptr;
-        hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
-        hooks.Delivered = [&](const QList<MailRecipient> &batch) {
-            journal << QStringLiteral("logged ") + batch.first().address;
-            if (!cancel) {
+        StepWays ways;
+        ways.lateToAbort = lateToAbort;
+        ways.duringFinish = [&](int attempt) {
+            if (attempt == 2) {
                 cancel = true;
                 onItsWay->AbortSend();
             }
+        };
+        std::vector<std::unique_ptr<BatchSender>> senders;
+        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal, ways));
+        MailSendRun::Hooks hooks;
+        hooks.SenderStarted = [&onItsWay](BatchSender *sender) { onItsWay = sender; };
+        hooks.Delivered = [&journal](const QList<MailRecipient> &batch) {
+            journal << QStringLiteral("logged ") + batch.first().address;
             return true;
         };
         hooks.Cancelled = [&cancel] { return cancel; };
         const MailSendRun::Result result = MailSendRun::Run(Recipients(4), 1, senders, hooks);
-        QCOMPARE(journal, QStringList({"A takes r1@example.cn", "A starts r1@example.cn", "A takes r2@example.cn",
-                                       "A lets go ahead r2@example.cn", "A delivers r1@example.cn",
-                                       "A starts r2@example.cn", "A takes r3@example.cn", "A lets go ahead r3@example.cn",
-                                       "logged r1@example.cn", "A aborts", "A delivers r2@example.cn", "A aborts",
-                                       "A starts r3@example.cn", "A delivers r3@example.cn", "logged r2@example.cn",
-                                       "logged r3@example.cn"}));
+        QCOMPARE(journal, expected);
         QVERIFY(result.cancelled);
-        QCOMPARE(result.batchesDelivered, 3);
+        QCOMPARE(result.batchesDelivered, delivered);
     }
 
-    // The next batch's message is taken while one is on its way and the last delivered batch is
-    // reported meanwhile, in order; a refused batch goes to the next mailbox with its own message,
-    // not the one taken ahead for the batch after it.
+    // A cancel that comes while the last batch is on its way, too late to stop it: everything
+    // went out, and the run says so.
+    void cancelAfterTheLastBatchIsNoCancel()
+    {
+        QStringList journal;
+        bool cancel = false;
+        StepWays ways;
+        ways.lateToAbort = true;
+        ways.duringFinish = [&cancel](int attempt) { cancel = cancel || attempt == 2; };
+        std::vector<std::unique_ptr<BatchSender>> senders;
+        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal, ways));
+        MailSendRun::Hooks hooks;
+        hooks.Cancelled = [&cancel] { return cancel; };
+        const MailSendRun::Result result = MailSendRun::Run(Recipients(2), 1, senders, hooks);
+        QVERIFY(!result.cancelled);
+        QCOMPARE(result.batchesDelivered, 2);
+    }
+
+    // The next batch's message is taken while one is on its way, but the next batch is handed
+    // over only after the one before is logged; a refused batch goes to the next mailbox with its
+    // own message, not the one taken ahead for the batch after it.
     void nextBatchTakenWhileOneIsOnItsWay()
     {
         QStringList journal;
@@ -267,31 +276,33 @@ private slots:
         QCOMPARE(journal, QStringList({
                               "subject 客户1", "A takes r1@example.cn", "A starts r1@example.cn",
                               "subject 客户2", "B takes r2@example.cn", "A delivers r1@example.cn",
-                              "B starts r2@example.cn",
-                              "subject 客户3", "A takes r3@example.cn", "logged r1@example.cn", "B delivers r2@example.cn",
-                              "A starts r3@example.cn",
-                              "subject 客户4", "B takes r4@example.cn", "logged r2@example.cn", "A fails r3@example.cn",
+                              "logged r1@example.cn", "B starts r2@example.cn",
+                              "subject 客户3", "A takes r3@example.cn", "B delivers r2@example.cn",
+                              "logged r2@example.cn", "A starts r3@example.cn",
+                              "subject 客户4", "B takes r4@example.cn", "A fails r3@example.cn",
                               // r3 again, on B, which had taken r4's message ahead.
                               "subject 客户3", "B takes r3@example.cn", "B starts r3@example.cn",
                               "subject 客户4", "A takes r4@example.cn", "B delivers r3@example.cn",
-                              "A starts r4@example.cn", "logged r3@example.cn", "A delivers r4@example.cn",
+                              "logged r3@example.cn", "A starts r4@example.cn", "A delivers r4@example.cn",
                               "logged r4@example.cn"}));
         QCOMPARE(result.batchesDelivered, 4);
         QCOMPARE(result.notices, QStringList({QStringLiteral("邮箱[A]\r\n邮件发送失败。\r\n原因:550 refused")}));
     }
 
-    // A log that cannot be written ends the run, and the batch on its way is stopped first.
-    void failedLogStopsTheBatchOnItsWay()
+    // A log that cannot be written ends the run before the next batch is handed over.
+    void failedLogStopsTheRun()
     {
         QStringList journal;
         std::vector<std::unique_ptr<BatchSender>> senders;
         senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal));
         MailSendRun::Hooks hooks;
-        hooks.Delivered = [](const QList<MailRecipient> &) -> bool { throw std::runtime_error("log"); };
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, MailSendRun::Run(Recipients(3), 1, senders, hooks));
+        hooks.Delivered = [](const QList<MailRecipient> &) { return false; };
+        const MailSendRun::Result result = MailSendRun::Run(Recipients(3), 1, senders, hooks);
         QCOMPARE(journal, QStringList({"A takes r1@example.cn", "A starts r1@example.cn", "A takes r2@example.cn",
-                                       "A delivers r1@example.cn", "A starts r2@example.cn", "A takes r3@example.cn",
-                                       "A aborts", "A fails r2@example.cn"}));
+                                       "A delivers r1@example.cn"}));
+        QVERIFY(result.stopped);
+        QVERIFY(!result.cancelled);
+        QCOMPARE(result.batchesDelivered, 1);
     }
 };
 
