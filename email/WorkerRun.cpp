@@ -2,18 +2,7 @@
 
 #include <QCoreApplication>
 
-#include <memory>
 #include <utility>
-
-void RunOnWorker(const std::function<void()> &job)
-{
-    std::unique_ptr<QThread> worker(QThread::create(job));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-}
 
 void PostToMainThread(std::function<void()> call)
 {
@@ -36,13 +25,7 @@ WorkerThread::~WorkerThread()
 
 void WorkerThread::Run(const std::function<void()> &job)
 {
-    QEventLoop loop;
-    QMetaObject::invokeMethod(context_, [&job, &loop] {
-        job();
-        // Queued: the loop may not have started yet, and lives on the calling thread.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
-    loop.exec();
+    Wait(Start(job));
 }
 
 int WorkerThread::Start(std::function<void()> job)
@@ -71,4 +54,10 @@ void WorkerThread::Wait(int ticket)
         if (outer)
             outer->quit();
     }
+}
+
+void RunOnWorker(const std::function<void()> &job)
+{
+    WorkerThread worker;
+    worker.Run(job);
 }

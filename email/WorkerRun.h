@@ -1,13 +1,11 @@
 #pragma once
-// Runs a blocking network job on a worker thread while the calling (main) thread keeps handling
-// its events, and returns when the job is done.
+// Blocking network jobs on a worker thread while the calling (main) thread keeps handling its
+// events: WorkerThread for a series of jobs, RunOnWorker for one job on a thread of its own.
 
 #include <QEventLoop>
 #include <QThread>
 
 #include <functional>
-
-void RunOnWorker(const std::function<void()> &job);
 
 // Posts a call to the main thread: a callback of a worker becomes a later call there.
 void PostToMainThread(std::function<void()> call);
@@ -27,7 +25,8 @@ public:
     WorkerThread(const WorkerThread &) = delete;
     WorkerThread &operator=(const WorkerThread &) = delete;
 
-    // As RunOnWorker, on this thread.
+    // Runs the job on this thread and returns when it is done, handling the calling thread's
+    // events meanwhile.
     void Run(const std::function<void()> &job);
     // Queues the job after the ones before it and returns at once with its ticket; Wait, on the
     // thread that made this worker, returns when the job of the ticket is done, handling that
@@ -45,3 +44,6 @@ private:
     int finished_ = 0;
     QEventLoop *waiting_ = nullptr;
 };
+
+// The job on a worker thread of its own, as WorkerThread::Run.
+void RunOnWorker(const std::function<void()> &job);
