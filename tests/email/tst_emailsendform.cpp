@@ -189,6 +189,35 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog")), QStringList({QStringLiteral("<%姓名%>您好")}));
     }
 
+    // The open mail log window shows what a send or a save wrote.
+    void openMailLogShowsTheNewMail_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("保存为待发邮件") << false;
+        QTest::newRow("发送") << true;
+    }
+    void openMailLogShowsTheNewMail()
+    {
+        QFETCH(bool, send);
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server);
+        Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.StateFilter = send ? QStringLiteral("[状态]=1") : QStringLiteral("[状态]=2");
+        log.LoadRecords();
+        QCOMPARE(log.List.rowCount(), 0);
+        EmailSendLogForm = &log;
+        TEmailSendForm form(nullptr, *db->common);
+        form.Edit1->setText(QStringLiteral("通知"));
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        QStringList messages;
+        MessageCollector collector(&messages);
+        (send ? form.Button1 : form.SaveButton)->click();
+        QCOMPARE(log.List.rowCount(), 1);
+        QCOMPARE(log.CurrentSubject(), QStringLiteral("通知"));
+    }
+
     // 取消 clicked through the event queue while the first of three messages is on its way, or
     // while the mailbox waits its interval before the second: nothing is handed over after it.
     void cancelClickStopsBeforeTheNextMessage_data()
