@@ -97,9 +97,9 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         QStringList addresses;
         for (const MailRecipient &recipient : recipients)
             addresses << recipient.address;
-        const bool logged = accepted.Log(
-            addresses, [&] { log.LogDelivered(recipients); }, [&log, recipients] { log.LogDelivered(recipients); },
-            [&] { log.LeaveQueue(recipients); });
+        // The log write takes no queue rows: written again at the end as it is.
+        const auto write = [&log, recipients] { log.LogDelivered(recipients); };
+        const bool logged = accepted.Log(addresses, write, write, [&] { log.LeaveQueue(recipients); });
         // The composer takes them off its list whatever happened to the log.
         const bool goOn = !delivered || delivered(recipients);
         return logged && goOn;
