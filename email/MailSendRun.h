@@ -32,8 +32,9 @@ public:
     virtual int Send(const QStringList &addresses, const QStringList &names) = 0;
     // Send in steps, so that the run goes on with its own work while a batch is on its way:
     // Prepare takes the run's message as it stands for the batch (also while an earlier batch is
-    // on its way), Start sends the prepared batch (nothing, when AbortSend came first), Finish
-    // waits for it and answers as Send. A sender without steps of its own sends in Start.
+    // on its way), Start sends the prepared batch (a sender that waits first hands nothing over
+    // when AbortSend comes during the wait), Finish waits for it and answers as Send. A sender
+    // without steps of its own sends in Start.
     virtual void Prepare(const QStringList &addresses, const QStringList &names)
     {
         preparedAddresses_ = addresses;
