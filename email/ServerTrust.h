@@ -16,6 +16,10 @@ struct TrustQuestion
     QString host;
     // The server's certificate (SHA-256, lower-case hexadecimal) for Kind::Certificate.
     QString certificateSha256;
+    // The certificate the user trusted for the server before, when the server now shows another.
+    QString trustedBefore;
+
+    bool CertificateChanged() const { return !trustedBefore.isEmpty() && trustedBefore != certificateSha256; }
 
     bool IsAsked() const { return kind != Kind::None; }
 };
@@ -26,8 +30,12 @@ struct ServerTrust
     std::optional<bool> plainLogin;
     // The certificate the user trusts for this server; empty: none.
     QString certificateSha256;
+    // The certificate the user refused in this run: he is not asked about it again before the
+    // next run. Never saved.
+    QString refusedSha256;
 
-    // Whether the user's answer to this question is known (a refused certificate is asked again).
+    // Whether the user's answer to this question is known (a refused certificate is asked again
+    // in the next run).
     bool Answered(const TrustQuestion &question) const;
     void Record(const TrustQuestion &question, bool accepted);
 

@@ -257,6 +257,69 @@ private slots:
         QCOMPARE(impostor.Received(), 0);
     }
 
+    // A certificate the user refused is not asked about again in the same run (one question for
+    // the run's three messages); the next run asks again.
+    void refusedCertificateIsAskedOncePerRun()
+    {
+        TestCertificate certificate;
+        QVERIFY(certificate.Make());
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER, certificate.ServerArguments());
+        QVERIFY(server.IsRunning());
+        EmailMessage message = PlainMail();
+        RecordingDecider decider{false, {}};
+        for (int run = 1; run <= 2; ++run) {
+            auto sender = LoopbackSender(server.port, QStringLiteral("me"));
+            sender->SetMessage(&message);
+            sender->DecideTrust = decider.Decider();
+            for (const char *address : {"a@example.cn", "b@example.cn", "c@example.cn"}) {
+                QCOMPARE(sender->Send({QString::fromLatin1(address)}, {QString()}), EmailSender::ConnectFailed);
+                QVERIFY2(sender->LastError.contains(certificate.Fingerprint()), qPrintable(sender->LastError));
+            }
+            QCOMPARE(decider.asked.size(), run);
+        }
+        QCOMPARE(server.Received(), 0);
+    }
+
+    // The server shows another certificate than the one the user trusted: the question says that
+    // it changed and names both fingerprints; refused, the old one stays trusted.
+    void changedCertificateIsToldAsChanged()
+    {
+        EmbeddedCommon db;
+        TestCertificate before;
+        TestCertificate now;
+        QVERIFY(before.Make());
+        QVERIFY(now.Make());
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER, now.ServerArguments());
+        QVERIFY(server.IsRunning());
+        PlaceMessage(server, QStringLiteral("m1"));
+        MailboxRow mailbox = Pop3Mailbox(server.port);
+        mailbox.pop3Trust.certificateSha256 = before.Fingerprint().remove(u':').toLower();
+        RecordingDecider decider{false, {}};
+        EmailReceiver::Hooks hooks;
+        ServerTrust answered;
+        hooks.DecideTrust = [&](const TrustQuestion &question, ServerTrust &trust) {
+            decider.Decider()(question, trust);
+            answered = trust;
+            return false;
+        };
+        EmailReceiver receiver(*db.common, mailbox);
+        QCOMPARE(receiver.ReceiveAll(hooks), EmailReceiver::ConnectFailed);
+        QCOMPARE(decider.asked.size(), 1);
+        const QString text = ServerTrust::QuestionText(decider.asked.first());
+        QVERIFY2(text.contains(QStringLiteral("证书已经改变")), qPrintable(text));
+        QVERIFY2(text.contains(before.Fingerprint()) && text.contains(now.Fingerprint()), qPrintable(text));
+        QVERIFY(text.indexOf(before.Fingerprint()) < text.indexOf(now.Fingerprint()));
+        QVERIFY2(receiver.LastError.contains(QStringLiteral("证书已经改变")) && receiver.LastError.contains(now.Fingerprint()),
+                 qPrintable(receiver.LastError));
+        QCOMPARE(answered.certificateSha256, mailbox.pop3Trust.certificateSha256);
+        QCOMPARE(server.Read(QStringLiteral("logins.txt")), QByteArray());
+
+        // A server never trusted before gets the first-time question.
+        TrustQuestion first = decider.asked.first();
+        first.trustedBefore.clear();
+        QVERIFY(!ServerTrust::QuestionText(first).contains(QStringLiteral("证书已经改变")));
+    }
+
     void clearPop3LoginNeedsTheUsersWord_data() { AddAnswerRows(); }
     void clearPop3LoginNeedsTheUsersWord()
     {
