@@ -52,6 +52,7 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
             result.notices << std::pair{mailbox.email + QStringLiteral("邮箱"), receiver.LastError};
         else
             result.total += received;
+        result.stored += receiver.Stored;
         notStored += receiver.NotStored;
         if (receiver.NotStored > 0)
             notStoredReason = receiver.NotStoredReason;
@@ -64,6 +65,9 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
     if (!unreadable.isEmpty())
         result.notices << std::pair{UnreadableTitle, QStringLiteral("以下邮件无法解析，已留在服务器上：\r\n")
                                                          + unreadable.join(QStringLiteral("\r\n"))};
+    // A mailbox cut off after storing had new mail, though it reported no count.
+    if (result.total == 0 && result.stored == 0)
+        result.notices << std::pair{QString(), NoNewMailText};
     return result;
 }
 
@@ -123,8 +127,6 @@ bool ReceiveAllMail(TCommon &common)
     const Result result = ReceiveMailboxes(common, mailboxes, hooks);
     for (const auto &[title, text] : result.notices)
         TCommon::ShowTimedNotice(title, text, 5);
-    if (result.total == 0)
-        TCommon::ShowTimedNotice(QString(), QStringLiteral("没有新邮件"), 5);
     delete progress;
     receiving = false;
     common.UpdateMailInboxCaption();
