@@ -6,6 +6,7 @@
 #include "email/ConnectionStatusText.h"
 #include "email/EmailReceiver.h"
 #include "email/EmailSender.h"
+#include "email/MailReceiveRun.h"
 #include "email/TemplateUpload.h"
 #include "LoopbackServer.h"
 #include "MimeReadBack.h"
@@ -278,6 +279,33 @@ private slots:
             QCOMPARE(decider.asked.size(), run);
         }
         QCOMPARE(server.Received(), 0);
+    }
+
+    // Two mailboxes of one receive run on the same server: its certificate, refused for the
+    // first, is not asked about again for the second.
+    void refusedCertificateIsAskedOncePerReceiveRun()
+    {
+        EmbeddedCommon db;
+        TestCertificate certificate;
+        QVERIFY(certificate.Make());
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER, certificate.ServerArguments());
+        QVERIFY(server.IsRunning());
+        PlaceMessage(server, QStringLiteral("m1"));
+        MailboxRow second = Pop3Mailbox(server.port);
+        second.id = 2;
+        second.email = QStringLiteral("other@example.cn");
+        RecordingDecider decider{false, {}};
+        MailReceiveRun::Hooks hooks;
+        hooks.DecideTrust = [&decider](const MailboxRow &, const TrustQuestion &question, ServerTrust &trust) {
+            return decider.Decider()(question, trust);
+        };
+        const MailReceiveRun::Result result =
+            MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3Mailbox(server.port), second}, hooks);
+        QCOMPARE(decider.asked.size(), 1);
+        QCOMPARE(result.notices.size(), 3);
+        for (int n = 0; n < 2; ++n)
+            QVERIFY2(result.notices[n].second.contains(certificate.Fingerprint()), qPrintable(result.notices[n].second));
+        QCOMPARE(server.Read(QStringLiteral("logins.txt")), QByteArray());
     }
 
     // The server shows another certificate than the one the user trusted: the question says that
