@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSet>
 
 namespace MailReceiveRun {
 
@@ -29,8 +28,8 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
     int notStored = 0;
     QString notStoredReason;
     QStringList unreadable;
-    // Certificates the user refused in this run: mailboxes on the same server do not ask again.
-    QSet<QString> refused;
+    // Mailboxes on the same server do not ask again about a certificate refused in this run.
+    const RunRefusals refusals;
     const int n = int(mailboxes.size());
     for (int i = 0; i < n && !(hooks.Cancelled && hooks.Cancelled()); ++i) {
         const MailboxRow &mailbox = mailboxes[i];
@@ -44,17 +43,9 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
             hooks.ReceiverStarted(&receiver);
         EmailReceiver::Hooks receiverHooks = hooks.receiver;
         if (hooks.DecideTrust) {
-            receiverHooks.DecideTrust = [&hooks, &mailbox, &refused](const TrustQuestion &question, ServerTrust &trust) {
-                const bool certificate = question.kind == TrustQuestion::Kind::Certificate;
-                if (certificate && refused.contains(question.certificateSha256)) {
-                    trust.Record(question, false);
-                    return false;
-                }
-                const bool accepted = hooks.DecideTrust(mailbox, question, trust);
-                if (certificate && !accepted)
-                    refused.insert(question.certificateSha256);
-                return accepted;
-            };
+            receiverHooks.DecideTrust = refusals.Wrap([&hooks, &mailbox](const TrustQuestion &question, ServerTrust &trust) {
+                return hooks.DecideTrust(mailbox, question, trust);
+            });
         }
         const int received = receiver.ReceiveAll(receiverHooks);
         if (hooks.ReceiverStarted)

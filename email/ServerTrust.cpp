@@ -64,3 +64,18 @@ QString ServerTrust::RefusalText(const TrustQuestion &question)
     return QStringLiteral("服务器%1的证书无法验证，未被信任（SHA-256指纹 %2）")
         .arg(question.host, FingerprintText(question.certificateSha256));
 }
+
+TrustDecider RunRefusals::Wrap(TrustDecider decide) const
+{
+    return [refused = refused_, decide = std::move(decide)](const TrustQuestion &question, ServerTrust &trust) {
+        const bool certificate = question.kind == TrustQuestion::Kind::Certificate;
+        if (certificate && refused->contains(question.certificateSha256)) {
+            trust.Record(question, false);
+            return false;
+        }
+        const bool accepted = decide && decide(question, trust);
+        if (certificate && !accepted)
+            refused->insert(question.certificateSha256);
+        return accepted;
+    };
+}
