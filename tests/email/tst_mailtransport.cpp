@@ -262,23 +262,21 @@ private slots:
     // the run's three messages); the next run asks again.
     void refusedCertificateIsAskedOncePerRun()
     {
-        TestCertificate certificate;
-        QVERIFY(certificate.Make());
-        LoopbackServer server(PELMARK_TEST_SMTP_SERVER, certificate.ServerArguments());
-        QVERIFY(server.IsRunning());
+        SelfSignedServer tls(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(tls.IsRunning());
         EmailMessage message = PlainMail();
         RecordingDecider decider{false, {}};
         for (int run = 1; run <= 2; ++run) {
-            auto sender = LoopbackSender(server.port, QStringLiteral("me"));
+            auto sender = LoopbackSender(tls.server.port, QStringLiteral("me"));
             sender->SetMessage(&message);
             sender->DecideTrust = decider.Decider();
             for (const char *address : {"a@example.cn", "b@example.cn", "c@example.cn"}) {
                 QCOMPARE(sender->Send({QString::fromLatin1(address)}, {QString()}), EmailSender::ConnectFailed);
-                QVERIFY2(sender->LastError.contains(certificate.Fingerprint()), qPrintable(sender->LastError));
+                QVERIFY2(sender->LastError.contains(tls.certificate.Fingerprint()), qPrintable(sender->LastError));
             }
             QCOMPARE(decider.asked.size(), run);
         }
-        QCOMPARE(server.Received(), 0);
+        QCOMPARE(tls.server.Received(), 0);
     }
 
     // Two mailboxes of one receive run on the same server: its certificate, refused for the
@@ -286,12 +284,10 @@ private slots:
     void refusedCertificateIsAskedOncePerReceiveRun()
     {
         EmbeddedCommon db;
-        TestCertificate certificate;
-        QVERIFY(certificate.Make());
-        LoopbackServer server(PELMARK_TEST_POP3_SERVER, certificate.ServerArguments());
-        QVERIFY(server.IsRunning());
-        PlaceMessage(server, QStringLiteral("m1"));
-        MailboxRow second = Pop3Mailbox(server.port);
+        SelfSignedServer tls(PELMARK_TEST_POP3_SERVER);
+        QVERIFY(tls.IsRunning());
+        PlaceMessage(tls.server, QStringLiteral("m1"));
+        MailboxRow second = Pop3Mailbox(tls.server.port);
         second.id = 2;
         second.email = QStringLiteral("other@example.cn");
         RecordingDecider decider{false, {}};
@@ -300,12 +296,12 @@ private slots:
             return decider.Decider()(question, trust);
         };
         const MailReceiveRun::Result result =
-            MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3Mailbox(server.port), second}, hooks);
+            MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3Mailbox(tls.server.port), second}, hooks);
         QCOMPARE(decider.asked.size(), 1);
         QCOMPARE(result.notices.size(), 3);
         for (int n = 0; n < 2; ++n)
-            QVERIFY2(result.notices[n].second.contains(certificate.Fingerprint()), qPrintable(result.notices[n].second));
-        QCOMPARE(server.Read(QStringLiteral("logins.txt")), QByteArray());
+            QVERIFY2(result.notices[n].second.contains(tls.certificate.Fingerprint()), qPrintable(result.notices[n].second));
+        QCOMPARE(tls.server.Read(QStringLiteral("logins.txt")), QByteArray());
     }
 
     // The server shows another certificate than the one the user trusted: the question says that
