@@ -6,7 +6,7 @@ message, QUIT removes the marked files; a connection that ends without QUIT remo
 With --cut-after-retr N the server drops the connection right after its N-th RETR; with
 --take-first-after-cut another client then takes the first message, so that the numbers of a
 later session differ from those of the cut one. With --no-uidl the server refuses UIDL (it is
-optional) and does not offer it. With --tls CERT KEY it offers STLS with that
+optional) and does not offer it; with --refuse-list it refuses LIST of the whole mailbox. With --tls CERT KEY it offers STLS with that
 certificate. Every PASS adds "tls" or "clear" to logins.txt in the folder. Prints its
 port on the first line of stdout, then serves until stdin closes.
 """
@@ -63,6 +63,8 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                 self.send("-ERR not logged in")
             elif command == "UIDL" and self.server.no_uidl:
                 self.send("-ERR unknown command")
+            elif command == "LIST" and not argument and self.server.refuse_list:
+                self.send("-ERR list unavailable")
             elif command == "NOOP":
                 self.send("+OK")
             elif command == "STAT":
@@ -108,6 +110,7 @@ def main():
     parser.add_argument("--cut-after-retr", type=int, default=0)
     parser.add_argument("--take-first-after-cut", action="store_true")
     parser.add_argument("--no-uidl", action="store_true")
+    parser.add_argument("--refuse-list", action="store_true")
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     socketserver.ThreadingTCPServer.allow_reuse_address = True
@@ -116,6 +119,7 @@ def main():
     server.cut_after = args.cut_after_retr
     server.take_first = args.take_first_after_cut
     server.no_uidl = args.no_uidl
+    server.refuse_list = args.refuse_list
     server.tls = None
     if args.tls:
         server.tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

@@ -151,19 +151,24 @@ private slots:
 
     // UIDL is optional: a server that refuses it has its messages numbered from STAT, each stored
     // before it is deleted. A refused store leaves its message on the server; a connection cut
-    // after two messages leaves all three (no QUIT), the two stored ones coming again next time.
+    // after two messages leaves all three (no QUIT), the two stored ones coming again next time;
+    // a refused LIST of the mailbox ends it before any message.
     void serverWithoutUidl_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("stored");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("all") << QStringList() << 3 << 3 << QStringList();
+        QTest::addColumn<QString>("error");
+        const QStringList all{QStringLiteral("n1.eml"), QStringLiteral("n2.eml"), QStringLiteral("n3.eml")};
+        QTest::newRow("all") << QStringList() << 3 << 3 << QStringList() << QString();
         QTest::newRow("store refused") << QStringList({QStringLiteral("refuse")}) << 3 << 2
-                                       << QStringList({QStringLiteral("n2.eml")});
+                                       << QStringList({QStringLiteral("n2.eml")}) << QString();
         QTest::newRow("cut after two") << QStringList({QStringLiteral("--cut-after-retr"), QStringLiteral("2")})
-                                       << EmailReceiver::ReceiveFailed << 2
-                                       << QStringList({QStringLiteral("n1.eml"), QStringLiteral("n2.eml"), QStringLiteral("n3.eml")});
+                                       << EmailReceiver::ReceiveFailed << 2 << all
+                                       << QStringLiteral("邮件接收失败。\r\n原因:");
+        QTest::newRow("size refused") << QStringList({QStringLiteral("--refuse-list")}) << EmailReceiver::SizeFailed << 0
+                                      << all << QStringLiteral("读取邮件总大小失败");
     }
     void serverWithoutUidl()
     {
@@ -171,6 +176,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(int, stored);
         QFETCH(QStringList, left);
+        QFETCH(QString, error);
         if (options.removeAll(QStringLiteral("refuse")) > 0)
             db->Run(QStringLiteral("create trigger refuse_second before insert on EmailReceive when NEW.标题='第二封' "
                                    "begin select raise(abort, 'refused'); end"));
@@ -182,7 +188,7 @@ private slots:
         {
             EmailReceiver receiver(*db->common, Mailbox(1, server.port));
             QCOMPARE(receiver.ReceiveAll(), result);
-            QVERIFY2(result >= 0 || receiver.LastError.startsWith(QStringLiteral("邮件接收失败。\r\n原因:")),
+            QVERIFY2(receiver.LastError.startsWith(error) && (error.isEmpty() == receiver.LastError.isEmpty()),
                      qPrintable(receiver.LastError));
             QCOMPARE(receiver.Stored, stored);
         }
