@@ -36,6 +36,7 @@ struct Connection::Watch
         auto &connection = *static_cast<Connection *>(user);
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
         if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
+            connection.lastReply_ = line;
             if (connection.isRefusal_ && connection.isRefusal_(line))
                 connection.lastRefusal_ = line;
             if (connection.uploading_ && line.front() == '2')
@@ -226,6 +227,7 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     uploading_ = false;
     uploadTaken_ = false;
     lastRefusal_.clear();
+    lastReply_.clear();
     peerCertificate_.clear();
     errorBuffer_[0] = 0;
     abort_ = &abort;
@@ -297,7 +299,7 @@ TrustQuestion Connection::Question(CURLcode code) const
     if (code == CURLE_USE_SSL_FAILED && plainRequired_)
         return {TrustQuestion::Kind::PlainLogin, host_, QString()};
     if (code == CURLE_PEER_FAILED_VERIFICATION && !peerCertificate_.isEmpty())
-        return {TrustQuestion::Kind::Certificate, host_, peerCertificate_};
+        return {TrustQuestion::Kind::Certificate, host_, peerCertificate_, certificateRequired_};
     return {};
 }
 

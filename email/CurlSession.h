@@ -78,6 +78,8 @@ public:
     bool UploadTaken() const { return uploadTaken_; }
     // Whether the server refused the last transfer's last command.
     bool Refused() const { return !lastRefusal_.isEmpty(); }
+    // The last reply line the server sent in the last transfer (a one-line answer's value).
+    const QByteArray &LastReply() const { return lastReply_; }
     // The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
     QString FailureText(CURLcode code) const;
     // The user's word the failed transfer needed; Kind::None when it failed for another reason.
@@ -100,6 +102,7 @@ private:
     bool newConnection_ = false;
     bool connected_ = false;
     QByteArray lastRefusal_;
+    QByteArray lastReply_;
     QString host_;
     QString certificateRequired_;
     QString peerCertificate_;

@@ -53,6 +53,12 @@ QVariant DataSetColumnsModel::SourceValue(const QModelIndex &index) const
 
 QVariant DataSetColumnsModel::data(const QModelIndex &index, int role) const
 {
+    if (role == Qt::DecorationRole) {
+        const QModelIndex source = mapToSource(index);
+        const std::function<QVariant(const QVariant &)> &decoration =
+            source.isValid() ? columns_[index.column()].decoration : std::function<QVariant(const QVariant &)>();
+        return decoration ? decoration(dataSet_.data(source)) : QVariant();
+    }
     return role == Qt::DisplayRole ? SourceValue(index) : QVariant();
 }
 

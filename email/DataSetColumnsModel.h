@@ -19,6 +19,8 @@ public:
         QString caption;
         // What the grid shows for a stored value (a user id shown by its user's name); unset: the value.
         std::function<QVariant(const QVariant &value)> display = {};
+        // The picture the grid shows for a stored value (an icon for attached files); unset: none.
+        std::function<QVariant(const QVariant &value)> decoration = {};
     };
 
     DataSetColumnsModel(SqlDataSet &dataSet, QList<Column> columns, QObject *parent = nullptr);

@@ -10,6 +10,7 @@ namespace {
 
 const QString kReceiveConnectFailed = QStringLiteral("服务器连接失败。\r\n原因:");
 const QString kListFailedText = QStringLiteral("获取邮件列表失败");
+const QString kSizeFailedText = QStringLiteral("读取邮件总大小失败");
 const QString kReceiveFailedText = QStringLiteral("邮件接收失败。\r\n原因:");
 
 } // namespace
@@ -39,8 +40,30 @@ QString EmailReceiver::UidlKey(const QString &uidl)
     return QString::fromLatin1(uidl.toUtf8().toHex());
 }
 
+int EmailReceiver::ListMessages(QList<Pop3Client::Listing> &messages)
+{
+    if (client_->List(messages))
+        return 0;
+    if (client_->LastFailure() == Pop3Client::Failure::Connecting)
+        return ConnectFailed;
+    if (!client_->LastWasRefusal())
+        return ListFailed;
+    int count = 0;
+    if (!client_->Count(count))
+        return client_->LastFailure() == Pop3Client::Failure::Connecting ? ConnectFailed : ListFailed;
+    if (!client_->ListSizes())
+        return client_->LastFailure() == Pop3Client::Failure::Connecting ? ConnectFailed : SizeFailed;
+    messages.clear();
+    for (int number = 1; number <= count; ++number)
+        messages << Pop3Client::Listing{number, QString()};
+    return 0;
+}
+
 bool EmailReceiver::IsStored(const QString &uidl)
 {
+    // A message known by number only was never kept by id.
+    if (uidl.isEmpty())
+        return false;
     QSqlQuery query = common_.ExecSql(
         QStringLiteral("select count(*) from EmailReceiveUidl where MailboxId=? and Uidl=? and UserId=?"),
         {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
@@ -57,8 +80,9 @@ bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
         ReceivedMailStore::Store(common_, *mail);
-        common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
-                        {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
+        if (!uidl.isEmpty())
+            common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
+                            {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
         transaction.Commit();
     } catch (const SqlError &error) {
         ++NotStored;
@@ -76,19 +100,27 @@ int EmailReceiver::ReceiveAll(const Hooks &hooks)
     QList<Pop3Client::Listing> messages;
     struct ListAttempt
     {
-        bool listed = false;
+        int result = 0;
         TrustQuestion question;
     };
-    const bool listed = WithUserTrust<ListAttempt>(client_->Trust(), hooks.DecideTrust, [&] {
-                            ListAttempt attempt;
-                            RunOnWorker([&] { attempt.listed = client_->List(messages); });
-                            attempt.question = client_->LastQuestion();
-                            return attempt;
-                        }).listed;
-    if (!listed) {
-        const bool connecting = client_->LastFailure() == Pop3Client::Failure::Connecting;
-        LastError = connecting ? kReceiveConnectFailed + client_->LastError() : kListFailedText;
-        return connecting ? ConnectFailed : ListFailed;
+    const int listed = WithUserTrust<ListAttempt>(client_->Trust(), hooks.DecideTrust, [&] {
+                           ListAttempt attempt;
+                           RunOnWorker([&] { attempt.result = ListMessages(messages); });
+                           attempt.question = client_->LastQuestion();
+                           return attempt;
+                       }).result;
+    switch (listed) {
+    case 0:
+        break;
+    case ConnectFailed:
+        LastError = kReceiveConnectFailed + client_->LastError();
+        return ConnectFailed;
+    case SizeFailed:
+        LastError = kSizeFailedText;
+        return SizeFailed;
+    default:
+        LastError = kListFailedText;
+        return ListFailed;
     }
     const int count = int(messages.size());
     for (int i = 0; i < count; ++i) {

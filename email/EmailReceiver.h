@@ -2,6 +2,8 @@
 // One mailbox of a receive run: every message retrieved, stored in the inbox and only then
 // deleted on the server. The unique ids of stored messages are kept per mailbox, so a message
 // whose deletion did not happen (a broken connection) is deleted, not stored again, next time.
+// A server without UIDL (it is optional) has its messages numbered from STAT; a message stored
+// but not deleted there comes again with the next run.
 // A message that cannot be stored is counted and left on the server. The POP3 commands run on a
 // worker thread; storing runs on the calling (main) thread.
 
@@ -20,6 +22,7 @@ class EmailReceiver
 public:
     static constexpr int ConnectFailed = -1;
     static constexpr int ListFailed = -2;
+    static constexpr int SizeFailed = -3;
     static constexpr int ReceiveFailed = -4;
 
     struct Hooks
@@ -39,7 +42,8 @@ public:
     ~EmailReceiver();
 
     // The number of messages the server reported, or -1 connecting or login failed, -2 the list
-    // was not obtained, -4 the connection failed while retrieving or deleting (LastError says why).
+    // was not obtained, -3 (a server without UIDL) the mailbox's size was not obtained, -4 the
+    // connection failed while retrieving or deleting (LastError says why).
     int ReceiveAll(const Hooks &hooks = {});
     void AbortReceive();
 
@@ -57,6 +61,9 @@ public:
     static QString UidlKey(const QString &uidl);
 
 private:
+    // On the worker thread: the messages by unique id, or by number when the server refuses
+    // UIDL; 0 or the failure's result.
+    int ListMessages(QList<Pop3Client::Listing> &messages);
     bool IsStored(const QString &uidl);
     // Parses and stores the message with its unique id in one transaction; false when it cannot.
     bool StoreMessage(const QByteArray &text, const QString &uidl);

@@ -18,6 +18,7 @@
 #include "messaging/PendingSms.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ namespace {
 const QString kLogHeightKey = QStringLiteral("EmailSendLog2");
 const QString kRecipientsWidthKey = QStringLiteral("EmailSendLog1");
 const QString kAttachmentsHeightKey = QStringLiteral("EmailSendLog3");
-constexpr int kOwnerColumn = 2;
+constexpr int kAttachmentIconWidth = 32;
 
 QTableView *ReadOnlyGrid(QWidget *parent, QAbstractItemModel *model)
 {
@@ -63,6 +64,13 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     userChoice_ = new MailUserChoice(common, *this, UserFilter, [this] { LoadRecords(); });
     listModel_ = new DataSetColumnsModel(List,
                                          {{QStringLiteral("标题"), QStringLiteral("标题")},
+                                          {QStringLiteral("附件"), QStringLiteral("附件"),
+                                           [](const QVariant &) { return QVariant(QString()); },
+                                           [](const QVariant &files) {
+                                               return files.toString().isEmpty()
+                                                          ? QVariant()
+                                                          : QVariant(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+                                           }},
                                           {QStringLiteral("发送时间"), QStringLiteral("发送时间")},
                                           {QStringLiteral("UserId"), QStringLiteral("所属用户"),
                                            userChoice_->OwnerDisplay()}},
@@ -89,11 +97,14 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     // The picker sends nothing.
     bar->addWidget(SendButton)->setVisible(Mode == 0);
     TitleLabel = new QLabel(QStringLiteral("已发送邮件"), this);
+    SearchMark = new QLabel(ListMessage::SearchResult, this);
+    SearchMark->hide();
     CountLabel = new QLabel(CountLabelText(0), this);
     RecipientCountLabel = new QLabel(this);
     DBGridEh1 = ReadOnlyGrid(this, listModel_);
-    DBGridEh1->setColumnWidth(0, 300);
-    DBGridEh1->setColumnHidden(kOwnerColumn, !userChoice_->Offered());
+    DBGridEh1->setColumnWidth(SubjectColumn, 300);
+    DBGridEh1->setColumnWidth(AttachmentColumn, kAttachmentIconWidth);
+    DBGridEh1->setColumnHidden(OwnerColumn, !userChoice_->Offered());
     // The recipients are the log's record, never edited here.
     DBGridEh2 = ReadOnlyGrid(this, recipientModel_);
     KSEditX1 = new TKSEditX(this);
@@ -139,7 +150,11 @@ TEmailSendLogForm::TEmailSendLogForm(QWidget *owner, TCommon &common, int mode)
     LogSplitter->addWidget(RecipientSplitter);
     SplitPositions::Restore(*LogSplitter, kLogHeightKey, 0, 179);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(TitleLabel);
+    auto *band = new QHBoxLayout;
+    band->addWidget(TitleLabel);
+    band->addWidget(SearchMark);
+    band->addStretch();
+    layout->addLayout(band);
     layout->addWidget(bar);
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(new QLabel(QStringLiteral("邮件列表"), this));
@@ -162,7 +177,7 @@ void TEmailSendLogForm::ApplyLogMode(LogMode mode)
     StateFilter = MailSendLogQueries::StateFilter(sent ? MailSendLogStore::Sent : MailSendLogStore::Pending);
     SendButton->setText(sent ? QStringLiteral("再次发送(&G)") : QStringLiteral("发送(&G)"));
     TitleLabel->setText(sent ? QStringLiteral("已发邮件") : QStringLiteral("待发邮件"));
-    DBGridEh1->setColumnHidden(1, !sent);
+    DBGridEh1->setColumnHidden(SentAtColumn, !sent);
 }
 
 void TEmailSendLogForm::ClearSearchCondition()
@@ -200,6 +215,8 @@ void TEmailSendLogForm::LoadRecords()
         }))
         return;
     CountLabel->setText(CountLabelText(List.rowCount()));
+    // A failed search is emptied before the list loads again.
+    SearchMark->setVisible(!SearchCondition.isEmpty());
     LoadRecipients();
     LoadAttachments();
 }
@@ -372,8 +389,8 @@ SendLogPick PickFromMailLog(QWidget *owner, TCommon &common, int state)
 {
     TEmailSendLogForm picker(owner, common, 1);
     picker.StateFilter = MailSendLogQueries::StateFilter(state);
-    if (state == 2)
-        picker.setWindowTitle(QStringLiteral("待发邮件"));
+    if (state == MailSendLogStore::Pending)
+        picker.TitleLabel->setText(QStringLiteral("待发邮件"));
     picker.LoadRecords();
     SendLogPick pick;
     if (picker.exec() != QDialog::Accepted)

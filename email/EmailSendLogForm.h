@@ -23,6 +23,9 @@ class TEmailSendLogForm : public QDialog, public ModeLogWindow
 {
     Q_OBJECT
 public:
+    // The log grid's columns.
+    enum LogColumn { SubjectColumn, AttachmentColumn, SentAtColumn, OwnerColumn };
+
     TEmailSendLogForm(QWidget *owner, TCommon &common, int mode);
     ~TEmailSendLogForm() override;
 
@@ -62,6 +65,8 @@ public:
     QTableView *DBGridEh2;
     QPushButton *SendButton;
     QLabel *TitleLabel;
+    // "查询结果", shown while a search narrows the list.
+    QLabel *SearchMark;
     QLabel *CountLabel;
     QLabel *RecipientCountLabel;
     TKSEditX *KSEditX1;

@@ -28,6 +28,8 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
     int notStored = 0;
     QString notStoredReason;
     QStringList unreadable;
+    // Mailboxes on the same server do not ask again about a certificate refused in this run.
+    const RunRefusals refusals;
     const int n = int(mailboxes.size());
     for (int i = 0; i < n && !(hooks.Cancelled && hooks.Cancelled()); ++i) {
         const MailboxRow &mailbox = mailboxes[i];
@@ -41,9 +43,9 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
             hooks.ReceiverStarted(&receiver);
         EmailReceiver::Hooks receiverHooks = hooks.receiver;
         if (hooks.DecideTrust) {
-            receiverHooks.DecideTrust = [&hooks, &mailbox](const TrustQuestion &question, ServerTrust &trust) {
+            receiverHooks.DecideTrust = refusals.Wrap([&hooks, &mailbox](const TrustQuestion &question, ServerTrust &trust) {
                 return hooks.DecideTrust(mailbox, question, trust);
-            };
+            });
         }
         const int received = receiver.ReceiveAll(receiverHooks);
         if (hooks.ReceiverStarted)
@@ -52,6 +54,7 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
             result.notices << std::pair{mailbox.email + QStringLiteral("邮箱"), receiver.LastError};
         else
             result.total += received;
+        result.stored += receiver.Stored;
         notStored += receiver.NotStored;
         if (receiver.NotStored > 0)
             notStoredReason = receiver.NotStoredReason;
@@ -64,6 +67,9 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, con
     if (!unreadable.isEmpty())
         result.notices << std::pair{UnreadableTitle, QStringLiteral("以下邮件无法解析，已留在服务器上：\r\n")
                                                          + unreadable.join(QStringLiteral("\r\n"))};
+    // A mailbox cut off after storing had new mail, though it reported no count.
+    if (result.total == 0 && result.stored == 0)
+        result.notices << std::pair{QString(), NoNewMailText};
     return result;
 }
 
@@ -123,8 +129,6 @@ bool ReceiveAllMail(TCommon &common)
     const Result result = ReceiveMailboxes(common, mailboxes, hooks);
     for (const auto &[title, text] : result.notices)
         TCommon::ShowTimedNotice(title, text, 5);
-    if (result.total == 0)
-        TCommon::ShowTimedNotice(QString(), QStringLiteral("没有新邮件"), 5);
     delete progress;
     receiving = false;
     common.UpdateMailInboxCaption();

@@ -89,3 +89,25 @@ bool Pop3Client::Delete(int number)
 {
     return Perform(QByteArray::number(number), "DELE", true, nullptr);
 }
+
+bool Pop3Client::Count(int &count)
+{
+    if (!Perform(QByteArray(), "STAT", true, nullptr))
+        return false;
+    // "+OK count size"
+    const QList<QByteArray> fields = connection_->LastReply().simplified().split(' ');
+    bool ok = false;
+    count = fields.value(1).toInt(&ok);
+    if (!ok || count < 0 || fields.value(0) != "+OK") {
+        failure_ = Failure::Command;
+        error_ = QString::fromLatin1(connection_->LastReply());
+        return false;
+    }
+    return true;
+}
+
+bool Pop3Client::ListSizes()
+{
+    // Without a command the URL of the mailbox itself asks for LIST.
+    return Perform(QByteArray(), nullptr, false, nullptr);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// One POP3 mailbox over libcurl: the unique ids of its messages, retrieving and deleting one
-// message. The commands share one connection, which ends with QUIT (committing the deletions)
+// One POP3 mailbox over libcurl: the unique ids of its messages (or, from a server without
+// UIDL, their count and total size), retrieving and deleting one message. The commands share one connection, which ends with QUIT (committing the deletions)
 // when the client goes; once the list was read no command runs in another session, since the
 // message numbers are that session's. STLS whenever the server offers it (required before the
 // password unless the user allowed it in clear), TLS from the start on port 995. Every call
@@ -39,6 +39,11 @@ public:
 
     // UIDL: every message with its unique id.
     bool List(QList<Listing> &messages);
+    // STAT: the number of messages (numbered 1 to count).
+    bool Count(int &count);
+    // LIST: the size of the whole mailbox, which tells nothing the run needs but that the list
+    // can be read.
+    bool ListSizes();
     bool Retrieve(int number, QByteArray &message);
     bool Delete(int number);
     // Ends the command in progress; any thread.

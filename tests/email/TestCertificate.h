@@ -2,6 +2,8 @@
 // A self-signed certificate for 127.0.0.1 made by the openssl tool, and its SHA-256 fingerprint
 // as openssl prints it ("AB:CD:...").
 
+#include "LoopbackServer.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -41,4 +43,15 @@ private:
             return std::nullopt;
         return openssl.readAllStandardOutput();
     }
+};
+
+// A loopback server script offering TLS with a certificate of its own, made first.
+struct SelfSignedServer
+{
+    explicit SelfSignedServer(const char *script) : server(script, certificate.ServerArguments()) {}
+    bool IsRunning() const { return made && server.IsRunning(); }
+
+    TestCertificate certificate;
+    bool made = certificate.Make();
+    LoopbackServer server;
 };

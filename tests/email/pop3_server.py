@@ -5,7 +5,8 @@ The mailbox is the folder's *.eml files in name order; a file's name is its UIDL
 message, QUIT removes the marked files; a connection that ends without QUIT removes nothing.
 With --cut-after-retr N the server drops the connection right after its N-th RETR; with
 --take-first-after-cut another client then takes the first message, so that the numbers of a
-later session differ from those of the cut one. With --tls CERT KEY it offers STLS with that
+later session differ from those of the cut one. With --no-uidl the server refuses UIDL (it is
+optional) and does not offer it; with --refuse-list it refuses LIST of the whole mailbox. With --tls CERT KEY it offers STLS with that
 certificate. Every PASS adds "tls" or "clear" to logins.txt in the folder. Prints its
 port on the first line of stdout, then serves until stdin closes.
 """
@@ -37,7 +38,8 @@ class Pop3Handler(socketserver.StreamRequestHandler):
             command, _, argument = line.partition(" ")
             command = command.upper()
             if command == "CAPA":
-                self.send("+OK\r\nUSER\r\nUIDL\r\n" + ("STLS\r\n" if self.server.tls else "") + ".")
+                self.send("+OK\r\nUSER\r\n" + ("" if self.server.no_uidl else "UIDL\r\n")
+                          + ("STLS\r\n" if self.server.tls else "") + ".")
             elif command == "STLS" and self.server.tls:
                 self.send("+OK begin TLS")
                 self.wfile.flush()
@@ -59,6 +61,10 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                 return
             elif not logged_in:
                 self.send("-ERR not logged in")
+            elif command == "UIDL" and self.server.no_uidl:
+                self.send("-ERR unknown command")
+            elif command == "LIST" and not argument and self.server.refuse_list:
+                self.send("-ERR list unavailable")
             elif command == "NOOP":
                 self.send("+OK")
             elif command == "STAT":
@@ -103,6 +109,8 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--cut-after-retr", type=int, default=0)
     parser.add_argument("--take-first-after-cut", action="store_true")
+    parser.add_argument("--no-uidl", action="store_true")
+    parser.add_argument("--refuse-list", action="store_true")
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     socketserver.ThreadingTCPServer.allow_reuse_address = True
@@ -110,6 +118,8 @@ def main():
     server.folder = args.folder
     server.cut_after = args.cut_after_retr
     server.take_first = args.take_first_after_cut
+    server.no_uidl = args.no_uidl
+    server.refuse_list = args.refuse_list
     server.tls = None
     if args.tls:
         server.tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

@@ -149,6 +149,87 @@ private slots:
         QCOMPARE(Subjects(), QStringList({QStringLiteral("c1"), QStringLiteral("c2")}));
     }
 
+    // UIDL is optional: a server that refuses it has its messages numbered from STAT, each stored
+    // before it is deleted. A refused store leaves its message on the server; a connection cut
+    // after two messages leaves all three (no QUIT), the two stored ones coming again next time;
+    // a refused LIST of the mailbox ends it before any message.
+    void serverWithoutUidl_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("error");
+        const QStringList all{QStringLiteral("n1.eml"), QStringLiteral("n2.eml"), QStringLiteral("n3.eml")};
+        QTest::newRow("all") << QStringList() << 3 << 3 << QStringList() << QString();
+        QTest::newRow("store refused") << QStringList({QStringLiteral("refuse")}) << 3 << 2
+                                       << QStringList({QStringLiteral("n2.eml")}) << QString();
+        QTest::newRow("cut after two") << QStringList({QStringLiteral("--cut-after-retr"), QStringLiteral("2")})
+                                       << EmailReceiver::ReceiveFailed << 2 << all
+                                       << QStringLiteral("邮件接收失败。\r\n原因:");
+        QTest::newRow("size refused") << QStringList({QStringLiteral("--refuse-list")}) << EmailReceiver::SizeFailed << 0
+                                      << all << QStringLiteral("读取邮件总大小失败");
+    }
+    void serverWithoutUidl()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, result);
+        QFETCH(int, stored);
+        QFETCH(QStringList, left);
+        QFETCH(QString, error);
+        if (options.removeAll(QStringLiteral("refuse")) > 0)
+            db->Run(QStringLiteral("create trigger refuse_second before insert on EmailReceive when NEW.标题='第二封' "
+                                   "begin select raise(abort, 'refused'); end"));
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER, QStringList({QStringLiteral("--no-uidl")}) + options);
+        QVERIFY(server.IsRunning());
+        PlaceMessage(server, QStringLiteral("n1"), QStringLiteral("第一封"));
+        PlaceMessage(server, QStringLiteral("n2"), QStringLiteral("第二封"));
+        PlaceMessage(server, QStringLiteral("n3"), QStringLiteral("第三封"));
+        {
+            EmailReceiver receiver(*db->common, Mailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), result);
+            QVERIFY2(receiver.LastError.startsWith(error) && (error.isEmpty() == receiver.LastError.isEmpty()),
+                     qPrintable(receiver.LastError));
+            QCOMPARE(receiver.Stored, stored);
+        }
+        QCOMPARE(QDir(server.dir.path()).entryList({QStringLiteral("*.eml")}), left);
+        const QStringList subjects{QStringLiteral("第一封"), QStringLiteral("第二封"), QStringLiteral("第三封")};
+        QCOMPARE(Subjects().size(), stored);
+        for (const QString &subject : Subjects())
+            QVERIFY(subjects.contains(subject));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailReceiveUidl")), QStringList({QStringLiteral("0")}));
+    }
+
+    // "没有新邮件" only when nothing came: not beside the notice of a mailbox that was cut off
+    // after its first messages were stored.
+    void noNewMailOnlyWhenNothingCame_data()
+    {
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("empty") << 0 << QStringList() << QStringList({QString()});
+        QTest::newRow("received") << 2 << QStringList() << QStringList();
+        QTest::newRow("cut after storing") << 3 << QStringList({QStringLiteral("--cut-after-retr"), QStringLiteral("2")})
+                                           << QStringList({QStringLiteral("box1@example.cn邮箱")});
+    }
+    void noNewMailOnlyWhenNothingCame()
+    {
+        QFETCH(int, messages);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, titles);
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER, options);
+        QVERIFY(server.IsRunning());
+        for (int n = 1; n <= messages; ++n)
+            PlaceMessage(server, QStringLiteral("e%1").arg(n), QStringLiteral("邮件%1").arg(n));
+        const MailReceiveRun::Result result = MailReceiveRun::ReceiveMailboxes(*db->common, {Mailbox(1, server.port)}, {});
+        QStringList seen;
+        for (const auto &[title, text] : result.notices) {
+            seen << title;
+            QCOMPARE(text == MailReceiveRun::NoNewMailText, title.isEmpty());
+        }
+        QCOMPARE(seen, titles);
+    }
+
     void messageThatCannotBeStoredIsSkipped()
     {
         db->Run(QStringLiteral("create trigger refuse_bad before insert on EmailReceive when NEW.标题='坏' "

@@ -61,6 +61,79 @@ private slots:
         QCOMPARE(picker.CurrentRecipient(), QStringLiteral("z@example.cn"));
     }
 
+    // The composer's two pickers: "发送记录" keeps the window's own band, "待发邮件" names its view.
+    void pickerBandNamesItsView_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("band");
+        QTest::newRow("sent") << 1 << QStringLiteral("已发送邮件");
+        QTest::newRow("pending") << 2 << QStringLiteral("待发邮件");
+    }
+    void pickerBandNamesItsView()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, band);
+        QString shown;
+        OnModal([&shown](QWidget *modal) {
+            auto *picker = qobject_cast<TEmailSendLogForm *>(modal);
+            QVERIFY(picker);
+            shown = picker->TitleLabel->text();
+            picker->reject();
+        });
+        QCOMPARE(PickFromMailLog(nullptr, *db->common, state).kind, 0);
+        QCOMPARE(shown, band);
+    }
+
+    // "查询结果" shows while a search narrows the list, and goes with 刷新.
+    void searchResultMarkFollowsTheSearch()
+    {
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.show();
+        log.ApplyLogMode(LogMode::Pending);
+        log.LoadRecords();
+        QVERIFY(!log.SearchMark->isVisible());
+        OnModal([](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            search->SelectField(QStringLiteral("标题"));
+            search->findChild<QComboBox *>(QStringLiteral("ME_Data"))->setCurrentText(QStringLiteral("待发"));
+            search->findChild<QComboBox *>(QStringLiteral("CB_Cond"))->setCurrentText(QStringLiteral("含有"));
+            search->BB_QueryClick();
+        });
+        log.SearchClick(false);
+        QVERIFY(!log.SearchCondition.isEmpty());
+        QCOMPARE(log.CountLabel->text(), QStringLiteral("（共1条）"));
+        QVERIFY(log.SearchMark->isVisible());
+        QCOMPARE(log.SearchMark->text(), QStringLiteral("查询结果"));
+        for (QAction *action : log.findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("刷新(&R)"))
+                action->trigger();
+        }
+        QVERIFY(log.SearchCondition.isEmpty());
+        QVERIFY(!log.SearchMark->isVisible());
+    }
+
+    // The 附件 column: an icon where the mail has attached files, nothing where it has none.
+    void attachmentIconColumn()
+    {
+        db->Run(QStringLiteral("update EmailSendLog set 附件=? where ID=1"), {WritePathList({QStringLiteral("/tmp/a.doc")})});
+        db->Run(QStringLiteral("update EmailSendLog set 状态=1"));
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        log.ApplyLogMode(LogMode::Sent);
+        log.LoadRecords();
+        const QAbstractItemModel *model = log.DBGridEh1->model();
+        QCOMPARE(model->headerData(TEmailSendLogForm::AttachmentColumn, Qt::Horizontal).toString(), QStringLiteral("附件"));
+        QCOMPARE(log.DBGridEh1->columnWidth(TEmailSendLogForm::AttachmentColumn), 32);
+        QStringList marks;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex cell = model->index(row, TEmailSendLogForm::AttachmentColumn);
+            QCOMPARE(model->data(cell).toString(), QString());
+            marks << model->data(model->index(row, TEmailSendLogForm::SubjectColumn)).toString() + u':'
+                         + (model->data(cell, Qt::DecorationRole).value<QIcon>().isNull() ? u'-' : u'+');
+        }
+        QCOMPARE(marks, QStringList({QStringLiteral("待发的:-"), QStringLiteral("已发的:+")}));
+    }
+
     // A pending mail goes into the composer in place of its row, and a save keeps its ID.
     void pendingMailOpensInTheComposer()
     {
@@ -92,9 +165,9 @@ private slots:
         QCOMPARE(log.CurrentSubject(), QStringLiteral("待发的"));
         QCOMPARE(log.SendButton->text(), QStringLiteral("发送(&G)"));
         QVERIFY(!log.findChild<QComboBox *>());
-        QVERIFY(log.DBGridEh1->isColumnHidden(2));
+        QVERIFY(log.DBGridEh1->isColumnHidden(TEmailSendLogForm::OwnerColumn));
         QCOMPARE(log.TitleLabel->text(), QStringLiteral("待发邮件"));
-        QVERIFY(log.DBGridEh1->isColumnHidden(1));
+        QVERIFY(log.DBGridEh1->isColumnHidden(TEmailSendLogForm::SentAtColumn));
         log.SearchCondition = QStringLiteral("标题='无'");
         log.ApplyLogMode(LogMode::Sent);
         log.ClearSearchCondition();
@@ -102,7 +175,7 @@ private slots:
         QCOMPARE(log.CountLabel->text(), QStringLiteral("（共1条）"));
         QCOMPARE(log.CurrentSubject(), QStringLiteral("已发的"));
         QCOMPARE(log.SendButton->text(), QStringLiteral("再次发送(&G)"));
-        QVERIFY(!log.DBGridEh1->isColumnHidden(1));
+        QVERIFY(!log.DBGridEh1->isColumnHidden(TEmailSendLogForm::SentAtColumn));
         // Escape leaves the log window in its frame.
         QTest::keyClick(&log, Qt::Key_Escape);
         QVERIFY(log.isVisible());
@@ -121,9 +194,9 @@ private slots:
         choice->setCurrentIndex(0);
         QCOMPARE(log.CountLabel->text(), QStringLiteral("（共2条）"));
         QAbstractItemModel *model = log.DBGridEh1->model();
-        QVERIFY(!log.DBGridEh1->isColumnHidden(2));
-        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("所属用户"));
-        QCOMPARE(model->data(model->index(0, 2)).toString(), QStringLiteral("安"));
+        QVERIFY(!log.DBGridEh1->isColumnHidden(TEmailSendLogForm::OwnerColumn));
+        QCOMPARE(model->headerData(TEmailSendLogForm::OwnerColumn, Qt::Horizontal).toString(), QStringLiteral("所属用户"));
+        QCOMPARE(model->data(model->index(0, TEmailSendLogForm::OwnerColumn)).toString(), QStringLiteral("安"));
     }
 
     // The current mail's attached files, by name; a file gone from the disk is told, not opened.

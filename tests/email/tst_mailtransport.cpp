@@ -6,6 +6,7 @@
 #include "email/ConnectionStatusText.h"
 #include "email/EmailReceiver.h"
 #include "email/EmailSender.h"
+#include "email/MailReceiveRun.h"
 #include "email/TemplateUpload.h"
 #include "LoopbackServer.h"
 #include "MimeReadBack.h"
@@ -255,6 +256,92 @@ private slots:
         QCOMPARE(fooled->Send({QStringLiteral("c@example.cn")}, {QString()}), EmailSender::ConnectFailed);
         QVERIFY2(fooled->LastError.contains(other.Fingerprint()), qPrintable(fooled->LastError));
         QCOMPARE(impostor.Received(), 0);
+    }
+
+    // A certificate the user refused is not asked about again in the same run (one question for
+    // the run's three messages); the next run asks again.
+    void refusedCertificateIsAskedOncePerRun()
+    {
+        SelfSignedServer tls(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(tls.IsRunning());
+        EmailMessage message = PlainMail();
+        RecordingDecider decider{false, {}};
+        for (int run = 1; run <= 2; ++run) {
+            auto sender = LoopbackSender(tls.server.port, QStringLiteral("me"));
+            sender->SetMessage(&message);
+            sender->DecideTrust = decider.Decider();
+            for (const char *address : {"a@example.cn", "b@example.cn", "c@example.cn"}) {
+                QCOMPARE(sender->Send({QString::fromLatin1(address)}, {QString()}), EmailSender::ConnectFailed);
+                QVERIFY2(sender->LastError.contains(tls.certificate.Fingerprint()), qPrintable(sender->LastError));
+            }
+            QCOMPARE(decider.asked.size(), run);
+        }
+        QCOMPARE(tls.server.Received(), 0);
+    }
+
+    // Two mailboxes of one receive run on the same server: its certificate, refused for the
+    // first, is not asked about again for the second.
+    void refusedCertificateIsAskedOncePerReceiveRun()
+    {
+        EmbeddedCommon db;
+        SelfSignedServer tls(PELMARK_TEST_POP3_SERVER);
+        QVERIFY(tls.IsRunning());
+        PlaceMessage(tls.server, QStringLiteral("m1"));
+        MailboxRow second = Pop3Mailbox(tls.server.port);
+        second.id = 2;
+        second.email = QStringLiteral("other@example.cn");
+        RecordingDecider decider{false, {}};
+        MailReceiveRun::Hooks hooks;
+        hooks.DecideTrust = [&decider](const MailboxRow &, const TrustQuestion &question, ServerTrust &trust) {
+            return decider.Decider()(question, trust);
+        };
+        const MailReceiveRun::Result result =
+            MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3Mailbox(tls.server.port), second}, hooks);
+        QCOMPARE(decider.asked.size(), 1);
+        QCOMPARE(result.notices.size(), 3);
+        for (int n = 0; n < 2; ++n)
+            QVERIFY2(result.notices[n].second.contains(tls.certificate.Fingerprint()), qPrintable(result.notices[n].second));
+        QCOMPARE(tls.server.Read(QStringLiteral("logins.txt")), QByteArray());
+    }
+
+    // The server shows another certificate than the one the user trusted: the question says that
+    // it changed and names both fingerprints; refused, the old one stays trusted.
+    void changedCertificateIsToldAsChanged()
+    {
+        EmbeddedCommon db;
+        TestCertificate before;
+        TestCertificate now;
+        QVERIFY(before.Make());
+        QVERIFY(now.Make());
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER, now.ServerArguments());
+        QVERIFY(server.IsRunning());
+        PlaceMessage(server, QStringLiteral("m1"));
+        MailboxRow mailbox = Pop3Mailbox(server.port);
+        mailbox.pop3Trust.certificateSha256 = before.Fingerprint().remove(u':').toLower();
+        RecordingDecider decider{false, {}};
+        EmailReceiver::Hooks hooks;
+        ServerTrust answered;
+        hooks.DecideTrust = [&](const TrustQuestion &question, ServerTrust &trust) {
+            decider.Decider()(question, trust);
+            answered = trust;
+            return false;
+        };
+        EmailReceiver receiver(*db.common, mailbox);
+        QCOMPARE(receiver.ReceiveAll(hooks), EmailReceiver::ConnectFailed);
+        QCOMPARE(decider.asked.size(), 1);
+        const QString text = ServerTrust::QuestionText(decider.asked.first());
+        QVERIFY2(text.contains(QStringLiteral("证书已经改变")), qPrintable(text));
+        QVERIFY2(text.contains(before.Fingerprint()) && text.contains(now.Fingerprint()), qPrintable(text));
+        QVERIFY(text.indexOf(before.Fingerprint()) < text.indexOf(now.Fingerprint()));
+        QVERIFY2(receiver.LastError.contains(QStringLiteral("证书已经改变")) && receiver.LastError.contains(now.Fingerprint()),
+                 qPrintable(receiver.LastError));
+        QCOMPARE(answered.certificateSha256, mailbox.pop3Trust.certificateSha256);
+        QCOMPARE(server.Read(QStringLiteral("logins.txt")), QByteArray());
+
+        // A server never trusted before gets the first-time question.
+        TrustQuestion first = decider.asked.first();
+        first.trustedBefore.clear();
+        QVERIFY(!ServerTrust::QuestionText(first).contains(QStringLiteral("证书已经改变")));
     }
 
     void clearPop3LoginNeedsTheUsersWord_data() { AddAnswerRows(); }

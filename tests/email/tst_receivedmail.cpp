@@ -236,20 +236,48 @@ private slots:
         QCOMPARE(ReceivedMail::Describe(text), description);
     }
 
-    // Texts longer than their columns are cut to the column (GBK bytes), not refused.
-    void longTextsAreCutToTheirColumns()
+    // Texts longer than their columns are cut to the column, not refused; the column's width as
+    // the schema declares it counts characters (nvarchar), not GBK bytes. A text that fits stays
+    // whole, and a character outside the BMP is never halved at the cut.
+    void textsAreCutToTheirColumnsWidth_data()
     {
-        ReceivedMail mail;
-        mail.subject = QString(300, u'标');
-        mail.fromAddress = QString(300, u'a') + QStringLiteral("@x.cn");
-        mail.fromName = QString(60, u'名');
-        mail.organization = QString(40, u'单');
-        mail.to = QStringLiteral("b@x.cn");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("character");
+        for (const char *column : {"标题", "Email", "收件人", "姓名", "单位"}) {
+            QTest::newRow(column) << QString::fromUtf8(column) << QStringLiteral("标");
+            QTest::newRow(QByteArray(column) + " latin") << QString::fromUtf8(column) << QStringLiteral("a");
+        }
+    }
+    void textsAreCutToTheirColumnsWidth()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, character);
         EmbeddedCommon db;
-        ReceivedMailStore::Store(*db.common, mail);
-        QCOMPARE(db.Column(QStringLiteral("select length(标题) || '|' || length(Email) || '|' || length(姓名) || '|' || length(单位) "
-                                          "from EmailReceive")),
-                 QStringList({QStringLiteral("250|255|50|15")}));
+        int width = 0;
+        for (const QString &row : db.Column(QStringLiteral("select name || '|' || type from pragma_table_info('EmailReceive')"))) {
+            const QRegularExpressionMatch declared =
+                QRegularExpression(QStringLiteral("^(.+)\\|NVARCHAR\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption).match(row);
+            if (declared.hasMatch() && declared.captured(1) == column)
+                width = declared.captured(2).toInt();
+        }
+        QVERIFY2(width > 0, qPrintable(column));
+        const QString fits = character.repeated(width);
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QStringList stored{fits, character.repeated(width + 40), character.repeated(width - 1) + emoji,
+                                 character.repeated(width - 2) + emoji};
+        const QStringList expected{fits, fits, character.repeated(width - 1), character.repeated(width - 2) + emoji};
+        for (const QString &text : stored) {
+            ReceivedMail mail;
+            mail.subject = mail.fromAddress = mail.to = mail.fromName = mail.organization = QStringLiteral("x");
+            QString &field = column == QStringLiteral("标题") ? mail.subject
+                             : column == QStringLiteral("Email") ? mail.fromAddress
+                             : column == QStringLiteral("收件人") ? mail.to
+                             : column == QStringLiteral("姓名") ? mail.fromName
+                                                               : mail.organization;
+            field = text;
+            ReceivedMailStore::Store(*db.common, mail);
+        }
+        QCOMPARE(db.Column(QStringLiteral("select ") + column + QStringLiteral(" from EmailReceive order by 编号")), expected);
     }
 
     void headersAndAttachments()
