@@ -1,4 +1,5 @@
 #include "../core/GridExercise.h"
+#include "EditorMarkup.h"
 #include "WorkRecordTestDatabase.h"
 
 #include "core/Gbk.h"
@@ -15,6 +16,7 @@
 #include <QToolBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlQueryModel>
@@ -233,7 +235,7 @@ private slots:
                      "select Question||'|'||ifnull(link,'')||'|'||ifnull(workDate,'-')||'|'||ifnull(Answer,'')||'|'||GroupId||'|'||"
                      "UserId||'|'||UpdateUser from KnowLedge where GroupId=20 and ID<>'c' order by Question")),
                  QStringLiteral("丙||-||20|bob|bob,乙||1899-12-30 00:00:00||20|bob|bob,"
-                                "甲|http://a.cn|2010-05-03 00:00:00|&lt;p&gt;说明, 一&lt;/p&gt;|20|bob|bob"));
+                                "甲|http://a.cn|2010-05-03 00:00:00|<p>说明, 一</p>|20|bob|bob"));
         QVERIFY(window.Grid()->isEnabled());
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共6条）"));
     }
@@ -271,6 +273,28 @@ private slots:
                                     "\"qb\",,,,2026-11-30,2026-12-01,2026-12-02,"}));
     }
 
+    // What the list exports, the import gives back: every record as it was stored.
+    void exportThenImportGivesBackTheRecords()
+    {
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString picture = dir.filePath(QStringLiteral("图.png"));
+        QVERIFY(image.save(picture));
+        db->Run(QStringLiteral("update KnowLedge set Answer=?, Keyword='k \"1\"', link='http://l.cn/' where ID='a'"),
+                {EditorMadeDescription(picture)});
+        db->Run(QStringLiteral("update KnowLedge set Answer='a &amp; b<br>二行' where ID='b'"));
+        ScriptedKnowLedgeFrm window(*db->common);
+        window.ApplyGroup(10, QStringLiteral("10,11"), QStringLiteral("g10"));
+        window.saveFile = dir.filePath(QStringLiteral("records.csv"));
+        window.ExportClick();
+        QCOMPARE(window.ImportCsv(window.saveFile, 20), QStringLiteral("导入完成"));
+        const QString columns = QStringLiteral("select Question||'|'||ifnull(Keyword,'')||'|'||ifnull(Answer,'')||'|'||"
+                                               "ifnull(link,'')||'|'||ifnull(workDate,'') from KnowLedge ");
+        const QStringList exported = db->Column(columns + QStringLiteral("where ID in ('a','b') order by Question"));
+        QCOMPARE(db->Column(columns + QStringLiteral("where GroupId=20 and ID<>'c' order by Question")), exported);
+        QVERIFY(exported.first().contains(QUrl::fromLocalFile(picture).toString()));
+    }
+
     // Every value but the description is escaped; the description is placed last.
     void htmlPageEscapesAllButTheDescription()
     {
@@ -303,6 +327,22 @@ private slots:
         const QString page = Read(window.saveFile);
         QVERIFY(page.contains(QStringLiteral("<h1>qb</h1>")));
         QVERIFY(!page.contains(QStringLiteral("<%")));
+    }
+
+    // The user's own picture goes to the composer, which sends local pictures inside the mail.
+    void sendMailKeepsTheLocalPictures()
+    {
+        RecordedComposer composer;
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('x@a.cn', 1, 'bob')"));
+        const QString picture = QStringLiteral("<img src=\"%1\" />").arg(QUrl::fromLocalFile(dir.filePath(QStringLiteral("图.png"))).toString());
+        db->Run(QStringLiteral("update KnowLedge set Answer=? where ID='a'"),
+                {QStringLiteral("<p>见图</p>") + picture + QStringLiteral("<img src=\"javascript:x()\">")});
+        ScriptedKnowLedgeFrm window(*db->common);
+        Select(window, QStringLiteral("qa"));
+        window.SendMailClick();
+        QCOMPARE(composer.handed.size(), 1);
+        QCOMPARE(composer.handed.first().value(QStringLiteral("Html")).toString(),
+                 QStringLiteral("<p>见图</p>") + picture + QStringLiteral("<img>"));
     }
 
     void sendMailNeedsAnEnabledMailbox()
