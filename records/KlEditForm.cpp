@@ -156,8 +156,8 @@ QWidget *TKlEditFrm::BuildExtendedPage()
 
 QWidget *TKlEditFrm::BuildFilesPage()
 {
-    // The view carries its own caption ("点击鼠标右键增加文件").
     FilesView = new TAttachedFilesView(common_, WorkRecordFileTable());
+    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
     FilesView->SetHeld(true);
     return FilesView;
 }
