@@ -32,6 +32,8 @@ public:
     QStringList informed;
     QString saveFile;
     bool continueImport = true;
+    QStringList asked; // the Yes/No questions
+    bool confirmAnswer = true;
     int mailSettingsOpened = 0;
     QStringList fileErrors; // shown in the "文件错误" box
     std::function<bool(TKlEditFrm &)> editor;
@@ -46,7 +48,11 @@ protected:
         if (!watchedFile.isEmpty())
             watchedSizes << QFileInfo(watchedFile).size();
     }
-    bool Confirm(const QString &) override { return true; }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return confirmAnswer;
+    }
     bool AskYesNo(const QString &) override { return continueImport; }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
     QString ChooseExportFile() override { return saveFile; }
@@ -216,6 +222,24 @@ private slots:
         QFile file(window.saveFile + QStringLiteral(".csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), Gbk::Encode(QStringLiteral("题目,关键字,描述,日期,链接")));
+        QCOMPARE(window.informed, QStringList{QStringLiteral("模板文件生成成功")});
+    }
+
+    // The save dialog asked about "模板"; the ".csv" file written beside it is replaced only on
+    // the user's word.
+    void templateAsksBeforeReplacingTheFileWritten()
+    {
+        const QString written = WriteFile(QStringLiteral("模板.csv"), "old");
+        ScriptedKnowLedgeFrm window(*db->common);
+        window.saveFile = dir.filePath(QStringLiteral("模板"));
+        window.confirmAnswer = false;
+        window.TemplateClick();
+        QCOMPARE(window.asked, QStringList{QStringLiteral("模板.csv 已存在。\r\n要替换它吗？")});
+        QCOMPARE(Read(written), QStringLiteral("old"));
+        QVERIFY(window.informed.isEmpty());
+        window.confirmAnswer = true;
+        window.TemplateClick();
+        QCOMPARE(Read(written), QStringLiteral("题目,关键字,描述,日期,链接"));
         QCOMPARE(window.informed, QStringList{QStringLiteral("模板文件生成成功")});
     }
 
