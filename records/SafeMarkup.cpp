@@ -3,60 +3,51 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <initializer_list>
+
 namespace {
 
-const QSet<QString> &KeptElements()
+QSet<QString> NameSet(std::initializer_list<const char *> names)
 {
-    static const QSet<QString> names{
-        QStringLiteral("a"),      QStringLiteral("b"),      QStringLiteral("big"),    QStringLiteral("blockquote"),
-        QStringLiteral("br"),     QStringLiteral("caption"), QStringLiteral("center"), QStringLiteral("code"),
-        QStringLiteral("dd"),     QStringLiteral("div"),    QStringLiteral("dl"),     QStringLiteral("dt"),
-        QStringLiteral("em"),     QStringLiteral("font"),   QStringLiteral("h1"),     QStringLiteral("h2"),
-        QStringLiteral("h3"),     QStringLiteral("h4"),     QStringLiteral("h5"),     QStringLiteral("h6"),
-        QStringLiteral("hr"),     QStringLiteral("i"),      QStringLiteral("img"),    QStringLiteral("li"),
-        QStringLiteral("ol"),     QStringLiteral("p"),      QStringLiteral("pre"),    QStringLiteral("s"),
-        QStringLiteral("small"),  QStringLiteral("span"),   QStringLiteral("strike"), QStringLiteral("strong"),
-        QStringLiteral("sub"),    QStringLiteral("sup"),    QStringLiteral("table"),  QStringLiteral("tbody"),
-        QStringLiteral("td"),     QStringLiteral("tfoot"),  QStringLiteral("th"),     QStringLiteral("thead"),
-        QStringLiteral("tr"),     QStringLiteral("u"),      QStringLiteral("ul")};
-    return names;
+    QSet<QString> set;
+    for (const char *name : names)
+        set.insert(QString::fromLatin1(name));
+    return set;
+}
+
+enum class ElementKind {
+    Unknown,
+    Kept,
+    DropsContent, // dropped together with everything inside it
+    Dropped,      // markup that is never kept; its content stays
+};
+
+ElementKind KindOf(const QString &name)
+{
+    static const QSet<QString> kept = NameSet(
+        {"a",  "b",  "big", "blockquote", "br", "caption", "center", "code",   "dd",  "div",    "dl",     "dt",
+         "em", "font", "h1", "h2",        "h3", "h4",      "h5",     "h6",     "hr",  "i",      "img",    "li",
+         "ol", "p",  "pre", "s",          "small", "span", "strike", "strong", "sub", "sup",    "table",  "tbody",
+         "td", "tfoot", "th", "thead",    "tr", "u",       "ul"});
+    static const QSet<QString> dropsContent = NameSet(
+        {"script", "style", "iframe", "object", "noscript", "textarea", "title", "svg", "math", "template"});
+    static const QSet<QString> dropped = NameSet(
+        {"html",   "head",    "body", "meta",  "link", "base", "form", "input", "button", "select",
+         "option", "frame",   "frameset", "embed", "applet", "param", "marquee", "nobr", "wbr", "label",
+         "ins",    "del",     "abbr", "cite",  "q",    "kbd",  "var",  "address", "col", "colgroup"});
+    if (kept.contains(name))
+        return ElementKind::Kept;
+    if (dropsContent.contains(name))
+        return ElementKind::DropsContent;
+    return dropped.contains(name) ? ElementKind::Dropped : ElementKind::Unknown;
 }
 
 const QSet<QString> &KeptAttributes()
 {
-    static const QSet<QString> names{
-        QStringLiteral("align"),   QStringLiteral("alt"),         QStringLiteral("bgcolor"),
-        QStringLiteral("border"),  QStringLiteral("cellpadding"), QStringLiteral("cellspacing"),
-        QStringLiteral("color"),   QStringLiteral("colspan"),     QStringLiteral("face"),
-        QStringLiteral("height"),  QStringLiteral("href"),        QStringLiteral("rowspan"),
-        QStringLiteral("size"),    QStringLiteral("src"),         QStringLiteral("style"),
-        QStringLiteral("title"),   QStringLiteral("valign"),      QStringLiteral("width")};
+    static const QSet<QString> names = NameSet({"align", "alt",  "bgcolor", "border", "cellpadding", "cellspacing",
+                                                "color", "colspan", "face", "height", "href", "rowspan",
+                                                "size",  "src",  "style",   "title",  "valign", "width"});
     return names;
-}
-
-// Elements dropped together with everything inside them.
-bool DropsContent(const QString &name)
-{
-    static const QSet<QString> names{QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("iframe"),
-                                     QStringLiteral("object"), QStringLiteral("noscript"), QStringLiteral("textarea"),
-                                     QStringLiteral("title"),  QStringLiteral("svg"),    QStringLiteral("math"),
-                                     QStringLiteral("template")};
-    return names.contains(name);
-}
-
-// Elements that are markup but never kept: a text holding one of them is no plain text.
-bool OtherKnownElement(const QString &name)
-{
-    static const QSet<QString> names{
-        QStringLiteral("html"),  QStringLiteral("head"),    QStringLiteral("body"),     QStringLiteral("meta"),
-        QStringLiteral("link"),  QStringLiteral("base"),    QStringLiteral("form"),     QStringLiteral("input"),
-        QStringLiteral("button"), QStringLiteral("select"), QStringLiteral("option"),   QStringLiteral("frame"),
-        QStringLiteral("frameset"), QStringLiteral("embed"), QStringLiteral("applet"),  QStringLiteral("param"),
-        QStringLiteral("marquee"), QStringLiteral("nobr"),  QStringLiteral("wbr"),      QStringLiteral("label"),
-        QStringLiteral("ins"),   QStringLiteral("del"),     QStringLiteral("abbr"),     QStringLiteral("cite"),
-        QStringLiteral("q"),     QStringLiteral("kbd"),     QStringLiteral("var"),      QStringLiteral("address"),
-        QStringLiteral("col"),   QStringLiteral("colgroup")};
-    return names.contains(name);
 }
 
 // A tag, a comment or declaration, or a lone "<".
@@ -218,12 +209,13 @@ QString SafeMarkup(const QString &html, const LocalPictureSource &localPicture)
                 out += QStringLiteral("&lt;");
             continue; // comments and declarations
         }
-        if (DropsContent(name)) {
+        const ElementKind kind = KindOf(name);
+        if (kind == ElementKind::DropsContent) {
             if (!closing && !match.captured(3).trimmed().endsWith(u'/'))
                 dropUntil = name;
             continue;
         }
-        if (KeptElements().contains(name))
+        if (kind == ElementKind::Kept)
             out += KeptTag(name, closing, match.captured(3), match.captured(0), localPicture);
     }
     if (dropUntil.isEmpty())
@@ -237,8 +229,7 @@ bool IsMarkup(const QString &text)
     if (reference.match(text).hasMatch())
         return true;
     for (auto it = MarkupToken().globalMatch(text); it.hasNext();) {
-        const QString name = it.next().captured(2).toLower();
-        if (KeptElements().contains(name) || DropsContent(name) || OtherKnownElement(name))
+        if (KindOf(it.next().captured(2).toLower()) != ElementKind::Unknown)
             return true;
     }
     return false;

@@ -198,8 +198,7 @@ void TestContactColumnForms::excelExportAsksBeforeReplacingTheFileWritten()
     const QString written = folder.filePath(QStringLiteral("联系人.xlsx"));
     for (const bool answer : {false, true}) {
         QFile existing(written);
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("old");
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3 && existing.flush());
         existing.close();
         TExportFieldSetFrm form(nullptr, *list.ADOQuery1, *list.DBGridEh1, folder.filePath(QStringLiteral("save.dat")));
         Tick(*form.CheckListBox1, {QStringLiteral("姓名"), QStringLiteral("单位")});

@@ -248,8 +248,7 @@ private slots:
         QTemporaryDir folder;
         const QString written = folder.filePath(QStringLiteral("订单.xlsx"));
         QFile existing(written);
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("old");
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3 && existing.flush());
         existing.close();
         ListWindowSettings settings = Settings();
         settings.exporter = XlsxListExporter();
