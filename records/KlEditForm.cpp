@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QEvent>
 #include <QFormLayout>
