@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
+#include "core/SaveFileName.h"
 #include "core/XlsxExport.h"
 
 #include <QComboBox>
@@ -169,6 +170,7 @@ TExportFieldSetFrm::TExportFieldSetFrm(QWidget *owner, ContactListModel &contact
     AskTemplateName = [] {
         return TCommon::InputText(QStringLiteral("输入框"), QStringLiteral("请输入模板名称"), QString());
     };
+    AskYesNo = [this](const QString &question) { return AskToConfirm(this, question); };
     ComboBox1->addItem(DefaultExportTemplate);
     ComboBox1->addItems(templates_.Names());
     ComboBox1->setCurrentIndex(0);
@@ -246,12 +248,14 @@ void TExportFieldSetFrm::Button5Click()
         ShowMessage(this, QStringLiteral("必需至少选择2个字段"));
         return;
     }
-    QString path = ChooseFile();
-    if (path.isEmpty()) {
+    const QString chosen = ChooseFile();
+    const QString path = XlsxExport::FileName(chosen);
+    // A refused replacement ends the export as a cancelled dialog does.
+    const QString question = SaveFileName::ReplaceQuestion(chosen, path);
+    if (chosen.isEmpty() || (!question.isEmpty() && !AskYesNo(question))) {
         reject();
         return;
     }
-    path = XlsxExport::FileName(path);
     const QString error = ExportTo(path);
     ShowMessage(this, error.isEmpty() ? QStringLiteral("导出完成") : error);
     accept();

@@ -37,6 +37,8 @@ public:
     QPushButton *Button5 = nullptr;
     std::function<QString()> ChooseFile;
     std::function<QString()> AskTemplateName;
+    // A Yes/No question; true for Yes.
+    std::function<bool(const QString &question)> AskYesNo;
 
 private:
     ContactListModel &contacts_;

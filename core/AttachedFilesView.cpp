@@ -93,8 +93,13 @@ void TAttachedFilesView::AddFiles(const QStringList &paths)
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const QString &path : paths) {
         QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(path).isFile()) {
             Inform(path + QStringLiteral(" 文件不存在"));
+            continue;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            // It is there, and another program may hold it: the user is told which it is.
+            InformFileError(QStringLiteral("文件打开失败（可能因为文件正在使用）\r\n") + path);
             continue;
         }
         if (held_) {
@@ -190,6 +195,11 @@ QString TAttachedFilesView::OpenCurrent()
 void TAttachedFilesView::Inform(const QString &text)
 {
     ShowMessage(this, text);
+}
+
+void TAttachedFilesView::InformFileError(const QString &text)
+{
+    ShowFileError(this, text);
 }
 
 QStringList TAttachedFilesView::ChooseFiles()

@@ -57,6 +57,8 @@ public:
 protected:
     // Message boxes and the file dialog; tests replace them.
     virtual void Inform(const QString &text);
+    // A file that is there but cannot be read: an error box captioned "文件错误".
+    virtual void InformFileError(const QString &text);
     virtual QStringList ChooseFiles();
     // Hands the written file to the desktop.
     virtual void OpenFile(const QString &path);

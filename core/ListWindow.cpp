@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 
+#include "core/SaveFileName.h"
 #include "core/SearchForm.h"
 #include "core/XlsxExport.h"
 
@@ -370,15 +371,18 @@ void TListWindowBase::ExportClick()
         Inform(ListMessage::EmptyExport);
         return;
     }
-    QString path = ChooseExportFile();
-    if (path.isEmpty())
+    const QString chosen = ChooseExportFile();
+    if (chosen.isEmpty())
         return;
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    QString path = chosen;
     if (settings_.exportSuffix == QLatin1String(".xlsx"))
         path = XlsxExport::FileName(path);
     else if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
         path += settings_.exportSuffix;
+    if (const QString question = SaveFileName::ReplaceQuestion(chosen, path); !question.isEmpty() && !Confirm(question))
+        return;
+    while (model_->canFetchMore())
+        model_->fetchMore();
     const QString error = settings_.exporter(*model_, path);
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);
 }

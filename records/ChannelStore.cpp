@@ -15,9 +15,9 @@ QString DeleteQuestion(const QString &name)
 
 bool MayChange(const ChannelUser &user, const QString &channelUserId)
 {
-    if (user.administrator)
+    if (user.administrator || channelUserId.isEmpty())
         return true;
-    return !channelUserId.isEmpty() && channelUserId.compare(user.userId, Qt::CaseInsensitive) == 0;
+    return channelUserId.compare(user.userId, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace ChannelRules

@@ -1,7 +1,7 @@
 #pragma once
 // Corporate channels (table CorpWeb): a tree through 父级编号 of named web addresses. A channel
-// with no UserId is shared with every user and only the administrator changes it; a user's own
-// channel is his to change. No widgets.
+// with no UserId is shared, and every user may change or delete it; a user's own channel is
+// his and the administrator's to change. No widgets.
 
 #include <QList>
 #include <QString>
@@ -25,7 +25,7 @@ struct ChannelUser
 
 namespace ChannelRules {
 
-inline const QString NotAllowed = QStringLiteral("共享频道只有管理员可以修改或删除");
+inline const QString NotAllowed = QStringLiteral("其他用户的频道不能修改或删除");
 
 // The question before a channel goes with its sub-channels.
 QString DeleteQuestion(const QString &name);

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QEvent>
 #include <QFormLayout>
@@ -156,8 +157,8 @@ QWidget *TKlEditFrm::BuildExtendedPage()
 
 QWidget *TKlEditFrm::BuildFilesPage()
 {
-    // The view carries its own caption ("点击鼠标右键增加文件").
     FilesView = new TAttachedFilesView(common_, WorkRecordFileTable());
+    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
     FilesView->SetHeld(true);
     return FilesView;
 }

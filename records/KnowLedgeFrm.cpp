@@ -7,6 +7,7 @@
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
+#include "core/SaveFileName.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
@@ -281,11 +282,14 @@ void TKnowLedgeFrm::HtmlClick()
     for (const QString &line : std::as_const(lines))
         text += (line.endsWith(u'\r') ? line.chopped(1) : line) + QStringLiteral("\r\n");
     const QString page = CurrentHtmlPage(text);
-    QString path = ChooseSaveFile(QStringLiteral("工作管理导出"), QStringLiteral("HTML Files(*.html)"), QString());
-    if (path.isEmpty())
+    const QString chosen = ChooseSaveFile(QStringLiteral("工作管理导出"), QStringLiteral("HTML Files(*.html)"), QString());
+    if (chosen.isEmpty())
         return;
+    QString path = chosen;
     if (!path.right(5).toLower().endsWith(QLatin1String(".html")))
         path += QStringLiteral(".html");
+    if (!MayReplace(chosen, path))
+        return;
     if (!WriteKlFile(path, Gbk::Encode(page))) {
         Inform(KlFileCreateFailed);
         return;
@@ -332,12 +336,15 @@ void TKnowLedgeFrm::SendMailClick()
 
 void TKnowLedgeFrm::TemplateClick()
 {
-    QString path = ChooseSaveFile(QStringLiteral("生成导入模板文件"), QStringLiteral("CSV Files(*.csv)"),
-                                  WorkRecordCsv::TemplateFileName);
-    if (path.isEmpty())
+    const QString chosen = ChooseSaveFile(QStringLiteral("生成导入模板文件"), QStringLiteral("CSV Files(*.csv)"),
+                                          WorkRecordCsv::TemplateFileName);
+    if (chosen.isEmpty())
         return;
+    QString path = chosen;
     if (!path.right(4).toUpper().endsWith(QLatin1String(".CSV")))
         path += QStringLiteral(".csv");
+    if (!MayReplace(chosen, path))
+        return;
     if (!WriteKlFile(path, WorkRecordCsv::TemplateBytes())) {
         Inform(KlFileCreateFailed);
         return;
@@ -435,6 +442,12 @@ QString TKnowLedgeFrm::ExportCsv(const QString &path)
     if (!WriteKlFile(path, Gbk::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
         return QStringLiteral("数据导出出错\r\n原因：") + KlFileCreateFailed;
     return outcome;
+}
+
+bool TKnowLedgeFrm::MayReplace(const QString &chosen, const QString &written)
+{
+    const QString question = SaveFileName::ReplaceQuestion(chosen, written);
+    return question.isEmpty() || Confirm(question);
 }
 
 bool TKnowLedgeFrm::RunEditor(TKlEditFrm &editor)

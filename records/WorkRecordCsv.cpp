@@ -3,6 +3,7 @@
 #include "core/CommonFormats.h"
 #include "core/CsvCells.h"
 #include "core/Gbk.h"
+#include "records/SafeMarkup.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -12,6 +13,16 @@ namespace WorkRecordCsv {
 QByteArray TemplateBytes()
 {
     return Gbk::Encode(TemplateLine);
+}
+
+QString DescriptionHtml(const QString &text)
+{
+    // The export writes the stored HTML: it comes back as it was, less anything that could run.
+    if (IsMarkup(text))
+        return SafeMarkup(text);
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("<br>"));
+    return html;
 }
 
 QVariantMap RecordValues(const QStringList &header, const QStringList &values)
@@ -27,10 +38,7 @@ QVariantMap RecordValues(const QStringList &header, const QStringList &values)
             continue;
         const QString text = CsvCells::Plain(values.at(i));
         if (column == QLatin1String("Answer")) {
-            // The description is HTML: an imported text is shown as the text it is, never run.
-            QString html = text.toHtmlEscaped();
-            html.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("<br>"));
-            out.insert(column, html);
+            out.insert(column, DescriptionHtml(text));
             continue;
         }
         if (column != QLatin1String("workDate")) {

@@ -21,11 +21,13 @@ inline const QDate ZeroDate{1899, 12, 30};
 QByteArray TemplateBytes();
 
 // The KnowLedge columns of one imported record, taken by the header's captions ("题目",
-// "关键字", "描述", "日期", "链接"; "[-1-]" and other captions are skipped). The "描述" text
-// becomes HTML that shows it (escaped, line ends as line breaks). A "日期" text is
-// read up to its first blank; an empty one leaves workDate out. header and values have the
-// same length.
+// "关键字", "描述", "日期", "链接"; "[-1-]" and other captions are skipped); the "描述" text
+// through DescriptionHtml. A "日期" text is read up to its first blank; an empty one leaves
+// workDate out. header and values have the same length.
 QVariantMap RecordValues(const QStringList &header, const QStringList &values);
+// An imported "描述" as the HTML stored: markup (what the export writes) keeps its safe part as
+// written; plain text becomes HTML that shows it (escaped, line ends as line breaks).
+QString DescriptionHtml(const QString &text);
 
 // The export's title line and one line per row: the values of "select Question,Keyword,Answer,
 // Link,workDate,CreateTime,UpdateTime,UpdateUser" in that order. A null is an empty field, a

@@ -4,6 +4,10 @@
 #include "records/SafeMarkup.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QUrl>
 
 namespace {
 
@@ -16,6 +20,25 @@ QString WorkRecordDisplayText(const QVariant &value)
     if (value.typeId() == QMetaType::QDate)
         return CommonFormats::DateText(value.toDate());
     return value.toString();
+}
+
+// A local picture goes into the page itself, so the page shows it wherever it is opened; a file
+// that is no picture of a kind every browser shows stays out.
+QString EmbeddedPictureAddress(const QString &address)
+{
+    static const QHash<QByteArray, QString> typeOfFormat{{"png", QStringLiteral("image/png")},
+                                                        {"jpeg", QStringLiteral("image/jpeg")},
+                                                        {"jpg", QStringLiteral("image/jpeg")},
+                                                        {"gif", QStringLiteral("image/gif")},
+                                                        {"bmp", QStringLiteral("image/bmp")}};
+    const QString path = QUrl(address).toLocalFile();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QString type = typeOfFormat.value(reader.format().toLower());
+    QFile file(path);
+    if (type.isEmpty() || !reader.canRead() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    return QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(file.readAll().toBase64());
 }
 
 } // namespace
@@ -36,7 +59,7 @@ QString WorkRecordHtmlPage(const QString &templateText, const QVariantMap &recor
     for (const Placeholder &placeholder : placeholders) {
         const QString column = QString::fromLatin1(placeholder.column);
         QString value = WorkRecordDisplayText(record.value(column));
-        value = column == QLatin1String("Answer") ? SafeMarkup(value) : value.toHtmlEscaped();
+        value = column == QLatin1String("Answer") ? SafeMarkup(value, EmbeddedPictureAddress) : value.toHtmlEscaped();
         page.replace(QString::fromLatin1(placeholder.text), value);
     }
     return page;

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 // Replaces the template's placeholders by the record's fields (KnowLedge column names): every
-// value HTML-escaped except Answer, which is HTML already, and Answer last so a placeholder
-// written inside it stays as written.
+// value HTML-escaped except Answer, which is HTML already (its safe markup, with its local
+// pictures read into the page as data addresses), and Answer last so a placeholder written
+// inside it stays as written.
 QString WorkRecordHtmlPage(const QString &templateText, const QVariantMap &record);

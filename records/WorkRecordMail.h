@@ -24,7 +24,7 @@ bool HasEnabledMailbox(TCommon &common, const QString &userId);
 QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *error);
 
 // The ComposeMail opener's arguments: the title as subject, the description's safe markup as
-// the body.
+// the body, its local pictures kept for the composer to send inside the mail.
 QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments);
 
 } // namespace WorkRecordMail

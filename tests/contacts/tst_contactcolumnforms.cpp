@@ -11,6 +11,7 @@
 #include "contacts/FieldSetForms.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,6 +53,7 @@ private slots:
     void columnSettingsOrderAndHide();
     void templatesRoundTripAndApplyOrder();
     void excelExportOfTheCurrentView();
+    void excelExportAsksBeforeReplacingTheFileWritten();
 };
 
 void TestContactColumnForms::customColumnsReachTheList()
@@ -182,6 +184,38 @@ void TestContactColumnForms::excelExportOfTheCurrentView()
     QVERIFY(!strings.contains(QStringLiteral("李四"))); // another group: not in the view
     QVERIFY(!strings.contains(QStringLiteral("选择")));
     QVERIFY(!strings.contains(QStringLiteral("▲")));
+}
+
+// The save dialog asked about "联系人.xls"; the workbook goes to "联系人.xlsx", which is replaced
+// only on the user's word.
+void TestContactColumnForms::excelExportAsksBeforeReplacingTheFileWritten()
+{
+    ContactListFixture fixture;
+    MessageBoxRecorder boxes;
+    TAddrBookForm list(nullptr);
+    ShowAll(list);
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("联系人.xlsx"));
+    for (const bool answer : {false, true}) {
+        QFile existing(written);
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3 && existing.flush());
+        existing.close();
+        TExportFieldSetFrm form(nullptr, *list.ADOQuery1, *list.DBGridEh1, folder.filePath(QStringLiteral("save.dat")));
+        Tick(*form.CheckListBox1, {QStringLiteral("姓名"), QStringLiteral("单位")});
+        form.ChooseFile = [&folder] { return folder.filePath(QStringLiteral("联系人.xls")); };
+        QStringList asked;
+        form.AskYesNo = [&asked, answer](const QString &question) {
+            asked << question;
+            return answer;
+        };
+        form.Button5Click();
+        QCOMPARE(asked, QStringList{QStringLiteral("联系人.xlsx 已存在。\r\n要替换它吗？")});
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll() != "old", answer);
+        QCOMPARE(boxes.Take(), answer ? QStringList{QStringLiteral("导出完成")} : QStringList());
+        QCOMPARE(form.result(), int(answer ? QDialog::Accepted : QDialog::Rejected));
+    }
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("联系人.xls"))));
 }
 
 QTEST_MAIN(TestContactColumnForms)

@@ -12,11 +12,18 @@ public:
         setObjectName(QStringLiteral("OrderFrm"));
     }
     QStringList informed;
+    QStringList asked;
     bool answer = true;
+    QString exportFile; // what the export's save dialog gives back
 
 protected:
     void Inform(const QString &text) override { informed << text; }
-    bool Confirm(const QString &) override { return answer; }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return answer;
+    }
+    QString ChooseExportFile() override { return exportFile; }
 };
 
 // The orders list's settings that every list test shares.

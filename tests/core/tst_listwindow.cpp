@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSqlQuery>
@@ -17,6 +19,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -222,6 +225,43 @@ private slots:
         session->canDeleteLogs = true;
         window.FormCreate();
         QVERIFY(window.DeleteAction()->isVisible());
+    }
+
+    // The save dialog asked about the name typed; when the export writes another one (".xls"
+    // becomes ".xlsx"), a file of that name is replaced only on the user's word.
+    void exportAsksBeforeReplacingTheFileWritten_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("xls over an xlsx, kept") << "订单.xls" << false << true << false;
+        QTest::newRow("xls over an xlsx, replaced") << "订单.xls" << true << true << true;
+        QTest::newRow("no suffix over an xlsx, kept") << "订单" << false << true << false;
+        QTest::newRow("the dialog's own name") << "订单.xlsx" << false << false << true;
+    }
+    void exportAsksBeforeReplacingTheFileWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QTemporaryDir folder;
+        const QString written = folder.filePath(QStringLiteral("订单.xlsx"));
+        QFile existing(written);
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3 && existing.flush());
+        existing.close();
+        ListWindowSettings settings = Settings();
+        settings.exporter = XlsxListExporter();
+        OrderList window(*session, settings);
+        window.FormCreate();
+        window.exportFile = folder.filePath(typed);
+        window.answer = answer;
+        window.ExportClick();
+        QCOMPARE(window.asked, asked ? QStringList{QStringLiteral("订单.xlsx 已存在。\r\n要替换它吗？")} : QStringList());
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QTEST(existing.readAll() != "old", "replaced");
+        QCOMPARE(window.informed, answer || !asked ? QStringList{ListMessage::ExportDone} : QStringList());
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("订单.xls"))));
     }
 
     void ownRowsWithoutVisibilityList()

@@ -28,7 +28,7 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::newRow("own") << false << "bob" << true;
         QTest::newRow("own, other case") << false << "BOB" << true;
-        QTest::newRow("shared") << false << "" << false;
+        QTest::newRow("shared") << false << "" << true;
         QTest::newRow("another user's") << false << "carol" << false;
         QTest::newRow("administrator, shared") << true << "" << true;
         QTest::newRow("administrator, a user's") << true << "carol" << true;
@@ -56,30 +56,42 @@ private slots:
         QCOMPARE(db.Ids(QStringLiteral("where UserId='bob' and 父级编号=1 and 编号=%1").arg(id)), QString::number(id));
     }
 
-    void sharedChangedByAdministratorOnly()
+    // A shared channel is every user's to change; another user's own channel is not.
+    void sharedChangedByEveryUser()
     {
         ChannelTestDatabase db;
         ChannelRow row{1, 0, QStringLiteral("改"), QStringLiteral("http://x/"), {}};
-        QCOMPARE(ChannelStore::Update(*db.common, Bob, row), ChannelRules::NotAllowed);
-        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='改'")), QString());
-        QCOMPARE(ChannelStore::Update(*db.common, Admin, row), QString());
-        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='改'")), QStringLiteral("1"));
-        row.id = 5;
         QCOMPARE(ChannelStore::Update(*db.common, Bob, row), QString());
+        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='改'")), QStringLiteral("1"));
+        row.id = 4;
+        row.name = QStringLiteral("别人的");
+        QCOMPARE(ChannelStore::Update(*db.common, Bob, row), ChannelRules::NotAllowed);
+        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='别人的'")), QString());
+        QCOMPARE(ChannelStore::Update(*db.common, Admin, row), QString());
+        QCOMPARE(db.Ids(QStringLiteral("where 频道名称='别人的'")), QStringLiteral("4"));
     }
 
+    void deleteTakesSubChannels_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("own") << 2 << "1,4,5";
+        QTest::newRow("shared") << 1 << "4,5";
+    }
     void deleteTakesSubChannels()
     {
+        QFETCH(int, id);
         ChannelTestDatabase db;
-        QCOMPARE(ChannelStore::Delete(*db.common, Bob, 2), QString());
-        QCOMPARE(db.Ids(), QStringLiteral("1,4,5"));
+        QCOMPARE(ChannelStore::Delete(*db.common, Bob, id), QString());
+        QTEST(db.Ids(), "left");
     }
 
     void deleteRefusedKeepsTheWholeSubtree()
     {
         ChannelTestDatabase db;
+        db.Run(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, UserId) values (6, 2, '她的', 'carol')"));
         QCOMPARE(ChannelStore::Delete(*db.common, Bob, 1), ChannelRules::NotAllowed);
-        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5"));
+        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5,6"));
         QCOMPARE(ChannelStore::Delete(*db.common, Admin, 1), QString());
         QCOMPARE(db.Ids(), QStringLiteral("4,5"));
     }

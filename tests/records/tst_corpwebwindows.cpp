@@ -111,19 +111,25 @@ private slots:
         QVERIFY(manager.told.isEmpty());
     }
 
-    void managerSavesEditsOnMovingAndRefusesSharedForUsers()
+    // Every listed channel, shared or own, is the user's to edit.
+    void managerSavesEditsOnMoving_data()
     {
+        QTest::addColumn<int>("id");
+        QTest::newRow("own") << 5;
+        QTest::newRow("shared") << 1;
+    }
+    void managerSavesEditsOnMoving()
+    {
+        QFETCH(int, id);
         ChannelTestDatabase db;
         QuietCorpWebMgr manager(*db.common);
-        manager.DBGridEh1->selectRow(ManagerRowOf(manager, 1));
-        // A shared channel is read-only for a user.
-        QVERIFY(manager.DBEdit1->isReadOnly());
-        manager.DBGridEh1->selectRow(ManagerRowOf(manager, 5));
+        manager.DBGridEh1->selectRow(ManagerRowOf(manager, id));
         QVERIFY(!manager.DBEdit1->isReadOnly());
+        QVERIFY(!manager.DBMemo1->isReadOnly());
         manager.DBEdit1->setText(QStringLiteral("我的主页"));
         manager.DBMemo1->setPlainText(QStringLiteral("http://127.0.0.1:8/"));
         manager.DBGridEh1->selectRow(ManagerRowOf(manager, 2));
-        QCOMPARE(db.Column(QStringLiteral("select 频道名称 || 频道网址 from CorpWeb where 编号=5")),
+        QCOMPARE(db.Column(QStringLiteral("select 频道名称 || 频道网址 from CorpWeb where 编号=%1").arg(id)),
                  QStringList{"我的主页http://127.0.0.1:8/"});
         QCOMPARE(manager.CurrentId(), 2);
         QVERIFY(manager.told.isEmpty());
@@ -172,14 +178,10 @@ private slots:
         QCOMPARE(db.Column(QStringLiteral("select count(*) from CorpWeb where 编号 > 5")), QStringList{rowsAfter});
     }
 
-    void managerDeleteTakesSubChannelsAndKeepsShared()
+    void managerDeleteTakesSubChannelsAlsoOfShared()
     {
         ChannelTestDatabase db;
         QuietCorpWebMgr manager(*db.common);
-        manager.DBGridEh1->selectRow(ManagerRowOf(manager, 1));
-        manager.Button2Click();
-        QCOMPARE(manager.told, QStringList{ChannelRules::NotAllowed});
-        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5"));
         manager.DBGridEh1->selectRow(ManagerRowOf(manager, 2));
         manager.answer = false;
         manager.Button2Click();
@@ -188,6 +190,11 @@ private slots:
         manager.Button2Click();
         QCOMPARE(db.Ids(), QStringLiteral("1,4,5"));
         QCOMPARE(manager.Rows().size(), 2);
+        manager.DBGridEh1->selectRow(ManagerRowOf(manager, 1));
+        manager.Button2Click();
+        QCOMPARE(db.Ids(), QStringLiteral("4,5"));
+        QCOMPARE(manager.Rows().size(), 1);
+        QVERIFY(manager.told.isEmpty());
     }
 
     void managerTellsADatabaseError()
@@ -280,30 +287,35 @@ private slots:
         QVERIFY(tree.told.isEmpty());
     }
 
-    void treeLeavesSharedChannelsToTheAdministrator()
+    // A channel added in the tree is shared: the user who added it, like every user, may
+    // correct or remove it. Another user's own channel stays his.
+    void treeLetsEveryUserChangeSharedChannels()
     {
         ChannelTestDatabase db;
         QuietCorpWebTree tree(*db.common);
         tree.Load();
         bool shown = false;
         tree.fill = [&shown](QDialog &) { return shown = true; };
-        QVERIFY(tree.SelectChannel(1));
+        QVERIFY(tree.SelectChannel(4));
         tree.ToolButton12Click();
         QVERIFY(!shown);
         tree.ToolButton11Click();
         QCOMPARE(tree.told, (QStringList{ChannelRules::NotAllowed, ChannelRules::NotAllowed}));
         QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5"));
 
-        db.common->IsAdmin = true;
+        tree.told.clear();
         tree.fill = [](QDialog &dialog) {
             auto &edit = static_cast<TCorpWebEdit &>(dialog);
             edit.DBEdit1->setText(QStringLiteral("总部"));
             return true;
         };
+        QVERIFY(tree.SelectChannel(1));
         tree.ToolButton12Click();
         QCOMPARE(db.Column(QStringLiteral("select 频道名称 || 父级编号 from CorpWeb where 编号=1")), QStringList{"总部0"});
+        QVERIFY(tree.SelectChannel(1));
         tree.ToolButton11Click();
         QCOMPARE(db.Ids(), QStringLiteral("4,5"));
+        QVERIFY(tree.told.isEmpty());
     }
 };
 

@@ -1,3 +1,5 @@
+#include "ModalTestHelper.h"
+#include "UnreadableFile.h"
 #include "WorkRecordTestDatabase.h"
 
 #include "core/AttachedFilesView.h"
@@ -8,7 +10,10 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QSqlQuery>
@@ -176,6 +181,31 @@ private slots:
         QCOMPARE(db->Joined(QStringLiteral("select Keyword||'|'||UserId||'|'||GroupId||'|'||workDate||'|'||Answer||'|'||UpdateUser "
                                            "from KnowLedge where ID='a'")),
                  QStringLiteral("新关键字|carol|20|1899-12-30 00:00:00|<p>旧</p>|bob"));
+    }
+
+    // The files page asks for attachments; a file that is there but cannot be read is a file
+    // error, not a missing file, and the other chosen files are still attached.
+    void filesPageTellsAnUnreadableFile()
+    {
+        ScriptedKlEditFrm editor(*db->common, NewRecord(), true);
+        QCOMPARE(editor.FilesView->CaptionLabel->text(), QStringLiteral("点击鼠标右键增加附件"));
+        const QString unreadable = UnreadableFile(dir);
+        if (unreadable.isEmpty())
+            QSKIP("no file here refuses to be read");
+        QString caption;
+        QString text;
+        OnModal([&caption, &text](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            box->done(QMessageBox::Ok);
+        });
+        editor.FilesView->AddFiles({unreadable, AFile(QStringLiteral("d.txt"))});
+        QCOMPARE(caption, QStringLiteral("文件错误"));
+        QCOMPARE(text, QStringLiteral("文件打开失败（可能因为文件正在使用）\r\n") + unreadable);
+        QCOMPARE(editor.FilesView->ListView1->count(), 1);
+        QCOMPARE(editor.FilesView->ListView1->item(0)->text(), QStringLiteral("d.txt"));
     }
 
     // The title is cut at its column's width (100 characters).

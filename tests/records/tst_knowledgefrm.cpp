@@ -1,4 +1,5 @@
 #include "../core/GridExercise.h"
+#include "EditorMarkup.h"
 #include "WorkRecordTestDatabase.h"
 
 #include "core/Gbk.h"
@@ -15,6 +16,7 @@
 #include <QToolBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlQueryModel>
@@ -30,6 +32,8 @@ public:
     QStringList informed;
     QString saveFile;
     bool continueImport = true;
+    QStringList asked; // the Yes/No questions
+    bool confirmAnswer = true;
     int mailSettingsOpened = 0;
     QStringList fileErrors; // shown in the "文件错误" box
     std::function<bool(TKlEditFrm &)> editor;
@@ -44,7 +48,11 @@ protected:
         if (!watchedFile.isEmpty())
             watchedSizes << QFileInfo(watchedFile).size();
     }
-    bool Confirm(const QString &) override { return true; }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return confirmAnswer;
+    }
     bool AskYesNo(const QString &) override { return continueImport; }
     QString ChooseSaveFile(const QString &, const QString &, const QString &) override { return saveFile; }
     QString ChooseExportFile() override { return saveFile; }
@@ -217,6 +225,24 @@ private slots:
         QCOMPARE(window.informed, QStringList{QStringLiteral("模板文件生成成功")});
     }
 
+    // The save dialog asked about "模板"; the ".csv" file written beside it is replaced only on
+    // the user's word.
+    void templateAsksBeforeReplacingTheFileWritten()
+    {
+        const QString written = WriteFile(QStringLiteral("模板.csv"), "old");
+        ScriptedKnowLedgeFrm window(*db->common);
+        window.saveFile = dir.filePath(QStringLiteral("模板"));
+        window.confirmAnswer = false;
+        window.TemplateClick();
+        QCOMPARE(window.asked, QStringList{QStringLiteral("模板.csv 已存在。\r\n要替换它吗？")});
+        QCOMPARE(Read(written), QStringLiteral("old"));
+        QVERIFY(window.informed.isEmpty());
+        window.confirmAnswer = true;
+        window.TemplateClick();
+        QCOMPARE(Read(written), QStringLiteral("题目,关键字,描述,日期,链接"));
+        QCOMPARE(window.informed, QStringList{QStringLiteral("模板文件生成成功")});
+    }
+
     // Columns are taken by the header's names; a record with the wrong field count asks first.
     void importReadsByTheHeader()
     {
@@ -233,7 +259,7 @@ private slots:
                      "select Question||'|'||ifnull(link,'')||'|'||ifnull(workDate,'-')||'|'||ifnull(Answer,'')||'|'||GroupId||'|'||"
                      "UserId||'|'||UpdateUser from KnowLedge where GroupId=20 and ID<>'c' order by Question")),
                  QStringLiteral("丙||-||20|bob|bob,乙||1899-12-30 00:00:00||20|bob|bob,"
-                                "甲|http://a.cn|2010-05-03 00:00:00|&lt;p&gt;说明, 一&lt;/p&gt;|20|bob|bob"));
+                                "甲|http://a.cn|2010-05-03 00:00:00|<p>说明, 一</p>|20|bob|bob"));
         QVERIFY(window.Grid()->isEnabled());
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共6条）"));
     }
@@ -271,6 +297,28 @@ private slots:
                                     "\"qb\",,,,2026-11-30,2026-12-01,2026-12-02,"}));
     }
 
+    // What the list exports, the import gives back: every record as it was stored.
+    void exportThenImportGivesBackTheRecords()
+    {
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString picture = dir.filePath(QStringLiteral("图.png"));
+        QVERIFY(image.save(picture));
+        db->Run(QStringLiteral("update KnowLedge set Answer=?, Keyword='k \"1\"', link='http://l.cn/' where ID='a'"),
+                {EditorMadeDescription(picture)});
+        db->Run(QStringLiteral("update KnowLedge set Answer='a &amp; b<br>二行' where ID='b'"));
+        ScriptedKnowLedgeFrm window(*db->common);
+        window.ApplyGroup(10, QStringLiteral("10,11"), QStringLiteral("g10"));
+        window.saveFile = dir.filePath(QStringLiteral("records.csv"));
+        window.ExportClick();
+        QCOMPARE(window.ImportCsv(window.saveFile, 20), QStringLiteral("导入完成"));
+        const QString columns = QStringLiteral("select Question||'|'||ifnull(Keyword,'')||'|'||ifnull(Answer,'')||'|'||"
+                                               "ifnull(link,'')||'|'||ifnull(workDate,'') from KnowLedge ");
+        const QStringList exported = db->Column(columns + QStringLiteral("where ID in ('a','b') order by Question"));
+        QCOMPARE(db->Column(columns + QStringLiteral("where GroupId=20 and ID<>'c' order by Question")), exported);
+        QVERIFY(exported.first().contains(QUrl::fromLocalFile(picture).toString()));
+    }
+
     // Every value but the description is escaped; the description is placed last.
     void htmlPageEscapesAllButTheDescription()
     {
@@ -303,6 +351,22 @@ private slots:
         const QString page = Read(window.saveFile);
         QVERIFY(page.contains(QStringLiteral("<h1>qb</h1>")));
         QVERIFY(!page.contains(QStringLiteral("<%")));
+    }
+
+    // The user's own picture goes to the composer, which sends local pictures inside the mail.
+    void sendMailKeepsTheLocalPictures()
+    {
+        RecordedComposer composer;
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('x@a.cn', 1, 'bob')"));
+        const QString picture = QStringLiteral("<img src=\"%1\" />").arg(QUrl::fromLocalFile(dir.filePath(QStringLiteral("图.png"))).toString());
+        db->Run(QStringLiteral("update KnowLedge set Answer=? where ID='a'"),
+                {QStringLiteral("<p>见图</p>") + picture + QStringLiteral("<img src=\"javascript:x()\">")});
+        ScriptedKnowLedgeFrm window(*db->common);
+        Select(window, QStringLiteral("qa"));
+        window.SendMailClick();
+        QCOMPARE(composer.handed.size(), 1);
+        QCOMPARE(composer.handed.first().value(QStringLiteral("Html")).toString(),
+                 QStringLiteral("<p>见图</p>") + picture + QStringLiteral("<img>"));
     }
 
     void sendMailNeedsAnEnabledMailbox()
