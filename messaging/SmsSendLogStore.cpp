@@ -66,8 +66,9 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
     }
     if (!claimed.isEmpty())
         common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                       "select ?,姓名,手机号码,单位,'',userId from sendqueue where InFlight=? order by ID"),
-                        {logId, mark});
+                                       "select %1,姓名,手机号码,单位,'',userId from sendqueue where InFlight=? order by ID")
+                            .arg(SqlLiteral::Number(logId)),
+                        {mark});
     if (draftId != -1 && !typedNumbers.isEmpty())
         common_.ExecSql(QStringLiteral("delete from SmsOutboxNumbers where 编号=? and 手机号码 in (%1)")
                             .arg(SqlLiteral::TextList(typedNumbers)),
