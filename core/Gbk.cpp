@@ -1,5 +1,6 @@
 #include "core/Gbk.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 

@@ -6,7 +6,7 @@
 #include "core/Common.h"
 #include "email/EmailRecForm.h"
 #include "email/EmailSendLogForm.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 inline void RegisterMailFeatureWindows()
 {

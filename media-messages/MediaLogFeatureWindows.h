@@ -10,7 +10,7 @@
 #include "media-messages/MmsOutBoxForm.h"
 #include "media-messages/MmsSendLogForm.h"
 #include "media-messages/VoiceSendLogForm.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 #include <QDialog>
 #include <QVBoxLayout>

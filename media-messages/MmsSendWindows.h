@@ -8,7 +8,7 @@
 #include "core/WindowOpeners.h"
 #include "media-messages/MediaGateway.h"
 #include "media-messages/MmsSendForm.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 inline MediaGateway &MmsComposerGateway()
 {

@@ -4,7 +4,7 @@
 
 #include "messaging/SmsInboxForm.h"
 #include "messaging/StatusReportWindow.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 inline void RegisterReceptionWindows()
 {

@@ -4,7 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "shell/BoradCastSetFrm.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 #include "shell/PasswordChangeForm.h"
 #include "shell/UserMgrFrm.h"
 #include "shell/UserOpLogFrm.h"

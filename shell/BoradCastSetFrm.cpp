@@ -4,7 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "messaging/GridColumns.h"
 #include "messaging/HandlerErrors.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -7,7 +7,7 @@
 
 #include "core/FeatureWindowRoles.h"
 #include "core/InboxCaptions.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 
 #include "core/WindowOpeners.h"
 #include "messaging/NetCommon.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 #include "telephony/CallLogForm.h"
 #include "telephony/LineStateForm.h"
 #include "telephony/LinesMgrForm.h"

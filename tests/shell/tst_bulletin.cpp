@@ -2,7 +2,7 @@
 #include "messaging/GridColumns.h"
 #include "shell/BoradCastSetFrm.h"
 #include "shell/BulletinStore.h"
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 #include "shell/UserRecord.h"
 #include "tests/core/GridExercise.h"
 

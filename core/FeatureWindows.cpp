@@ -1,4 +1,4 @@
-#include "shell/FeatureWindows.h"
+#include "core/FeatureWindows.h"
 
 #include <QHash>
 
