@@ -443,7 +443,11 @@ void TProduceFrm::SetCaptions(const QStringList &customCaptions)
 
 int TProduceFrm::GroupOfNewProducts() const
 {
-    return CurrentGroupId != 0 ? CurrentGroupId : InstalledProductGroupId;
+    if (CurrentGroupId != 0)
+        return CurrentGroupId;
+    ProductGroupList groups;
+    groups.Read(common_);
+    return groups.RootId();
 }
 
 qint64 TProduceFrm::CurrentProductId() const
@@ -544,12 +548,12 @@ void TProduceFrm::dxBarButton6Click()
         Inform(refusal);
         return;
     }
-    if (editingId_ == 0) {
-        values.insert(QStringLiteral("GroupId"), GroupOfNewProducts());
-        values.insert(QStringLiteral("UserId"), common_.CurrentUserId);
-    }
     qint64 id = 0;
     try {
+        if (editingId_ == 0) {
+            values.insert(QStringLiteral("GroupId"), GroupOfNewProducts());
+            values.insert(QStringLiteral("UserId"), common_.CurrentUserId);
+        }
         id = ProductStore::Save(common_, editingId_, values);
     } catch (const SqlError &error) {
         Inform(SaveFailedText + error.Text());
@@ -784,8 +788,16 @@ void TProduceFrm::N4Click()
 void TProduceFrm::CSV1Click()
 {
     const QString path = ChooseOpenFile(QString(), QStringLiteral("CSV Files(*.CSV *.csv)"));
-    if (!path.isEmpty())
-        ImportCsv(path, GroupOfNewProducts());
+    if (path.isEmpty())
+        return;
+    int groupId = 0;
+    try {
+        groupId = GroupOfNewProducts();
+    } catch (const SqlError &error) {
+        Inform(ListMessage::LoadFailed + error.Text());
+        return;
+    }
+    ImportCsv(path, groupId);
 }
 
 QString TProduceFrm::ImportCsv(const QString &path, int groupId)

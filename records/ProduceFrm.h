@@ -38,9 +38,8 @@ public:
 
     int CurrentGroupId = 0;
     // The group new and imported products go into: the chosen one, else the installed group, so
-    // that no product is stored without a group.
+    // that no product is stored without a group. Throws SqlError (the groups are read).
     int GroupOfNewProducts() const;
-    static constexpr int InstalledProductGroupId = 1;
     bool IsEditing() const { return editing_; }
 
 signals:
