@@ -5,6 +5,7 @@
 #include "core/CommonFormats.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
+#include "core/WindowPlacement.h"
 #include "records/CustomerPick.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
@@ -95,12 +96,6 @@ QString OrderStoredText(const QVariant &value, ProductFieldKind kind)
     return value.toString();
 }
 
-// A stored value as the line keeps it: dates as their text.
-QVariant OrderLineValue(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
-}
-
 } // namespace
 
 TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
@@ -129,18 +124,11 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     PickCustomerButton = AddCustomerCard(*customerForm, customer, customerCaptions, CustomerLabels);
     connect(PickCustomerButton, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
 
-    ProductBox = new QComboBox(basic);
-    ProductBox->addItem(QString(), 0);
     try {
-        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName, PdCD from Produce order by ID"));
-        while (products.next())
-            ProductBox->addItem(products.value(1).toString(), QVariantList{products.value(0), products.value(2)});
+        Products.Load(common_);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    ProductCode = new QLabel(basic);
-    connect(ProductBox, &QComboBox::currentIndexChanged, this,
-            [this] { ProductCode->setText(ProductBox->currentData().toList().value(1).toString()); });
     forms[0]->addRow(QStringLiteral("商品名称:"), ProductBox);
     forms[0]->addRow(QStringLiteral("商品编号:"), ProductCode);
 
@@ -150,17 +138,10 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
         QFormLayout *form = forms[field.section];
         QWidget *editor = nullptr;
         switch (field.box) {
-        case OrderBox::Choice: {
-            auto *box = new QComboBox(basic);
-            box->setEditable(true);
-            box->addItems(QString::fromUtf8(field.choices).split(u'|'));
-            box->setCurrentIndex(-1);
-            if (OrderTextWidth(name) > 0)
-                box->lineEdit()->setMaxLength(OrderTextWidth(name));
-            form->addRow(caption, box);
-            editor = box;
+        case OrderBox::Choice:
+            editor = NewChoiceBox(QString::fromUtf8(field.choices), true, OrderTextWidth(name), basic);
+            form->addRow(caption, editor);
             break;
-        }
         case OrderBox::Radio: {
             QGroupBox *group = NewChoiceGroup(caption, QString::fromUtf8(field.choices).split(u'|'), 2, basic);
             form->addRow(group);
@@ -174,27 +155,20 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
             break;
         }
         case OrderBox::Line: {
+            if (field.kind == ProductFieldKind::Money) {
+                QWidget *row = nullptr;
+                editor = NewMoneyEdit(basic, &row);
+                form->addRow(caption, row);
+                break;
+            }
             auto *edit = new QLineEdit(basic);
             if (OrderTextWidth(name) > 0)
                 edit->setMaxLength(OrderTextWidth(name));
             if (field.kind == ProductFieldKind::Date)
                 edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
-            if (field.kind == ProductFieldKind::Money) {
-                edit->setMaxLength(10);
-                edit->setAlignment(Qt::AlignRight);
-            }
-            if (field.kind == ProductFieldKind::Money || name == QLatin1String("discount"))
+            if (name == QLatin1String("discount"))
                 edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-            if (field.kind == ProductFieldKind::Money) {
-                auto *row = new QWidget(basic);
-                auto *rowLayout = new QHBoxLayout(row);
-                rowLayout->setContentsMargins(0, 0, 0, 0);
-                rowLayout->addWidget(edit, 1);
-                rowLayout->addWidget(new QLabel(QStringLiteral("元"), row));
-                form->addRow(caption, row);
-            } else {
-                form->addRow(caption, edit);
-            }
+            form->addRow(caption, edit);
             editor = edit;
             break;
         }
@@ -263,17 +237,10 @@ void TOrderEditFrm::ShowLine()
         SetEditorValueText(Editors.value(name), OrderStoredText(line_.value(name), field.kind));
     }
     SetEditorValueText(Editors.value(QStringLiteral("Nt")), line_.value(QStringLiteral("Nt")).toString());
-    const qint64 product = line_.value(QStringLiteral("ProduceId")).toLongLong();
-    int productIndex = 0;
-    for (int i = 1; i < ProductBox->count(); ++i) {
-        if (ProductBox->itemData(i).toList().value(0).toLongLong() == product)
-            productIndex = i;
-    }
-    ProductBox->setCurrentIndex(productIndex);
+    Products.Show(line_.value(QStringLiteral("ProduceId")).toLongLong());
     ShowCustomer();
     FilesView->SetOwner(line_.value(QStringLiteral("ID")).toString());
     shown_.Take(Editors);
-    shownProduct_ = productIndex;
 }
 
 void TOrderEditFrm::Button4Click()
@@ -287,42 +254,29 @@ void TOrderEditFrm::Button4Click()
 
 void TOrderEditFrm::ShowCustomer()
 {
-    QVariantMap customer;
     try {
-        customer = OrderStore::Customer(common_, line_.value(QStringLiteral("LinkManId")).toLongLong());
+        ShowCustomerCard(common_, line_.value(QStringLiteral("LinkManId")).toLongLong(), CustomerLabels);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    for (auto it = CustomerLabels.cbegin(); it != CustomerLabels.cend(); ++it)
-        it.value()->setText(customer.value(it.key()).toString());
 }
 
 QVariantMap TOrderEditFrm::EditedLine(QString &refusal) const
 {
     QVariantMap line = line_;
     for (auto it = line.begin(); it != line.end(); ++it)
-        it.value() = OrderLineValue(it.value());
+        it.value() = RecordTextValue(it.value());
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
-        // A box left as it was keeps the stored value, also one the box cannot show.
-        if (!shown_.Changed(name, Editors.value(name)))
-            continue;
-        const ProductField kind{name, QString::fromUtf8(field.caption), field.kind};
-        const std::optional<QVariant> value = ProductFieldValue(kind, EditorValueText(Editors.value(name)));
-        if (!value) {
-            refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
+        if (!TakeEditedValue(line, shown_, {name, QString::fromUtf8(field.caption), field.kind}, Editors.value(name), refusal))
             return {};
-        }
-        line.insert(name, OrderLineValue(*value));
     }
     if (shown_.Changed(QStringLiteral("Nt"), Editors.value(QStringLiteral("Nt")))) {
         const QString notes = EditorValueText(Editors.value(QStringLiteral("Nt")));
         line.insert(QStringLiteral("Nt"), notes.isEmpty() ? QVariant() : QVariant(notes));
     }
-    if (ProductBox->currentIndex() != shownProduct_) {
-        const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
-        line.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
-    }
+    if (!Products.Unchanged())
+        line.insert(QStringLiteral("ProduceId"), Products.Chosen());
     return line;
 }
 
@@ -358,7 +312,7 @@ bool TOrderEditFrm::Store()
     stored_ = edited;
     isNew_ = false;
     shown_.Take(Editors);
-    shownProduct_ = ProductBox->currentIndex();
+    Products.TakeShown();
     return true;
 }
 

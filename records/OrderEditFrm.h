@@ -36,8 +36,9 @@ public:
 
     const QVariantMap &Line() const { return line_; }
     QHash<QString, QWidget *> Editors;
-    QComboBox *ProductBox = nullptr;
-    QLabel *ProductCode = nullptr;
+    ProductChooser Products{{QStringLiteral("PdCD")}, this};
+    QComboBox *ProductBox = Products.Box;
+    QLabel *ProductCode = Products.Labels.value(0);
     QHash<QString, QLabel *> CustomerLabels;
     TAttachedFilesView *FilesView = nullptr;
     QTabWidget *PageControl1 = nullptr;
@@ -60,7 +61,6 @@ private:
     QVariantMap line_;
     QVariantMap stored_;
     ShownEditorTexts shown_;
-    int shownProduct_ = 0;
     bool isNew_ = false;
 };
 

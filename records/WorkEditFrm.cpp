@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
+#include "core/WindowPlacement.h"
 #include "records/CustomerPick.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
@@ -93,11 +94,6 @@ QStringList WorkColumns()
     return columns;
 }
 
-QVariant WorkStoredValue(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
-}
-
 } // namespace
 
 const QStringList &TWorkEditFrm::ReminderDates()
@@ -126,23 +122,11 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
     PageControl1->addTab(SalesScroll, QStringLiteral("销售工单"));
     PageControl1->addTab(pages[1], QStringLiteral("服务工单"));
 
-    ProductBox = new QComboBox(this);
-    ProductBox->addItem(QString(), QVariantList{0});
     try {
-        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName, PdCD, Barcode from Produce order by ID"));
-        while (products.next())
-            ProductBox->addItem(products.value(1).toString(),
-                                QVariantList{products.value(0), products.value(2), products.value(3)});
+        Products.Load(common_);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    ProductCode = new QLabel(this);
-    ProductBarcode = new QLabel(this);
-    connect(ProductBox, &QComboBox::currentIndexChanged, this, [this] {
-        const QVariantList product = ProductBox->currentData().toList();
-        ProductCode->setText(product.value(1).toString());
-        ProductBarcode->setText(product.value(2).toString());
-    });
 
     QFormLayout *form = nullptr;
     const char *formGroup = "";
@@ -196,34 +180,18 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
             editor = NewChoiceGroup(caption, QString::fromUtf8(field.choices).split(u'|'), 3, this);
             break;
         case WorkBox::List:
-        case WorkBox::Editable: {
-            auto *box = new QComboBox(this);
-            box->setEditable(field.box == WorkBox::Editable);
-            const QString choices = QString::fromUtf8(field.choices);
-            if (!choices.isEmpty())
-                box->addItems(choices.split(u'|'));
-            box->setCurrentIndex(-1);
-            if (box->lineEdit())
-                box->lineEdit()->setMaxLength(field.width);
-            editor = box;
+        case WorkBox::Editable:
+            editor = NewChoiceBox(QString::fromUtf8(field.choices), field.box == WorkBox::Editable, field.width, this);
             break;
-        }
+        case WorkBox::Money:
+            editor = NewMoneyEdit(this, &shown);
+            break;
         default: {
             auto *edit = new QLineEdit(this);
             if (field.box == WorkBox::ReadOnly)
                 edit->setReadOnly(true);
             else
                 edit->setMaxLength(field.width);
-            if (field.box == WorkBox::Money) {
-                edit->setAlignment(Qt::AlignRight);
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-                auto *row = new QWidget(this);
-                auto *rowLayout = new QHBoxLayout(row);
-                rowLayout->setContentsMargins(0, 0, 0, 0);
-                rowLayout->addWidget(edit, 1);
-                rowLayout->addWidget(new QLabel(QStringLiteral("元"), row));
-                shown = row;
-            }
             editor = edit;
         }
         }
@@ -308,39 +276,23 @@ void TWorkEditFrm::ShowRecord()
         if (!field.name)
             continue;
         const QString name = QString::fromUtf8(field.name);
-        const QVariant value = record_.value(name);
-        QString text = value.typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value.toDateTime()) : value.toString();
-        SetEditorValueText(Editors.value(name), text);
+        SetEditorValueText(Editors.value(name), RecordTextValue(record_.value(name)).toString());
     }
     for (auto it = ReminderBoxes.cbegin(); it != ReminderBoxes.cend(); ++it)
         it.value()->setChecked(record_.value(it.key() + QStringLiteral("_提醒")).toBool());
-    const qint64 product = record_.value(QStringLiteral("ProduceId")).toLongLong();
-    int productIndex = 0;
-    for (int i = 1; i < ProductBox->count(); ++i) {
-        if (ProductBox->itemData(i).toList().value(0).toLongLong() == product)
-            productIndex = i;
-    }
-    ProductBox->setCurrentIndex(productIndex);
+    Products.Show(record_.value(QStringLiteral("ProduceId")).toLongLong());
     ShowCustomer();
     shown_.Take(Editors);
-    shownProduct_ = productIndex;
     showing_ = false;
 }
 
 void TWorkEditFrm::ShowCustomer()
 {
-    QVariantMap customer;
     try {
-        QSqlQuery query = common_.ExecSql(
-            QStringLiteral("select 姓名, 移动电话1, 单位, 固定电话1, 地址 from addrbook where 编号=?"),
-            {record_.value(QStringLiteral("LinkManId")).toLongLong()});
-        if (query.next())
-            customer = RecordValues(query.record());
+        ShowCustomerCard(common_, record_.value(QStringLiteral("LinkManId")).toLongLong(), CustomerLabels);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    for (auto it = CustomerLabels.cbegin(); it != CustomerLabels.cend(); ++it)
-        it.value()->setText(customer.value(it.key()).toString());
 }
 
 void TWorkEditFrm::DateChanged(const QString &date)
@@ -358,29 +310,19 @@ QVariantMap TWorkEditFrm::EditedRecord(QString &refusal) const
 {
     QVariantMap record = record_;
     for (auto it = record.begin(); it != record.end(); ++it)
-        it.value() = WorkStoredValue(it.value());
+        it.value() = RecordTextValue(it.value());
     for (const WorkEditorField &field : WorkEditorFields) {
         if (!StoredByEditor(field))
             continue;
         const QString name = QString::fromUtf8(field.name);
-        // A box left as it was keeps the stored value, also one the box cannot show.
-        if (!shown_.Changed(name, Editors.value(name)))
-            continue;
         const ProductFieldKind kind = field.box == WorkBox::Money  ? ProductFieldKind::Money
                                       : field.box == WorkBox::Date ? ProductFieldKind::Date
                                                                    : ProductFieldKind::Text;
-        const std::optional<QVariant> value =
-            ProductFieldValue(ProductField{name, QString::fromUtf8(field.caption), kind}, EditorValueText(Editors.value(name)));
-        if (!value) {
-            refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
+        if (!TakeEditedValue(record, shown_, {name, QString::fromUtf8(field.caption), kind}, Editors.value(name), refusal))
             return {};
-        }
-        record.insert(name, WorkStoredValue(*value));
     }
-    if (ProductBox->currentIndex() != shownProduct_) {
-        const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
-        record.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
-    }
+    if (!Products.Unchanged())
+        record.insert(QStringLiteral("ProduceId"), Products.Chosen());
     return record;
 }
 
@@ -427,7 +369,7 @@ bool TWorkEditFrm::Store()
     stored_ = record_;
     isNew_ = false;
     shown_.Take(Editors);
-    shownProduct_ = ProductBox->currentIndex();
+    Products.TakeShown();
     // Today's list may now hold one of this order's dates.
     if (changed)
         common_.LoadTodayReminders();

@@ -38,9 +38,10 @@ public:
     QHash<QString, QWidget *> Editors;
     QHash<QString, QCheckBox *> ReminderBoxes;
     QHash<QString, QLabel *> CustomerLabels;
-    QComboBox *ProductBox = nullptr;
-    QLabel *ProductCode = nullptr;    // 商品编号
-    QLabel *ProductBarcode = nullptr; // 商品条码
+    ProductChooser Products{{QStringLiteral("PdCD"), QStringLiteral("Barcode")}, this};
+    QComboBox *ProductBox = Products.Box;
+    QLabel *ProductCode = Products.Labels.value(0);    // 商品编号
+    QLabel *ProductBarcode = Products.Labels.value(1); // 商品条码
     QPushButton *PickCustomerButton = nullptr;
     QScrollArea *SalesScroll = nullptr;
     TAttachedFilesView *FilesView = nullptr;
@@ -61,7 +62,6 @@ private:
     QVariantMap record_;
     QVariantMap stored_;
     ShownEditorTexts shown_;
-    int shownProduct_ = 0;
     bool isNew_ = false;
     bool showing_ = false;
 };
