@@ -98,11 +98,10 @@ QString OrderStoredText(const QVariant &value, ProductFieldKind kind)
 
 } // namespace
 
-TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
+TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : TRecordEditorDialog(common, parent)
 {
     setWindowTitle(QStringLiteral("订单信息"));
     auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
 
     auto *basic = new QWidget;
     auto *columns = new QGridLayout(basic);
@@ -121,8 +120,7 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
                                QStringLiteral("固定电话1"), QStringLiteral("会员卡号")};
     const QStringList customerCaptions{QStringLiteral("客户姓名:"), QStringLiteral("单  位:"), QStringLiteral("移动电话:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("会员卡号:")};
-    PickCustomerButton = AddCustomerCard(*customerForm, customer, customerCaptions, CustomerLabels);
-    connect(PickCustomerButton, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
+    AddCustomerCard(*customerForm, customer, customerCaptions);
 
     try {
         Products.Load(common_);
@@ -183,34 +181,21 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     auto *notes = new QPlainTextEdit(this);
     Editors.insert(QStringLiteral("Nt"), notes);
     PageControl1->addTab(notes, QStringLiteral("备注信息"));
-    FilesView = new TAttachedFilesView(common_, {QStringLiteral("OrderFile"), QStringLiteral("OrderId")}, this);
-    FilesView->SetHeld(true);
-    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
-    PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
+    AddFilesPage({QStringLiteral("OrderFile"), QStringLiteral("OrderId")});
     layout->addWidget(PageControl1);
 
-    auto *buttons = new QHBoxLayout;
     Button3 = new QPushButton(QStringLiteral("生成订单"), this);
     Button3->hide();
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    buttons->addWidget(Button3);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TOrderEditFrm::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &TOrderEditFrm::Button2Click);
+    AddButtonRow(*layout)->insertWidget(0, Button3);
     connect(Button3, &QPushButton::clicked, this, &TOrderEditFrm::Button3Click);
     FitToScreen(*this, basic->sizeHint() + QSize(60, 120));
 }
 
 void TOrderEditFrm::NewOrder(qint64 linkManId)
 {
-    line_ = OrderStore::NewLine(common_.CurrentUserId, QDateTime::currentDateTime());
+    record_ = OrderStore::NewLine(common_.CurrentUserId, QDateTime::currentDateTime());
     if (linkManId)
-        line_.insert(QStringLiteral("LinkManId"), linkManId);
+        record_.insert(QStringLiteral("LinkManId"), linkManId);
     stored_.clear();
     isNew_ = true;
     ShowLine();
@@ -218,52 +203,30 @@ void TOrderEditFrm::NewOrder(qint64 linkManId)
 
 bool TOrderEditFrm::EditOrder(const QString &id)
 {
-    try {
-        line_ = OrderStore::Load(common_, id);
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+    if (!LoadRecord([&] { return OrderStore::Load(common_, id); }))
         return false;
-    }
-    stored_ = line_;
-    isNew_ = false;
     ShowLine();
-    return !line_.isEmpty();
+    return !record_.isEmpty();
 }
 
 void TOrderEditFrm::ShowLine()
 {
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
-        SetEditorValueText(Editors.value(name), OrderStoredText(line_.value(name), field.kind));
+        SetEditorValueText(Editors.value(name), OrderStoredText(record_.value(name), field.kind));
     }
-    SetEditorValueText(Editors.value(QStringLiteral("Nt")), line_.value(QStringLiteral("Nt")).toString());
-    Products.Show(line_.value(QStringLiteral("ProduceId")).toLongLong());
+    SetEditorValueText(Editors.value(QStringLiteral("Nt")), record_.value(QStringLiteral("Nt")).toString());
+    Products.Show(record_.value(QStringLiteral("ProduceId")).toLongLong());
     ShowCustomer();
-    FilesView->SetOwner(line_.value(QStringLiteral("ID")).toString());
+    FilesView->SetOwner(record_.value(QStringLiteral("ID")).toString());
     shown_.Take(Editors);
 }
 
-void TOrderEditFrm::Button4Click()
-{
-    const std::optional<qint64> customer = PickCustomer(common_, this, [this](const QString &text) { Inform(text); });
-    if (!customer)
-        return;
-    line_.insert(QStringLiteral("LinkManId"), *customer);
-    ShowCustomer();
-}
 
-void TOrderEditFrm::ShowCustomer()
-{
-    try {
-        ShowCustomerCard(common_, line_.value(QStringLiteral("LinkManId")).toLongLong(), CustomerLabels);
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
-    }
-}
 
 QVariantMap TOrderEditFrm::EditedLine(QString &refusal) const
 {
-    QVariantMap line = line_;
+    QVariantMap line = record_;
     for (auto it = line.begin(); it != line.end(); ++it)
         it.value() = RecordTextValue(it.value());
     for (const OrderEditorField &field : OrderEditorFields) {
@@ -308,7 +271,7 @@ bool TOrderEditFrm::Store()
         Inform(QStringLiteral("保存失败，原因：") + error.Text());
         return false;
     }
-    line_ = edited;
+    record_ = edited;
     stored_ = edited;
     isNew_ = false;
     shown_.Take(Editors);
@@ -316,56 +279,35 @@ bool TOrderEditFrm::Store()
     return true;
 }
 
-void TOrderEditFrm::Button1Click()
-{
-    if (Store())
-        accept();
-}
 
-void TOrderEditFrm::Button2Click()
-{
-    reject();
-}
 
-void TOrderEditFrm::reject()
-{
-    FilesView->DropPending();
-    QDialog::reject();
-}
 
 void TOrderEditFrm::Button3Click()
 {
     if (!Store())
         return;
     Inform(QStringLiteral("订单生成成功"));
-    const QVariant customer = line_.value(QStringLiteral("LinkManId"));
-    const QVariant orderId = line_.value(QStringLiteral("OrderId"));
+    const QVariant customer = record_.value(QStringLiteral("LinkManId"));
+    const QVariant orderId = record_.value(QStringLiteral("OrderId"));
     NewOrder(customer.toLongLong());
-    line_.insert(QStringLiteral("OrderId"), orderId);
+    record_.insert(QStringLiteral("OrderId"), orderId);
     SetEditorValueText(Editors.value(QStringLiteral("OrderId")), orderId.toString());
 }
 
-void TOrderEditFrm::Inform(const QString &text)
-{
-    ShowMessage(this, text);
-}
 
 void RegisterOrderEditors()
 {
-    WindowOpeners::Register(WindowOpeners::Names::NewOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TOrderEditFrm editor(*Common, parent);
-        editor.NewOrder(arguments.value(QStringLiteral("LinkManId")).toLongLong());
-        editor.Button3->show();
-        return editor.exec() == QDialog::Accepted;
+    RegisterRecordEditor(WindowOpeners::Names::NewOrder, [](TCommon &common, QWidget *parent, const QVariantMap &arguments) {
+        auto editor = std::make_unique<TOrderEditFrm>(common, parent);
+        editor->NewOrder(arguments.value(QStringLiteral("LinkManId")).toLongLong());
+        editor->Button3->show();
+        return editor;
     });
-    WindowOpeners::Register(WindowOpeners::Names::EditOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TOrderEditFrm editor(*Common, parent);
-        if (!editor.EditOrder(arguments.value(QStringLiteral("ID")).toString()))
-            return false;
-        return editor.exec() == QDialog::Accepted;
-    });
+    RegisterRecordEditor(WindowOpeners::Names::EditOrder,
+                         [](TCommon &common, QWidget *parent, const QVariantMap &arguments) -> std::unique_ptr<QDialog> {
+                             auto editor = std::make_unique<TOrderEditFrm>(common, parent);
+                             if (!editor->EditOrder(arguments.value(QStringLiteral("ID")).toString()))
+                                 return nullptr;
+                             return editor;
+                         });
 }

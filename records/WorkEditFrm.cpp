@@ -103,11 +103,10 @@ const QStringList &TWorkEditFrm::ReminderDates()
     return dates;
 }
 
-TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
+TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : TRecordEditorDialog(common, parent)
 {
     setWindowTitle(QStringLiteral("工单信息"));
     auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
     QWidget *pages[2];
     QVBoxLayout *pageLayouts[2];
     for (int page = 0; page < 2; ++page) {
@@ -148,8 +147,7 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
                                        QStringLiteral("固定电话1"), QStringLiteral("地址")};
             const QStringList captions{QStringLiteral("客户姓名:"), QStringLiteral("移动电话:"), QStringLiteral("单  位:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("地  址:")};
-            PickCustomerButton = AddCustomerCard(*form, customer, captions, CustomerLabels);
-            connect(PickCustomerButton, &QPushButton::clicked, this, &TWorkEditFrm::Button4Click);
+            AddCustomerCard(*form, customer, captions);
             continue;
         }
         if (field.box == WorkBox::Product) {
@@ -220,21 +218,9 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
     }
     for (QVBoxLayout *pageLayout : pageLayouts)
         pageLayout->addStretch();
-    FilesView = new TAttachedFilesView(common_, {QStringLiteral("WorkFile"), QStringLiteral("WorkId")}, this);
-    FilesView->SetHeld(true);
-    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
-    PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
+    AddFilesPage({QStringLiteral("WorkFile"), QStringLiteral("WorkId")});
     layout->addWidget(PageControl1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TWorkEditFrm::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &TWorkEditFrm::Button2Click);
+    AddButtonRow(*layout);
     FitToScreen(*this, pages[0]->sizeHint() + QSize(60, 110));
 }
 
@@ -255,15 +241,12 @@ void TWorkEditFrm::NewWork(qint64 linkManId)
 
 bool TWorkEditFrm::EditWork(qint64 id)
 {
-    try {
+    const bool read = LoadRecord([&] {
         QSqlQuery query = common_.ExecSql(QStringLiteral("select * from workList where [ID]=?"), {id});
-        record_ = query.next() ? RecordValues(query.record()) : QVariantMap();
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+        return query.next() ? RecordValues(query.record()) : QVariantMap();
+    });
+    if (!read)
         return false;
-    }
-    stored_ = record_;
-    isNew_ = false;
     ShowRecord();
     FilesView->SetOwner(QString::number(id));
     return !record_.isEmpty();
@@ -286,14 +269,6 @@ void TWorkEditFrm::ShowRecord()
     showing_ = false;
 }
 
-void TWorkEditFrm::ShowCustomer()
-{
-    try {
-        ShowCustomerCard(common_, record_.value(QStringLiteral("LinkManId")).toLongLong(), CustomerLabels);
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
-    }
-}
 
 void TWorkEditFrm::DateChanged(const QString &date)
 {
@@ -376,52 +351,23 @@ bool TWorkEditFrm::Store()
     return true;
 }
 
-void TWorkEditFrm::Button1Click()
-{
-    if (Store())
-        accept();
-}
 
-void TWorkEditFrm::Button4Click()
-{
-    const std::optional<qint64> customer = PickCustomer(common_, this, [this](const QString &text) { Inform(text); });
-    if (!customer)
-        return;
-    record_.insert(QStringLiteral("LinkManId"), *customer);
-    ShowCustomer();
-}
 
-void TWorkEditFrm::Button2Click()
-{
-    reject();
-}
 
-void TWorkEditFrm::reject()
-{
-    FilesView->DropPending();
-    QDialog::reject();
-}
 
-void TWorkEditFrm::Inform(const QString &text)
-{
-    ShowMessage(this, text);
-}
 
 void RegisterWorkEditors()
 {
-    WindowOpeners::Register(WindowOpeners::Names::NewWorkOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TWorkEditFrm editor(*Common, parent);
-        editor.NewWork(arguments.value(QStringLiteral("LinkManId")).toLongLong());
-        return editor.exec() == QDialog::Accepted;
+    RegisterRecordEditor(WindowOpeners::Names::NewWorkOrder, [](TCommon &common, QWidget *parent, const QVariantMap &arguments) {
+        auto editor = std::make_unique<TWorkEditFrm>(common, parent);
+        editor->NewWork(arguments.value(QStringLiteral("LinkManId")).toLongLong());
+        return editor;
     });
-    WindowOpeners::Register(WindowOpeners::Names::EditWorkOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TWorkEditFrm editor(*Common, parent);
-        if (!editor.EditWork(arguments.value(QStringLiteral("ID")).toLongLong()))
-            return false;
-        return editor.exec() == QDialog::Accepted;
-    });
+    RegisterRecordEditor(WindowOpeners::Names::EditWorkOrder,
+                         [](TCommon &common, QWidget *parent, const QVariantMap &arguments) -> std::unique_ptr<QDialog> {
+                             auto editor = std::make_unique<TWorkEditFrm>(common, parent);
+                             if (!editor->EditWork(arguments.value(QStringLiteral("ID")).toLongLong()))
+                                 return nullptr;
+                             return editor;
+                         });
 }
