@@ -185,10 +185,9 @@ QWidget *TCalendarEditForm::BuildContactBox()
 
 void TCalendarEditForm::LoadGroups()
 {
-    QList<GroupTreeItem> items;
+    QList<GroupTreeNode> items;
     try {
-        for (const MemoGroupRow &row : MemoGroups::Load(common_))
-            items << GroupTreeItem{row.id, row.parentId, row.title};
+        items = MemoGroups::Load(common_);
     } catch (const SqlError &error) {
         ShowMessage(this, QStringLiteral("查询失败\r\n原因：") + error.Text());
     }

@@ -1,5 +1,7 @@
 #include "calendar/CalendarHintLayout.h"
 
+#include "core/WindowPlacement.h"
+
 namespace CalendarHintLayout {
 
 QList<HintLine> Split(const QString &text)
@@ -34,12 +36,7 @@ QSize Size(const QList<HintLine> &lines, const QFontMetrics &metrics)
 
 QPoint Place(const QPoint &pointer, const QSize &size, const QRect &screen)
 {
-    QPoint place = pointer + QPoint(PointerOffset, PointerOffset);
-    if (place.x() + size.width() > screen.right() + 1)
-        place.setX(qMax(screen.left(), screen.right() + 1 - size.width()));
-    if (place.y() + size.height() > screen.bottom() + 1)
-        place.setY(qMax(screen.top(), screen.bottom() + 1 - size.height()));
-    return place;
+    return FitRectInside(QRect(pointer + QPoint(PointerOffset, PointerOffset), size), screen).topLeft();
 }
 
 } // namespace CalendarHintLayout

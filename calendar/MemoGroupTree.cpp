@@ -18,12 +18,12 @@ namespace {
 QPointer<TMemoGroupTree> HostedMemoTree;
 
 // The groups the dialog offers as parents: all but the group's own subtree.
-QList<GroupTreeNode> MemoParentChoices(const QList<MemoGroupRow> &rows, const QList<int> &excluded)
+QList<GroupTreeNode> MemoParentChoices(const QList<GroupTreeNode> &rows, const QList<int> &excluded)
 {
     QList<GroupTreeNode> nodes;
-    for (const MemoGroupRow &row : rows) {
+    for (const GroupTreeNode &row : rows) {
         if (!excluded.contains(row.id))
-            nodes << GroupTreeNode{row.id, row.parentId, row.title};
+            nodes << row;
     }
     return nodes;
 }
@@ -68,7 +68,7 @@ void TMemoGroupTree::Load()
     const QSignalBlocker blocker(Tree);
     Tree->clear();
     QHash<int, QTreeWidgetItem *> items;
-    for (const MemoGroupRow &row : groups_) {
+    for (const GroupTreeNode &row : groups_) {
         QTreeWidgetItem *parent = items.value(row.parentId);
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
         item->setText(0, row.title);
@@ -152,7 +152,7 @@ void TMemoGroupTree::EditClick()
     }
     int parentId = 0;
     QString title;
-    for (const MemoGroupRow &row : std::as_const(groups_)) {
+    for (const GroupTreeNode &row : std::as_const(groups_)) {
         if (row.id == id) {
             parentId = row.parentId;
             title = row.title;

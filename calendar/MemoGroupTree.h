@@ -23,7 +23,7 @@ public:
     // The selected group; the root when none is selected.
     int SelectedGroupId() const;
     void SelectGroup(int id);
-    const QList<MemoGroupRow> &Groups() const { return groups_; }
+    const QList<GroupTreeNode> &Groups() const { return groups_; }
 
     void AddClick();
     void DeleteClick();
@@ -45,7 +45,7 @@ protected:
 
 private:
     TCommon &common_;
-    QList<MemoGroupRow> groups_;
+    QList<GroupTreeNode> groups_;
 };
 
 // The group of new memos: the selected group of the tree that exists, else 0.

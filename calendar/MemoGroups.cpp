@@ -18,14 +18,14 @@ QString JoinedIds(const QList<int> &ids)
 
 namespace MemoGroups {
 
-QList<MemoGroupRow> Load(TCommon &common)
+QList<GroupTreeNode> Load(TCommon &common)
 {
-    QList<MemoGroupRow> rows;
+    QList<GroupTreeNode> rows;
     QSqlQuery query = common.ExecSql(QStringLiteral("select ID, ParentId, Title from remindGroup where userId=? or "
                                                     "userId='' or userId is null order by [parentId],[ID]"),
                                      {common.CurrentUserId});
     while (query.next())
-        rows << MemoGroupRow{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()};
+        rows << GroupTreeNode{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString()};
     return rows;
 }
 
@@ -53,22 +53,22 @@ void Remove(TCommon &common, const QList<int> &ids)
     transaction.Commit();
 }
 
-int RootId(const QList<MemoGroupRow> &rows)
+int RootId(const QList<GroupTreeNode> &rows)
 {
-    for (const MemoGroupRow &row : rows) {
+    for (const GroupTreeNode &row : rows) {
         if (row.parentId == 0)
             return row.id;
     }
     return 0;
 }
 
-QList<int> SubtreeIds(const QList<MemoGroupRow> &rows, int id)
+QList<int> SubtreeIds(const QList<GroupTreeNode> &rows, int id)
 {
     if (id == 0 || id == RootId(rows))
         return {};
     QList<int> ids{id};
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        for (const MemoGroupRow &row : rows) {
+        for (const GroupTreeNode &row : rows) {
             if (row.parentId == ids.at(i) && !ids.contains(row.id))
                 ids << row.id;
         }

@@ -3,9 +3,9 @@
 void LinkManGroupBox::SetGroups(const QList<ContactGroupRow> &rows)
 {
     rows_ = rows;
-    QList<GroupTreeItem> items;
+    QList<GroupTreeNode> items;
     for (const ContactGroupRow &row : rows)
-        items << GroupTreeItem{row.id, row.parentId, row.caption};
+        items << GroupTreeNode{row.id, row.parentId, row.caption};
     SetItems(items);
 }
 

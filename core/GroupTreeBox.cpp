@@ -20,17 +20,17 @@ GroupTreeBox::GroupTreeBox(QWidget *parent)
     view()->setMinimumWidth(300);
 }
 
-void GroupTreeBox::SetItems(const QList<GroupTreeItem> &items)
+void GroupTreeBox::SetItems(const QList<GroupTreeNode> &items)
 {
     model_->clear();
     QHash<int, QStandardItem *> made;
-    for (const GroupTreeItem &item : items) {
-        auto *node = new QStandardItem(item.caption);
+    for (const GroupTreeNode &item : items) {
+        auto *node = new QStandardItem(item.title);
         node->setData(item.id, TreeGroupIdRole);
         node->setEditable(false);
         made.insert(item.id, node);
     }
-    for (const GroupTreeItem &item : items) {
+    for (const GroupTreeNode &item : items) {
         QStandardItem *parentNode = item.parentId != item.id ? made.value(item.parentId) : nullptr;
         if (parentNode)
             parentNode->appendRow(made.value(item.id));

@@ -2,19 +2,14 @@
 // A drop-down of a group tree: the groups as a tree in the pop-up, any group (parents too) can be
 // chosen. closedUp() follows every closing of the pop-up.
 
+#include "core/GroupTreeNode.h"
+
 #include <QComboBox>
 #include <QList>
 #include <QString>
 
 class QStandardItemModel;
 class QTreeView;
-
-struct GroupTreeItem
-{
-    int id = 0;
-    int parentId = 0;
-    QString caption;
-};
 
 class GroupTreeBox : public QComboBox
 {
@@ -23,7 +18,7 @@ public:
     explicit GroupTreeBox(QWidget *parent = nullptr);
 
     // Items in any order; an item whose parent is missing (or itself) hangs at the top.
-    void SetItems(const QList<GroupTreeItem> &items);
+    void SetItems(const QList<GroupTreeNode> &items);
     // Chooses the group; false (and no group) when it is not listed.
     bool SetCurrentGroup(int id);
     // The chosen group's id; 0 when none is chosen.

@@ -3,6 +3,8 @@
 // filled from (id, parent, title) rows, every node expanded, a node chosen by its group's id;
 // and the pieces their group dialogs share.
 
+#include "core/GroupTreeNode.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,13 +14,6 @@ class QDialog;
 class QDialogButtonBox;
 class QTreeWidget;
 class QWidget;
-
-struct GroupTreeNode
-{
-    int id = 0;
-    int parentId = 0;
-    QString title;
-};
 
 // Fills the tree with the groups, every node expanded; groups whose parent is not listed (and
 // the groups of a cycle) are top-level nodes.

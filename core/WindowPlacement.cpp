@@ -37,6 +37,20 @@ void KeepOnScreen(QWidget *window)
         window->move(placed.topLeft() - QPoint(margins.left(), margins.top()));
 }
 
+QSize FittedDialogSize(const QSize &wanted, const QRect &available)
+{
+    // The title bar and border the window manager adds around the dialog, before it is shown.
+    const QMargins frame(0, 0, 16, 48);
+    return FitRectInside(QRect(available.topLeft(), wanted), available.marginsRemoved(frame)).size();
+}
+
+void FitToScreen(QWidget &window, const QSize &wanted)
+{
+    window.setProperty(WantedSizeProperty, wanted);
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    window.resize(screen ? FittedDialogSize(wanted, screen->availableGeometry()) : wanted);
+}
+
 bool OnScreenPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
+
 namespace {
 
 const QString kScriptFolder = QStringLiteral(":/db/sqlite");
@@ -72,6 +74,11 @@ namespace Schema {
 
 bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *error)
 {
+    return CreateEmbedded(db, adminPasswordMd5, error, std::numeric_limits<int>::max());
+}
+
+bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *error, int lastStep)
+{
     const auto fail = [error](const QString &message) {
         if (error)
             *error = message;
@@ -97,7 +104,7 @@ bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *
         }
     }
     QString upgradeError;
-    if (!RunUpgradeStepsInTransaction(db, Backend::Sqlite, 0, &upgradeError)) {
+    if (!RunUpgradeStepsInTransaction(db, Backend::Sqlite, 0, &upgradeError, lastStep)) {
         db.rollback();
         return fail(upgradeError);
     }

@@ -16,6 +16,9 @@ namespace Schema {
 // MD5 hex digest (32 hexadecimal digits; stored in lower case). Registers the SQL functions the steps call itself.
 // On failure nothing is left behind and *error (when given) tells why.
 bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *error);
+// The same database as a build whose last step was `lastStep` made it: the later steps are left
+// for an upgrade (tests of the steps on the databases of earlier builds).
+bool CreateEmbedded(QSqlDatabase &db, const QString &adminPasswordMd5, QString *error, int lastStep);
 
 // Every table of the schema (for checks and tests).
 QStringList TableNames();

@@ -128,13 +128,13 @@ int SchemaVersionOf(QSqlDatabase &db)
     return query.value(0).toInt();
 }
 
-bool RunUpgradeStepsInTransaction(QSqlDatabase &db, Backend backend, int version, QString *error)
+bool RunUpgradeStepsInTransaction(QSqlDatabase &db, Backend backend, int version, QString *error, int lastStep)
 {
     if (!OfferFunctions(db, backend, error))
         return false;
     int last = version;
     for (const UpgradeStep &step : UpgradeSteps(backend)) {
-        if (step.number <= version)
+        if (step.number <= version || step.number > lastStep)
             continue;
         if (!RunStep(db, step, error))
             return false;

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <limits>
+
 namespace Schema {
 
 enum class Backend { Sqlite, SqlServer };
@@ -34,8 +36,9 @@ int SchemaVersionOf(QSqlDatabase &db);
 bool Upgrade(QSqlDatabase &db, Backend backend, QString *error);
 bool Upgrade(QSqlDatabase &db, const QList<UpgradeStep> &steps, QString *error);
 
-// Runs the steps after `version` inside a transaction the caller holds (a new database's
-// creation) and records the last one.
-bool RunUpgradeStepsInTransaction(QSqlDatabase &db, Backend backend, int version, QString *error);
+// Runs the steps after `version` up to `lastStep` inside a transaction the caller holds (a new
+// database's creation) and records the last one run.
+bool RunUpgradeStepsInTransaction(QSqlDatabase &db, Backend backend, int version, QString *error,
+                                  int lastStep = std::numeric_limits<int>::max());
 
 } // namespace Schema

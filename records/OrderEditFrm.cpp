@@ -5,6 +5,7 @@
 #include "core/CommonFormats.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
+#include "core/WindowPlacement.h"
 #include "records/CustomerPick.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
@@ -95,19 +96,12 @@ QString OrderStoredText(const QVariant &value, ProductFieldKind kind)
     return value.toString();
 }
 
-// A stored value as the line keeps it: dates as their text.
-QVariant OrderLineValue(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
-}
-
 } // namespace
 
-TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
+TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : TRecordEditorDialog(common, parent)
 {
     setWindowTitle(QStringLiteral("订单信息"));
     auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
 
     auto *basic = new QWidget;
     auto *columns = new QGridLayout(basic);
@@ -126,21 +120,13 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
                                QStringLiteral("固定电话1"), QStringLiteral("会员卡号")};
     const QStringList customerCaptions{QStringLiteral("客户姓名:"), QStringLiteral("单  位:"), QStringLiteral("移动电话:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("会员卡号:")};
-    PickCustomerButton = AddCustomerCard(*customerForm, customer, customerCaptions, CustomerLabels);
-    connect(PickCustomerButton, &QPushButton::clicked, this, &TOrderEditFrm::Button4Click);
+    AddCustomerCard(*customerForm, customer, customerCaptions);
 
-    ProductBox = new QComboBox(basic);
-    ProductBox->addItem(QString(), 0);
     try {
-        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName, PdCD from Produce order by ID"));
-        while (products.next())
-            ProductBox->addItem(products.value(1).toString(), QVariantList{products.value(0), products.value(2)});
+        Products.Load(common_);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    ProductCode = new QLabel(basic);
-    connect(ProductBox, &QComboBox::currentIndexChanged, this,
-            [this] { ProductCode->setText(ProductBox->currentData().toList().value(1).toString()); });
     forms[0]->addRow(QStringLiteral("商品名称:"), ProductBox);
     forms[0]->addRow(QStringLiteral("商品编号:"), ProductCode);
 
@@ -150,17 +136,10 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
         QFormLayout *form = forms[field.section];
         QWidget *editor = nullptr;
         switch (field.box) {
-        case OrderBox::Choice: {
-            auto *box = new QComboBox(basic);
-            box->setEditable(true);
-            box->addItems(QString::fromUtf8(field.choices).split(u'|'));
-            box->setCurrentIndex(-1);
-            if (OrderTextWidth(name) > 0)
-                box->lineEdit()->setMaxLength(OrderTextWidth(name));
-            form->addRow(caption, box);
-            editor = box;
+        case OrderBox::Choice:
+            editor = NewChoiceBox(QString::fromUtf8(field.choices), true, OrderTextWidth(name), basic);
+            form->addRow(caption, editor);
             break;
-        }
         case OrderBox::Radio: {
             QGroupBox *group = NewChoiceGroup(caption, QString::fromUtf8(field.choices).split(u'|'), 2, basic);
             form->addRow(group);
@@ -174,27 +153,20 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
             break;
         }
         case OrderBox::Line: {
+            if (field.kind == ProductFieldKind::Money) {
+                QWidget *row = nullptr;
+                editor = NewMoneyEdit(basic, &row);
+                form->addRow(caption, row);
+                break;
+            }
             auto *edit = new QLineEdit(basic);
             if (OrderTextWidth(name) > 0)
                 edit->setMaxLength(OrderTextWidth(name));
             if (field.kind == ProductFieldKind::Date)
                 edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
-            if (field.kind == ProductFieldKind::Money) {
-                edit->setMaxLength(10);
-                edit->setAlignment(Qt::AlignRight);
-            }
-            if (field.kind == ProductFieldKind::Money || name == QLatin1String("discount"))
+            if (name == QLatin1String("discount"))
                 edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-            if (field.kind == ProductFieldKind::Money) {
-                auto *row = new QWidget(basic);
-                auto *rowLayout = new QHBoxLayout(row);
-                rowLayout->setContentsMargins(0, 0, 0, 0);
-                rowLayout->addWidget(edit, 1);
-                rowLayout->addWidget(new QLabel(QStringLiteral("元"), row));
-                form->addRow(caption, row);
-            } else {
-                form->addRow(caption, edit);
-            }
+            form->addRow(caption, edit);
             editor = edit;
             break;
         }
@@ -209,34 +181,21 @@ TOrderEditFrm::TOrderEditFrm(TCommon &common, QWidget *parent) : QDialog(parent)
     auto *notes = new QPlainTextEdit(this);
     Editors.insert(QStringLiteral("Nt"), notes);
     PageControl1->addTab(notes, QStringLiteral("备注信息"));
-    FilesView = new TAttachedFilesView(common_, {QStringLiteral("OrderFile"), QStringLiteral("OrderId")}, this);
-    FilesView->SetHeld(true);
-    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
-    PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
+    AddFilesPage({QStringLiteral("OrderFile"), QStringLiteral("OrderId")});
     layout->addWidget(PageControl1);
 
-    auto *buttons = new QHBoxLayout;
     Button3 = new QPushButton(QStringLiteral("生成订单"), this);
     Button3->hide();
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    buttons->addWidget(Button3);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TOrderEditFrm::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &TOrderEditFrm::Button2Click);
+    AddButtonRow(*layout)->insertWidget(0, Button3);
     connect(Button3, &QPushButton::clicked, this, &TOrderEditFrm::Button3Click);
     FitToScreen(*this, basic->sizeHint() + QSize(60, 120));
 }
 
 void TOrderEditFrm::NewOrder(qint64 linkManId)
 {
-    line_ = OrderStore::NewLine(common_.CurrentUserId, QDateTime::currentDateTime());
+    record_ = OrderStore::NewLine(common_.CurrentUserId, QDateTime::currentDateTime());
     if (linkManId)
-        line_.insert(QStringLiteral("LinkManId"), linkManId);
+        record_.insert(QStringLiteral("LinkManId"), linkManId);
     stored_.clear();
     isNew_ = true;
     ShowLine();
@@ -244,85 +203,43 @@ void TOrderEditFrm::NewOrder(qint64 linkManId)
 
 bool TOrderEditFrm::EditOrder(const QString &id)
 {
-    try {
-        line_ = OrderStore::Load(common_, id);
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+    if (!LoadRecord([&] { return OrderStore::Load(common_, id); }))
         return false;
-    }
-    stored_ = line_;
-    isNew_ = false;
     ShowLine();
-    return !line_.isEmpty();
+    return !record_.isEmpty();
 }
 
 void TOrderEditFrm::ShowLine()
 {
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
-        SetEditorValueText(Editors.value(name), OrderStoredText(line_.value(name), field.kind));
+        SetEditorValueText(Editors.value(name), OrderStoredText(record_.value(name), field.kind));
     }
-    SetEditorValueText(Editors.value(QStringLiteral("Nt")), line_.value(QStringLiteral("Nt")).toString());
-    const qint64 product = line_.value(QStringLiteral("ProduceId")).toLongLong();
-    int productIndex = 0;
-    for (int i = 1; i < ProductBox->count(); ++i) {
-        if (ProductBox->itemData(i).toList().value(0).toLongLong() == product)
-            productIndex = i;
-    }
-    ProductBox->setCurrentIndex(productIndex);
+    SetEditorValueText(Editors.value(QStringLiteral("Nt")), record_.value(QStringLiteral("Nt")).toString());
+    Products.Show(record_.value(QStringLiteral("ProduceId")).toLongLong());
     ShowCustomer();
-    FilesView->SetOwner(line_.value(QStringLiteral("ID")).toString());
+    FilesView->SetOwner(record_.value(QStringLiteral("ID")).toString());
     shown_.Take(Editors);
-    shownProduct_ = productIndex;
 }
 
-void TOrderEditFrm::Button4Click()
-{
-    const std::optional<qint64> customer = PickCustomer(common_, this, [this](const QString &text) { Inform(text); });
-    if (!customer)
-        return;
-    line_.insert(QStringLiteral("LinkManId"), *customer);
-    ShowCustomer();
-}
 
-void TOrderEditFrm::ShowCustomer()
-{
-    QVariantMap customer;
-    try {
-        customer = OrderStore::Customer(common_, line_.value(QStringLiteral("LinkManId")).toLongLong());
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
-    }
-    for (auto it = CustomerLabels.cbegin(); it != CustomerLabels.cend(); ++it)
-        it.value()->setText(customer.value(it.key()).toString());
-}
 
 QVariantMap TOrderEditFrm::EditedLine(QString &refusal) const
 {
-    QVariantMap line = line_;
+    QVariantMap line = record_;
     for (auto it = line.begin(); it != line.end(); ++it)
-        it.value() = OrderLineValue(it.value());
+        it.value() = RecordTextValue(it.value());
     for (const OrderEditorField &field : OrderEditorFields) {
         const QString name = QString::fromUtf8(field.name);
-        // A box left as it was keeps the stored value, also one the box cannot show.
-        if (!shown_.Changed(name, Editors.value(name)))
-            continue;
-        const ProductField kind{name, QString::fromUtf8(field.caption), field.kind};
-        const std::optional<QVariant> value = ProductFieldValue(kind, EditorValueText(Editors.value(name)));
-        if (!value) {
-            refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
+        if (!TakeEditedValue(line, shown_, {name, QString::fromUtf8(field.caption), field.kind}, Editors.value(name), refusal))
             return {};
-        }
-        line.insert(name, OrderLineValue(*value));
     }
     if (shown_.Changed(QStringLiteral("Nt"), Editors.value(QStringLiteral("Nt")))) {
         const QString notes = EditorValueText(Editors.value(QStringLiteral("Nt")));
         line.insert(QStringLiteral("Nt"), notes.isEmpty() ? QVariant() : QVariant(notes));
     }
-    if (ProductBox->currentIndex() != shownProduct_) {
-        const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
-        line.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
-    }
+    if (!Products.Unchanged())
+        line.insert(QStringLiteral("ProduceId"), Products.Chosen());
     return line;
 }
 
@@ -354,64 +271,43 @@ bool TOrderEditFrm::Store()
         Inform(QStringLiteral("保存失败，原因：") + error.Text());
         return false;
     }
-    line_ = edited;
+    record_ = edited;
     stored_ = edited;
     isNew_ = false;
     shown_.Take(Editors);
-    shownProduct_ = ProductBox->currentIndex();
+    Products.TakeShown();
     return true;
 }
 
-void TOrderEditFrm::Button1Click()
-{
-    if (Store())
-        accept();
-}
 
-void TOrderEditFrm::Button2Click()
-{
-    reject();
-}
 
-void TOrderEditFrm::reject()
-{
-    FilesView->DropPending();
-    QDialog::reject();
-}
 
 void TOrderEditFrm::Button3Click()
 {
     if (!Store())
         return;
     Inform(QStringLiteral("订单生成成功"));
-    const QVariant customer = line_.value(QStringLiteral("LinkManId"));
-    const QVariant orderId = line_.value(QStringLiteral("OrderId"));
+    const QVariant customer = record_.value(QStringLiteral("LinkManId"));
+    const QVariant orderId = record_.value(QStringLiteral("OrderId"));
     NewOrder(customer.toLongLong());
-    line_.insert(QStringLiteral("OrderId"), orderId);
+    record_.insert(QStringLiteral("OrderId"), orderId);
     SetEditorValueText(Editors.value(QStringLiteral("OrderId")), orderId.toString());
 }
 
-void TOrderEditFrm::Inform(const QString &text)
-{
-    ShowMessage(this, text);
-}
 
 void RegisterOrderEditors()
 {
-    WindowOpeners::Register(WindowOpeners::Names::NewOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TOrderEditFrm editor(*Common, parent);
-        editor.NewOrder(arguments.value(QStringLiteral("LinkManId")).toLongLong());
-        editor.Button3->show();
-        return editor.exec() == QDialog::Accepted;
+    RegisterRecordEditor(WindowOpeners::Names::NewOrder, [](TCommon &common, QWidget *parent, const QVariantMap &arguments) {
+        auto editor = std::make_unique<TOrderEditFrm>(common, parent);
+        editor->NewOrder(arguments.value(QStringLiteral("LinkManId")).toLongLong());
+        editor->Button3->show();
+        return editor;
     });
-    WindowOpeners::Register(WindowOpeners::Names::EditOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TOrderEditFrm editor(*Common, parent);
-        if (!editor.EditOrder(arguments.value(QStringLiteral("ID")).toString()))
-            return false;
-        return editor.exec() == QDialog::Accepted;
-    });
+    RegisterRecordEditor(WindowOpeners::Names::EditOrder,
+                         [](TCommon &common, QWidget *parent, const QVariantMap &arguments) -> std::unique_ptr<QDialog> {
+                             auto editor = std::make_unique<TOrderEditFrm>(common, parent);
+                             if (!editor->EditOrder(arguments.value(QStringLiteral("ID")).toString()))
+                                 return nullptr;
+                             return editor;
+                         });
 }

@@ -3,22 +3,14 @@
 // delivery, points, notes, files). The line and its file changes are stored together in one
 // transaction by 确定 or 生成订单; 取消 drops both.
 
-#include "records/RecordEditors.h"
-
-#include <QDialog>
-#include <QHash>
-#include <QVariantMap>
+#include "records/RecordEditorDialog.h"
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
-class TAttachedFilesView;
 class TCommon;
 
-class TOrderEditFrm : public QDialog
+class TOrderEditFrm : public TRecordEditorDialog
 {
     Q_OBJECT
 public:
@@ -29,39 +21,22 @@ public:
     // The stored line; false when it is gone.
     bool EditOrder(const QString &id);
 
-    void Button1Click(); // 确定
-    void Button2Click(); // 取消
     void Button3Click(); // 生成订单
-    void Button4Click(); // 选择客户
 
-    const QVariantMap &Line() const { return line_; }
-    QHash<QString, QWidget *> Editors;
-    QComboBox *ProductBox = nullptr;
-    QLabel *ProductCode = nullptr;
-    QHash<QString, QLabel *> CustomerLabels;
-    TAttachedFilesView *FilesView = nullptr;
-    QTabWidget *PageControl1 = nullptr;
+    const QVariantMap &Line() const { return record_; }
+    ProductChooser Products{{QStringLiteral("PdCD")}, this};
+    QComboBox *ProductBox = Products.Box;
+    QLabel *ProductCode = Products.Labels.value(0);
     QPushButton *Button3 = nullptr;
-    QPushButton *PickCustomerButton = nullptr;
 
 protected:
-    virtual void Inform(const QString &text);
-    void reject() override;
+    // Stores the line (when changed or new) and the file changes in one transaction.
+    bool Store() override;
 
 private:
     void ShowLine();
     // The edited values over the line; the refusal text when one does not fit.
     QVariantMap EditedLine(QString &refusal) const;
-    // Stores the line (when changed or new) and the file changes in one transaction.
-    bool Store();
-    void ShowCustomer();
-
-    TCommon &common_;
-    QVariantMap line_;
-    QVariantMap stored_;
-    ShownEditorTexts shown_;
-    int shownProduct_ = 0;
-    bool isNew_ = false;
 };
 
 // Registers the order editor's openers (NewOrder, EditOrder).

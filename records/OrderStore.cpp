@@ -98,14 +98,3 @@ QStringList ChangedColumns(const QStringList &columns, const QVariantMap &stored
     }
     return changed;
 }
-
-namespace OrderStore {
-
-QVariantMap Customer(TCommon &common, qint64 linkManId)
-{
-    QSqlQuery query = common.ExecSql(
-        QStringLiteral("select 姓名, 单位, 移动电话1, 固定电话1, 会员卡号 from addrbook where 编号=?"), {linkManId});
-    return query.next() ? RecordValues(query.record()) : QVariantMap();
-}
-
-} // namespace OrderStore

@@ -1,6 +1,6 @@
 #pragma once
 // Order lines (table orders) in the database: a new line's presets, reading and storing one line
-// with bound values (money as its decimal text), and the customer card. No widgets.
+// with bound values (money as its decimal text). No widgets.
 
 #include <QDateTime>
 #include <QStringList>
@@ -28,7 +28,5 @@ QVariantMap Load(TCommon &common, const QString &id);
 void Save(TCommon &common, const QVariantMap &line, bool isNew, const QVariantMap &stored = {});
 // The values differ in what is stored (null and empty text alike, numbers by value).
 bool Differs(const QVariantMap &stored, const QVariantMap &edited);
-// "姓名", "单位", "移动电话1", "固定电话1", "会员卡号" of the contact; empty when none. Throws SqlError.
-QVariantMap Customer(TCommon &common, qint64 linkManId);
 
 } // namespace OrderStore

@@ -2,6 +2,8 @@
 // TProduceFrm "商品管理": the product catalogue. The list of the chosen group's products (on the
 // list-window base: search, refresh, the administrator's user choice, export) with the current
 // product's details on six tabs: custom fields, product data, notes, picture, sales and files.
+// Its sources: ProduceFrm.cpp (the list), ProduceFrmEditor.cpp (the details and their editing),
+// ProduceFrmCommands.cpp (the list's commands: group move, CSV export, template and import).
 
 #include "core/ListWindow.h"
 #include "records/ProductFields.h"
@@ -38,9 +40,8 @@ public:
 
     int CurrentGroupId = 0;
     // The group new and imported products go into: the chosen one, else the installed group, so
-    // that no product is stored without a group.
+    // that no product is stored without a group. Throws SqlError (the groups are read).
     int GroupOfNewProducts() const;
-    static constexpr int InstalledProductGroupId = 1;
     bool IsEditing() const { return editing_; }
 
 signals:

@@ -86,8 +86,8 @@ void TProductGroupTree::ToolButton7Click()
         row.parentId = 0;
         row.customNames = dialog.CustomNames();
     } else {
-        // A new sub-group stays under group 1 unless the user chose another parent.
-        row.parentId = dialog.ParentChoice() ? dialog.ParentChoice() : 1;
+        // A new sub-group stays under the installed group unless the user chose another parent.
+        row.parentId = dialog.ParentChoice() ? dialog.ParentChoice() : groups_.RootId();
     }
     int id = 0;
     try {

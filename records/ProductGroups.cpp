@@ -51,6 +51,7 @@ void ProductGroupList::Read(TCommon &common)
         row.title = record.value(QStringLiteral("Title")).toString();
         for (const QString &column : nameColumns)
             row.customNames << record.value(column).toString();
+        row.isRoot = record.value(QStringLiteral("IsRoot")).toInt() == 1;
         rows << row;
     }
     rows_ = rows;
@@ -117,6 +118,18 @@ bool ProductGroupList::IsOnlyTopLevel(int id) const
             return false;
     }
     return true;
+}
+
+int ProductGroupList::RootId() const
+{
+    const ProductGroupRow *firstTopLevel = nullptr;
+    for (const ProductGroupRow &row : rows_) {
+        if (row.isRoot)
+            return row.id;
+        if (!firstTopLevel && row.parentId == 0)
+            firstTopLevel = &row;
+    }
+    return firstTopLevel ? firstTopLevel->id : 0;
 }
 
 namespace ProductGroupStore {

@@ -24,6 +24,7 @@ struct ProductGroupRow
     int parentId = 0;
     QString title;
     QStringList customNames; // Cust1Name … Cust10Name, DateCust1Name … DateCust5Name
+    bool isRoot = false;     // the installed group "全部商品" (IsRoot)
 };
 
 class ProductGroupList
@@ -45,6 +46,9 @@ public:
     QStringList CustomCaptions(int id) const;
     // Deleting the group would leave no top-level group: it is the only one.
     bool IsOnlyTopLevel(int id) const;
+    // The installed group: the products stored without a group and the sub-groups added without
+    // a parent go there. The first top-level group once the user has deleted it; 0 without groups.
+    int RootId() const;
 
 private:
     QList<ProductGroupRow> rows_;

@@ -1,6 +1,8 @@
 #include "records/RecordEditors.h"
 
+#include "core/Common.h"
 #include "core/CommonFormats.h"
+#include "records/ProductStore.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -11,10 +13,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QLineEdit>
@@ -58,6 +61,11 @@ QVariantMap RecordValues(const QSqlRecord &record)
     for (int i = 0; i < record.count(); ++i)
         values.insert(record.fieldName(i), record.value(i));
     return values;
+}
+
+QVariant RecordTextValue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
 }
 
 QString EditorValueText(const QWidget *editor)
@@ -140,6 +148,48 @@ void LimitPlainText(QPlainTextEdit *memo, int maxLength)
     });
 }
 
+QComboBox *NewChoiceBox(const QString &choices, bool editable, int maxLength, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(editable);
+    if (!choices.isEmpty())
+        box->addItems(choices.split(u'|'));
+    box->setCurrentIndex(-1);
+    if (box->lineEdit() && maxLength > 0)
+        box->lineEdit()->setMaxLength(maxLength);
+    return box;
+}
+
+QLineEdit *NewMoneyEdit(QWidget *parent, QWidget **row)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setMaxLength(10);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    if (row) {
+        *row = new QWidget(parent);
+        auto *rowLayout = new QHBoxLayout(*row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(edit, 1);
+        rowLayout->addWidget(new QLabel(QStringLiteral("元"), *row));
+    }
+    return edit;
+}
+
+bool TakeEditedValue(QVariantMap &record, const ShownEditorTexts &shown, const ProductField &field,
+                     const QWidget *editor, QString &refusal)
+{
+    if (!shown.Changed(field.name, editor))
+        return true;
+    const std::optional<QVariant> value = ProductFieldValue(field, EditorValueText(editor));
+    if (!value) {
+        refusal = field.caption + QStringLiteral(" 输入的内容无效");
+        return false;
+    }
+    record.insert(field.name, RecordTextValue(*value));
+    return true;
+}
+
 void ShownEditorTexts::Take(const QHash<QString, QWidget *> &editors)
 {
     texts_.clear();
@@ -151,20 +201,6 @@ bool ShownEditorTexts::Changed(const QString &name, const QWidget *editor) const
 {
     const auto shown = texts_.constFind(name);
     return shown == texts_.cend() || *shown != EditorValueText(editor);
-}
-
-QSize FittedDialogSize(const QSize &wanted, const QRect &available)
-{
-    // The title bar and border the window manager adds around the dialog.
-    const QSize frame(16, 48);
-    return wanted.boundedTo(available.size() - frame);
-}
-
-void FitToScreen(QWidget &window, const QSize &wanted)
-{
-    window.setProperty(WantedSizeProperty, wanted);
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    window.resize(screen ? FittedDialogSize(wanted, screen->availableGeometry()) : wanted);
 }
 
 QPushButton *AddCustomerCard(QFormLayout &form, const QStringList &columns, const QStringList &captions,
@@ -179,6 +215,72 @@ QPushButton *AddCustomerCard(QFormLayout &form, const QStringList &columns, cons
     auto *pick = new QPushButton(QStringLiteral("选择客户"), holder);
     form.addRow(QString(), pick);
     return pick;
+}
+
+void ShowCustomerCard(TCommon &common, qint64 linkManId, const QHash<QString, QLabel *> &labels)
+{
+    for (QLabel *label : labels)
+        label->clear();
+    const QStringList columns = labels.keys();
+    // The columns are the card's own names, never a user's text.
+    QSqlQuery query = common.ExecSql(
+        QStringLiteral("select %1 from addrbook where 编号=?").arg(columns.join(u',')), {linkManId});
+    if (!query.next())
+        return;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        labels.value(columns.at(i))->setText(query.value(int(i)).toString());
+}
+
+ProductChooser::ProductChooser(const QStringList &shownColumns, QWidget *parent)
+    : Box(new QComboBox(parent)), shownColumns_(shownColumns)
+{
+    Box->addItem(QString(), QVariantList{0});
+    for (qsizetype i = 0; i < shownColumns.size(); ++i)
+        Labels << new QLabel(parent);
+    QObject::connect(Box, &QComboBox::currentIndexChanged, Box, [box = Box, labels = Labels] {
+        const QVariantList product = box->currentData().toList();
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            labels.at(i)->setText(product.value(i + 1).toString());
+    });
+}
+
+void ProductChooser::Load(TCommon &common)
+{
+    const QStringList columns = QStringList{QStringLiteral("ID"), QStringLiteral("PdName")} + shownColumns_;
+    QSqlQuery products = common.ExecSql(QStringLiteral("select %1 from Produce order by ID").arg(columns.join(u',')));
+    while (products.next()) {
+        QVariantList data{products.value(0)};
+        for (qsizetype i = 0; i < shownColumns_.size(); ++i)
+            data << products.value(int(i) + 2);
+        Box->addItem(products.value(1).toString(), data);
+    }
+}
+
+void ProductChooser::Show(qint64 productId)
+{
+    int index = 0;
+    for (int i = 1; i < Box->count(); ++i) {
+        if (Box->itemData(i).toList().value(0).toLongLong() == productId)
+            index = i;
+    }
+    Box->setCurrentIndex(index);
+    shown_ = index;
+}
+
+bool ProductChooser::Unchanged() const
+{
+    return Box->currentIndex() == shown_;
+}
+
+void ProductChooser::TakeShown()
+{
+    shown_ = Box->currentIndex();
+}
+
+QVariant ProductChooser::Chosen() const
+{
+    const qint64 product = Box->currentData().toList().value(0).toLongLong();
+    return product ? QVariant(product) : QVariant();
 }
 
 QLabel *NewTitleLabel(const QString &text, QWidget *parent)

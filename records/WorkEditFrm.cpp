@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
+#include "core/WindowPlacement.h"
 #include "records/CustomerPick.h"
 #include "records/OrderStore.h"
 #include "records/ProductStore.h"
@@ -93,11 +94,6 @@ QStringList WorkColumns()
     return columns;
 }
 
-QVariant WorkStoredValue(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
-}
-
 } // namespace
 
 const QStringList &TWorkEditFrm::ReminderDates()
@@ -107,11 +103,10 @@ const QStringList &TWorkEditFrm::ReminderDates()
     return dates;
 }
 
-TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), common_(common)
+TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : TRecordEditorDialog(common, parent)
 {
     setWindowTitle(QStringLiteral("工单信息"));
     auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
     QWidget *pages[2];
     QVBoxLayout *pageLayouts[2];
     for (int page = 0; page < 2; ++page) {
@@ -126,23 +121,11 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
     PageControl1->addTab(SalesScroll, QStringLiteral("销售工单"));
     PageControl1->addTab(pages[1], QStringLiteral("服务工单"));
 
-    ProductBox = new QComboBox(this);
-    ProductBox->addItem(QString(), QVariantList{0});
     try {
-        QSqlQuery products = common_.ExecSql(QStringLiteral("select ID, PdName, PdCD, Barcode from Produce order by ID"));
-        while (products.next())
-            ProductBox->addItem(products.value(1).toString(),
-                                QVariantList{products.value(0), products.value(2), products.value(3)});
+        Products.Load(common_);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
     }
-    ProductCode = new QLabel(this);
-    ProductBarcode = new QLabel(this);
-    connect(ProductBox, &QComboBox::currentIndexChanged, this, [this] {
-        const QVariantList product = ProductBox->currentData().toList();
-        ProductCode->setText(product.value(1).toString());
-        ProductBarcode->setText(product.value(2).toString());
-    });
 
     QFormLayout *form = nullptr;
     const char *formGroup = "";
@@ -164,8 +147,7 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
                                        QStringLiteral("固定电话1"), QStringLiteral("地址")};
             const QStringList captions{QStringLiteral("客户姓名:"), QStringLiteral("移动电话:"), QStringLiteral("单  位:"),
                                        QStringLiteral("固定电话:"), QStringLiteral("地  址:")};
-            PickCustomerButton = AddCustomerCard(*form, customer, captions, CustomerLabels);
-            connect(PickCustomerButton, &QPushButton::clicked, this, &TWorkEditFrm::Button4Click);
+            AddCustomerCard(*form, customer, captions);
             continue;
         }
         if (field.box == WorkBox::Product) {
@@ -196,34 +178,18 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
             editor = NewChoiceGroup(caption, QString::fromUtf8(field.choices).split(u'|'), 3, this);
             break;
         case WorkBox::List:
-        case WorkBox::Editable: {
-            auto *box = new QComboBox(this);
-            box->setEditable(field.box == WorkBox::Editable);
-            const QString choices = QString::fromUtf8(field.choices);
-            if (!choices.isEmpty())
-                box->addItems(choices.split(u'|'));
-            box->setCurrentIndex(-1);
-            if (box->lineEdit())
-                box->lineEdit()->setMaxLength(field.width);
-            editor = box;
+        case WorkBox::Editable:
+            editor = NewChoiceBox(QString::fromUtf8(field.choices), field.box == WorkBox::Editable, field.width, this);
             break;
-        }
+        case WorkBox::Money:
+            editor = NewMoneyEdit(this, &shown);
+            break;
         default: {
             auto *edit = new QLineEdit(this);
             if (field.box == WorkBox::ReadOnly)
                 edit->setReadOnly(true);
             else
                 edit->setMaxLength(field.width);
-            if (field.box == WorkBox::Money) {
-                edit->setAlignment(Qt::AlignRight);
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-                auto *row = new QWidget(this);
-                auto *rowLayout = new QHBoxLayout(row);
-                rowLayout->setContentsMargins(0, 0, 0, 0);
-                rowLayout->addWidget(edit, 1);
-                rowLayout->addWidget(new QLabel(QStringLiteral("元"), row));
-                shown = row;
-            }
             editor = edit;
         }
         }
@@ -252,21 +218,9 @@ TWorkEditFrm::TWorkEditFrm(TCommon &common, QWidget *parent) : QDialog(parent), 
     }
     for (QVBoxLayout *pageLayout : pageLayouts)
         pageLayout->addStretch();
-    FilesView = new TAttachedFilesView(common_, {QStringLiteral("WorkFile"), QStringLiteral("WorkId")}, this);
-    FilesView->SetHeld(true);
-    FilesView->SetCaption(QStringLiteral("点击鼠标右键增加附件"));
-    PageControl1->addTab(FilesView, QStringLiteral("相关文件"));
+    AddFilesPage({QStringLiteral("WorkFile"), QStringLiteral("WorkId")});
     layout->addWidget(PageControl1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TWorkEditFrm::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &TWorkEditFrm::Button2Click);
+    AddButtonRow(*layout);
     FitToScreen(*this, pages[0]->sizeHint() + QSize(60, 110));
 }
 
@@ -287,15 +241,12 @@ void TWorkEditFrm::NewWork(qint64 linkManId)
 
 bool TWorkEditFrm::EditWork(qint64 id)
 {
-    try {
+    const bool read = LoadRecord([&] {
         QSqlQuery query = common_.ExecSql(QStringLiteral("select * from workList where [ID]=?"), {id});
-        record_ = query.next() ? RecordValues(query.record()) : QVariantMap();
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
+        return query.next() ? RecordValues(query.record()) : QVariantMap();
+    });
+    if (!read)
         return false;
-    }
-    stored_ = record_;
-    isNew_ = false;
     ShowRecord();
     FilesView->SetOwner(QString::number(id));
     return !record_.isEmpty();
@@ -308,40 +259,16 @@ void TWorkEditFrm::ShowRecord()
         if (!field.name)
             continue;
         const QString name = QString::fromUtf8(field.name);
-        const QVariant value = record_.value(name);
-        QString text = value.typeId() == QMetaType::QDateTime ? CommonFormats::DateTimeText(value.toDateTime()) : value.toString();
-        SetEditorValueText(Editors.value(name), text);
+        SetEditorValueText(Editors.value(name), RecordTextValue(record_.value(name)).toString());
     }
     for (auto it = ReminderBoxes.cbegin(); it != ReminderBoxes.cend(); ++it)
         it.value()->setChecked(record_.value(it.key() + QStringLiteral("_提醒")).toBool());
-    const qint64 product = record_.value(QStringLiteral("ProduceId")).toLongLong();
-    int productIndex = 0;
-    for (int i = 1; i < ProductBox->count(); ++i) {
-        if (ProductBox->itemData(i).toList().value(0).toLongLong() == product)
-            productIndex = i;
-    }
-    ProductBox->setCurrentIndex(productIndex);
+    Products.Show(record_.value(QStringLiteral("ProduceId")).toLongLong());
     ShowCustomer();
     shown_.Take(Editors);
-    shownProduct_ = productIndex;
     showing_ = false;
 }
 
-void TWorkEditFrm::ShowCustomer()
-{
-    QVariantMap customer;
-    try {
-        QSqlQuery query = common_.ExecSql(
-            QStringLiteral("select 姓名, 移动电话1, 单位, 固定电话1, 地址 from addrbook where 编号=?"),
-            {record_.value(QStringLiteral("LinkManId")).toLongLong()});
-        if (query.next())
-            customer = RecordValues(query.record());
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
-    }
-    for (auto it = CustomerLabels.cbegin(); it != CustomerLabels.cend(); ++it)
-        it.value()->setText(customer.value(it.key()).toString());
-}
 
 void TWorkEditFrm::DateChanged(const QString &date)
 {
@@ -358,29 +285,19 @@ QVariantMap TWorkEditFrm::EditedRecord(QString &refusal) const
 {
     QVariantMap record = record_;
     for (auto it = record.begin(); it != record.end(); ++it)
-        it.value() = WorkStoredValue(it.value());
+        it.value() = RecordTextValue(it.value());
     for (const WorkEditorField &field : WorkEditorFields) {
         if (!StoredByEditor(field))
             continue;
         const QString name = QString::fromUtf8(field.name);
-        // A box left as it was keeps the stored value, also one the box cannot show.
-        if (!shown_.Changed(name, Editors.value(name)))
-            continue;
         const ProductFieldKind kind = field.box == WorkBox::Money  ? ProductFieldKind::Money
                                       : field.box == WorkBox::Date ? ProductFieldKind::Date
                                                                    : ProductFieldKind::Text;
-        const std::optional<QVariant> value =
-            ProductFieldValue(ProductField{name, QString::fromUtf8(field.caption), kind}, EditorValueText(Editors.value(name)));
-        if (!value) {
-            refusal = QString::fromUtf8(field.caption) + QStringLiteral(" 输入的内容无效");
+        if (!TakeEditedValue(record, shown_, {name, QString::fromUtf8(field.caption), kind}, Editors.value(name), refusal))
             return {};
-        }
-        record.insert(name, WorkStoredValue(*value));
     }
-    if (ProductBox->currentIndex() != shownProduct_) {
-        const qint64 product = ProductBox->currentData().toList().value(0).toLongLong();
-        record.insert(QStringLiteral("ProduceId"), product ? QVariant(product) : QVariant());
-    }
+    if (!Products.Unchanged())
+        record.insert(QStringLiteral("ProduceId"), Products.Chosen());
     return record;
 }
 
@@ -427,59 +344,30 @@ bool TWorkEditFrm::Store()
     stored_ = record_;
     isNew_ = false;
     shown_.Take(Editors);
-    shownProduct_ = ProductBox->currentIndex();
+    Products.TakeShown();
     // Today's list may now hold one of this order's dates.
     if (changed)
         common_.LoadTodayReminders();
     return true;
 }
 
-void TWorkEditFrm::Button1Click()
-{
-    if (Store())
-        accept();
-}
 
-void TWorkEditFrm::Button4Click()
-{
-    const std::optional<qint64> customer = PickCustomer(common_, this, [this](const QString &text) { Inform(text); });
-    if (!customer)
-        return;
-    record_.insert(QStringLiteral("LinkManId"), *customer);
-    ShowCustomer();
-}
 
-void TWorkEditFrm::Button2Click()
-{
-    reject();
-}
 
-void TWorkEditFrm::reject()
-{
-    FilesView->DropPending();
-    QDialog::reject();
-}
 
-void TWorkEditFrm::Inform(const QString &text)
-{
-    ShowMessage(this, text);
-}
 
 void RegisterWorkEditors()
 {
-    WindowOpeners::Register(WindowOpeners::Names::NewWorkOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TWorkEditFrm editor(*Common, parent);
-        editor.NewWork(arguments.value(QStringLiteral("LinkManId")).toLongLong());
-        return editor.exec() == QDialog::Accepted;
+    RegisterRecordEditor(WindowOpeners::Names::NewWorkOrder, [](TCommon &common, QWidget *parent, const QVariantMap &arguments) {
+        auto editor = std::make_unique<TWorkEditFrm>(common, parent);
+        editor->NewWork(arguments.value(QStringLiteral("LinkManId")).toLongLong());
+        return editor;
     });
-    WindowOpeners::Register(WindowOpeners::Names::EditWorkOrder, [](QWidget *parent, const QVariantMap &arguments) {
-        if (!Common)
-            return false;
-        TWorkEditFrm editor(*Common, parent);
-        if (!editor.EditWork(arguments.value(QStringLiteral("ID")).toLongLong()))
-            return false;
-        return editor.exec() == QDialog::Accepted;
-    });
+    RegisterRecordEditor(WindowOpeners::Names::EditWorkOrder,
+                         [](TCommon &common, QWidget *parent, const QVariantMap &arguments) -> std::unique_ptr<QDialog> {
+                             auto editor = std::make_unique<TWorkEditFrm>(common, parent);
+                             if (!editor->EditWork(arguments.value(QStringLiteral("ID")).toLongLong()))
+                                 return nullptr;
+                             return editor;
+                         });
 }

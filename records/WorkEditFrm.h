@@ -3,22 +3,15 @@
 // changes are stored together in one transaction by 确定: a new order first, then its files
 // under its new ID; 取消 drops both. Changing one of the six dates sets its unset reminder flag.
 
-#include "records/RecordEditors.h"
-
-#include <QDialog>
-#include <QHash>
-#include <QVariantMap>
+#include "records/RecordEditorDialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QScrollArea;
-class QTabWidget;
-class TAttachedFilesView;
 class TCommon;
 
-class TWorkEditFrm : public QDialog
+class TWorkEditFrm : public TRecordEditorDialog
 {
     Q_OBJECT
 public:
@@ -27,42 +20,25 @@ public:
     void NewWork(qint64 linkManId = 0);
     bool EditWork(qint64 id);
 
-    void Button1Click(); // 确定
-    void Button2Click(); // 取消
-    void Button4Click(); // 选择客户
-
     // The six dates with reminder flags ("回访时间" …); each flag column is the name + "_提醒".
     static const QStringList &ReminderDates();
 
     const QVariantMap &Record() const { return record_; }
-    QHash<QString, QWidget *> Editors;
     QHash<QString, QCheckBox *> ReminderBoxes;
-    QHash<QString, QLabel *> CustomerLabels;
-    QComboBox *ProductBox = nullptr;
-    QLabel *ProductCode = nullptr;    // 商品编号
-    QLabel *ProductBarcode = nullptr; // 商品条码
-    QPushButton *PickCustomerButton = nullptr;
+    ProductChooser Products{{QStringLiteral("PdCD"), QStringLiteral("Barcode")}, this};
+    QComboBox *ProductBox = Products.Box;
+    QLabel *ProductCode = Products.Labels.value(0);    // 商品编号
+    QLabel *ProductBarcode = Products.Labels.value(1); // 商品条码
     QScrollArea *SalesScroll = nullptr;
-    TAttachedFilesView *FilesView = nullptr;
-    QTabWidget *PageControl1 = nullptr;
 
 protected:
-    virtual void Inform(const QString &text);
-    void reject() override;
+    bool Store() override;
 
 private:
     void ShowRecord();
-    void ShowCustomer();
     QVariantMap EditedRecord(QString &refusal) const;
-    bool Store();
     void DateChanged(const QString &date);
 
-    TCommon &common_;
-    QVariantMap record_;
-    QVariantMap stored_;
-    ShownEditorTexts shown_;
-    int shownProduct_ = 0;
-    bool isNew_ = false;
     bool showing_ = false;
 };
 

@@ -48,7 +48,7 @@ protected:
 
 void TestMemoGroups::subtrees()
 {
-    const QList<MemoGroupRow> rows{{1, 0, u"全部备忘"_qs}, {5, 1, u"客户"_qs}, {6, 5, u"老客户"_qs}, {7, 1, u"内部"_qs}};
+    const QList<GroupTreeNode> rows{{1, 0, u"全部备忘"_qs}, {5, 1, u"客户"_qs}, {6, 5, u"老客户"_qs}, {7, 1, u"内部"_qs}};
     QCOMPARE(MemoGroups::RootId(rows), 1);
     QVERIFY(MemoGroups::SubtreeIds(rows, 1).isEmpty());
     QCOMPARE(MemoGroups::SubtreeIds(rows, 5), (QList<int>{5, 6}));

@@ -42,6 +42,9 @@ private slots:
     void backendsHaveTheSameSteps();
     void stepFilesAreNumbered();
     void serverStepsNeedNoSqlcmd();
+    void earlierDatabaseKeepsItsProductsWhereTheyWere_data();
+    void earlierDatabaseKeepsItsProductsWhereTheyWere();
+    void productRootStepIsTheSameOnBothBackends();
 
 private:
     void WriteStep(const QString &name, const QString &sql);
@@ -190,6 +193,126 @@ void TestSchemaUpgrade::serverStepsNeedNoSqlcmd()
             for (const QString &line : statement.split(u'\n'))
                 QVERIFY2(!sqlcmdOnly.match(line).hasMatch(), qPrintable(step.name + QStringLiteral(": ") + line));
         }
+    }
+}
+
+// A database of the builds before the installed product group: the user's groups may hold any
+// ID, 1 too. The group is installed beside them under an ID of its own, the products without a
+// group go there, and the user's products stay in his groups. A database the earlier form of the
+// step upgraded keeps the group that step installed and gains no second one.
+void TestSchemaUpgrade::earlierDatabaseKeepsItsProductsWhereTheyWere_data()
+{
+    QTest::addColumn<QStringList>("groups"); // "ID/ParentId/Title"
+    QTest::addColumn<bool>("earlierStepRan");
+    const QStringList fromOne{u"1/0/电器"_qs, u"2/1/电视"_qs, u"3/0/文具"_qs};
+    QTest::newRow("the user's groups from ID 1") << fromOne << false;
+    QTest::newRow("no groups") << QStringList() << false;
+    QTest::newRow("earlier step, ID 1 was free") << QStringList{u"5/0/电器"_qs, u"6/5/电视"_qs} << true;
+    QTest::newRow("earlier step, ID 1 was the user's") << fromOne << true;
+}
+
+void TestSchemaUpgrade::earlierDatabaseKeepsItsProductsWhereTheyWere()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(bool, earlierStepRan);
+    // The last step of the build before the installed group was 121.
+    constexpr int earlierBuildsLastStep = 121;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    const auto scalar = [&db](const QString &sql) {
+        QSqlQuery query(db);
+        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+    };
+    {
+        QString error;
+        QVERIFY2(Schema::CreateEmbedded(db, kUpgradeAdminMd5, &error, earlierBuildsLastStep), qPrintable(error));
+        QCOMPARE(Schema::SchemaVersionOf(db), earlierBuildsLastStep);
+        QSqlQuery query(db);
+        QStringList userIds;
+        for (const QString &group : groups) {
+            const QStringList parts = group.split(u'/');
+            userIds << parts.at(0);
+            QVERIFY(query.exec(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title) values (%1, %2, '%3')")
+                                   .arg(parts.at(0), parts.at(1), parts.at(2))));
+            // Two products of the user's in each of his groups.
+            QVERIFY(query.exec(QStringLiteral("insert into Produce (PdName, GroupId) values ('own%1', %1), ('own%1', %1)")
+                                   .arg(parts.at(0))));
+        }
+        // Products stored without a group: none, 0, and a group that is gone.
+        QVERIFY(query.exec(QStringLiteral("insert into Produce (PdName, GroupId) values "
+                                          "('free', NULL), ('free', NULL), ('free', NULL), ('free', 0), ('free', 0), ('free', 99)")));
+        if (earlierStepRan) {
+            QVERIFY2(Schema::Upgrade(db, Schema::UpgradeStepsIn(QStringLiteral(PELMARK_DB_TEST_DATA_DIR)), &error),
+                     qPrintable(error));
+            QCOMPARE(Schema::SchemaVersionOf(db), 140);
+        }
+        const int freeInFirstGroup = scalar(QStringLiteral("select count(*) from Produce where PdName='free' and GroupId=1")).toInt();
+
+        QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
+
+        // One installed group, top level, with the captions a new group starts with.
+        QCOMPARE(scalar(QStringLiteral("select count(*) from ProduceGroup where Title='全部商品'")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from ProduceGroup where IsRoot=1")).toInt(), 1);
+        const QString root = scalar(QStringLiteral("select ID from ProduceGroup where IsRoot=1")).toString();
+        QCOMPARE(scalar(QStringLiteral("select Title || '/' || ParentId || '/' || Cust1Name || '/' || DateCust5Name "
+                                       "from ProduceGroup where IsRoot=1")).toString(),
+                 u"全部商品/0/自定义1/日期自定义5"_qs);
+        QVERIFY2(!userIds.contains(root), qPrintable(root));
+        if (earlierStepRan && !userIds.contains(QStringLiteral("1")))
+            QCOMPARE(root, QStringLiteral("1"));
+        // The user's groups and products as they were.
+        for (const QString &group : groups) {
+            const QStringList parts = group.split(u'/');
+            QCOMPARE(scalar(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where ID=") + parts.at(0)).toString(),
+                     parts.at(2) + u'/' + parts.at(1));
+            QCOMPARE(scalar(QStringLiteral("select count(*) from Produce where PdName='own%1' and GroupId=%1").arg(parts.at(0))).toInt(), 2);
+        }
+        // No product without a group; those without one are in the installed group, but for
+        // those the earlier step put into the user's group 1 (they look like his own now).
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Produce where GroupId is null or GroupId not in (select ID from ProduceGroup)")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Produce where PdName='free' and GroupId=") + root).toInt(),
+                 root == QLatin1String("1") ? 6 : 6 - freeInFirstGroup);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+}
+
+// SQL Server cannot run here: its form of the step says statement by statement what the embedded
+// one says (the run above), but for the dialect, and neither takes an ID for the group.
+void TestSchemaUpgrade::productRootStepIsTheSameOnBothBackends()
+{
+    const auto statements = [](Schema::Backend backend) {
+        for (const Schema::UpgradeStep &step : Schema::UpgradeSteps(backend)) {
+            QFile file(step.path);
+            if (step.number == 141 && file.open(QIODevice::ReadOnly))
+                return SplitSqlStatements(QString::fromUtf8(file.readAll()));
+        }
+        return QStringList();
+    };
+    const QStringList sqlite = statements(Schema::Backend::Sqlite);
+    const QStringList mssql = statements(Schema::Backend::SqlServer);
+    QCOMPARE(mssql.size(), sqlite.size());
+    QVERIFY(!sqlite.isEmpty());
+    static const QRegularExpression national(QStringLiteral("\\bN'"));
+    static const QRegularExpression addColumn(QStringLiteral("^ALTER TABLE (\\w+) ADD (COLUMN )?(\\w+) "));
+    for (qsizetype i = 0; i < sqlite.size(); ++i) {
+        QString server = mssql.at(i);
+        server.replace(QStringLiteral("dbo."), QString()).replace(national, QStringLiteral("'"));
+        const QString embedded = sqlite.at(i).simplified();
+        server = server.simplified();
+        const QRegularExpressionMatch added = addColumn.match(embedded);
+        if (added.hasMatch()) {
+            const QRegularExpressionMatch serverAdded = addColumn.match(server);
+            QVERIFY2(serverAdded.hasMatch(), qPrintable(server));
+            QCOMPARE(serverAdded.captured(1), added.captured(1));
+            QCOMPARE(serverAdded.captured(3), added.captured(3));
+        } else {
+            QCOMPARE(server, embedded);
+        }
+        QVERIFY2(!server.contains(QLatin1String("IDENTITY_INSERT"), Qt::CaseInsensitive), qPrintable(server));
+        QVERIFY2(!server.contains(QLatin1String("(ID,")), qPrintable(server));
     }
 }
 

@@ -3,7 +3,7 @@
 // page lies inside the window (scrolled into view where its page scrolls) and is what a click at
 // its centre reaches.
 
-#include "records/RecordEditors.h"
+#include "core/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

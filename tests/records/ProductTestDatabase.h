@@ -29,6 +29,14 @@ public:
     }
 
     int Count(const QString &table) { return Column(QStringLiteral("select count(*) from ") + table).value(0).toInt(); }
+
+    // As a database upgraded from a build in which the user had made groups: his first group
+    // "电器" holds ID 1, and the installed group "全部商品" the given ID.
+    void InstallRootAt(int id)
+    {
+        Run(QStringLiteral("update ProduceGroup set Title='电器', IsRoot=NULL where ID=1"));
+        Run(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title, IsRoot) values (?, 0, '全部商品', 1)"), {id});
+    }
 };
 
 // The contact picker of "选择客户" for one test: contacts 60 "张三" (not ticked), 61 "李四" and

@@ -155,14 +155,26 @@ private slots:
                  QStringList{QStringLiteral("鲜橙汁|12")});
     }
 
-    // Without a chosen group a new product goes into the installed group, never into none.
+    // Without a chosen group a new product goes into the installed group, never into none, and
+    // not into the user's group that happens to hold ID 1.
+    void newProductWithoutAGroupGoesIntoTheInstalledOne_data()
+    {
+        QTest::addColumn<int>("installedId");
+        QTest::newRow("new database") << 0;
+        QTest::newRow("upgraded database") << 30;
+    }
     void newProductWithoutAGroupGoesIntoTheInstalledOne()
     {
+        QFETCH(int, installedId);
+        if (installedId)
+            db->InstallRootAt(installedId);
+        const QStringList installed = db->Column(QStringLiteral("select ID from ProduceGroup where IsRoot=1"));
+        QCOMPARE(installed.size(), 1);
         QCOMPARE(window->CurrentGroupId, 0);
         window->Button1Click();
         qobject_cast<QLineEdit *>(window->Editors.value(QStringLiteral("PdName")))->setText(QStringLiteral("无组商品"));
         window->dxBarButton6Click();
-        QCOMPARE(db->Column(QStringLiteral("select GroupId from Produce where PdName='无组商品'")), QStringList{QStringLiteral("1")});
+        QCOMPARE(db->Column(QStringLiteral("select GroupId from Produce where PdName='无组商品'")), installed);
     }
 
     // Texts stop at their columns' widths, so SQL Server never refuses them.

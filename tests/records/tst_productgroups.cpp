@@ -1,7 +1,5 @@
 #include "ProductTestDatabase.h"
 
-#include "db/SchemaUpgrade.h"
-
 #include "records/ProductGroupDialogs.h"
 #include "records/ProductGroupTree.h"
 #include "records/ProductGroups.h"
@@ -98,31 +96,24 @@ private slots:
         QCOMPARE(db.Column(QStringLiteral("select ID from ProduceFile")), QStringList{QStringLiteral("3")});
     }
 
-    // The database comes with one product group; the step that installs it in an older database
-    // puts the products stored without a group under it.
-    void installedGroupHoldsGroupLessProducts()
+    // The database comes with one product group, marked as the installed one: the group of
+    // products stored without one. Once the user has deleted it, the first top-level group.
+    void installedGroupIsTheMarkedOne()
     {
         ProductTestDatabase db;
-        QCOMPARE(db.Column(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where ID=1")),
+        QCOMPARE(db.Column(QStringLiteral("select Title || '/' || ParentId from ProduceGroup where IsRoot=1")),
                  QStringList{QStringLiteral("全部商品/0")});
-        db.Run(QStringLiteral("delete from ProduceGroup where ID=1"));
-        db.Run(QStringLiteral("insert into Produce (ID, PdName, GroupId) values (7, '无组', NULL), (8, '零组', 0)"));
-        db.Run(QStringLiteral("update SchemaVersion set Version=139"));
-        QList<Schema::UpgradeStep> steps;
-        for (const Schema::UpgradeStep &step : Schema::UpgradeSteps(Schema::Backend::Sqlite)) {
-            if (step.number == 140)
-                steps << step;
-        }
-        QCOMPARE(steps.size(), 1);
-        QSqlDatabase database = db.common->Database();
-        QString error;
-        QVERIFY2(Schema::Upgrade(database, steps, &error), qPrintable(error));
-        QCOMPARE(db.Column(QStringLiteral("select Title from ProduceGroup where ID=1")), QStringList{QStringLiteral("全部商品")});
-        // Its custom fields show captions, not the columns' names.
-        QCOMPARE(db.Column(QStringLiteral("select Cust1Name || '/' || Cust10Name || '/' || DateCust5Name from ProduceGroup where ID=1")),
-                 QStringList{QStringLiteral("自定义1/自定义10/日期自定义5")});
-        QCOMPARE(db.Column(QStringLiteral("select ID || '/' || GroupId from Produce order by ID")),
-                 (QStringList{"1/10", "2/10", "3/12", "4/20", "7/1", "8/1"}));
+        ProductGroupList groups;
+        groups.Read(*db.common);
+        QCOMPARE(QString::number(groups.RootId()), db.Column(QStringLiteral("select ID from ProduceGroup where IsRoot=1")).value(0));
+        db.InstallRootAt(30);
+        groups.Read(*db.common);
+        QCOMPARE(groups.RootId(), 30);
+        db.Run(QStringLiteral("delete from ProduceGroup where ID=30"));
+        groups.Read(*db.common);
+        QCOMPARE(groups.RootId(), 1);
+        groups.SetRows({});
+        QCOMPARE(groups.RootId(), 0);
     }
 
     void failedDeleteLeavesEverything()
@@ -224,10 +215,12 @@ private slots:
         QCOMPARE(empty.informed, QStringList{QStringLiteral("请选择分组")});
     }
 
-    // A new sub-group is not preset under the selected group: without a choice its parent is 1.
-    void newSubGroupKeepsParentOneUnlessChosen()
+    // A new sub-group is not preset under the selected group: without a choice its parent is the
+    // installed group, whatever its ID.
+    void newSubGroupGoesUnderTheInstalledGroupUnlessChosen()
     {
         ProductTestDatabase db;
+        db.InstallRootAt(30);
         ScriptedGroupTree tree(*db.common);
         tree.Load(20);
         int preset = -1;
@@ -239,7 +232,7 @@ private slots:
         };
         tree.ToolButton7Click();
         QCOMPARE(preset, 0);
-        QCOMPARE(db.Column(QStringLiteral("select ParentId from ProduceGroup where Title='新子组'")), QStringList{QStringLiteral("1")});
+        QCOMPARE(db.Column(QStringLiteral("select ParentId from ProduceGroup where Title='新子组'")), QStringList{QStringLiteral("30")});
     }
 
     void editNeedsAName()

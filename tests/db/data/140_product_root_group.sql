@@ -1,3 +1,5 @@
+-- Step 140 as the builds before step 141 ran it, kept to make the databases it left behind: it
+-- took ID 1 for the installed group without asking whether one of the user's groups held it.
 -- One product group is installed, as the work-record and memo trees have their roots, so that
 -- no product is stored without a group; products stored without one are placed under it. Its
 -- custom fields carry the captions a new group starts with.
