@@ -29,8 +29,9 @@ struct CallerContact
     HistoryContact history;
 };
 
-// "select top 1 * from addrbook where (移动电话1=? or ...) and (owner test)": the number bound to
-// each of the four "?", then, with the owner test, the user id. Answered from the number indexes.
+// "select top 1 <the columns the windows use> from addrbook where (移动电话1=? or ...) and (owner
+// test)": the number bound to each of the four "?", then, with the owner test, the user id.
+// Answered from the number indexes.
 QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect);
 
 // The look-up of one window, prepared once and run for every number it is given (the dial
