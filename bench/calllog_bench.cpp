@@ -57,13 +57,32 @@ long PeakKilobytes()
     return -1;
 }
 
-// What the action posted (layouts, the repaint of what changed) is done: a few passes of the
-// event loop, the window grabbed so that it has painted.
-void ShowChanges(QWidget &window)
+// Counts the update requests of the window system: the event loop has shown what an action
+// changed once a pass of it asks for no painting more.
+class UpdateRequests : public QObject
 {
-    for (int pass = 0; pass < 3; ++pass)
+public:
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        seen += event->type() == QEvent::UpdateRequest;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+UpdateRequests *Updates = nullptr;
+
+// What the action posted (layouts, the repaint of what changed) is done and painted once.
+void ShowChanges()
+{
+    for (int pass = 0; pass < 5; ++pass) {
+        const int before = Updates->seen;
         QCoreApplication::processEvents();
-    window.grab();
+        if (Updates->seen == before)
+            return;
+    }
 }
 
 void Settle()
@@ -82,13 +101,13 @@ double MeanSeconds(QWidget *window, const std::function<void()> &action, const s
         if (before)
             before();
         if (window)
-            ShowChanges(*window);
+            ShowChanges();
         Settle();
         QElapsedTimer clock;
         clock.start();
         action();
         if (window)
-            ShowChanges(*window);
+            ShowChanges();
         if (i > 0)
             total += Seconds(clock);
     }
@@ -104,15 +123,15 @@ double CApiSeconds(const QSqlDatabase &database, const QStringList &statements)
     });
 }
 
-// Logs the calls through the shell: one a minute over the last year, every third unrecorded,
-// every fourth without a note, numbers of 40,000 callers.
+// Logs the calls through the shell, one a minute over a year in the order they came: every third
+// unrecorded, every fourth without a note, numbers of 40,000 callers.
 bool LogCalls(const QString &database, int calls)
 {
     const QString sql = QStringLiteral(
         "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
         "insert into CallLog (ID, CallId, CallType, State, StartTime, TimeLen, RecFile, NT, UserId, Name, CorpName, ShowRec) "
         "select printf('%032d', i), '13' || printf('%09d', i % 40000), 1 + i % 2, i % 3, "
-        "datetime('2026-12-01', '-' || i || ' minutes'), i % 600, "
+        "datetime('2025-12-01', '+' || i || ' minutes'), i % 600, "
         "case when i % 3 = 0 then '' else 'D:\\rec\\' || i || '.wav' end, "
         "case when i % 4 = 0 then null else '回电话' || (i % 100) end, 'admin', '客户' || (i % 5000), '公司' || (i % 700), "
         "i % 2 from n;\n")
@@ -127,11 +146,14 @@ int OpenOnce(const QString &folder)
     TCommon common;
     if (!BenchShell::LogInAdministrator(common))
         return 1;
+    UpdateRequests updates;
+    Updates = &updates;
+    QCoreApplication::instance()->installEventFilter(&updates);
     const long before = PeakKilobytes();
     auto form = std::make_unique<TCallLogFrm>(common, nullptr);
     form->resize(1280, 800);
     form->show();
-    ShowChanges(*form);
+    ShowChanges();
     std::printf("%ld %ld %d\n", before, PeakKilobytes(), form->Model()->rowCount());
     return 0;
 }
@@ -181,6 +203,9 @@ int main(int argc, char *argv[])
     if (arguments.size() == 3 && arguments[1] == QLatin1String("--open"))
         return OpenOnce(arguments[2]);
     const int calls = arguments.size() > 1 ? arguments[1].toInt() : 500000;
+    UpdateRequests updates;
+    Updates = &updates;
+    application.installEventFilter(&updates);
 
     QTemporaryDir home;
     QTemporaryDir emptyHome;
@@ -203,32 +228,43 @@ int main(int argc, char *argv[])
             form = std::make_unique<TCallLogFrm>(common, nullptr);
             form->resize(1280, 800);
             form->show();
-            ShowChanges(*form);
+            ShowChanges();
         },
         [&] { form.reset(); });
     const int rows = form->Model()->rowCount();
     const QStringList firstScreen{Pages(*form).CountSql(), Pages(*form).PageSql(0)};
     const double openSql = CApiSeconds(connection, firstScreen);
 
-    const double reload = MeanSeconds(form.get(), [&] { form->RefreshClick(); });
+    // Each view from the top of the list: a reload keeps the grid where it stood.
+    const auto toTop = [&] { form->Grid()->scrollToTop(); };
+    const double reload = MeanSeconds(form.get(), [&] { form->RefreshClick(); }, toTop);
 
     // The last row, from a list read anew.
+    const auto readAnew = [&] {
+        form->RefreshClick();
+        toTop();
+    };
     const int lastPage = (rows - 1) / SqlPageModel::PageSize;
     const double end = MeanSeconds(
-        form.get(), [&] { form->Grid()->scrollToBottom(); }, [&] { form->RefreshClick(); });
+        form.get(), [&] { form->Grid()->scrollToBottom(); }, readAnew);
     const double endSql = CApiSeconds(connection, {Pages(*form).PageSql(lastPage)});
     const int endPages = Pages(*form).PagesRead();
 
     // Sorts from the list's own order: by the call's time (indexed) and by the name (not).
     const auto sortBy = [&](const QString &field) {
         return MeanSeconds(
-            form.get(), [&] { ClickTitle(*form, field); }, [&] { form->Grid()->sortByColumn(-1, Qt::AscendingOrder); });
+            form.get(), [&] { ClickTitle(*form, field); },
+            [&] {
+                form->Grid()->sortByColumn(-1, Qt::AscendingOrder);
+                toTop();
+            });
     };
     const double byTime = sortBy(QStringLiteral("StartTime"));
     const double byTimeSql = CApiSeconds(connection, {Pages(*form).PageSql(0)});
     const double byName = sortBy(QStringLiteral("Name"));
     const double byNameSql = CApiSeconds(connection, {Pages(*form).PageSql(0)});
     form->Grid()->sortByColumn(-1, Qt::AscendingOrder);
+    toTop();
 
     // One caller's calls, from the first row.
     const double number = MeanSeconds(
@@ -237,7 +273,7 @@ int main(int argc, char *argv[])
             form->Grid()->setCurrentIndex(form->Columns().index(0, 0));
             form->N16Click();
         },
-        [&] { form->RefreshClick(); });
+        readAnew);
     const int numberRows = form->Model()->rowCount();
     const double numberSql = CApiSeconds(connection, {Pages(*form).CountSql(), Pages(*form).PageSql(0)});
     const QString countLabel = form->CountLabel()->text();

@@ -62,6 +62,10 @@ public:
         if (sourceModel() && (column < 0 || source >= 0))
             sourceModel()->sort(source, order);
     }
+
+protected:
+    // The calls are filtered in the database: every row read is shown, half a million asked fast.
+    bool filterAcceptsRow(int, const QModelIndex &) const override { return true; }
 };
 
 } // namespace
