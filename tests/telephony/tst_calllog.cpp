@@ -508,6 +508,31 @@ private slots:
                  expected.last());
     }
 
+    // The first page of the users shown is read along the time from the newest call on, not
+    // sorted from all their calls; the count reads the owner alone.
+    void readsAlongTheIndexes_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("allUsers");
+        QTest::newRow("administrator, own and shared calls") << "admin" << false;
+        QTest::newRow("administrator, all users") << "admin" << true;
+        QTest::newRow("user with another's calls") << "bob" << false;
+    }
+    void readsAlongTheIndexes()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, allUsers);
+        CallLogFixture f(user);
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        if (allUsers)
+            ShowAllUsers(window);
+        const QString page = f.db.QueryPlan(Pages(window).PageSql(0));
+        QVERIFY2(!page.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("ix_CallLog_StartTime_UserId")), qPrintable(page));
+        const QString count = f.db.QueryPlan(Pages(window).CountSql());
+        QVERIFY2(allUsers || count.contains(QStringLiteral("COVERING INDEX ix_CallLog_UserId (")), qPrintable(count));
+    }
+
     void filtersWhilePaging_data()
     {
         QTest::addColumn<QString>("step");
