@@ -140,6 +140,7 @@ int main(int argc, char *argv[])
         foundRaw = 0;
         found = 0;
         const double rawMicros = Time(numbers, rawLookUp(adminStatement, QString()));
+        const int foundByRaw = foundRaw;
         const double adminMicros = Time(numbers, lookUpWith(adminLookup));
         const int foundByAdmin = found;
         const double rawSingleMicros = Time(numbers, rawSingleLookUp);
@@ -155,7 +156,7 @@ int main(int argc, char *argv[])
         const double unindexedMicros = Time(numbers.mid(0, UnindexedCount), singleLookUp);
 
         std::printf("%lld contacts, %d look-ups (%d found; the C API found %d)\n", static_cast<long long>(contacts),
-                    LookupCount, foundByAdmin, foundRaw);
+                    LookupCount, foundByAdmin, foundByRaw);
         std::printf("%-48s %8.1f us   C API %8.1f us   %.2fx\n", "dial window, administrator", adminMicros, rawMicros,
                     adminMicros / rawMicros);
         std::printf("%-48s %8.1f us   C API %8.1f us   %.2fx\n", "dial window, user (own and shared)", userMicros,

@@ -1,5 +1,6 @@
 #include "telephony/CallerLookup.h"
 
+#include "core/BoundStatement.h"
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 
@@ -34,28 +35,28 @@ CallerLookup::CallerLookup(TCommon &common, CallerScope scope)
 {
 }
 
+CallerLookup::~CallerLookup() = default;
+
 std::optional<CallerContact> CallerLookup::Find(const QString &number)
 {
     if (number.trimmed().isEmpty())
         return std::nullopt;
     const bool ownerTest = scope_ == CallerScope::OwnOnly || !common_.IsAdmin;
-    if (preparedOwnerTest_ != ownerTest) {
-        query_ = common_.PrepareSql(CallerLookupSql(ownerTest, common_.Dialect()));
+    if (!statement_ || preparedOwnerTest_ != ownerTest) {
+        statement_ = common_.PrepareBound(CallerLookupSql(ownerTest, common_.Dialect()));
         preparedOwnerTest_ = ownerTest;
     }
     const SqlDialect &dialect = common_.Dialect();
+    const QVariant bound = dialect.BindValue(number);
     for (int i = 0; i < 4; ++i)
-        query_.bindValue(i, dialect.BindValue(number));
+        statement_->Bind(i, bound);
     if (ownerTest)
-        query_.bindValue(4, dialect.BindValue(common_.CurrentUserId));
-    TCommon::ExecPrepared(query_);
-    if (!query_.next()) {
-        query_.finish();
+        statement_->Bind(4, dialect.BindValue(common_.CurrentUserId));
+    if (!statement_->ExecFirstRow())
         return std::nullopt;
-    }
-    const auto text = [this](CallerColumn column) { return query_.value(column).toString(); };
+    const auto text = [this](CallerColumn column) { return statement_->Value(column).toString(); };
     CallerContact contact;
-    contact.id = query_.value(Key).toInt();
+    contact.id = statement_->Value(Key).toInt();
     contact.name = text(Name);
     contact.sex = text(Sex);
     contact.company = text(Company);
@@ -67,7 +68,6 @@ std::optional<CallerContact> CallerLookup::Find(const QString &number)
     contact.history.fax = text(Fax);
     contact.history.email = text(Email);
     contact.history.attachments = text(Attachments);
-    query_.finish();
     return contact;
 }
 

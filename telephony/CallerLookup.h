@@ -4,11 +4,12 @@
 
 #include "contacts/HistoryConditions.h"
 
-#include <QSqlQuery>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class BoundStatement;
 class SqlDialect;
 class TCommon;
 
@@ -40,6 +41,7 @@ class CallerLookup
 {
 public:
     CallerLookup(TCommon &common, CallerScope scope);
+    ~CallerLookup();
 
     // Nothing when no contact matched or the number is blank. Throws SqlError.
     std::optional<CallerContact> Find(const QString &number);
@@ -47,7 +49,8 @@ public:
 private:
     TCommon &common_;
     CallerScope scope_;
-    QSqlQuery query_;
+    // Bound straight into SQLite on the embedded database: the dial window looks up at every key.
+    std::unique_ptr<BoundStatement> statement_;
     // Whose contacts the prepared statement tests for; none before the first look-up.
     std::optional<bool> preparedOwnerTest_;
 };
