@@ -31,7 +31,6 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -57,39 +56,21 @@ long PeakKilobytes()
     return -1;
 }
 
-// Counts the update requests of the window system: the event loop has shown what an action
-// changed once a pass of it asks for no painting more.
-class UpdateRequests : public QObject
-{
-public:
-    int seen = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        seen += event->type() == QEvent::UpdateRequest;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-UpdateRequests *Updates = nullptr;
-
-// What the action posted (layouts, the repaint of what changed) is done and painted once.
+// What the action posted is done: the layouts, the paint of what changed (the window system's
+// update request is an event like the others) and what the paint posted in turn.
 void ShowChanges()
 {
-    for (int pass = 0; pass < 5; ++pass) {
-        const int before = Updates->seen;
+    for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
-        if (Updates->seen == before)
-            return;
-    }
 }
 
+// Lets what the last step left (timers, late paints) run before the next one is timed.
 void Settle()
 {
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // The mean seconds of the action over the repetitions, after one untimed round; `before` runs
@@ -146,9 +127,6 @@ int OpenOnce(const QString &folder)
     TCommon common;
     if (!BenchShell::LogInAdministrator(common))
         return 1;
-    UpdateRequests updates;
-    Updates = &updates;
-    QCoreApplication::instance()->installEventFilter(&updates);
     const long before = PeakKilobytes();
     auto form = std::make_unique<TCallLogFrm>(common, nullptr);
     form->resize(1280, 800);
@@ -196,16 +174,14 @@ void ClickTitle(TCallLogFrm &form, const QString &field)
 
 int main(int argc, char *argv[])
 {
-    const int cpu = BenchShell::StayOnThisCpu();
+    // Offscreen, on one CPU from before the first thread (the children inherit both).
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int cpu = BenchShell::StayOnThisCpu();
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() == 3 && arguments[1] == QLatin1String("--open"))
-        return OpenOnce(arguments[2]);
+    if (arguments.value(1) == QLatin1String("--open"))
+        return OpenOnce(arguments.value(2));
     const int calls = arguments.size() > 1 ? arguments[1].toInt() : 500000;
-    UpdateRequests updates;
-    Updates = &updates;
-    application.installEventFilter(&updates);
 
     QTemporaryDir home;
     QTemporaryDir emptyHome;
