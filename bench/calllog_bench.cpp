@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QTableView>
