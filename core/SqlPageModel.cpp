@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
