@@ -1,12 +1,19 @@
 // Times the call windows' caller look-up on the contacts of a CSV file: 10,000 look-ups of known
 // and unknown numbers through one CallerLookup (as the dial window runs it at every key), for the
-// administrator and for a user, beside the same numbers looked up on one indexed column by a
-// prepared statement; the incoming-call window's single look-up; then a few look-ups with only
-// 移动电话1 indexed, as the schema had it before.
+// administrator and for a user, and the incoming-call window's single look-up, prepared anew for
+// each call. Beside each, the same SQL through the sqlite3 C API on the program's connection:
+// prepared once and run per number, or prepared per number, every column of the found row read.
+// Goal: each look-up within twice its C API run. Then a few look-ups with only 移动电话1 indexed,
+// as the schema had it before.
+// The bench runs on one CPU (BenchShell::StayOnThisCpu).
 //
 // Usage: caller_lookup_bench CONTACTS_UTF8.csv
 
+#include "BenchShell.h"
+#include "BenchSqlite.h"
+
 #include "core/Common.h"
+#include "core/SqlDialect.h"
 #include "telephony/CallerLookup.h"
 
 #include <QCoreApplication>
@@ -72,6 +79,7 @@ double Time(const QStringList &numbers, const std::function<void(const QString &
 
 int main(int argc, char *argv[])
 {
+    const int cpu = BenchShell::StayOnThisCpu();
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 2) {
@@ -100,55 +108,68 @@ int main(int argc, char *argv[])
         const auto lookUpWith = [&found](CallerLookup &lookup) {
             return [&found, &lookup](const QString &number) { found += lookup.Find(number).has_value(); };
         };
-        // A raw look-up of its own per number, as the incoming-call window's single one is.
-        const auto rawSingleLookUp = [&common](const QString &number) {
-            QSqlQuery query = common.ExecSql(QStringLiteral("select * from addrbook where 移动电话1=? limit 1"), {number});
-            if (query.next())
-                query.value(0);
-        };
         const auto singleLookUp = [&common](const QString &number) {
             LookupCaller(common, number, CallerScope::AdminSeesAll);
         };
 
-        QSqlQuery raw(common.Database());
-        raw.prepare(QStringLiteral("select * from addrbook where 移动电话1=? limit 1"));
-        const auto rawLookUp = [&raw](const QString &number) {
-            raw.bindValue(0, number);
-            raw.exec();
-            if (raw.next())
-                raw.value(0);
+        // The same statements through the C API: the number bound to the four '?', and the user.
+        const QSqlDatabase connection = common.Database();
+        const QString adminSql = CallerLookupSql(false, common.Dialect());
+        const QString userSql = CallerLookupSql(true, common.Dialect());
+        const auto boundTexts = [](const QString &number, const QString &user) {
+            QList<QByteArray> texts(4, number.toUtf8());
+            if (!user.isEmpty())
+                texts << user.toUtf8();
+            return texts;
+        };
+        BenchSqlite::Statement adminStatement(connection, adminSql);
+        BenchSqlite::Statement userStatement(connection, userSql);
+        int foundRaw = 0;
+        const auto rawLookUp = [&](BenchSqlite::Statement &statement, const QString &user) {
+            return [&, user](const QString &number) { foundRaw += statement.Run(boundTexts(number, user)); };
+        };
+        const auto rawSingleLookUp = [&](const QString &number) {
+            BenchSqlite::RunOnce(connection, adminSql, boundTexts(number, QString()));
         };
 
         common.CurrentUserId = QStringLiteral("admin");
         common.IsAdmin = true;
-        const double rawMicros = Time(numbers, rawLookUp);
+        // Each side once untimed, so both find the pages they read in the cache.
+        Time(numbers, rawLookUp(adminStatement, QString()));
+        Time(numbers, lookUpWith(adminLookup));
+        foundRaw = 0;
+        found = 0;
+        const double rawMicros = Time(numbers, rawLookUp(adminStatement, QString()));
+        const int foundByRaw = foundRaw;
         const double adminMicros = Time(numbers, lookUpWith(adminLookup));
         const int foundByAdmin = found;
         const double rawSingleMicros = Time(numbers, rawSingleLookUp);
         const double singleMicros = Time(numbers, singleLookUp);
         common.CurrentUserId = QStringLiteral("bob");
         common.IsAdmin = false;
+        const double rawUserMicros = Time(numbers, rawLookUp(userStatement, QStringLiteral("bob")));
         const double userMicros = Time(numbers, lookUpWith(userLookup));
-        raw.finish();
         common.IsAdmin = true;
 
         for (const char *column : {"移动电话2", "固定电话1", "固定电话2"})
             common.ExecSql(QStringLiteral("drop index ix_addrbook_") + QString::fromUtf8(column));
         const double unindexedMicros = Time(numbers.mid(0, UnindexedCount), singleLookUp);
 
-        std::printf("%lld contacts, %d look-ups (%d found)\n", static_cast<long long>(contacts), LookupCount, foundByAdmin);
-        std::printf("%-44s %10.1f us\n", "raw look-up on indexed 移动电话1", rawMicros);
-        std::printf("%-44s %10.1f us  %.2fx raw\n", "caller look-up, administrator", adminMicros, adminMicros / rawMicros);
-        std::printf("%-44s %10.1f us  %.2fx raw\n", "caller look-up, user (own and shared)", userMicros,
-                    userMicros / rawMicros);
-        std::printf("%-44s %10.1f us\n", "raw look-up on 移动电话1, prepared each time", rawSingleMicros);
-        std::printf("%-44s %10.1f us  %.2fx the raw one prepared each time\n",
-                    "single look-up (incoming call), administrator", singleMicros, singleMicros / rawSingleMicros);
-        std::printf("%-44s %10.1f us  %.0fx raw (%d look-ups)\n", "caller look-up, only 移动电话1 indexed",
-                    unindexedMicros, unindexedMicros / rawMicros, UnindexedCount);
-        const double worst = qMax(qMax(adminMicros, userMicros) / rawMicros, singleMicros / rawSingleMicros);
-        std::printf("caller look-up takes %.2fx a raw indexed look-up (target: within 2x): %s\n", worst,
+        std::printf("%lld contacts, %d look-ups (%d found; the C API found %d)\n", static_cast<long long>(contacts),
+                    LookupCount, foundByAdmin, foundByRaw);
+        std::printf("%-48s %8.1f us   C API %8.1f us   %.2fx\n", "dial window, administrator", adminMicros, rawMicros,
+                    adminMicros / rawMicros);
+        std::printf("%-48s %8.1f us   C API %8.1f us   %.2fx\n", "dial window, user (own and shared)", userMicros,
+                    rawUserMicros, userMicros / rawUserMicros);
+        std::printf("%-48s %8.1f us   C API %8.1f us   %.2fx\n", "incoming call (prepared for the call)", singleMicros,
+                    rawSingleMicros, singleMicros / rawSingleMicros);
+        std::printf("%-48s %8.1f us   %.0fx the indexed one (%d look-ups)\n", "incoming call, only 移动电话1 indexed",
+                    unindexedMicros, unindexedMicros / singleMicros, UnindexedCount);
+        const double worst =
+            qMax(qMax(adminMicros / rawMicros, userMicros / rawUserMicros), singleMicros / rawSingleMicros);
+        std::printf("caller look-up takes at most %.2fx the same SQL through the C API (goal: within 2x): %s\n", worst,
                     worst <= 2.0 ? "met" : "missed");
+        std::printf("bench on CPU %d\n", cpu);
     } catch (const SqlError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.Text()));
         return 1;

@@ -2,10 +2,10 @@
 # Builds and runs the contact benchmark: COUNT contacts (default 100,000) parsed, inserted and
 # read back through TCommon, beside the sqlite3 shell importing the same contacts into the same
 # schema; then the contact list window's first screen and its name searches on them, beside
-# sqlite3 selecting the same first rows and count; the call windows' caller look-up beside a raw
-# indexed look-up; Sandrel's SMS batches to a loopback fake service beside curl; last a
-# personalised mail run to a loopback SMTP server beside smtplib over one connection, and receiving
-# mail from a loopback POP3 server beside curl.
+# sqlite3 selecting the same first rows and count; the call windows' caller look-up and the call
+# log window on 500,000 calls beside the same SQL through the sqlite3 C API; Sandrel's SMS batches
+# to a loopback fake service beside curl; last a personalised mail run to a loopback SMTP server
+# beside smtplib over one connection, and receiving mail from a loopback POP3 server beside curl.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
@@ -23,6 +23,7 @@ python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_marks_bench" "$work/contacts-utf8.csv"
 "$build/bench/contacts_import_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
 "$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"
+"$build/bench/calllog_bench"
 "$build/bench/orders_list_bench" "$count"
 "$build/bench/sandrel_send"
 "$build/bench/mail_send_bench"

@@ -3,6 +3,7 @@
 #include "core/CommonSqlError.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 QueryBoundStatement::QueryBoundStatement(const QSqlDatabase &database, const QString &sql) : query_(database)
 {
@@ -19,4 +20,17 @@ void QueryBoundStatement::Exec()
 {
     if (!query_.exec())
         throw SqlError(query_.lastError(), query_.lastQuery());
+}
+
+bool QueryBoundStatement::ExecFirstRow()
+{
+    Exec();
+    row_.clear();
+    if (query_.next()) {
+        const int columns = query_.record().count();
+        for (int column = 0; column < columns; ++column)
+            row_ << query_.value(column);
+    }
+    query_.finish();
+    return !row_.isEmpty();
 }

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 class BoundStatement
 {
@@ -18,6 +19,15 @@ public:
     // Runs the statement with the values bound. Throws SqlError, with the text a QSqlQuery
     // would give, when it is refused.
     virtual void Exec() = 0;
+    // Runs it and keeps its first row, as a look-up reads one; false when it gave none. Throws
+    // SqlError as Exec does.
+    virtual bool ExecFirstRow() = 0;
+    // A column of the row kept: a text, a whole number (qint64), a real or bytes; null for NULL
+    // and after a run without a row.
+    QVariant Value(int column) const { return row_.value(column); }
+
+protected:
+    QVariantList row_;
 };
 
 // The generic form, through a QSqlQuery of the connection.
@@ -28,6 +38,7 @@ public:
     QueryBoundStatement(const QSqlDatabase &database, const QString &sql);
     void Bind(int position, const QVariant &value) override;
     void Exec() override;
+    bool ExecFirstRow() override;
 
 private:
     QSqlQuery query_;

@@ -58,3 +58,8 @@ QString CommonListSession::Identifier(const QString &name) const
 {
     return common_.Dialect().Identifier(name);
 }
+
+QString CommonListSession::SelectPage(int skip, int n, const QString &rest) const
+{
+    return common_.Dialect().SelectPage(skip, n, rest);
+}

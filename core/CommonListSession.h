@@ -22,6 +22,7 @@ public:
     QueryScmStore &QueryScm() override { return queryScm_; }
     QString DayCut(const QString &column) const override;
     QString Identifier(const QString &name) const override;
+    QString SelectPage(int skip, int n, const QString &rest) const override;
 
 private:
     TCommon &common_;

@@ -1,5 +1,6 @@
 #include "core/ListSession.h"
 
+#include "core/SqlDialect.h"
 #include "core/SqlLiteral.h"
 
 #include <QSqlError>
@@ -27,4 +28,9 @@ QString ListSession::ExecSqlBatch(const QStringList &statements)
 QString ListSession::Identifier(const QString &name) const
 {
     return SqlLiteral::Identifier(name);
+}
+
+QString ListSession::SelectPage(int skip, int n, const QString &rest) const
+{
+    return SqlDialect::ForDriver(Connection().driverName())->SelectPage(skip, n, rest);
 }

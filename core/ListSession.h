@@ -35,4 +35,7 @@ public:
     virtual QString DayCut(const QString &column) const = 0;
     // A column name quoted for the backend (SQL Server's brackets unless the session says else).
     virtual QString Identifier(const QString &name) const;
+    // At most n rows after the first `skip` of an ordered select, rest being all after its
+    // "select " (SqlDialect::SelectPage of the connection's backend).
+    virtual QString SelectPage(int skip, int n, const QString &rest) const;
 };

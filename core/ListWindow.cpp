@@ -4,6 +4,7 @@
 
 #include "core/SaveFileName.h"
 #include "core/SearchForm.h"
+#include "core/SqlPageModel.h"
 #include "core/XlsxExport.h"
 
 #include <QAbstractProxyModel>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -87,7 +89,14 @@ void TListWindowBase::BuildControls()
     labels->addStretch();
     layout->addLayout(labels);
 
-    model_ = new QSqlQueryModel(this);
+    if (settings_.readRowsByPage) {
+        auto *pages = new SqlPageModel(this);
+        connect(pages, &SqlPageModel::ReadFailed, this,
+                [this](const QString &error) { Inform(ListMessage::LoadFailed + error); });
+        model_ = pages;
+    } else {
+        model_ = new QSqlQueryModel(this);
+    }
     grid_ = new QTableView(this);
     grid_->setModel(model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -134,22 +143,48 @@ void TListWindowBase::SetSearch(const QString &condition, const QVariantList &va
     searchValues_ = values;
 }
 
-bool TListWindowBase::RunListQuery(QSqlQuery &query, const QString &sql, const QStringList &conditions) const
+QVariantList TListWindowBase::ValuesToBind(const QStringList &conditions) const
 {
     // The values belong to the condition they were set with; a search set since then has none.
     const bool bound = !searchValues_.isEmpty() && !filters_.search.isEmpty() && filters_.search == boundSearch_
         && conditions.contains(boundSearch_);
-    if (!bound)
+    return bound ? searchValues_ : QVariantList();
+}
+
+bool TListWindowBase::RunListQuery(QSqlQuery &query, const QString &sql, const QStringList &conditions) const
+{
+    const QVariantList values = ValuesToBind(conditions);
+    if (values.isEmpty())
         return query.exec(sql);
     if (!query.prepare(sql))
         return false;
-    for (const QVariant &value : searchValues_)
+    for (const QVariant &value : values)
         query.addBindValue(value);
     return query.exec();
 }
 
+QString TListWindowBase::OpenPages(const QStringList &conditions)
+{
+    SqlPageModel::Statement statement;
+    statement.database = session_.Connection();
+    statement.select = ListSelectText(settings_.baseSelect, conditions, QString());
+    static const QRegularExpression orderBy(QStringLiteral("^\\s*order\\s+by\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    statement.order = QString(settings_.defaultOrder).remove(orderBy);
+    statement.key = settings_.keyColumn;
+    statement.values = ValuesToBind(conditions);
+    statement.selectPage = [this](int skip, int n, const QString &rest) { return session_.SelectPage(skip, n, rest); };
+    statement.identifier = [this](const QString &name) { return session_.Identifier(name); };
+    const QString error = static_cast<SqlPageModel *>(model_)->Open(std::move(statement));
+    if (error.isEmpty())
+        rowTotal_ = model_->rowCount();
+    return error;
+}
+
 QString TListWindowBase::OpenList(const QStringList &conditions)
 {
+    if (settings_.readRowsByPage)
+        return OpenPages(conditions);
     QSqlQuery rows(session_.Connection());
     if (!RunListQuery(rows, ListSelectText(settings_.baseSelect, conditions, settings_.defaultOrder), conditions))
         return rows.lastError().text();
@@ -180,7 +215,9 @@ void TListWindowBase::SetSearchFields(const QList<SearchField> &fields)
 
 QString TListWindowBase::ListSelect() const
 {
-    return ListSelectText(settings_.baseSelect, filters_.Conditions(), settings_.defaultOrder);
+    const auto *pages = settings_.readRowsByPage ? static_cast<const SqlPageModel *>(model_) : nullptr;
+    return ListSelectText(settings_.baseSelect, filters_.Conditions(),
+                          pages && !pages->OrderBy().isEmpty() ? pages->OrderBy() : settings_.defaultOrder);
 }
 
 void TListWindowBase::LoadRecords()

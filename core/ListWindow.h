@@ -61,6 +61,10 @@ struct ListWindowSettings
     // Large lists read their rows as the grid scrolls to them and count them with one query;
     // the export still writes every row.
     bool readRowsOnDemand = false;
+    // Very large lists: the count and the first page at open, further pages as the grid shows
+    // them (SqlPageModel), in defaultOrder ("order by" and its terms) then keyColumn. The grid
+    // must sort through the model's sort(), which reads the pages again in the column's order.
+    bool readRowsByPage = false;
     QList<SearchField> searchFields;
     // Puts the query form's condition into the window's own (for example a sub-select).
     std::function<QString(const QString &condition)> wrapSearch;
@@ -129,6 +133,9 @@ private:
     QString OpenList(const QStringList &conditions);
     // Runs the list's statement, binding the search's values when the search is in its conditions.
     bool RunListQuery(QSqlQuery &query, const QString &sql, const QStringList &conditions) const;
+    // The search's values when the search is in the conditions, else none.
+    QVariantList ValuesToBind(const QStringList &conditions) const;
+    QString OpenPages(const QStringList &conditions);
     // The row of the window's query model behind an index of the grid; -1 for none.
     int ListRow(QModelIndex index) const;
     QList<int> SelectedListRows() const;

@@ -128,7 +128,7 @@ void SqliteBoundStatement::Bind(int position, const QVariant &value)
         throw SqlError(Error("Unable to bind parameters", QSqlError::StatementError, result), sql_);
 }
 
-void SqliteBoundStatement::Exec()
+int SqliteBoundStatement::Step()
 {
     if (!ran_) {
         for (const PendingText &text : pendingTexts_) {
@@ -142,10 +142,8 @@ void SqliteBoundStatement::Exec()
         ran_ = true;
     }
     int result = sqlite3_step(statement_);
-    if (result == SQLITE_DONE || result == SQLITE_ROW) {
-        sqlite3_reset(statement_);
-        return;
-    }
+    if (result == SQLITE_DONE || result == SQLITE_ROW)
+        return result;
     // As the driver: a plain constraint or error takes its code and message from the reset, any
     // other failure (extended codes included) its own.
     QSqlError error;
@@ -157,4 +155,38 @@ void SqliteBoundStatement::Exec()
         sqlite3_reset(statement_);
     }
     throw SqlError(error, sql_);
+}
+
+void SqliteBoundStatement::Exec()
+{
+    Step();
+    sqlite3_reset(statement_);
+}
+
+bool SqliteBoundStatement::ExecFirstRow()
+{
+    row_.clear();
+    if (Step() == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement_);
+        for (int column = 0; column < columns; ++column) {
+            switch (sqlite3_column_type(statement_, column)) {
+            case SQLITE_INTEGER: row_ << QVariant(qint64(sqlite3_column_int64(statement_, column))); break;
+            case SQLITE_FLOAT: row_ << QVariant(sqlite3_column_double(statement_, column)); break;
+            case SQLITE_NULL: row_ << QVariant(); break;
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement_, column));
+                row_ << QVariant(QByteArray(bytes, sqlite3_column_bytes(statement_, column)));
+                break;
+            }
+            default: {
+                // The database's own encoding: no translation through UTF-16 in SQLite.
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+                row_ << QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement_, column)));
+                break;
+            }
+            }
+        }
+    }
+    sqlite3_reset(statement_);
+    return !row_.isEmpty();
 }

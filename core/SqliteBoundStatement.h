@@ -26,8 +26,12 @@ public:
     SqliteBoundStatement &operator=(const SqliteBoundStatement &) = delete;
     void Bind(int position, const QVariant &value) override;
     void Exec() override;
+    bool ExecFirstRow() override;
 
 private:
+    // Binds the texts and takes one step: SQLITE_ROW or SQLITE_DONE, the statement not reset.
+    // Throws SqlError (the statement reset) on any other result.
+    int Step();
     // The driver's error: its text for what failed, the connection's message and the code.
     QSqlError Error(const char *what, QSqlError::ErrorType type, int code) const;
 

@@ -49,6 +49,25 @@ QVariant RecordingFileNameText(const QVariant &value)
     return CallLogRules::RecordingFileName(value.toString());
 }
 
+// The call log's columns over its pages: a title click sorts in the database, as reading every
+// row to sort them would undo the paging.
+class CallLogColumnsModel : public GridColumnsModel
+{
+public:
+    using GridColumnsModel::GridColumnsModel;
+
+    void sort(int column, Qt::SortOrder order) override
+    {
+        const int source = column < 0 ? -1 : SourceColumnOf(FieldOf(column));
+        if (sourceModel() && (column < 0 || source >= 0))
+            sourceModel()->sort(source, order);
+    }
+
+protected:
+    // The calls are filtered in the database: every row read is shown, half a million asked fast.
+    bool filterAcceptsRow(int, const QModelIndex &) const override { return true; }
+};
+
 } // namespace
 
 void ReloadCallLog()
@@ -80,6 +99,8 @@ ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin, con
             .arg(isAdmin ? QStringLiteral("1=1") : QStringLiteral("1=0"));
     settings.defaultOrder = QStringLiteral("order by [StartTime] DESC");
     settings.keyColumn = QStringLiteral("ID");
+    // Half a million calls are no rare log: the count and the rows the grid shows.
+    settings.readRowsByPage = true;
     settings.deleteTables = {{QStringLiteral("CallLog"), QStringLiteral("ID")}};
     settings.dateColumn = QStringLiteral("StartTime");
     settings.quickFilterCaptions = {QStringLiteral("今日通话记录"), QStringLiteral("本周通话记录"),
@@ -154,7 +175,7 @@ TCallLogFrm::TCallLogFrm(TCommon &common, CtiClient *client, QWidget *parent)
         Button1->setEnabled(true);
     });
 
-    columns_ = new GridColumnsModel({{QStringLiteral("Name"), QStringLiteral("客户姓名"), 90},
+    columns_ = new CallLogColumnsModel({{QStringLiteral("Name"), QStringLiteral("客户姓名"), 90},
                                      {QStringLiteral("CorpName"), QStringLiteral("单位"), 120},
                                      {QStringLiteral("CallId"), QStringLiteral("电话号码"),
                                       FittingWidth(*Grid(), PhoneNumberSample, 90)},

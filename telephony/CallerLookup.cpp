@@ -1,9 +1,22 @@
 #include "telephony/CallerLookup.h"
 
+#include "core/BoundStatement.h"
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 
-#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+
+// The columns the call windows use of the caller, in the order Find reads them: the card and
+// what the history pages search by.
+enum CallerColumn { Key, Name, Sex, Company, Mobile1, Mobile2, Phone1, Phone2, Fax, Email, Attachments };
+const QStringList CallerColumns{QStringLiteral("编号"),     QStringLiteral("姓名"),       QStringLiteral("性别"),
+                                QStringLiteral("单位"),     QStringLiteral("移动电话1"),  QStringLiteral("移动电话2"),
+                                QStringLiteral("固定电话1"), QStringLiteral("固定电话2"), QStringLiteral("传真"),
+                                QStringLiteral("电子邮件地址"), QStringLiteral("附件")};
+
+} // namespace
 
 QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect)
 {
@@ -13,7 +26,7 @@ QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect)
     // look-up instead of the number indexes.
     if (ownerTest)
         where += QStringLiteral(" and (coalesce(userId,'')='' or userId=?)");
-    return dialect.SelectTop(1, QStringLiteral("* from addrbook where ") + where);
+    return dialect.SelectTop(1, CallerColumns.join(QStringLiteral(", ")) + QStringLiteral(" from addrbook where ") + where);
 }
 
 CallerLookup::CallerLookup(TCommon &common, CallerScope scope)
@@ -22,41 +35,39 @@ CallerLookup::CallerLookup(TCommon &common, CallerScope scope)
 {
 }
 
+CallerLookup::~CallerLookup() = default;
+
 std::optional<CallerContact> CallerLookup::Find(const QString &number)
 {
     if (number.trimmed().isEmpty())
         return std::nullopt;
     const bool ownerTest = scope_ == CallerScope::OwnOnly || !common_.IsAdmin;
-    if (preparedOwnerTest_ != ownerTest) {
-        query_ = common_.PrepareSql(CallerLookupSql(ownerTest, common_.Dialect()));
+    if (!statement_ || preparedOwnerTest_ != ownerTest) {
+        statement_ = common_.PrepareBound(CallerLookupSql(ownerTest, common_.Dialect()));
         preparedOwnerTest_ = ownerTest;
     }
     const SqlDialect &dialect = common_.Dialect();
+    const QVariant bound = dialect.BindValue(number);
     for (int i = 0; i < 4; ++i)
-        query_.bindValue(i, dialect.BindValue(number));
+        statement_->Bind(i, bound);
     if (ownerTest)
-        query_.bindValue(4, dialect.BindValue(common_.CurrentUserId));
-    TCommon::ExecPrepared(query_);
-    const bool found = query_.next();
-    // One record with the row's values: a look-up by name on the query builds its record anew.
-    const QSqlRecord row = found ? query_.record() : QSqlRecord();
-    query_.finish();
-    if (!found)
+        statement_->Bind(4, dialect.BindValue(common_.CurrentUserId));
+    if (!statement_->ExecFirstRow())
         return std::nullopt;
-    const auto text = [&row](const char *column) { return row.value(QString::fromUtf8(column)).toString(); };
+    const auto text = [this](CallerColumn column) { return statement_->Value(column).toString(); };
     CallerContact contact;
-    contact.id = row.value(QStringLiteral("编号")).toInt();
-    contact.name = text("姓名");
-    contact.sex = text("性别");
-    contact.company = text("单位");
+    contact.id = statement_->Value(Key).toInt();
+    contact.name = text(Name);
+    contact.sex = text(Sex);
+    contact.company = text(Company);
     contact.history.id = contact.id;
-    contact.history.mobile1 = text("移动电话1");
-    contact.history.mobile2 = text("移动电话2");
-    contact.history.phone1 = text("固定电话1");
-    contact.history.phone2 = text("固定电话2");
-    contact.history.fax = text("传真");
-    contact.history.email = text("电子邮件地址");
-    contact.history.attachments = text("附件");
+    contact.history.mobile1 = text(Mobile1);
+    contact.history.mobile2 = text(Mobile2);
+    contact.history.phone1 = text(Phone1);
+    contact.history.phone2 = text(Phone2);
+    contact.history.fax = text(Fax);
+    contact.history.email = text(Email);
+    contact.history.attachments = text(Attachments);
     return contact;
 }
 

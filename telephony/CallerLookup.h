@@ -4,11 +4,12 @@
 
 #include "contacts/HistoryConditions.h"
 
-#include <QSqlQuery>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class BoundStatement;
 class SqlDialect;
 class TCommon;
 
@@ -29,8 +30,9 @@ struct CallerContact
     HistoryContact history;
 };
 
-// "select top 1 * from addrbook where (移动电话1=? or ...) and (owner test)": the number bound to
-// each of the four "?", then, with the owner test, the user id. Answered from the number indexes.
+// "select top 1 <the columns the windows use> from addrbook where (移动电话1=? or ...) and (owner
+// test)": the number bound to each of the four "?", then, with the owner test, the user id.
+// Answered from the number indexes.
 QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect);
 
 // The look-up of one window, prepared once and run for every number it is given (the dial
@@ -39,6 +41,7 @@ class CallerLookup
 {
 public:
     CallerLookup(TCommon &common, CallerScope scope);
+    ~CallerLookup();
 
     // Nothing when no contact matched or the number is blank. Throws SqlError.
     std::optional<CallerContact> Find(const QString &number);
@@ -46,7 +49,8 @@ public:
 private:
     TCommon &common_;
     CallerScope scope_;
-    QSqlQuery query_;
+    // Bound straight into SQLite on the embedded database: the dial window looks up at every key.
+    std::unique_ptr<BoundStatement> statement_;
     // Whose contacts the prepared statement tests for; none before the first look-up.
     std::optional<bool> preparedOwnerTest_;
 };

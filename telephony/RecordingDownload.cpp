@@ -54,6 +54,14 @@ QString TftpFailureText(int curlCode, int timeoutMs)
     switch (curlCode) {
     case CURLE_TFTP_NOTFOUND: return QStringLiteral("线路电脑上没有这个录音文件");
     case CURLE_TFTP_PERM: return QStringLiteral("线路电脑不允许读取这个录音文件");
+    // libcurl files a refusal the server gave no TFTP code for (code 0) under "illegal operation",
+    // and one of a code it does not know as aborted (a cancel is told apart before this).
+    case CURLE_TFTP_ILLEGAL:
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_TFTP_UNKNOWNID:
+    case CURLE_TFTP_NOSUCHUSER:
+    case CURLE_REMOTE_FILE_EXISTS:
+    case CURLE_REMOTE_DISK_FULL: return QStringLiteral("线路电脑拒绝了读取这个录音文件的请求");
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("线路电脑在%1秒内没有应答").arg((qMax(1, timeoutMs) + 999) / 1000);
     case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("找不到线路电脑的地址");

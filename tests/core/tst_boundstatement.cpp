@@ -59,6 +59,42 @@ private slots:
     }
     void cleanup() { QSqlDatabase::removeDatabase(BoundConnection); }
 
+    // The first row a look-up reads gives each column as the driver's QSqlQuery gives it, in
+    // both forms of the statement; no row gives none.
+    void firstRowReadsAsTheDriver()
+    {
+        QSqlDatabase database = QSqlDatabase::database(BoundConnection);
+        QSqlQuery query(database);
+        QVERIFY(query.exec(QStringLiteral("create table r (k integer, name text, price real, note text, data blob)")));
+        QVERIFY(query.exec(QStringLiteral("insert into r values (7, '王五 O''Neil', 2.5, null, x'00ff41')")));
+        QVERIFY(query.exec(QStringLiteral("insert into r values (8, '', -1, 'x', null)")));
+        const QString sql = QStringLiteral("select k, name, price, note, data from r where k=? or name=?");
+        const std::unique_ptr<BoundStatement> sqlite = SqliteDialect().Prepare(database, sql);
+        QueryBoundStatement generic(database, sql);
+        for (const int key : {7, 8}) {
+            QSqlQuery expected(database);
+            QVERIFY(expected.prepare(sql));
+            expected.addBindValue(key);
+            expected.addBindValue(QStringLiteral("无"));
+            QVERIFY(expected.exec() && expected.next());
+            for (BoundStatement *statement : {sqlite.get(), static_cast<BoundStatement *>(&generic)}) {
+                statement->Bind(0, key);
+                statement->Bind(1, QStringLiteral("无"));
+                QVERIFY(statement->ExecFirstRow());
+                for (int column = 0; column < 5; ++column) {
+                    QCOMPARE(statement->Value(column).isNull(), expected.value(column).isNull());
+                    QCOMPARE(statement->Value(column).toString(), expected.value(column).toString());
+                }
+            }
+        }
+        for (BoundStatement *statement : {sqlite.get(), static_cast<BoundStatement *>(&generic)}) {
+            statement->Bind(0, 9);
+            statement->Bind(1, QStringLiteral("无"));
+            QVERIFY(!statement->ExecFirstRow());
+            QVERIFY(statement->Value(0).isNull());
+        }
+    }
+
     void valuesAreStoredAsTheDriverStoresThem_data()
     {
         QTest::addColumn<QVariant>("value");

@@ -111,7 +111,9 @@ QVariant TestSchema::Scalar(const QString &sql)
 void TestSchema::createsEveryTableAndView()
 {
     QStringList tables = m_db.tables(QSql::Tables);
+    // SQLite's own: the counters of AUTOINCREMENT and the planner's statistics.
     tables.removeAll(QStringLiteral("sqlite_sequence"));
+    tables.removeAll(QStringLiteral("sqlite_stat1"));
     QCOMPARE(LowerSet(tables), LowerSet(Schema::TableNames()));
     QCOMPARE(tables.size(), Schema::TableNames().size());
     QCOMPARE(LowerSet(m_db.tables(QSql::Views)), LowerSet(Schema::ViewNames()));

@@ -1,11 +1,13 @@
 // The call log window on the embedded database: its captions and texts, who may play which
 // recording, the filters and the user choice, deleting sorted rows, the export, the grid driven
-// as a user does, and a recording fetched from a line PC on loopback and played.
+// as a user does, and a recording fetched from a line PC on loopback and played; a log of several
+// pages read a page at a time, listed, sorted, filtered, opened, played, deleted and exported.
 
 #include "TftpTestServer.h"
 
 #include "contacts/ContactDetailPanel.h"
 #include "core/CommonCtiReplies.h"
+#include "core/SqlPageModel.h"
 #include "core/WindowOpeners.h"
 #include "telephony/CallLogForm.h"
 #include "telephony/CallLogInfoForm.h"
@@ -25,13 +27,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QUdpSocket>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -114,6 +122,142 @@ void ShowAllUsers(TCallLogFrm &window)
 {
     window.UserChoice()->setCurrentIndex(0);
     QCOMPARE(window.UserChoice()->currentText(), QStringLiteral("所有用户"));
+}
+
+
+// Calls of more pages than one, each value made from its number, so that the expected lists
+// come from the numbers and not from the database. Every fifth is bob's, every tenth today's.
+struct GeneratedCall
+{
+    QString id;
+    QString userId;
+    QString number;
+    int type = 0;
+    int state = 0;
+    QString start;
+    int timeLen = 0;
+    QString recFile;
+    QVariant note;
+    QString name;
+    QString company;
+    bool showRec = false;
+};
+
+GeneratedCall GeneratedCallOf(int i)
+{
+    GeneratedCall call;
+    call.id = QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'));
+    call.userId = i % 5 == 0 ? QStringLiteral("bob") : QStringLiteral("admin");
+    call.number = QStringLiteral("138%1").arg(i % 37, 8, 10, QLatin1Char('0'));
+    call.type = 1 + i % 2;
+    call.state = i % 4;
+    const QDate day = i % 10 == 0 ? QDate::currentDate() : QDate::currentDate().addDays(-40 - i % 3);
+    call.start = QDateTime(day, QTime(0, 0)).addSecs(qint64(i * 7919 % 250) * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    call.timeLen = i * 31 % 97;
+    call.recFile = i % 7 == 3 ? QString() : QStringLiteral("D:\\rec\\r%1.wav").arg(i % 17);
+    call.note = i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("备注%1").arg(i % 11));
+    call.name = QStringLiteral("客户%1").arg(i % 13);
+    call.company = i % 6 == 0 ? QString() : QStringLiteral("公司%1").arg(i % 9);
+    call.showRec = i % 2 == 1;
+    return call;
+}
+
+const QMap<QString, QString> GeneratedUserNames{{QStringLiteral("admin"), QStringLiteral("管理员甲")},
+                                               {QStringLiteral("bob"), QStringLiteral("鲍勃")}};
+
+// What the administrator's grid sorts a call by in the field's column.
+QVariant SortValue(const GeneratedCall &call, const QString &field)
+{
+    if (field == QLatin1String("Name")) return call.name;
+    if (field == QLatin1String("CorpName")) return call.company;
+    if (field == QLatin1String("CallId")) return call.number;
+    if (field == QLatin1String("CallType")) return call.type;
+    if (field == QLatin1String("State")) return call.state;
+    if (field == QLatin1String("StartTime")) return call.start;
+    if (field == QLatin1String("TimeLen")) return call.timeLen;
+    if (field == QLatin1String("NT")) return call.note;
+    if (field == QLatin1String("Recored")) return call.recFile.isEmpty() ? -1 : 0;
+    if (field == QLatin1String("RecFile")) return call.recFile;
+    return GeneratedUserNames.value(call.userId);
+}
+
+// The database's order: nulls first, numbers by value, texts by character.
+bool SortsBefore(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    if (a.typeId() == QMetaType::Int)
+        return a.toInt() < b.toInt();
+    return a.toString() < b.toString();
+}
+
+// The ids of the calls in the order of the field (empty: the log's own, newest first), ties by id.
+QStringList ExpectedIds(QList<GeneratedCall> calls, const QString &field, Qt::SortOrder order)
+{
+    std::sort(calls.begin(), calls.end(), [&](const GeneratedCall &a, const GeneratedCall &b) {
+        const QVariant x = field.isEmpty() ? QVariant(a.start) : SortValue(a, field);
+        const QVariant y = field.isEmpty() ? QVariant(b.start) : SortValue(b, field);
+        const bool descending = field.isEmpty() || order == Qt::DescendingOrder;
+        if (SortsBefore(x, y) || SortsBefore(y, x))
+            return descending ? SortsBefore(y, x) : SortsBefore(x, y);
+        return a.id < b.id;
+    });
+    QStringList ids;
+    for (const GeneratedCall &call : std::as_const(calls))
+        ids << call.id;
+    return ids;
+}
+
+QStringList IdsOf(const QList<GeneratedCall> &calls, const std::function<bool(const GeneratedCall &)> &listed)
+{
+    QList<GeneratedCall> kept;
+    for (const GeneratedCall &call : calls) {
+        if (listed(call))
+            kept << call;
+    }
+    return ExpectedIds(kept, QString(), Qt::DescendingOrder);
+}
+
+// The administrator and bob with the generated calls.
+struct ManyCallsFixture
+{
+    ContactTestDatabase db{true};
+    QList<GeneratedCall> calls;
+
+    explicit ManyCallsFixture(int count)
+    {
+        db.Run("insert into userInfo (UserId, UserName) values ('bob', '鲍勃')");
+        db.Run("update userInfo set UserName='管理员甲' where UserId='admin'");
+        QSqlDatabase connection = db.Common().Database();
+        connection.transaction();
+        for (int i = 0; i < count; ++i) {
+            const GeneratedCall call = GeneratedCallOf(i);
+            db.Common().ExecSql(QStringLiteral("insert into CallLog (ID, UserId, CallId, CallType, State, StartTime, TimeLen, "
+                                               "RecFile, NT, Name, CorpName, ShowRec) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                {call.id, call.userId, call.number, call.type, call.state, call.start, call.timeLen,
+                                 call.recFile, call.note, call.name, call.company, call.showRec});
+            calls << call;
+        }
+        connection.commit();
+        db.LogIn(QStringLiteral("admin"));
+    }
+    const GeneratedCall &Call(const QString &id) const { return calls.at(id.mid(1).toInt()); }
+};
+
+// A click on the title of the field's column, as a user sorts.
+void ClickTitle(TCallLogFrm &window, const QString &field)
+{
+    QHeaderView *header = window.Grid()->horizontalHeader();
+    const int column = window.Columns().ColumnOf(field);
+    QVERIFY(column >= 0);
+    window.Grid()->scrollTo(window.Columns().index(0, column));
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+SqlPageModel &Pages(const TCallLogFrm &window)
+{
+    return *qobject_cast<SqlPageModel *>(window.Model());
 }
 
 } // namespace
@@ -306,6 +450,201 @@ private slots:
             QVERIFY2(strings.contains(QString::fromUtf8(text)), text);
         for (const char *raw : {"Recored", "RecFile", "ShowRec", "UserId"})
             QVERIFY2(!strings.contains(QString::fromUtf8(raw)), raw);
+    }
+
+    // A grid of three pages sorted by a click on each title, both ways: every call in the
+    // column's order, the count read once.
+    void pagesListEveryCallInEachOrder_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("clicks");
+        for (const char *field : {"Name", "CorpName", "CallId", "CallType", "State", "StartTime", "TimeLen", "NT",
+                                  "Recored", "RecFile", "UserName"}) {
+            QTest::addRow("%s ascending", field) << QString::fromLatin1(field) << 1;
+            QTest::addRow("%s descending", field) << QString::fromLatin1(field) << 2;
+        }
+    }
+    void pagesListEveryCallInEachOrder()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, clicks);
+        ManyCallsFixture f(300);
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        window.resize(1000, 600);
+        window.show();
+        ShowAllUsers(window);
+        QCOMPARE(ListedIds(window), ExpectedIds(f.calls, QString(), Qt::DescendingOrder));
+        for (int click = 0; click < clicks; ++click)
+            ClickTitle(window, field);
+        const Qt::SortOrder order = clicks == 1 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        QCOMPARE(window.Grid()->horizontalHeader()->sortIndicatorOrder(), order);
+        QCOMPARE(ListedIds(window), ExpectedIds(f.calls, field, order));
+        QCOMPARE(window.CountLabel()->text(), CountLabelText(300));
+        QCOMPARE(window.messages, QStringList());
+        // A reload keeps the order the user chose.
+        window.RefreshClick();
+        QCOMPARE(ListedIds(window), ExpectedIds(f.calls, field, order));
+    }
+
+    // Opened on a long log, the window reads one page and the count; the end of the list is
+    // one more page away.
+    void opensOnOnePageAndScrollsToTheEnd()
+    {
+        ManyCallsFixture f(1000);
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        window.resize(1000, 600);
+        window.show();
+        ShowAllUsers(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Model()->rowCount(), 1000);
+        QCOMPARE(window.CountLabel()->text(), CountLabelText(1000));
+        QCOMPARE(Pages(window).PagesRead(), 1);
+        window.Grid()->scrollToBottom();
+        QTest::qWait(50);
+        QVERIFY2(Pages(window).PagesRead() <= 3, qPrintable(QString::number(Pages(window).PagesRead())));
+        const QStringList expected = ExpectedIds(f.calls, QString(), Qt::DescendingOrder);
+        const int last = window.Columns().rowCount() - 1;
+        QCOMPARE(window.Model()->record(window.Columns().SourceRow(window.Columns().index(last, 0))).value("ID").toString(),
+                 expected.last());
+    }
+
+    // The first page of the users shown is read along the time from the newest call on, not
+    // sorted from all their calls; the count reads the owner alone.
+    void readsAlongTheIndexes_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("allUsers");
+        QTest::newRow("administrator, own and shared calls") << "admin" << false;
+        QTest::newRow("administrator, all users") << "admin" << true;
+        QTest::newRow("user with another's calls") << "bob" << false;
+    }
+    void readsAlongTheIndexes()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, allUsers);
+        CallLogFixture f(user);
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        if (allUsers)
+            ShowAllUsers(window);
+        const QString page = f.db.QueryPlan(Pages(window).PageSql(0));
+        QVERIFY2(!page.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("ix_CallLog_StartTime_UserId")), qPrintable(page));
+        const QString count = f.db.QueryPlan(Pages(window).CountSql());
+        QVERIFY2(allUsers || count.contains(QStringLiteral("COVERING INDEX ix_CallLog_UserId (")), qPrintable(count));
+    }
+
+    void filtersWhilePaging_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("same number") << "number";
+        QTest::newRow("same company") << "company";
+        QTest::newRow("today") << "today";
+        QTest::newRow("a user") << "user";
+    }
+    void filtersWhilePaging()
+    {
+        QFETCH(QString, step);
+        ManyCallsFixture f(300);
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        ShowAllUsers(window);
+        // A row of the third page.
+        const GeneratedCall &picked = f.Call(QStringLiteral("C0257"));
+        SelectCall(window, picked.id);
+        QStringList expected;
+        if (step == QLatin1String("number")) {
+            window.N16Click();
+            expected = IdsOf(f.calls, [&](const GeneratedCall &call) { return call.number == picked.number; });
+        } else if (step == QLatin1String("company")) {
+            window.N9Click();
+            expected = IdsOf(f.calls, [&](const GeneratedCall &call) { return call.company == picked.company; });
+        } else if (step == QLatin1String("today")) {
+            window.QuickFilterClick(QuickPeriod::Today);
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            expected = IdsOf(f.calls, [&](const GeneratedCall &call) { return call.start.startsWith(today); });
+        } else {
+            window.UserChoice()->setCurrentText(QStringLiteral("鲍勃"));
+            expected = IdsOf(f.calls, [](const GeneratedCall &call) { return call.userId == QLatin1String("bob"); });
+        }
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(ListedIds(window), expected);
+        QCOMPARE(window.CountLabel()->text(), CountLabelText(int(expected.size())));
+        QCOMPARE(window.messages, QStringList());
+    }
+
+    // A call of a later page opens, plays and goes as the one on the first page does.
+    void callOfALaterPage()
+    {
+        ManyCallsFixture f(300);
+        QUdpSocket linePc;
+        QVERIFY(linePc.bind(QHostAddress::LocalHost, 0));
+        f.db.Run(QStringLiteral("insert into Lines (cardId, iLineNo, PhoneNums, ClientIP) values ('CARD1', 1, '88880001', '127.0.0.1')"));
+        f.db.Run(QStringLiteral("update userInfo set LineId=(select max(ID) from Lines)"));
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        window.Playback().SetPort(linePc.localPort());
+        window.show();
+        ShowAllUsers(window);
+        const QStringList listed = ListedIds(window);
+        // From row 200 of the list: the first call recorded and the first one not.
+        const auto fromRow200 = [&](bool withRecording) {
+            for (qsizetype row = 200; row < listed.size(); ++row) {
+                if (f.Call(listed.at(row)).recFile.isEmpty() != withRecording)
+                    return f.Call(listed.at(row));
+            }
+            return GeneratedCall();
+        };
+        const GeneratedCall recorded = fromRow200(true);
+        const GeneratedCall unrecorded = fromRow200(false);
+        QVERIFY(!recorded.id.isEmpty() && !unrecorded.id.isEmpty());
+
+        SelectCall(window, recorded.id);
+        QString shownNumber;
+        QString shownNote;
+        OnModal([&](QWidget *modal) {
+            shownNumber = modal->findChild<QLineEdit *>(QStringLiteral("CallId"))->text();
+            shownNote = modal->findChild<QPlainTextEdit *>(QStringLiteral("NT"))->toPlainText();
+            static_cast<QDialog *>(modal)->reject();
+        });
+        window.DBGridEh1DblClick();
+        QCOMPARE(shownNumber, recorded.number);
+        QCOMPARE(shownNote, recorded.note.toString());
+
+        window.Button1->trigger();
+        QVERIFY(window.Playback().IsDownloading());
+        QTRY_VERIFY(linePc.hasPendingDatagrams());
+        QVERIFY(linePc.receiveDatagram().data().contains(recorded.recFile.toLatin1()));
+        window.Playback().Cancel();
+        QTRY_VERIFY(!window.Playback().IsDownloading());
+        SelectCall(window, unrecorded.id);
+        window.Button1->trigger();
+        QCOMPARE(window.messages, QStringList{"该条记录无录音"});
+
+        // Deleted, the list stands on the same row number, now the next call.
+        window.messages.clear();
+        SelectCall(window, recorded.id);
+        const int row = window.Grid()->currentIndex().row();
+        window.dxBarButton1Click();
+        QCOMPARE(window.messages, QStringList{"是否确定要删除已经选中的1条记录？"});
+        QCOMPARE(f.db.Scalar(QStringLiteral("select count(*) from CallLog where ID='%1'").arg(recorded.id)).toInt(), 0);
+        QCOMPARE(window.CountLabel()->text(), CountLabelText(299));
+        QStringList remaining = listed;
+        remaining.removeOne(recorded.id);
+        QCOMPARE(ListedIds(window), remaining);
+        QCOMPARE(window.Grid()->currentIndex().row(), row);
+        QCOMPARE(window.CurrentRecord().value("ID").toString(), remaining.at(row));
+    }
+
+    void exportsEveryPage()
+    {
+        ManyCallsFixture f(300);
+        QTemporaryDir folder;
+        CallLogUnderTest window(f.db.Common(), nullptr);
+        ShowAllUsers(window);
+        window.exportFile = folder.filePath(QStringLiteral("calls"));
+        window.N3Click();
+        QCOMPARE(window.messages, QStringList{"导出完成"});
+        const QString sheet = QString::fromUtf8(ReadXlsxMember(window.exportFile + QStringLiteral(".xlsx"), "xl/worksheets/sheet1.xml"));
+        // The title row and every call.
+        QCOMPARE(sheet.count(QStringLiteral("<row ")), 301);
     }
 
     void gridSurvivesAUser()

@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTableView>
@@ -721,11 +722,46 @@ private slots:
     void lookupSql()
     {
         const SqlServerDialect dialect;
+        // Only the columns the windows use: the card and the numbers the history pages search by.
+        const QString columns = QStringLiteral("编号, 姓名, 性别, 单位, 移动电话1, 移动电话2, 固定电话1, 固定电话2, 传真, "
+                                               "电子邮件地址, 附件");
         QCOMPARE(CallerLookupSql(true, dialect),
-                 QStringLiteral("select top 1 * from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?) "
-                                "and (coalesce(userId,'')='' or userId=?)"));
+                 QStringLiteral("select top 1 ") + columns
+                     + QStringLiteral(" from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?) "
+                                      "and (coalesce(userId,'')='' or userId=?)"));
         QCOMPARE(CallerLookupSql(false, dialect),
-                 QStringLiteral("select top 1 * from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)"));
+                 QStringLiteral("select top 1 ") + columns
+                     + QStringLiteral(" from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)"));
+    }
+
+    // Each column the look-up reads lands in its own member: the stored row read back by name.
+    void lookupReadsEachColumnUsed()
+    {
+        LinkManTestDatabase db;
+        db.Common().ExecSql(QStringLiteral("insert into addrbook (姓名, 性别, 单位, 移动电话1, 移动电话2, 固定电话1, 固定电话2, "
+                                           "传真, 电子邮件地址, 附件, 备注, userId, 分组编号) values "
+                                           "('王五', '男', '西湖贸易', '13900000001', '13900000002', '057100000003', ?, "
+                                           "'057100000004', 'w@x.cn', '|/tmp/a b.doc|', '不读', '', 1)"),
+                            {Number});
+        const std::optional<CallerContact> found = LookupCaller(db.Common(), Number, CallerScope::AdminSeesAll);
+        QVERIFY(found);
+        QSqlQuery stored = db.Common().ExecSql(QStringLiteral("select * from addrbook where 固定电话2=?"), {Number});
+        QVERIFY(stored.next());
+        const auto column = [&stored](const char *name) { return stored.value(QString::fromUtf8(name)).toString(); };
+        QCOMPARE(found->id, stored.value(QStringLiteral("编号")).toInt());
+        QCOMPARE(found->name, column("姓名"));
+        QCOMPARE(found->sex, column("性别"));
+        QCOMPARE(found->company, column("单位"));
+        const HistoryContact &history = found->history;
+        QCOMPARE(history.id, found->id);
+        QCOMPARE(history.mobile1, column("移动电话1"));
+        QCOMPARE(history.mobile2, column("移动电话2"));
+        QCOMPARE(history.phone1, column("固定电话1"));
+        QCOMPARE(history.phone2, column("固定电话2"));
+        QCOMPARE(history.fax, column("传真"));
+        QCOMPARE(history.email, column("电子邮件地址"));
+        QCOMPARE(history.attachments, column("附件"));
+        QVERIFY(!LookupCaller(db.Common(), QStringLiteral("13911112222"), CallerScope::AdminSeesAll));
     }
 
     void noteStatement()

@@ -1,12 +1,14 @@
 // Recording playback against tftpd-hpa on loopback: whole files of one and several blocks, a
 // file of exactly one block, failures that leave no file behind, a server that never answers,
-// cancelling, the cache of the run, and the calls that are refused before anything is fetched.
+// refusals in the program's own words, cancelling, the cache of the run, and the calls that are
+// refused before anything is fetched.
 
 #include "TftpTestServer.h"
 
 #include "telephony/RecordingPlayback.h"
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -153,6 +155,45 @@ private slots:
         server.Put(QFileInfo(path).fileName(), RecordingBytes(700));
         f.PlayAndWait(RecordedCall(path));
         QCOMPARE(f.played.size(), 1);
+    }
+
+    // A line PC that answers the read request with a TFTP error packet of each code.
+    void refusalsInTheProgramsWords_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        const QString refused = QStringLiteral("线路电脑拒绝了读取这个录音文件的请求");
+        QTest::newRow("not defined, with the server's own text") << 0 << refused;
+        QTest::newRow("file not found") << 1 << QStringLiteral("线路电脑上没有这个录音文件");
+        QTest::newRow("access violation") << 2 << QStringLiteral("线路电脑不允许读取这个录音文件");
+        QTest::newRow("disk full") << 3 << refused;
+        QTest::newRow("illegal operation") << 4 << refused;
+        QTest::newRow("unknown transfer id") << 5 << refused;
+        QTest::newRow("file exists") << 6 << refused;
+        QTest::newRow("no such user") << 7 << refused;
+        QTest::newRow("a code of its own") << 9 << refused;
+    }
+    void refusalsInTheProgramsWords()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        QUdpSocket linePc;
+        QVERIFY(linePc.bind(QHostAddress::LocalHost, 0));
+        QObject::connect(&linePc, &QUdpSocket::readyRead, [&linePc, code] {
+            while (linePc.hasPendingDatagrams()) {
+                const QNetworkDatagram request = linePc.receiveDatagram();
+                QByteArray error("\x00\x05", 2);
+                error += char(code >> 8);
+                error += char(code & 0xff);
+                error += QByteArray("Refused by policy") + '\0';
+                linePc.writeDatagram(error, request.senderAddress(), quint16(request.senderPort()));
+            }
+        });
+        PlaybackFixture f(linePc.localPort());
+        f.PlayAndWait(RecordedCall(QStringLiteral("D:\\rec\\a.wav")));
+        QCOMPARE(f.messages, QStringList{QStringLiteral("读取录音文件失败\r\n原因：") + reason});
+        QVERIFY(f.played.isEmpty());
+        QCOMPARE(f.Files(), QStringList());
     }
 
     void silentServerTimesOutWithoutFreezing()

@@ -1,0 +1,220 @@
+#include "core/SqlPageModel.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+const QString PagedSelectWord = QStringLiteral("select ");
+
+// The values of the query's current row.
+QVector<QVariant> PagedRowValues(const QSqlQuery &query, int columns)
+{
+    QVector<QVariant> values(columns);
+    for (int column = 0; column < columns; ++column)
+        values[column] = query.value(column);
+    return values;
+}
+
+} // namespace
+
+SqlPageModel::SqlPageModel(QObject *parent) : QSqlQueryModel(parent) {}
+
+QString SqlPageModel::OrderTerms() const
+{
+    const QString key = statement_.identifier(statement_.key);
+    if (sortField_.isEmpty())
+        return statement_.order.isEmpty() ? key : statement_.order + QStringLiteral(", ") + key;
+    QString terms = statement_.identifier(sortField_);
+    if (sortOrder_ == Qt::DescendingOrder)
+        terms += QStringLiteral(" DESC");
+    // SQL Server refuses a column named twice in one order.
+    if (sortField_.compare(statement_.key, Qt::CaseInsensitive) != 0)
+        terms += QStringLiteral(", ") + key;
+    return terms;
+}
+
+QString SqlPageModel::OrderBy() const
+{
+    return statement_.identifier ? QStringLiteral("order by ") + OrderTerms() : QString();
+}
+
+QString SqlPageModel::CountSql() const
+{
+    return QStringLiteral("select count(*) from (") + statement_.select + QStringLiteral(") counted");
+}
+
+QString SqlPageModel::RunSql(int firstPage, int pages) const
+{
+    const QString &select = statement_.select;
+    const QString rest =
+        select.startsWith(PagedSelectWord, Qt::CaseInsensitive) ? select.mid(PagedSelectWord.size()) : select;
+    return statement_.selectPage(firstPage * PageSize, pages * PageSize, rest + QLatin1Char('\n') + OrderBy());
+}
+
+QString SqlPageModel::PageSql(int page) const
+{
+    return RunSql(page, 1);
+}
+
+bool SqlPageModel::Run(QSqlQuery &query, const QString &sql, bool forwardOnly) const
+{
+    query.setForwardOnly(forwardOnly);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : statement_.values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+QString SqlPageModel::Open(Statement statement)
+{
+    std::swap(statement_, statement);
+    const auto keepFormer = [this, &statement](const QSqlQuery &failed) {
+        std::swap(statement_, statement);
+        return failed.lastError().text();
+    };
+    QSqlQuery count(statement_.database);
+    if (!Run(count, CountSql(), true) || !count.next())
+        return keepFormer(count);
+    const int total = count.value(0).toInt();
+    count.finish();
+    // The first page also gives the model its columns: a query a QSqlQueryModel may hold.
+    QSqlQuery first(statement_.database);
+    if (!Run(first, PageSql(0), false))
+        return keepFormer(first);
+    QVector<Row> rows;
+    const int columns = first.record().count();
+    while (rows.size() < PageSize && first.next())
+        rows << PagedRowValues(first, columns);
+    count_ = total;
+    pages_.clear();
+    pages_.insert(0, rows);
+    pagesRead_ = 1;
+    nextPage_ = 1;
+    lastRun_ = 1;
+    setQuery(std::move(first));
+    // The rows are kept above: the statement need not hold the connection.
+    query().finish();
+    return QString();
+}
+
+QString SqlPageModel::ReadPages(int first, int count) const
+{
+    QSqlQuery query(statement_.database);
+    if (!Run(query, RunSql(first, count), true))
+        return query.lastError().text();
+    const int columns = query.record().count();
+    for (int page = first; page < first + count; ++page) {
+        // Rows deleted since the count leave the last rows empty.
+        QVector<Row> rows(qMax(0, qMin(PageSize, count_ - page * PageSize)));
+        for (Row &row : rows) {
+            if (!query.next())
+                break;
+            row = PagedRowValues(query, columns);
+        }
+        pages_.insert(page, rows);
+    }
+    pagesRead_ += count;
+    nextPage_ = first + count;
+    lastRun_ = count;
+    DropFarPages(first, count);
+    return QString();
+}
+
+void SqlPageModel::DropFarPages(int first, int count) const
+{
+    while (pages_.size() > KeptPages) {
+        int farthest = -1;
+        for (auto page = pages_.cbegin(); page != pages_.cend(); ++page) {
+            const int at = page.key();
+            if (at >= first && at < first + count)
+                continue;
+            if (farthest < 0 || std::abs(at - first) > std::abs(farthest - first))
+                farthest = at;
+        }
+        if (farthest < 0)
+            return;
+        pages_.remove(farthest);
+    }
+}
+
+const SqlPageModel::Row *SqlPageModel::RowAt(int row) const
+{
+    if (row < 0 || row >= count_)
+        return nullptr;
+    const int page = row / PageSize;
+    auto read = pages_.constFind(page);
+    if (read == pages_.cend()) {
+        // A read that goes on where the last one ended reads twice as far as that one did.
+        const int run = page == nextPage_ ? qMin(lastRun_ * 2, LongestRun) : 1;
+        const int pagesLeft = (count_ - 1) / PageSize + 1 - page;
+        // A connection lost since the count leaves the cells empty.
+        if (!ReadPages(page, qMin(run, pagesLeft)).isEmpty())
+            return nullptr;
+        read = pages_.constFind(page);
+        if (read == pages_.cend())
+            return nullptr;
+    }
+    const int at = row % PageSize;
+    if (at >= read->size() || read->at(at).isEmpty())
+        return nullptr;
+    return &read->at(at);
+}
+
+int SqlPageModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count_;
+}
+
+QVariant SqlPageModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const Row *row = RowAt(index.row());
+    return row ? row->value(index.column()) : QVariant();
+}
+
+bool SqlPageModel::canFetchMore(const QModelIndex &) const
+{
+    return false;
+}
+
+void SqlPageModel::fetchMore(const QModelIndex &) {}
+
+void SqlPageModel::sort(int column, Qt::SortOrder order)
+{
+    const QString field = column < 0 ? QString() : record().fieldName(column);
+    if (column >= 0 && field.isEmpty())
+        return;
+    const QString formerField = sortField_;
+    const Qt::SortOrder formerOrder = sortOrder_;
+    sortField_ = field;
+    sortOrder_ = order;
+    if (!statement_.identifier || (field == formerField && order == formerOrder))
+        return;
+    beginResetModel();
+    pages_.clear();
+    nextPage_ = -1;
+    const QString error = count_ == 0 ? QString() : ReadPages(0, 1);
+    if (!error.isEmpty()) {
+        sortField_ = formerField;
+        sortOrder_ = formerOrder;
+    }
+    endResetModel();
+    if (!error.isEmpty())
+        emit ReadFailed(error);
+}
+
+void SqlPageModel::clear()
+{
+    count_ = 0;
+    pages_.clear();
+    nextPage_ = -1;
+    statement_ = Statement();
+    QSqlQueryModel::clear();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// A list too large to read whole (half a million logged calls): the count of its statement at
+// open, then its rows a page at a time, in the list's order, when a view asks for them. A sort
+// reads the pages again in the order of the column, the key last so that every row keeps one
+// place. It is a QSqlQueryModel, so record() and record(row) serve as for a list read whole; it
+// never fetches more. A view sorts it through sort(), never by reading every row itself.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+class QSqlQuery;
+
+#include <functional>
+
+class SqlPageModel : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PageSize = 128;
+    // Pages kept: the ones read last, the farthest from the page read dropped first.
+    static constexpr int KeptPages = 128;
+    // Pages read at once when a read goes on where the last one ended (an export, a scroll):
+    // doubling up to this, so a pass over every row reads each row about once.
+    static constexpr int LongestRun = 64;
+
+    struct Statement
+    {
+        QSqlDatabase database;
+        QString select;       // "select <columns> from ... [where ...]", with no order
+        QString order;        // the list's own order, the terms of an "order by"
+        QString key;          // the key column; the last term of every order
+        QVariantList values;  // bound to the select's '?' in order
+        // At most n rows after the first `skip` rows; rest is the select without "select ",
+        // ending in its order (the backend's SqlDialect::SelectPage).
+        std::function<QString(int skip, int n, const QString &rest)> selectPage;
+        // A column name as the backend quotes it.
+        std::function<QString(const QString &name)> identifier;
+    };
+
+    explicit SqlPageModel(QObject *parent = nullptr);
+
+    // Counts the statement's rows and reads its first page, in the order of the column sorted
+    // last when the statement still has it. The error text, empty on success; after a failure
+    // the model keeps what it showed.
+    QString Open(Statement statement);
+    // The statements of the open list: the count, and the page in the current order.
+    QString CountSql() const;
+    QString PageSql(int page) const;
+    // The "order by" clause in force.
+    QString OrderBy() const;
+    const QVariantList &BoundValues() const { return statement_.values; }
+    // Pages read since the last open (for measuring and tests).
+    int PagesRead() const { return pagesRead_; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+    // By the column (a field of the statement), or in the list's own order for -1. The pages are
+    // read again; a failure keeps the order before it and is told through ReadFailed.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void clear() override;
+
+signals:
+    // A sort could not read its first page.
+    void ReadFailed(const QString &error);
+
+private:
+    using Row = QVector<QVariant>;
+    QString OrderTerms() const;
+    // The rows of `pages` pages from the first, in the current order.
+    QString RunSql(int firstPage, int pages) const;
+    // Runs a statement of the list with its values bound; false on failure (the query's error).
+    bool Run(QSqlQuery &query, const QString &sql, bool forwardOnly) const;
+    // Reads the pages from the first; the error text, empty on success.
+    QString ReadPages(int first, int count) const;
+    // Keeps KeptPages pages at most, never those of the run just read.
+    void DropFarPages(int first, int count) const;
+    // The stored values of the row; null when it could not be read or is gone.
+    const Row *RowAt(int row) const;
+
+    Statement statement_;
+    int count_ = 0;
+    // The sorted field and its direction; no field: the list's own order.
+    QString sortField_;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    mutable QHash<int, QVector<Row>> pages_;
+    mutable int pagesRead_ = 0;
+    // Where the last read ended and how many pages it read, so the next one can read on.
+    mutable int nextPage_ = -1;
+    mutable int lastRun_ = 0;
+};
