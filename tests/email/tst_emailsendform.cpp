@@ -259,9 +259,9 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({addresses[0]}));
     }
 
-    // A pending mail whose log fails after its first address: the next address was already
-    // delivered and leaves the list, the third is not sent, the box names who has no log row,
-    // the log window shows the run, and a save afterwards keeps the record of the first.
+    // A pending mail whose log fails after its first address: the next address cannot be
+    // written ahead and is not handed over, the box says why, the log window shows the run, and
+    // a save afterwards keeps the record of the first.
     void failedLogKeepsTheSentRecord()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -284,13 +284,13 @@ private slots:
             MessageCollector collector(&messages);
             form.Button1->click();
         }
-        QCOMPARE(server.Received(), 2);
+        QCOMPARE(server.Received(), 1);
         QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages[0].startsWith(MailSendJob::LogFailedText) && messages[0].contains(QStringLiteral("b@example.cn")),
+        QVERIFY2(messages[0].startsWith(MailSendJob::LogFailedText) && messages[0].contains(QStringLiteral("磁盘已满")),
                  qPrintable(messages[0]));
         QCOMPARE(messages[1], MailSendJob::EndedMessage);
-        QCOMPARE(form.CheckListBox1->count(), 1);
-        QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("c@example.cn"));
+        QCOMPARE(form.CheckListBox1->count(), 2);
+        QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("b@example.cn"));
         QCOMPARE(log.List.rowCount(), 1);
         QVERIFY(form.LogId != id);
 
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(form.LogId != id && form.LogId != -1);
         QCOMPARE(db->Column(QStringLiteral("select 状态 || '|' || Email from EmailSendLog join EmailSendLogAddr "
                                            "on 邮件编号=EmailSendLog.ID order by 状态, Email")),
-                 QStringList({QStringLiteral("1|a@example.cn"), QStringLiteral("2|c@example.cn")}));
+                 QStringList({QStringLiteral("1|a@example.cn"), QStringLiteral("2|b@example.cn"), QStringLiteral("2|c@example.cn")}));
         QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=") + QString::number(id)),
                  QStringList({QStringLiteral("1")}));
         QCOMPARE(log.List.rowCount(), 1);
