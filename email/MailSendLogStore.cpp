@@ -58,8 +58,17 @@ qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QStrin
     common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=? where ID=? and UserId=?"),
                    {Pending, subject, files.Html(logId), WritePathList(files.Attachments(logId)), logId,
                     common.CurrentUserId});
+    // A queued address on its way, or left there by a run that ended, may have received the
+    // mail: a pending mail never lists it to be mailed again.
+    QSet<qint64> inFlight;
+    QSqlQuery marked = common.ExecSql(QStringLiteral("select ID from EmailSendQueue where InFlight is not null and UserId=?"),
+                                      {common.CurrentUserId});
+    while (marked.next())
+        inFlight.insert(marked.value(0).toLongLong());
+    marked.finish();
     for (const MailRecipient &recipient : recipients)
-        InsertRow(common, logId, AsLogged(recipient));
+        if (recipient.queueId == 0 || !inFlight.contains(recipient.queueId))
+            InsertRow(common, logId, AsLogged(recipient));
     files.Install(logId);
     try {
         transaction.Commit();

@@ -53,7 +53,8 @@ public:
 
     // Saves the composed mail as pending ("保存为待发邮件"): a pending mail keeps its ID and its
     // recipients are replaced. Its pictures and attached files are kept as copies of its own
-    // (PendingMailFiles). The mail's ID. Throws SqlError; nothing is half written.
+    // (PendingMailFiles). A queued recipient whose row is marked as on its way is left out. The
+    // mail's ID. Throws SqlError; nothing is half written.
     static qint64 SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
                               const QStringList &attachments, const QList<MailRecipient> &recipients);
 

@@ -3,6 +3,7 @@
 #include "core/NewSpeedButton.h"
 #include "core/ProgressForm.h"
 #include "core/ProtectedValue.h"
+#include "core/RunMarker.h"
 #include "email/EmailSendLogForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -16,6 +17,7 @@
 #include "tests/core/ModalTestHelper.h"
 
 #include <QAction>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -187,6 +189,34 @@ private slots:
         QCOMPARE(form.StatusPanel2->text(), QStringLiteral("邮件发送成功"));
         QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
         QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog")), QStringList({QStringLiteral("<%姓名%>您好")}));
+    }
+
+    // A queued address an earlier run left on its way (the program ended before its delivery
+    // was written) is taken out unsent, and the box after the send names it.
+    void addressLeftOnItsWayIsNamedAndNotMailed()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server);
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (1, '上次', 'bob')"));
+        const qint64 earlier = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
+        Queue(QStringLiteral("李四"), QStringLiteral("l@example.cn"));
+        db->Run(QStringLiteral("update EmailSendQueue set InFlight=? where Email='z@example.cn'"),
+                {QStringLiteral("EmailSendLog:%1").arg(earlier)});
+        // The earlier run was this computer's, and it is over.
+        RunMarker::Set(MailSendLogStore::TableName, earlier);
+        RunMarker::Release(MailSendLogStore::TableName, earlier);
+        TEmailSendForm form(nullptr, *db->common);
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        QStringList messages;
+        MessageCollector collector(&messages);
+        form.Button1->click();
+        QCOMPARE(server.Received(), 1);
+        QCOMPARE(server.Envelope(1).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("l@example.cn")}));
+        QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功\r\n")
+                                        + MailSendJob::MayHaveGoneText({QStringLiteral("z@example.cn")})}));
+        QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
     }
 
     // The open mail log window shows what a send or a save wrote.

@@ -128,6 +128,22 @@ private slots:
         QVERIFY(fresh != id);
     }
 
+    // A queued address on its way (or left there by a run that ended) may have received the
+    // mail: a save never lists it in the pending mail.
+    void pendingSaveLeavesOutAddressesInFlight()
+    {
+        db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId) values ('张三', 'z@example.cn', '甲', 'bob')"));
+        db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId, InFlight) "
+                               "values ('李四', 'l@example.cn', '乙', 'bob', 'EmailSendLog:9')"));
+        const QStringList ids = db->Column(QStringLiteral("select ID from EmailSendQueue order by ID"));
+        const QList<MailRecipient> recipients{{QStringLiteral("z@example.cn"), QStringLiteral("张三"), QStringLiteral("甲"), ids[0].toLongLong()},
+                                              {QStringLiteral("l@example.cn"), QStringLiteral("李四"), QStringLiteral("乙"), ids[1].toLongLong()},
+                                              {QStringLiteral("t@example.cn"), QString(), QString(), 0}};
+        const qint64 id = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("改"), QStringLiteral("h"), {}, recipients);
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by ID").arg(id)),
+                 QStringList({QStringLiteral("z@example.cn"), QStringLiteral("t@example.cn")}));
+    }
+
     // A pending mail keeps copies of its pictures and files: the user's own may move or go.
     void pendingMailKeepsCopiesOfItsFiles()
     {
