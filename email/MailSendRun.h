@@ -3,8 +3,9 @@
 // batch sent by the next mailbox in turn; a refused batch goes to the next mailbox, a mailbox
 // given up (three failures) is skipped, and the run ends when every batch is delivered, every
 // mailbox is given up, or the user cancels. Failures are gathered into one notice per mailbox.
-// While a batch is on its way the run writes the next batch's message and logs the last one.
-// No widgets: the composer supplies the senders and hears of each delivered batch.
+// Each batch is written ahead right before its hand-over and logged as soon as the server
+// answered, before the next one goes; while a batch is on its way the run writes the next
+// batch's message. No widgets: the composer supplies the senders and hears of each batch.
 
 #include <QList>
 #include <QString>
