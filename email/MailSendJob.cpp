@@ -7,17 +7,20 @@
 #include "email/MailSendLogStore.h"
 #include "email/WorkerRun.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
-bool SameRecipient(const MailRecipient &a, const MailRecipient &b)
+bool SameMailRecipient(const MailRecipient &a, const MailRecipient &b)
 {
     return a.queueId == b.queueId && a.address == b.address;
 }
 
-bool Contains(const QList<MailRecipient> &list, const MailRecipient &recipient)
+bool ListsMailRecipient(const QList<MailRecipient> &list, const MailRecipient &recipient)
 {
     return std::any_of(list.cbegin(), list.cend(),
-                       [&recipient](const MailRecipient &other) { return SameRecipient(other, recipient); });
+                       [&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
 }
 
 } // namespace
@@ -27,7 +30,7 @@ qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipien
 {
     QList<MailRecipient> left;
     for (const MailRecipient &recipient : recipients)
-        if (!Contains(handedOver, recipient))
+        if (!ListsMailRecipient(handedOver, recipient))
             left << recipient;
     try {
         return MailSendLogStore::SavePending(common_, pendingId, input.composition.subject, input.composition.html,
@@ -146,7 +149,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             return false;
         }
         for (const MailRecipient &recipient : std::as_const(aheadBatch))
-            handedOver.removeIf([&recipient](const MailRecipient &other) { return SameRecipient(other, recipient); });
+            handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
         return true;
     };
     hooks.Delivered = [&](const QList<MailRecipient> &batch) {

@@ -19,10 +19,10 @@ const char KillPortVariable[] = "PELMARK_TEST_MAIL_KILL_PORT";
 const char KillPendingVariable[] = "PELMARK_TEST_MAIL_KILL_PENDING";
 
 // The first address makes the server hold its answer until the sender is killed.
-const QStringList Addresses{QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
+const QStringList KillRunAddresses{QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
                             QStringLiteral("r3@example.cn")};
 
-QList<MailRecipient> Queued(TCommon &common)
+QList<MailRecipient> KillRunQueue(TCommon &common)
 {
     QList<MailRecipient> recipients;
     QSqlQuery rows = common.ExecSql(
@@ -34,7 +34,7 @@ QList<MailRecipient> Queued(TCommon &common)
 }
 
 // The addresses of a pending mail as the composer reopens them: typed ones.
-QList<MailRecipient> PendingRecipients(TCommon &common, qint64 logId)
+QList<MailRecipient> KillRunPending(TCommon &common, qint64 logId)
 {
     QList<MailRecipient> recipients;
     QSqlQuery rows = common.ExecSql(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"), {logId});
@@ -43,7 +43,7 @@ QList<MailRecipient> PendingRecipients(TCommon &common, qint64 logId)
     return recipients;
 }
 
-MailSendJob::Input Input(const QList<MailRecipient> &recipients, qint64 logId)
+MailSendJob::Input KillRunInput(const QList<MailRecipient> &recipients, qint64 logId)
 {
     MailSendJob::Input input;
     input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
@@ -53,7 +53,7 @@ MailSendJob::Input Input(const QList<MailRecipient> &recipients, qint64 logId)
     return input;
 }
 
-MailboxRow Mailbox(int port)
+MailboxRow KillRunMailbox(int port)
 {
     MailboxRow row;
     row.id = 1;
@@ -63,7 +63,7 @@ MailboxRow Mailbox(int port)
     return row;
 }
 
-MailSettingsRow OnePerBatch()
+MailSettingsRow KillRunSettings()
 {
     MailSettingsRow settings;
     settings.sendMaxCount = 1;
@@ -98,11 +98,11 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     qint64 pendingId = -1;
     if (pending) {
         QList<MailRecipient> typed;
-        for (const QString &address : Addresses)
+        for (const QString &address : KillRunAddresses)
             typed << MailRecipient{address, QString(), QStringLiteral("新Email地址"), 0};
         pendingId = MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, typed);
     } else {
-        for (const QString &address : Addresses)
+        for (const QString &address : KillRunAddresses)
             db.Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId, 发送) values ('客户', ?, '公司', 'bob', 1)"),
                    {address});
     }
@@ -130,17 +130,17 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
         const QStringList rows = db.Column(QStringLiteral("select ID from EmailSendLog where 状态=2"));
         QCOMPARE(rows.size(), 1);
         const qint64 rest = rows.first().toLongLong();
-        input = Input(PendingRecipients(*db.common, rest), rest);
+        input = KillRunInput(KillRunPending(*db.common, rest), rest);
     } else {
-        QCOMPARE(Queued(*db.common).size(), 3);
-        input = Input(Queued(*db.common), -1);
+        QCOMPARE(KillRunQueue(*db.common).size(), 3);
+        input = KillRunInput(KillRunQueue(*db.common), -1);
     }
     const MailSendJob::Outcome outcome =
-        MailSendJob(*db.common).Run(input, OnePerBatch(), {Mailbox(server.port)}, {}, {});
+        MailSendJob(*db.common).Run(input, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
     QCOMPARE(server.Received(), 3);
     for (int n = 2; n <= 3; ++n)
-        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({Addresses[n - 1]}));
-    QCOMPARE(outcome.mayHaveGone, pending ? QStringList() : QStringList({Addresses.first()}));
+        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({KillRunAddresses[n - 1]}));
+    QCOMPARE(outcome.mayHaveGone, pending ? QStringList() : QStringList({KillRunAddresses.first()}));
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
     // The killed run's record holds the address that may have received the mail; nothing is
     // pending any more, and every address is logged once.
@@ -149,9 +149,9 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     if (pending)
         QCOMPARE(killedRun.toLongLong(), pendingId);
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=") + killedRun),
-             QStringList({Addresses.first()}));
+             QStringList({KillRunAddresses.first()}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by Email")),
-             QStringList({Addresses[0], Addresses[1], Addresses[2]}));
+             QStringList({KillRunAddresses[0], KillRunAddresses[1], KillRunAddresses[2]}));
 }
 
 void TestMailSendKill::killedChild()
@@ -165,8 +165,8 @@ void TestMailSendKill::killedChild()
     common.CurrentUserId = QStringLiteral("bob");
     const qint64 pendingId = qgetenv(KillPendingVariable).toLongLong();
     const MailSendJob::Input input =
-        Input(pendingId == -1 ? Queued(common) : PendingRecipients(common, pendingId), pendingId);
-    MailSendJob(common).Run(input, OnePerBatch(), {Mailbox(qgetenv(KillPortVariable).toInt())}, {}, {});
+        KillRunInput(pendingId == -1 ? KillRunQueue(common) : KillRunPending(common, pendingId), pendingId);
+    MailSendJob(common).Run(input, KillRunSettings(), {KillRunMailbox(qgetenv(KillPortVariable).toInt())}, {}, {});
     QFAIL("the run was not killed");
 }
 
