@@ -177,7 +177,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     outcome.notices = result.notices;
     if (!result.deliveredAny) {
         log.DiscardUndelivered();
-        outcome.status = FailedText;
+        // Nothing was left to send once an earlier run's addresses were taken out: nothing failed.
+        outcome.status = toSend.isEmpty() ? EndedText : FailedText;
     } else if ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty())) {
         outcome.success = true;
         outcome.status = SucceededText;

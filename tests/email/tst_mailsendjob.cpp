@@ -1,5 +1,6 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
+#include "core/RunMarker.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
@@ -409,6 +410,24 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by ID")),
                  QStringList({QStringLiteral("%1|r1@example.cn").arg(full.logId), QStringLiteral("%1|r2@example.cn").arg(next.logId),
                               QStringLiteral("%1|r3@example.cn").arg(next.logId)}));
+    }
+
+    // Every queued address was left on its way by a run that ended: none is mailed, nothing is
+    // logged anew, and the run says it ended, not that it failed.
+    void onlyAddressesLeftOnTheirWayEndTheRun()
+    {
+        const QList<MailRecipient> queued = QueueRecipients(2);
+        db->Run(QStringLiteral("update EmailSendQueue set InFlight='EmailSendLog:77'"));
+        RunMarker::Set(MailSendLogStore::TableName, 77);
+        RunMarker::Release(MailSendLogStore::TableName, 77);
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
+        QVERIFY(attempts.isEmpty());
+        QCOMPARE(outcome.mayHaveGone, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
+        QCOMPARE(outcome.status, MailSendJob::EndedText);
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
+        QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);
+        QVERIFY(!RunMarker::LeftBehind(MailSendLogStore::TableName, 77));
     }
 
     // A pending mail whose first write ahead fails stays pending, and the composer keeps it:
