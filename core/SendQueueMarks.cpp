@@ -7,7 +7,10 @@
 #include <QSet>
 #include <QSqlQuery>
 
-SendQueueMarks::SendQueueMarks(TCommon &common, QString userId) : common_(common), userId_(std::move(userId)) {}
+SendQueueMarks::SendQueueMarks(TCommon &common, QString userId, Queue queue)
+    : common_(common), userId_(std::move(userId)), queue_(std::move(queue))
+{
+}
 
 QString SendQueueMarks::RunMark(const QString &logTable, qint64 logId)
 {
@@ -19,11 +22,11 @@ QList<qint64> SendQueueMarks::Claim(const QList<qint64> &ids, const QString &mar
     if (ids.isEmpty())
         return {};
     const QString idList = SqlLiteral::NumberList(ids);
-    common_.ExecSql(QStringLiteral("update sendqueue set InFlight=? where ID in (%1) and InFlight is null and userid=?")
-                        .arg(idList),
+    common_.ExecSql(QStringLiteral("update %1 set InFlight=? where ID in (%2) and InFlight is null and userid=?")
+                        .arg(queue_.table, idList),
                     {mark, userId_});
     QSqlQuery marked = common_.ExecSql(
-        QStringLiteral("select ID from sendqueue where ID in (%1) and InFlight=?").arg(idList), {mark});
+        QStringLiteral("select ID from %1 where ID in (%2) and InFlight=?").arg(queue_.table, idList), {mark});
     QSet<qint64> found;
     while (marked.next())
         found.insert(marked.value(0).toLongLong());
@@ -37,16 +40,16 @@ QList<qint64> SendQueueMarks::Claim(const QList<qint64> &ids, const QString &mar
 void SendQueueMarks::Release(const QString &mark, const QStringList &numbers)
 {
     if (numbers.isEmpty())
-        common_.ExecSql(QStringLiteral("update sendqueue set InFlight=null where InFlight=?"), {mark});
+        common_.ExecSql(QStringLiteral("update %1 set InFlight=null where InFlight=?").arg(queue_.table), {mark});
     else
-        common_.ExecSql(QStringLiteral("update sendqueue set InFlight=null where InFlight=? and 手机号码 in (%1)")
-                            .arg(SqlLiteral::TextList(numbers)),
+        common_.ExecSql(QStringLiteral("update %1 set InFlight=null where InFlight=? and %2 in (%3)")
+                            .arg(queue_.table, queue_.numberColumn, SqlLiteral::TextList(numbers)),
                         {mark});
 }
 
 void SendQueueMarks::Remove(const QString &mark)
 {
-    common_.ExecSql(QStringLiteral("delete from sendqueue where InFlight=?"), {mark});
+    common_.ExecSql(QStringLiteral("delete from %1 where InFlight=?").arg(queue_.table), {mark});
 }
 
 QList<SendQueueMarks::MarkedRow> SendQueueMarks::LeftBehind(const QString &logTable,
@@ -54,8 +57,8 @@ QList<SendQueueMarks::MarkedRow> SendQueueMarks::LeftBehind(const QString &logTa
 {
     const QString prefix = RunMark(logTable, 0).chopped(1);
     QSqlQuery marked = common_.ExecSql(
-        QStringLiteral("select ID,InFlight,姓名,单位,手机号码 from sendqueue where userid=? and InFlight is not null "
-                       "order by ID"),
+        QStringLiteral("select ID,InFlight,姓名,单位,%1 from %2 where userid=? and InFlight is not null order by ID")
+            .arg(queue_.numberColumn, queue_.table),
         {userId_});
     QList<MarkedRow> rows;
     QHash<qint64, bool> endedRuns;
@@ -85,5 +88,5 @@ QList<SendQueueMarks::MarkedRow> SendQueueMarks::LeftBehind(const QString &logTa
 void SendQueueMarks::RemoveRows(const QList<qint64> &ids)
 {
     if (!ids.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1)").arg(SqlLiteral::NumberList(ids)));
+        common_.ExecSql(QStringLiteral("delete from %1 where ID in (%2)").arg(queue_.table, SqlLiteral::NumberList(ids)));
 }

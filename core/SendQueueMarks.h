@@ -1,5 +1,6 @@
 #pragma once
-// The in-flight marks of the shared recipient queue (sendqueue: SMS, fax and voice). Before a
+// The in-flight marks of a recipient queue (sendqueue: SMS, fax and voice; EmailSendQueue: mail).
+// Before a
 // send run hands queued numbers to the service it marks their rows with its own mark (the log
 // row of the run), in the transaction that writes them ahead into its log; once the call is
 // logged the rows leave the queue, and when the call did not go out they are released. A row
@@ -17,7 +18,16 @@ class TCommon;
 class SendQueueMarks
 {
 public:
-    SendQueueMarks(TCommon &common, QString userId);
+    // A queue table with its InFlight column and the column of the address a row goes to.
+    struct Queue
+    {
+        QString table;
+        QString numberColumn;
+    };
+    static Queue SmsQueue() { return {QStringLiteral("sendqueue"), QStringLiteral("手机号码")}; }
+    static Queue EmailQueue() { return {QStringLiteral("EmailSendQueue"), QStringLiteral("Email")}; }
+
+    SendQueueMarks(TCommon &common, QString userId, Queue queue = SmsQueue());
 
     // The mark of the run whose log row is logId in logTable ("smssendlog:12").
     static QString RunMark(const QString &logTable, qint64 logId);
@@ -48,4 +58,5 @@ public:
 private:
     TCommon &common_;
     QString userId_;
+    Queue queue_;
 };

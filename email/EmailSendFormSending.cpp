@@ -169,8 +169,13 @@ void TEmailSendForm::SendMail()
     }
     if (!outcome.logError.isEmpty())
         ShowError(this, MailSendJob::LogFailureMessage(outcome));
-    if (!outcome.message.isEmpty())
-        ShowMessage(this, outcome.message);
+    // Addresses an earlier run left on their way went neither out nor back into the list: say so.
+    const QString mayHaveGone = MailSendJob::MayHaveGoneText(outcome.mayHaveGone);
+    if (!outcome.message.isEmpty() || !mayHaveGone.isEmpty()) {
+        ShowMessage(this, outcome.message.isEmpty() ? mayHaveGone
+                          : mayHaveGone.isEmpty()   ? outcome.message
+                                                    : outcome.message + QStringLiteral("\r\n") + mayHaveGone);
+    }
     if (outcome.success && wasPending)
         accept();
 }

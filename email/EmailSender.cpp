@@ -76,6 +76,12 @@ void EmailSender::WaitForInterval()
         clock_.WaitHalfSecond();
 }
 
+void EmailSender::AwaitPace()
+{
+    abort_ = false;
+    WaitForInterval();
+}
+
 void EmailSender::Prepare(const QStringList &addresses, const QStringList &names)
 {
     prepared_.reset();

@@ -61,6 +61,8 @@ public:
     void Prepare(const QStringList &addresses, const QStringList &names);
     void Start();
     int Finish();
+    // The pacing wait of Start ahead of it (AbortSend ends it); Start then waits no more.
+    void AwaitPace();
     void AbortSend();
     bool IsConnected() const { return busy_.load(); }
 

@@ -12,6 +12,7 @@ public:
     int Send(const QStringList &addresses, const QStringList &names) override { return sender_->Send(addresses, names); }
     void Prepare(const QStringList &addresses, const QStringList &names) override { sender_->Prepare(addresses, names); }
     void Start() override { sender_->Start(); }
+    void AwaitPace() override { sender_->AwaitPace(); }
     int Finish() override { return sender_->Finish(); }
     void AbortSend() override { sender_->AbortSend(); }
     QString FromAddress() const override { return sender_->FromAddress; }

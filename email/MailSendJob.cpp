@@ -1,27 +1,42 @@
 #include "email/MailSendJob.h"
 
-#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
 #include "email/EmailSenderBatch.h"
+#include "email/MailListQueries.h"
 #include "email/MailSendLogStore.h"
 #include "email/WorkerRun.h"
 
-qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered, qint64 pendingId)
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool SameMailRecipient(const MailRecipient &a, const MailRecipient &b)
+{
+    return a.queueId == b.queueId && a.address == b.address;
+}
+
+bool ListsMailRecipient(const QList<MailRecipient> &list, const MailRecipient &recipient)
+{
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
+}
+
+} // namespace
+
+qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &recipients,
+                                    const QList<MailRecipient> &handedOver, qint64 pendingId)
 {
     QList<MailRecipient> left;
-    for (const MailRecipient &recipient : input.recipients) {
-        const bool sent = std::any_of(delivered.cbegin(), delivered.cend(), [&recipient](const MailRecipient &done) {
-            return done.queueId == recipient.queueId && done.address == recipient.address;
-        });
-        if (!sent)
+    for (const MailRecipient &recipient : recipients)
+        if (!ListsMailRecipient(handedOver, recipient))
             left << recipient;
-    }
     try {
         return MailSendLogStore::SavePending(common_, pendingId, input.composition.subject, input.composition.html,
                                              input.composition.attachments, left);
     } catch (const SqlError &) {
-        // The composer still lists them: "保存为待发邮件" then writes them.
+        // It holds them from the run already; the composer lists them and saves them again.
         return pendingId;
     }
 }
@@ -29,10 +44,18 @@ qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipien
 QString MailSendJob::LogFailureMessage(const Outcome &outcome)
 {
     QString text = LogFailedText + outcome.logError;
-    if (!outcome.unloggedAddresses.isEmpty())
-        text += QStringLiteral("\r\n以下Email地址已经收到邮件，但没有记入发送记录：\r\n")
-                + outcome.unloggedAddresses.join(QStringLiteral(", "));
+    if (!outcome.stuckAddresses.isEmpty())
+        text += QStringLiteral("\r\n以下Email地址已经收到邮件并记入发送记录，但没能移出发送列表，下次发送时不会再发：\r\n")
+                + outcome.stuckAddresses.join(QStringLiteral(", "));
     return text;
+}
+
+QString MailSendJob::MayHaveGoneText(const QStringList &addresses)
+{
+    if (addresses.isEmpty())
+        return QString();
+    return QStringLiteral("以下Email地址在上次没有完成的发送中可能已经收到邮件，已从发送列表中移出，没有再次发送：\r\n")
+           + addresses.join(QStringLiteral(", "));
 }
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
@@ -78,6 +101,15 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     EmailMessage message;
     BuildMessage(input.composition, nullptr, message);
     MailSendLogStore log(common_, input.logId);
+    QList<MailRecipient> toSend = input.recipients;
+    try {
+        for (const MailRecipient &taken : log.TakeLeftBehind()) {
+            outcome.mayHaveGone << taken.address;
+            toSend.removeIf([&taken](const MailRecipient &recipient) { return recipient.queueId == taken.queueId; });
+        }
+    } catch (const SqlError &) {
+        // They stay marked: no run claims them, and the next send takes them out.
+    }
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
 
     std::vector<std::unique_ptr<BatchSender>> senders;
@@ -90,25 +122,54 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         };
     }
     const auto delivered = hooks.Delivered;
-    QList<MailRecipient> deliveredRecipients;
-    AcceptedBatches accepted;
-    hooks.Delivered = [&](const QList<MailRecipient> &recipients) {
-        deliveredRecipients << recipients;
-        QStringList addresses;
-        for (const MailRecipient &recipient : recipients)
-            addresses << recipient.address;
-        // The log write takes no queue rows: written again at the end as it is.
-        const auto write = [&log, recipients] { log.LogDelivered(recipients); };
-        const bool logged = accepted.Log(addresses, write, write, [&] { log.LeaveQueue(recipients); });
+    // Recipients written ahead and not released: on their way, delivered, or left marked.
+    QList<MailRecipient> handedOver;
+    QList<MailRecipient> aheadBatch;
+    const auto failed = [&outcome](const SqlError &error) {
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
+    };
+    hooks.WriteAhead = [&](QList<MailRecipient> &batch) {
+        try {
+            batch = log.WriteAhead(batch);
+        } catch (const SqlError &error) {
+            failed(error);
+            return false;
+        }
+        aheadBatch = batch;
+        handedOver << batch;
+        return true;
+    };
+    hooks.NotDelivered = [&](const QList<MailRecipient> &) {
+        try {
+            log.Release();
+        } catch (const SqlError &error) {
+            // They stay marked: the next send takes them out, never mails them again unasked.
+            failed(error);
+            return false;
+        }
+        for (const MailRecipient &recipient : std::as_const(aheadBatch))
+            handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
+        return true;
+    };
+    hooks.Delivered = [&](const QList<MailRecipient> &batch) {
+        bool logged = true;
+        try {
+            log.Delivered();
+        } catch (const SqlError &error) {
+            failed(error);
+            for (const MailRecipient &recipient : batch)
+                if (recipient.queueId != 0)
+                    outcome.stuckAddresses << recipient.address;
+            logged = false;
+        }
         // The composer takes them off its list whatever happened to the log.
-        const bool goOn = !delivered || delivered(recipients);
+        const bool goOn = !delivered || delivered(batch);
         return logged && goOn;
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
-    const MailSendRun::Result result = MailSendRun::Run(input.recipients, batchSize, senders, hooks);
-    accepted.WriteAgain();
-    outcome.logError = accepted.FirstError();
-    outcome.unloggedAddresses = accepted.UnloggedNumbers();
+    const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
+    log.End();
 
     outcome.deliveredAny = result.deliveredAny;
     outcome.allGivenUp = result.allGivenUp;
@@ -116,7 +177,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     outcome.notices = result.notices;
     if (!result.deliveredAny) {
         log.DiscardUndelivered();
-        outcome.status = FailedText;
+        // Nothing was left to send once an earlier run's addresses were taken out: nothing failed.
+        outcome.status = toSend.isEmpty() ? EndedText : FailedText;
     } else if ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty())) {
         outcome.success = true;
         outcome.status = SucceededText;
@@ -128,11 +190,21 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     outcome.logId = log.LogId();
     if (input.logId == -1)
         return outcome;
-    // The pending mail's row is a sent one once a batch of it was logged: the composer never
+    // The pending mail's row is a sent one once a batch of it was on its way: the composer never
     // holds it again, so that nothing rewrites the record of who received the mail.
-    const qint64 stillPending = log.IsPending() ? input.logId : -1;
-    outcome.pendingId = stillPending;
-    if (result.deliveredAny && !outcome.success)
-        outcome.pendingId = KeepUndelivered(input, deliveredRecipients, stillPending);
+    if (log.IsPending()) {
+        outcome.pendingId = input.logId;
+        return outcome;
+    }
+    const qint64 rest = log.RestId();
+    if (outcome.success) {
+        try {
+            MailSendLogQueries::DeleteMails(common_, {rest});
+        } catch (const SqlError &) {
+            // It stays a pending mail with what is left of its list.
+        }
+        return outcome;
+    }
+    outcome.pendingId = KeepUndelivered(input, toSend, handedOver, rest);
     return outcome;
 }

@@ -44,13 +44,17 @@ public:
         qint64 logId = -1;
         // The pending mail the composer holds afterwards, always a row it may rewrite: -1 for a
         // new mail or one that went out whole; a pending mail that is still pending (nothing of
-        // it logged) keeps its row; after a pending mail went out in part, a new pending mail
-        // with exactly the recipients not delivered (the sent one keeps what went out).
+        // it on its way or logged) keeps its row; after a pending mail went out in part, a new
+        // pending mail with exactly the recipients not handed over (the sent one keeps what went).
         qint64 pendingId = -1;
-        // The first log write that failed (empty: none), and the addresses that received the
-        // mail without a log row.
+        // The first log write that failed (empty: none); it stopped the run. The addresses that
+        // received the mail and are logged but whose queue rows could not leave the list: the
+        // next send takes them out unsent.
         QString logError;
-        QStringList unloggedAddresses;
+        QStringList stuckAddresses;
+        // Addresses an earlier run left on their way (killed, or its queue delete failed): taken
+        // out of the list unsent, as they may have received the mail.
+        QStringList mayHaveGone;
     };
 
     inline static const QString SucceededText = QStringLiteral("邮件发送成功");
@@ -58,11 +62,13 @@ public:
     inline static const QString EndedMessage =
         QStringLiteral("邮件发送结束，发送列表里的Email地址为未发送地址，您可以继续发送或者保存为待发邮件下次发送");
     inline static const QString FailedText = QStringLiteral("邮件发送失败");
-    inline static const QString LogFailedText = QStringLiteral("邮件已发出，但发送记录保存失败，原因：");
+    inline static const QString LogFailedText = QStringLiteral("发送记录保存失败，发送已停止，原因：");
 
-    // The box after a run whose log write failed: the reason and who received the mail without
-    // a log row.
+    // The box after a run whose log write failed: the reason and who received the mail but still
+    // stands in the list.
     static QString LogFailureMessage(const Outcome &outcome);
+    // The addresses an earlier run left on their way, taken out unsent; empty when none.
+    static QString MayHaveGoneText(const QStringList &addresses);
 
     // What the composer adds to each EmailSender: the connection's states (on the main thread) and
     // the questions a server needs answered (kept with the mailbox).
@@ -78,11 +84,12 @@ public:
     static SenderFactory EmailSenders() { return EmailSenders(SenderHooks()); }
     static SenderFactory EmailSenders(SenderHooks hooks);
 
-    // hooks: progress and cancel of the composer (Delivered is the job's own; the given one is
-    // called after each delivered batch, whether its log write went through or not: what the
-    // server accepted leaves the lists). listsEmpty: whether the composer has no recipient left.
-    // Throws SqlError when the log cannot be written before the first batch; a log write that
-    // fails later stops the run and is told in the outcome.
+    // hooks: progress and cancel of the composer (WriteAhead, NotDelivered and Delivered are the
+    // job's own; the given Delivered is called after each delivered batch, whether its queue rows
+    // left or not: what the server accepted leaves the lists). listsEmpty: whether the composer
+    // has no recipient left. Takes out the addresses earlier runs left on their way first. Throws
+    // SqlError when the log cannot be written before the first batch; a log write that fails
+    // later stops the run and is told in the outcome.
     Outcome Run(const Input &input, const MailSettingsRow &settings, const QList<MailboxRow> &mailboxes,
                 MailSendRun::Hooks hooks, const std::function<bool()> &listsEmpty);
 
@@ -91,9 +98,10 @@ public:
                              EmailMessage &message);
 
 private:
-    // The recipients not delivered as a pending mail: rewritten into pendingId, or a new one for
-    // -1. The mail's ID, or pendingId when it cannot be written.
-    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &delivered, qint64 pendingId);
+    // The recipients not handed over as the pending mail pendingId, rewritten with copies of its
+    // own. The mail's ID (pendingId also when it cannot be written: it holds them already).
+    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &recipients,
+                           const QList<MailRecipient> &handedOver, qint64 pendingId);
 
     TCommon &common_;
     SenderFactory factory_;

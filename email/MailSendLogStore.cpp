@@ -2,9 +2,13 @@
 
 #include "core/Common.h"
 #include "core/PathList.h"
+#include "core/RunMarker.h"
+#include "core/SendQueueMarks.h"
+#include "core/SqlLiteral.h"
 #include "email/PendingMailFiles.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -33,6 +37,8 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
     attachments_ = attachments;
     if (!pending_)
         WriteRow(subject, html, attachments);
+    markerId_ = logId_;
+    RunMarker::Set(TableName, markerId_);
 }
 
 qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
@@ -52,8 +58,17 @@ qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QStrin
     common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=? where ID=? and UserId=?"),
                    {Pending, subject, files.Html(logId), WritePathList(files.Attachments(logId)), logId,
                     common.CurrentUserId});
+    // A queued address on its way, or left there by a run that ended, may have received the
+    // mail: a pending mail never lists it to be mailed again.
+    QSet<qint64> inFlight;
+    QSqlQuery marked = common.ExecSql(QStringLiteral("select ID from EmailSendQueue where InFlight is not null and UserId=?"),
+                                      {common.CurrentUserId});
+    while (marked.next())
+        inFlight.insert(marked.value(0).toLongLong());
+    marked.finish();
     for (const MailRecipient &recipient : recipients)
-        InsertRecipient(common, logId, recipient);
+        if (recipient.queueId == 0 || !inFlight.contains(recipient.queueId))
+            InsertRow(common, logId, AsLogged(recipient));
     files.Install(logId);
     try {
         transaction.Commit();
@@ -65,42 +80,177 @@ qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QStrin
     return logId;
 }
 
-void MailSendLogStore::InsertRecipient(TCommon &common, qint64 logId, const MailRecipient &recipient)
+MailSendLogStore::LoggedAddress MailSendLogStore::AsLogged(const MailRecipient &recipient)
 {
     const bool typed = recipient.queueId == 0;
+    return {typed ? QString() : recipient.name, typed ? kTypedAddressCompany : recipient.company, recipient.address};
+}
+
+void MailSendLogStore::InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row)
+{
     common.ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
-                   {logId, typed ? QString() : recipient.name, recipient.address,
-                    typed ? kTypedAddressCompany : recipient.company, common.CurrentUserId});
+                   {logId, row.name, row.address, row.company, common.CurrentUserId});
 }
 
-void MailSendLogStore::LogDelivered(const QList<MailRecipient> &batch)
+QString MailSendLogStore::Mark() const
 {
-    SqlTransaction transaction(common_);
-    if (pending_) {
-        WriteRow(subject_, html_, attachments_);
-        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and UserId=?"),
-                        {logId_, common_.CurrentUserId});
+    return SendQueueMarks::RunMark(TableName, logId_);
+}
+
+QList<MailRecipient> MailSendLogStore::TakeLeftBehind()
+{
+    SendQueueMarks marks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue());
+    // A run of this computer that is no longer going on; another computer's run is left alone.
+    const auto ended = [](qint64 logId) { return RunMarker::RunEnded(TableName, logId, true); };
+    QList<qint64> ids;
+    QSet<qint64> runs;
+    QList<MailRecipient> taken;
+    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(TableName, ended)) {
+        ids << row.id;
+        runs.insert(row.logId);
+        taken << MailRecipient{row.number, row.name, row.unit, row.id};
     }
+    marks.RemoveRows(ids);
+    for (qint64 logId : runs)
+        RunMarker::Clear(TableName, logId);
+    return taken;
+}
+
+qint64 MailSendLogStore::SplitPending()
+{
+    QSqlQuery saved = common_.ExecSql(QStringLiteral("select 标题, 内容, 附件 from EmailSendLog where ID=? and UserId=?"),
+                                      {logId_, common_.CurrentUserId});
+    QVariantList values{Pending};
+    const bool found = saved.next();
+    for (int column = 0; column < 3; ++column)
+        values << (found ? saved.value(column) : QVariant());
+    saved.finish();
+    values << common_.CurrentUserId;
+    // Until the run ends and rewrites it with its own copies, the new pending mail shows the
+    // saved text and files of the one it came from.
+    QSqlQuery insert = common_.ExecSql(
+        QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, UserId) values (?, ?, ?, ?, ?)"), values);
+    const qint64 rest = insert.lastInsertId().toLongLong();
+    common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
+                    {rest, logId_, common_.CurrentUserId});
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and UserId=?"),
+                    {Sent, logId_, common_.CurrentUserId});
+    return rest;
+}
+
+QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    QList<qint64> queueIds;
     for (const MailRecipient &recipient : batch)
-        InsertRecipient(common_, logId_, recipient);
-    LeaveQueue(batch);
+        if (recipient.queueId != 0)
+            queueIds << recipient.queueId;
+    const QList<qint64> claimed =
+        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Claim(queueIds, Mark());
+    QList<MailRecipient> going;
+    QStringList addresses;
+    for (const MailRecipient &recipient : batch) {
+        if (recipient.queueId == 0 || claimed.contains(recipient.queueId)) {
+            going << recipient;
+            addresses << recipient.address;
+        }
+    }
+    if (going.isEmpty()) {
+        transaction.Commit();
+        return going;
+    }
+    const bool split = pending_;
+    const qint64 rest = split ? SplitPending() : restId_;
+    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(ID) from EmailSendLogAddr where 邮件编号=?"), {logId_});
+    const qint64 after = last.next() ? last.value(0).toLongLong() : 0;
+    last.finish();
+    for (const MailRecipient &recipient : going)
+        InsertRow(common_, logId_, AsLogged(recipient));
+    QList<LoggedAddress> movedOut;
+    if (rest != -1) {
+        const QString inBatch = QStringLiteral("邮件编号=? and UserId=? and Email in (%1)").arg(SqlLiteral::TextList(addresses));
+        QSqlQuery taken = common_.ExecSql(QStringLiteral("select 姓名, 单位, Email from EmailSendLogAddr where ") + inBatch,
+                                          {rest, common_.CurrentUserId});
+        while (taken.next())
+            movedOut << LoggedAddress{taken.value(0).toString(), taken.value(1).toString(), taken.value(2).toString()};
+        taken.finish();
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where ") + inBatch, {rest, common_.CurrentUserId});
+    }
     transaction.Commit();
-    // Only now: a write that failed leaves the mail pending, and the next write rewrites it.
-    pending_ = false;
+    // Only now: a write that failed left everything as it was.
+    if (split) {
+        pending_ = false;
+        contentDue_ = true;
+        restId_ = rest;
+    }
+    split_ = split;
+    after_ = after;
+    aheadAddresses_ = addresses;
+    movedOut_ = movedOut;
+    return going;
 }
 
-void MailSendLogStore::LeaveQueue(const QList<MailRecipient> &batch)
+void MailSendLogStore::Delivered()
 {
-    for (const MailRecipient &recipient : batch) {
-        if (recipient.queueId != 0)
-            common_.ExecSql(QStringLiteral("delete from EmailSendQueue where ID=? and UserId=?"),
-                            {recipient.queueId, common_.CurrentUserId});
+    try {
+        SqlTransaction transaction(common_, SqlTransaction::Write);
+        if (contentDue_)
+            WriteRow(subject_, html_, attachments_);
+        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Remove(Mark());
+        transaction.Commit();
+    } catch (const SqlError &) {
+        marksLeft_ = true;
+        throw;
     }
+    contentDue_ = false;
+    split_ = false;
+    movedOut_.clear();
+}
+
+void MailSendLogStore::Release()
+{
+    try {
+        SqlTransaction transaction(common_, SqlTransaction::Write);
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>? and UserId=?"),
+                        {logId_, after_, common_.CurrentUserId});
+        for (const LoggedAddress &row : movedOut_)
+            InsertRow(common_, restId_, row);
+        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Release(Mark(), aheadAddresses_);
+        if (split_) {
+            common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
+                            {logId_, restId_, common_.CurrentUserId});
+            common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {restId_, common_.CurrentUserId});
+            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and UserId=?"),
+                            {Pending, logId_, common_.CurrentUserId});
+        }
+        transaction.Commit();
+    } catch (const SqlError &) {
+        marksLeft_ = true;
+        throw;
+    }
+    if (split_) {
+        pending_ = true;
+        contentDue_ = false;
+        restId_ = -1;
+    }
+    split_ = false;
+    movedOut_.clear();
+}
+
+void MailSendLogStore::End()
+{
+    if (markerId_ == -1)
+        return;
+    if (marksLeft_)
+        RunMarker::Release(TableName, markerId_);
+    else
+        RunMarker::Clear(TableName, markerId_);
 }
 
 void MailSendLogStore::DiscardUndelivered()
 {
-    if (pending_ || logId_ == -1)
+    // A row whose batch may have gone (its release failed) stays.
+    if (pending_ || logId_ == -1 || marksLeft_)
         return;
     common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
     logId_ = -1;

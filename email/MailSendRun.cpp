@@ -44,13 +44,16 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
     QHash<int, QString> reasons;
     QHash<int, int> failures;
     const auto cancelled = [&hooks] { return hooks.Cancelled && hooks.Cancelled(); };
-    const auto batchOf = [&](int j) { return recipients.mid(qsizetype(j) * size, size); };
+    // The batches as they go: a write-ahead may leave out recipients that are no longer queued.
+    QList<QList<MailRecipient>> batches;
+    for (int j = 0; j < batchCount; ++j)
+        batches << recipients.mid(qsizetype(j) * size, size);
 
     // The batch whose message a mailbox has taken ahead, while the one before was on its way.
     int preparedBatch = -1;
     int preparedMailbox = -1;
     const auto prepare = [&](int j, int index) {
-        const QList<MailRecipient> batch = batchOf(j);
+        const QList<MailRecipient> &batch = batches.at(j);
         if (hooks.Compose)
             hooks.Compose(batch);
         QStringList addresses;
@@ -72,12 +75,24 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         const int index = k % mailboxes;
         BatchSender &sender = *senders[size_t(index)];
         if (hooks.BeforeAttempt)
-            hooks.BeforeAttempt(j, batchCount, batchOf(j));
-        if (preparedBatch != j || preparedMailbox != index)
-            prepare(j, index);
-        preparedBatch = -1;
+            hooks.BeforeAttempt(j, batchCount, batches.at(j));
         if (hooks.SenderStarted)
             hooks.SenderStarted(&sender);
+        sender.AwaitPace();
+        if (cancelled())
+            break;
+        const qsizetype planned = batches.at(j).size();
+        if (hooks.WriteAhead && !hooks.WriteAhead(batches[j])) {
+            result.stopped = true;
+            break;
+        }
+        if (batches.at(j).isEmpty()) {
+            ++j;
+            continue;
+        }
+        if (preparedBatch != j || preparedMailbox != index || batches.at(j).size() != planned)
+            prepare(j, index);
+        preparedBatch = -1;
         sender.Start();
         // The next batch's message is written while this one is on its way; it goes out only
         // after this one is logged.
@@ -87,6 +102,10 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         ++k;
         if (code != 0) {
             result.failureHappened = true;
+            if (hooks.NotDelivered && !hooks.NotDelivered(batches.at(j))) {
+                result.stopped = true;
+                break;
+            }
             if (cancelled())
                 break;
             if (code != kMailboxGivenUp) {
@@ -104,7 +123,7 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         }
         result.deliveredAny = true;
         ++result.batchesDelivered;
-        if (hooks.Delivered && !hooks.Delivered(batchOf(j)))
+        if (hooks.Delivered && !hooks.Delivered(batches.at(j)))
             result.stopped = true;
         ++j;
     }

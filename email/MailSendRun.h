@@ -3,8 +3,9 @@
 // batch sent by the next mailbox in turn; a refused batch goes to the next mailbox, a mailbox
 // given up (three failures) is skipped, and the run ends when every batch is delivered, every
 // mailbox is given up, or the user cancels. Failures are gathered into one notice per mailbox.
-// While a batch is on its way the run writes the next batch's message and logs the last one.
-// No widgets: the composer supplies the senders and hears of each delivered batch.
+// Each batch is written ahead right before its hand-over and logged as soon as the server
+// answered, before the next one goes; while a batch is on its way the run writes the next
+// batch's message. No widgets: the composer supplies the senders and hears of each batch.
 
 #include <QList>
 #include <QString>
@@ -41,6 +42,9 @@ public:
         preparedNames_ = names;
     }
     virtual void Start() { startedCode_ = Send(preparedAddresses_, preparedNames_); }
+    // Waits for the mailbox's pause between messages ahead of Start, so that the batch is
+    // written ahead only when it is about to go (AbortSend ends the wait).
+    virtual void AwaitPace() {}
     virtual int Finish() { return startedCode_; }
     virtual void AbortSend() = 0;
     virtual QString FromAddress() const = 0;
@@ -65,6 +69,13 @@ public:
         // Before the message for a batch is taken (its subject): for the batch about to be sent
         // or, while one is on its way, for the next.
         std::function<void(const QList<MailRecipient> &recipients)> Compose;
+        // Right before a batch is handed over (after the mailbox's pause and the stop test): mark
+        // and log it as on its way, leaving in recipients those that may go (none: the batch is
+        // done without a hand-over). False (it could not be written) stops the run before it.
+        std::function<bool(QList<MailRecipient> &recipients)> WriteAhead;
+        // A batch written ahead was not delivered: it is free for another attempt. False (that
+        // could not be written) stops the run.
+        std::function<bool(const QList<MailRecipient> &recipients)> NotDelivered;
         // After a batch was delivered, in the order of the batches, before the next one is handed
         // over: log it and take it off the lists. False (the log could not hold it) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> Delivered;
@@ -81,7 +92,7 @@ public:
         // The user cancelled with batches left.
         bool cancelled = false;
         bool allGivenUp = false;
-        // Delivered stopped the run.
+        // WriteAhead, NotDelivered or Delivered stopped the run.
         bool stopped = false;
         // One per mailbox that failed: "邮箱[address]\r\n" + its last reason.
         QStringList notices;

@@ -18,6 +18,7 @@ private slots:
     void leftBehindRowsOfEndedRuns();
     void windowsShowNoRowInFlight_data();
     void windowsShowNoRowInFlight();
+    void mailQueueHasMarksOfItsOwn();
 
 private:
     // Queues the numbers for the user; returns their ids.
@@ -145,6 +146,33 @@ void TestSendQueueMarks::windowsShowNoRowInFlight()
     const QStringList shown =
         db_->Column(RecipientQueue::SelectSql(RecipientQueueKind(kind), QStringLiteral("bob")) + QStringLiteral(" order by ID"));
     QCOMPARE(shown, QStringList{QString::number(ids.at(1))});
+}
+
+// The mail queue's rows carry their own marks, released by address; the shared queue's row with
+// the same id is not touched.
+void TestSendQueueMarks::mailQueueHasMarksOfItsOwn()
+{
+    const QList<qint64> numbers = Queue({QStringLiteral("13900000001")});
+    QList<qint64> ids;
+    for (const QString &address : {QStringLiteral("a@example.cn"), QStringLiteral("b@example.cn")}) {
+        db_->Run(QStringLiteral("insert into EmailSendQueue (姓名,单位,Email,UserId) values ('张三','甲',?,'bob')"), {address});
+        ids << db_->Column(QStringLiteral("select max(ID) from EmailSendQueue")).first().toLongLong();
+    }
+    QCOMPARE(ids.first(), numbers.first());
+    SendQueueMarks marks(*db_->common, QStringLiteral("bob"), SendQueueMarks::EmailQueue());
+    QCOMPARE(marks.Claim(ids, QStringLiteral("EmailSendLog:4")), ids);
+    marks.Release(QStringLiteral("EmailSendLog:4"), {QStringLiteral("b@example.cn")});
+    QCOMPARE(db_->Column(QStringLiteral("select Email || '=' || coalesce(InFlight, '-') from EmailSendQueue order by ID")),
+             (QStringList{"a@example.cn=EmailSendLog:4", "b@example.cn=-"}));
+    QCOMPARE(Marks(), QStringList{"13900000001=-"});
+    const QList<SendQueueMarks::MarkedRow> left =
+        marks.LeftBehind(QStringLiteral("EmailSendLog"), [](qint64 logId) { return logId == 4; });
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().number, QStringLiteral("a@example.cn"));
+    QCOMPARE(left.first().name, QStringLiteral("张三"));
+    marks.Remove(QStringLiteral("EmailSendLog:4"));
+    QCOMPARE(db_->Column(QStringLiteral("select Email from EmailSendQueue")), QStringList{"b@example.cn"});
+    QCOMPARE(Marks(), QStringList{"13900000001=-"});
 }
 
 QTEST_GUILESS_MAIN(TestSendQueueMarks)

@@ -5,7 +5,8 @@ Prints its port on the first line of stdout, then serves until stdin closes. Eve
 saved in the folder as N.eml, with N.json holding the envelope, whether the client logged in and
 the client's port (one per connection).
 Recipients whose address starts with "reject" are refused with 550; a message to one whose address
-starts with "slow" is saved at once but answered only after 1.5 seconds. The server offers AUTH
+starts with "slow" is saved at once but answered only after 1.5 seconds, one to an address that
+starts with "hold" only after 60 seconds (a client killed while it waits). The server offers AUTH
 and accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
 import argparse
@@ -39,7 +40,9 @@ class Saver:
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "authenticated": bool(session.authenticated), "port": session.peer[1]}, f)
-        if any(address.lower().startswith("slow") for address in envelope.rcpt_tos):
+        if any(address.lower().startswith("hold") for address in envelope.rcpt_tos):
+            await asyncio.sleep(60)
+        elif any(address.lower().startswith("slow") for address in envelope.rcpt_tos):
             await asyncio.sleep(1.5)
         return "250 Message accepted for delivery"
 

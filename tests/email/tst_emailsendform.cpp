@@ -3,6 +3,7 @@
 #include "core/NewSpeedButton.h"
 #include "core/ProgressForm.h"
 #include "core/ProtectedValue.h"
+#include "core/RunMarker.h"
 #include "email/EmailSendLogForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -16,6 +17,7 @@
 #include "tests/core/ModalTestHelper.h"
 
 #include <QAction>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +191,34 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog")), QStringList({QStringLiteral("<%姓名%>您好")}));
     }
 
+    // A queued address an earlier run left on its way (the program ended before its delivery
+    // was written) is taken out unsent, and the box after the send names it.
+    void addressLeftOnItsWayIsNamedAndNotMailed()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server);
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (1, '上次', 'bob')"));
+        const qint64 earlier = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
+        Queue(QStringLiteral("李四"), QStringLiteral("l@example.cn"));
+        db->Run(QStringLiteral("update EmailSendQueue set InFlight=? where Email='z@example.cn'"),
+                {QStringLiteral("EmailSendLog:%1").arg(earlier)});
+        // The earlier run was this computer's, and it is over.
+        RunMarker::Set(MailSendLogStore::TableName, earlier);
+        RunMarker::Release(MailSendLogStore::TableName, earlier);
+        TEmailSendForm form(nullptr, *db->common);
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        QStringList messages;
+        MessageCollector collector(&messages);
+        form.Button1->click();
+        QCOMPARE(server.Received(), 1);
+        QCOMPARE(server.Envelope(1).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("l@example.cn")}));
+        QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功\r\n")
+                                        + MailSendJob::MayHaveGoneText({QStringLiteral("z@example.cn")})}));
+        QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
+    }
+
     // The open mail log window shows what a send or a save wrote.
     void openMailLogShowsTheNewMail_data()
     {
@@ -259,9 +289,9 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({addresses[0]}));
     }
 
-    // A pending mail whose log fails after its first address: the next address was already
-    // delivered and leaves the list, the third is not sent, the box names who has no log row,
-    // the log window shows the run, and a save afterwards keeps the record of the first.
+    // A pending mail whose log fails after its first address: the next address cannot be
+    // written ahead and is not handed over, the box says why, the log window shows the run, and
+    // a save afterwards keeps the record of the first.
     void failedLogKeepsTheSentRecord()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -284,13 +314,13 @@ private slots:
             MessageCollector collector(&messages);
             form.Button1->click();
         }
-        QCOMPARE(server.Received(), 2);
+        QCOMPARE(server.Received(), 1);
         QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages[0].startsWith(MailSendJob::LogFailedText) && messages[0].contains(QStringLiteral("b@example.cn")),
+        QVERIFY2(messages[0].startsWith(MailSendJob::LogFailedText) && messages[0].contains(QStringLiteral("磁盘已满")),
                  qPrintable(messages[0]));
         QCOMPARE(messages[1], MailSendJob::EndedMessage);
-        QCOMPARE(form.CheckListBox1->count(), 1);
-        QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("c@example.cn"));
+        QCOMPARE(form.CheckListBox1->count(), 2);
+        QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("b@example.cn"));
         QCOMPARE(log.List.rowCount(), 1);
         QVERIFY(form.LogId != id);
 
@@ -300,7 +330,7 @@ private slots:
         QVERIFY(form.LogId != id && form.LogId != -1);
         QCOMPARE(db->Column(QStringLiteral("select 状态 || '|' || Email from EmailSendLog join EmailSendLogAddr "
                                            "on 邮件编号=EmailSendLog.ID order by 状态, Email")),
-                 QStringList({QStringLiteral("1|a@example.cn"), QStringLiteral("2|c@example.cn")}));
+                 QStringList({QStringLiteral("1|a@example.cn"), QStringLiteral("2|b@example.cn"), QStringLiteral("2|c@example.cn")}));
         QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=") + QString::number(id)),
                  QStringList({QStringLiteral("1")}));
         QCOMPARE(log.List.rowCount(), 1);

@@ -1,5 +1,6 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
+#include "core/RunMarker.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
@@ -318,10 +319,10 @@ private slots:
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 6 - logged);
     }
 
-    // The log fails after its first address (SendMaxCount 1, a full disk as a trigger): what the
-    // server accepted leaves the queue at once, nothing goes out after the failed write, the
-    // outcome names who received the mail without a log row, and the composer is never left
-    // holding the sent record.
+    // The log fails after its first address (SendMaxCount 1, a full disk as a trigger): the
+    // second address cannot be written ahead and is not handed over, the run stops and tells
+    // why, what the server accepted left the queue, and the composer is never left holding the
+    // sent record: a pending mail's rest is a new pending mail.
     void failedLogWriteStopsTheRun_data()
     {
         QTest::addColumn<bool>("pending");
@@ -339,29 +340,98 @@ private slots:
                                                         {}, input.recipients);
         }
         db->Run(QStringLiteral("create trigger FullDisk before insert on EmailSendLogAddr "
-                               "when (select count(*) from EmailSendLogAddr) >= 1 begin select raise(abort, '磁盘已满'); end"));
+                               "when new.Email <> 'r1@example.cn' begin select raise(abort, '磁盘已满'); end"));
         MailSettingsRow settings;
         settings.sendMaxCount = 1;
         const MailSendJob::Outcome outcome = MailSendJob(*db->common).Run(input, settings, {LoopbackMailbox(server)}, {}, [this] {
             return Count(QStringLiteral("EmailSendQueue")) == 0;
         });
-        QCOMPARE(server.Received(), 2);
-        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendQueue")), QStringList({QStringLiteral("r3@example.cn")}));
+        QCOMPARE(server.Received(), 1);
+        QCOMPARE(db->Column(QStringLiteral("select Email || '|' || coalesce(InFlight, '') from EmailSendQueue order by ID")),
+                 QStringList({QStringLiteral("r2@example.cn|"), QStringLiteral("r3@example.cn|")}));
         QVERIFY2(outcome.logError.contains(QStringLiteral("磁盘已满")), qPrintable(outcome.logError));
-        QCOMPARE(outcome.unloggedAddresses, QStringList({QStringLiteral("r2@example.cn")}));
-        QVERIFY(MailSendJob::LogFailureMessage(outcome).contains(QStringLiteral("r2@example.cn")));
+        QVERIFY(outcome.stuckAddresses.isEmpty());
+        QVERIFY(MailSendJob::LogFailureMessage(outcome).startsWith(MailSendJob::LogFailedText));
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
         // The record of r1 stands as sent, and the composer does not hold it.
-        QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 状态 from EmailSendLog")),
-                 QStringList({QStringLiteral("%1|1").arg(outcome.logId)}));
-        QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr")),
-                 QStringList({QStringLiteral("%1|r1@example.cn").arg(outcome.logId)}));
-        QCOMPARE(outcome.pendingId, -1);
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1").arg(outcome.logId)),
+                 QStringList({QStringLiteral("r1@example.cn")}));
+        QStringList rows{QStringLiteral("%1|1").arg(outcome.logId)};
+        if (pending) {
+            QCOMPARE(outcome.logId, input.logId);
+            QVERIFY(outcome.pendingId != input.logId && outcome.pendingId != -1);
+            rows << QStringLiteral("%1|2").arg(outcome.pendingId);
+            // The rest moved with the pending mail before the first hand-over.
+            QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email")
+                                    .arg(outcome.pendingId)),
+                     QStringList({QStringLiteral("r2@example.cn"), QStringLiteral("r3@example.cn")}));
+        } else {
+            QCOMPARE(outcome.pendingId, -1);
+            QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 1);
+        }
+        QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 状态 from EmailSendLog order by ID")), rows);
     }
 
-    // A pending mail whose first log write fails stays pending, and the composer keeps it: it
-    // holds no record of a delivery that a save could rewrite.
+    // A full disk once the first address was handed over: its queue delete fails, and the log
+    // would not take the next address either. The run stops and names the address that stays in
+    // the list; the next send takes it out unsent, names it, and mails only the others.
+    void fullDiskNeverMailsAnAddressTwice()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        const QList<MailRecipient> queued = QueueRecipients(3);
+        db->Run(QStringLiteral("create trigger FullDiskLog before insert on EmailSendLogAddr "
+                               "when (select count(*) from EmailSendLogAddr) >= 1 begin select raise(abort, '磁盘已满'); end"));
+        db->Run(QStringLiteral("create trigger FullDiskQueue before delete on EmailSendQueue "
+                               "begin select raise(abort, '磁盘已满'); end"));
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::Outcome full =
+            MailSendJob(*db->common).Run(Input(queued), settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(server.Received(), 1);
+        QVERIFY2(full.logError.contains(QStringLiteral("磁盘已满")), qPrintable(full.logError));
+        QCOMPARE(full.stuckAddresses, QStringList({QStringLiteral("r1@example.cn")}));
+        QVERIFY(MailSendJob::LogFailureMessage(full).contains(QStringLiteral("r1@example.cn")));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
+
+        // Space again; the composer lists every queued row.
+        db->Run(QStringLiteral("drop trigger FullDiskLog"));
+        db->Run(QStringLiteral("drop trigger FullDiskQueue"));
+        const MailSendJob::Outcome next =
+            MailSendJob(*db->common).Run(Input(queued), settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(next.mayHaveGone, QStringList({QStringLiteral("r1@example.cn")}));
+        QVERIFY(MailSendJob::MayHaveGoneText(next.mayHaveGone).contains(QStringLiteral("r1@example.cn")));
+        QVERIFY(next.success);
+        QCOMPARE(server.Received(), 3);
+        QCOMPARE(server.Envelope(2).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r2@example.cn")}));
+        QCOMPARE(server.Envelope(3).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r3@example.cn")}));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
+        QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by ID")),
+                 QStringList({QStringLiteral("%1|r1@example.cn").arg(full.logId), QStringLiteral("%1|r2@example.cn").arg(next.logId),
+                              QStringLiteral("%1|r3@example.cn").arg(next.logId)}));
+    }
+
+    // Every queued address was left on its way by a run that ended: none is mailed, nothing is
+    // logged anew, and the run says it ended, not that it failed.
+    void onlyAddressesLeftOnTheirWayEndTheRun()
+    {
+        const QList<MailRecipient> queued = QueueRecipients(2);
+        db->Run(QStringLiteral("update EmailSendQueue set InFlight='EmailSendLog:77'"));
+        RunMarker::Set(MailSendLogStore::TableName, 77);
+        RunMarker::Release(MailSendLogStore::TableName, 77);
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
+        QVERIFY(attempts.isEmpty());
+        QCOMPARE(outcome.mayHaveGone, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
+        QCOMPARE(outcome.status, MailSendJob::EndedText);
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
+        QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);
+        QVERIFY(!RunMarker::LeftBehind(MailSendLogStore::TableName, 77));
+    }
+
+    // A pending mail whose first write ahead fails stays pending, and the composer keeps it:
+    // nothing was handed over, and it holds no record of a delivery that a save could rewrite.
     void pendingMailWhoseLogNeverWorkedStaysPending()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -374,11 +444,13 @@ private slots:
         settings.sendMaxCount = 1;
         const MailSendJob::Outcome outcome =
             MailSendJob(*db->common).Run(input, settings, {LoopbackMailbox(server)}, {}, {});
-        QCOMPARE(server.Received(), 1);
-        QCOMPARE(outcome.unloggedAddresses, QStringList({QStringLiteral("r1@example.cn")}));
+        QCOMPARE(server.Received(), 0);
+        QVERIFY2(outcome.logError.contains(QStringLiteral("磁盘已满")), qPrintable(outcome.logError));
         QCOMPARE(outcome.pendingId, input.logId);
         QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QStringLiteral("2")}));
-        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 2);
+        QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 3);
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue where InFlight is null")),
+                 QStringList({QStringLiteral("3")}));
     }
 
     void twoLoopbackServersShareTheRun()

@@ -30,18 +30,29 @@ private slots:
     void init() { db = std::make_unique<EmbeddedCommon>(); }
     void cleanup() { db.reset(); }
 
+    // A batch is logged and its queue rows marked before it is handed over; they leave the
+    // queue once it was delivered.
     void deliveredBatchIsLoggedAndLeavesTheQueue()
     {
         db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId) values ('张三', 'z@example.cn', '甲公司', 'bob')"));
         const qint64 queueId = db->Column(QStringLiteral("select ID from EmailSendQueue")).first().toLongLong();
         MailSendLogStore store(*db->common, -1);
         store.Begin(QStringLiteral("<%姓名%>您好"), QStringLiteral("<p>正文</p>"), QString());
-        store.LogDelivered({MailRecipient{QStringLiteral("z@example.cn"), QStringLiteral("张三"), QStringLiteral("甲公司"), queueId},
-                            MailRecipient{QStringLiteral("typed@example.cn"), QString(), QString(), 0}});
+        const QList<MailRecipient> batch{
+            MailRecipient{QStringLiteral("z@example.cn"), QStringLiteral("张三"), QStringLiteral("甲公司"), queueId},
+            MailRecipient{QStringLiteral("typed@example.cn"), QString(), QString(), 0}};
+        QCOMPARE(store.WriteAhead(batch).size(), 2);
         QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")),
                  QStringList({QStringLiteral("<%姓名%>您好|1")}));
         QCOMPARE(db->Column(QStringLiteral("select coalesce(姓名,'') || '|' || Email || '|' || 单位 from EmailSendLogAddr order by ID")),
                  QStringList({QStringLiteral("张三|z@example.cn|甲公司"), QStringLiteral("|typed@example.cn|新Email地址")}));
+        QCOMPARE(db->Column(QStringLiteral("select InFlight from EmailSendQueue")),
+                 QStringList({QStringLiteral("EmailSendLog:%1").arg(store.LogId())}));
+        // A second run finds the row carried: it may not go with it.
+        MailSendLogStore other(*db->common, -1);
+        other.Begin(QStringLiteral("s"), QStringLiteral("h"), QString());
+        QVERIFY(other.WriteAhead(batch.mid(0, 1)).isEmpty());
+        store.Delivered();
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
     }
 
@@ -64,16 +75,43 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({QStringLiteral("saved@example.cn")}));
     }
 
-    void pendingMailBecomesSentWithItsFirstDelivery()
+    // The first batch on its way makes a pending mail the sent one (its text written with the
+    // delivery), and its other recipients a new pending mail; a batch that did not go out puts
+    // everything back as it was.
+    void pendingMailBecomesSentWithItsFirstBatch_data()
     {
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("delivered") << true;
+        QTest::newRow("not delivered") << false;
+    }
+    void pendingMailBecomesSentWithItsFirstBatch()
+    {
+        QFETCH(bool, delivered);
         const qint64 id = SavePending();
+        db->Run(QStringLiteral("insert into EmailSendLogAddr (邮件编号, Email, UserId) values (?, 'typed@example.cn', 'bob')"), {id});
         MailSendLogStore store(*db->common, id);
         store.Begin(QStringLiteral("新标题"), QStringLiteral("h"), QString());
-        store.LogDelivered({MailRecipient{QStringLiteral("typed@example.cn"), QString(), QString(), 0}});
-        QCOMPARE(store.LogId(), id);
-        QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog")),
-                 QStringList({QString::number(id) + QStringLiteral("|新标题|1")}));
-        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({QStringLiteral("typed@example.cn")}));
+        store.WriteAhead({MailRecipient{QStringLiteral("typed@example.cn"), QString(), QString(), 0}});
+        QVERIFY(!store.IsPending());
+        const qint64 rest = store.RestId();
+        // As a kill would leave it: the pending mail no longer lists the address on its way.
+        QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog order by ID")),
+                 QStringList({QStringLiteral("%1|待发|1").arg(id), QStringLiteral("%1|待发|2").arg(rest)}));
+        QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by 邮件编号")),
+                 QStringList({QStringLiteral("%1|typed@example.cn").arg(id), QStringLiteral("%1|saved@example.cn").arg(rest)}));
+        if (delivered) {
+            store.Delivered();
+            QCOMPARE(store.LogId(), id);
+            QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog order by ID")),
+                     QStringList({QStringLiteral("%1|新标题|1").arg(id), QStringLiteral("%1|待发|2").arg(rest)}));
+        } else {
+            store.Release();
+            QVERIFY(store.IsPending());
+            QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog")),
+                     QStringList({QStringLiteral("%1|待发|2").arg(id)}));
+            QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by Email")),
+                     QStringList({QStringLiteral("%1|saved@example.cn").arg(id), QStringLiteral("%1|typed@example.cn").arg(id)}));
+        }
     }
 
     void pendingSaveKeepsItsId()
@@ -88,6 +126,22 @@ private slots:
                  QStringList({QStringLiteral("z@example.cn|甲"), QStringLiteral("t@example.cn|新Email地址")}));
         const qint64 fresh = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("新"), QString(), {}, {});
         QVERIFY(fresh != id);
+    }
+
+    // A queued address on its way (or left there by a run that ended) may have received the
+    // mail: a save never lists it in the pending mail.
+    void pendingSaveLeavesOutAddressesInFlight()
+    {
+        db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId) values ('张三', 'z@example.cn', '甲', 'bob')"));
+        db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId, InFlight) "
+                               "values ('李四', 'l@example.cn', '乙', 'bob', 'EmailSendLog:9')"));
+        const QStringList ids = db->Column(QStringLiteral("select ID from EmailSendQueue order by ID"));
+        const QList<MailRecipient> recipients{{QStringLiteral("z@example.cn"), QStringLiteral("张三"), QStringLiteral("甲"), ids[0].toLongLong()},
+                                              {QStringLiteral("l@example.cn"), QStringLiteral("李四"), QStringLiteral("乙"), ids[1].toLongLong()},
+                                              {QStringLiteral("t@example.cn"), QString(), QString(), 0}};
+        const qint64 id = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("改"), QStringLiteral("h"), {}, recipients);
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by ID").arg(id)),
+                 QStringList({QStringLiteral("z@example.cn"), QStringLiteral("t@example.cn")}));
     }
 
     // A pending mail keeps copies of its pictures and files: the user's own may move or go.

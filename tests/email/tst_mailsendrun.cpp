@@ -47,6 +47,8 @@ struct StepWays
 {
     bool lateToAbort = false;
     std::function<void(int attempt)> duringFinish;
+    // The pause before each hand-over goes into the journal too.
+    bool notesWaits = false;
 };
 
 class StepMailbox : public BatchSender
@@ -66,6 +68,11 @@ public:
     {
         prepared_ = addresses.join(u',');
         *journal_ << address_ + QStringLiteral(" takes ") + prepared_;
+    }
+    void AwaitPace() override
+    {
+        if (ways_.notesWaits)
+            *journal_ << address_ + QStringLiteral(" waits");
     }
     void Start() override
     {
@@ -303,6 +310,65 @@ private slots:
         QVERIFY(result.stopped);
         QVERIFY(!result.cancelled);
         QCOMPARE(result.batchesDelivered, 1);
+    }
+
+    // Every hand-over is written ahead right before it, after the mailbox's pause: a batch the
+    // write-ahead thins out goes with the rest only, one it empties goes not at all, a refused
+    // batch is released before it is tried again, and a write-ahead that fails stops the run
+    // before its hand-over.
+    void everyHandOverIsWrittenAhead()
+    {
+        QStringList journal;
+        const auto joined = [](const QList<MailRecipient> &batch) {
+            QStringList addresses;
+            for (const MailRecipient &recipient : batch)
+                addresses << recipient.address;
+            return addresses.join(u',');
+        };
+        bool writable = true;
+        MailSendRun::Hooks hooks;
+        hooks.WriteAhead = [&](QList<MailRecipient> &batch) {
+            journal << QStringLiteral("ahead ") + joined(batch);
+            // r3 left the queue, r5 and r6 belong to another run.
+            batch.removeIf([](const MailRecipient &recipient) {
+                return recipient.address == QLatin1String("r3@example.cn") || recipient.queueId >= 5;
+            });
+            return writable;
+        };
+        hooks.NotDelivered = [&](const QList<MailRecipient> &batch) {
+            journal << QStringLiteral("released ") + joined(batch);
+            return true;
+        };
+        hooks.Delivered = [&](const QList<MailRecipient> &batch) {
+            journal << QStringLiteral("logged ") + joined(batch);
+            return true;
+        };
+        StepWays ways;
+        ways.notesWaits = true;
+        std::vector<std::unique_ptr<BatchSender>> senders;
+        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>({2}), &journal, ways));
+        MailSendRun::Result result = MailSendRun::Run(Recipients(6), 2, senders, hooks);
+        QCOMPARE(journal, QStringList({
+                              "A waits", "ahead r1@example.cn,r2@example.cn", "A takes r1@example.cn,r2@example.cn",
+                              "A starts r1@example.cn,r2@example.cn", "A takes r3@example.cn,r4@example.cn",
+                              "A delivers r1@example.cn,r2@example.cn", "logged r1@example.cn,r2@example.cn",
+                              "A waits", "ahead r3@example.cn,r4@example.cn", "A takes r4@example.cn",
+                              "A starts r4@example.cn", "A takes r5@example.cn,r6@example.cn", "A fails r4@example.cn",
+                              "released r4@example.cn",
+                              "A waits", "ahead r4@example.cn", "A takes r4@example.cn", "A starts r4@example.cn",
+                              "A takes r5@example.cn,r6@example.cn", "A delivers r4@example.cn", "logged r4@example.cn",
+                              "A waits", "ahead r5@example.cn,r6@example.cn"}));
+        QVERIFY(!result.stopped);
+        QCOMPARE(result.batchesDelivered, 2);
+
+        journal.clear();
+        writable = false;
+        senders.clear();
+        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), QList<int>(), &journal, ways));
+        result = MailSendRun::Run(Recipients(2), 1, senders, hooks);
+        QCOMPARE(journal, QStringList({"A waits", "ahead r1@example.cn"}));
+        QVERIFY(result.stopped);
+        QVERIFY(!result.deliveredAny);
     }
 };
 

@@ -1,0 +1,174 @@
+// A mail run whose program is killed after the SMTP server took a batch: a second process sends
+// through a loopback server that saves the message and holds its answer, and is killed (SIGKILL)
+// while it waits for that answer, before anything after the hand-over is written. The next send
+// never mails that batch again: a queued address is taken out of the list as may-have-gone, and
+// a pending mail no longer lists it.
+#include "email/MailSendJob.h"
+#include "email/MailSendLogStore.h"
+#include "LoopbackServer.h"
+#include "tests/core/EmbeddedCommon.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+
+namespace {
+
+const char KillFolderVariable[] = "PELMARK_TEST_MAIL_KILL_FOLDER";
+const char KillPortVariable[] = "PELMARK_TEST_MAIL_KILL_PORT";
+const char KillPendingVariable[] = "PELMARK_TEST_MAIL_KILL_PENDING";
+
+// The first address makes the server hold its answer until the sender is killed.
+const QStringList KillRunAddresses{QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
+                            QStringLiteral("r3@example.cn")};
+
+QList<MailRecipient> KillRunQueue(TCommon &common)
+{
+    QList<MailRecipient> recipients;
+    QSqlQuery rows = common.ExecSql(
+        QStringLiteral("select ID, Email, 姓名, 单位 from EmailSendQueue where UserId=? order by ID"), {common.CurrentUserId});
+    while (rows.next())
+        recipients << MailRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                    rows.value(0).toLongLong()};
+    return recipients;
+}
+
+// The addresses of a pending mail as the composer reopens them: typed ones.
+QList<MailRecipient> KillRunPending(TCommon &common, qint64 logId)
+{
+    QList<MailRecipient> recipients;
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"), {logId});
+    while (rows.next())
+        recipients << MailRecipient{rows.value(0).toString(), QString(), QStringLiteral("新Email地址"), 0};
+    return recipients;
+}
+
+MailSendJob::Input KillRunInput(const QList<MailRecipient> &recipients, qint64 logId)
+{
+    MailSendJob::Input input;
+    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
+    input.composition.subject = QStringLiteral("通知");
+    input.recipients = recipients;
+    input.logId = logId;
+    return input;
+}
+
+MailboxRow KillRunMailbox(int port)
+{
+    MailboxRow row;
+    row.id = 1;
+    row.email = QStringLiteral("me@example.cn");
+    row.smtpAddr = QStringLiteral("127.0.0.1");
+    row.smtpPort = port;
+    return row;
+}
+
+MailSettingsRow KillRunSettings()
+{
+    MailSettingsRow settings;
+    settings.sendMaxCount = 1;
+    return settings;
+}
+
+} // namespace
+
+class TestMailSendKill : public QObject
+{
+    Q_OBJECT
+private slots:
+    void takenBatchIsNeverMailedTwice_data();
+    void takenBatchIsNeverMailedTwice();
+    // The second process's part; skipped when the test runs on its own.
+    void killedChild();
+};
+
+void TestMailSendKill::takenBatchIsNeverMailedTwice_data()
+{
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("queued addresses of a new mail") << false;
+    QTest::newRow("a pending mail") << true;
+}
+
+void TestMailSendKill::takenBatchIsNeverMailedTwice()
+{
+    QFETCH(bool, pending);
+    LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+    QVERIFY(server.IsRunning());
+    EmbeddedCommon db;
+    qint64 pendingId = -1;
+    if (pending) {
+        QList<MailRecipient> typed;
+        for (const QString &address : KillRunAddresses)
+            typed << MailRecipient{address, QString(), QStringLiteral("新Email地址"), 0};
+        pendingId = MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, typed);
+    } else {
+        for (const QString &address : KillRunAddresses)
+            db.Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId, 发送) values ('客户', ?, '公司', 'bob', 1)"),
+                   {address});
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(KillFolderVariable), db.home.path());
+    environment.insert(QString::fromLatin1(KillPortVariable), QString::number(server.port));
+    environment.insert(QString::fromLatin1(KillPendingVariable), QString::number(pendingId));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("tst_mailsendkill"), QStringLiteral("killedChild")});
+    QVERIFY(child.waitForStarted());
+    // The server has the first message and holds its answer: the sender waits for it.
+    QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 30000);
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The next send of the same user: the queue as the composer lists it, or the pending mail
+    // the user reopens.
+    MailSendJob::Input input;
+    if (pending) {
+        const QStringList rows = db.Column(QStringLiteral("select ID from EmailSendLog where 状态=2"));
+        QCOMPARE(rows.size(), 1);
+        const qint64 rest = rows.first().toLongLong();
+        input = KillRunInput(KillRunPending(*db.common, rest), rest);
+    } else {
+        QCOMPARE(KillRunQueue(*db.common).size(), 3);
+        input = KillRunInput(KillRunQueue(*db.common), -1);
+    }
+    const MailSendJob::Outcome outcome =
+        MailSendJob(*db.common).Run(input, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
+    QCOMPARE(server.Received(), 3);
+    for (int n = 2; n <= 3; ++n)
+        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({KillRunAddresses[n - 1]}));
+    QCOMPARE(outcome.mayHaveGone, pending ? QStringList() : QStringList({KillRunAddresses.first()}));
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
+    // The killed run's record holds the address that may have received the mail; nothing is
+    // pending any more, and every address is logged once.
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态=2")), QStringList({QStringLiteral("0")}));
+    const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
+    if (pending)
+        QCOMPARE(killedRun.toLongLong(), pendingId);
+    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=") + killedRun),
+             QStringList({KillRunAddresses.first()}));
+    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by Email")),
+             QStringList({KillRunAddresses[0], KillRunAddresses[1], KillRunAddresses[2]}));
+}
+
+void TestMailSendKill::killedChild()
+{
+    const QByteArray folder = qgetenv(KillFolderVariable);
+    if (folder.isEmpty())
+        QSKIP("the second process of takenBatchIsNeverMailedTwice");
+    qputenv("PELMARK_HOME", folder);
+    qputenv(DatabaseConnection::AdminPasswordVariable, "secret");
+    TCommon common;
+    common.CurrentUserId = QStringLiteral("bob");
+    const qint64 pendingId = qgetenv(KillPendingVariable).toLongLong();
+    const MailSendJob::Input input =
+        KillRunInput(pendingId == -1 ? KillRunQueue(common) : KillRunPending(common, pendingId), pendingId);
+    MailSendJob(common).Run(input, KillRunSettings(), {KillRunMailbox(qgetenv(KillPortVariable).toInt())}, {}, {});
+    QFAIL("the run was not killed");
+}
+
+QTEST_MAIN(TestMailSendKill)
+#include "tst_mailsendkill.moc"
