@@ -251,6 +251,11 @@ void TestSchemaUpgrade::earlierDatabaseKeepsItsProductsWhereTheyWere()
 
         QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
 
+        // Every step since reached the database, whatever the number it stopped at.
+        QCOMPARE(Schema::SchemaVersionOf(db), Schema::UpgradeSteps(Schema::Backend::Sqlite).last().number);
+        for (const QString &table : {QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue")})
+            QCOMPARE(scalar(QStringLiteral("select count(*) from pragma_table_info('%1') where name='InFlight'").arg(table)).toInt(), 1);
+
         // One installed group, top level, with the captions a new group starts with.
         QCOMPARE(scalar(QStringLiteral("select count(*) from ProduceGroup where Title='全部商品'")).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("select count(*) from ProduceGroup where IsRoot=1")).toInt(), 1);
