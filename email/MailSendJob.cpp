@@ -62,7 +62,9 @@ MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(commo
 
 MailSendJob::SenderFactory MailSendJob::EmailSenders(SenderHooks hooks)
 {
-    return [hooks](const MailboxRow &mailbox, const MailSettingsRow &settings, EmailMessage *message) {
+    // A certificate the user refused is not asked about again for the run's other mailboxes.
+    const RunRefusals refusals;
+    return [hooks, refusals](const MailboxRow &mailbox, const MailSettingsRow &settings, EmailMessage *message) {
         auto sender = std::make_unique<EmailSender>(mailbox.smtpAddr, mailbox.smtpPort, mailbox.smtpUser,
                                                     mailbox.smtpPassword, mailbox.email, mailbox.replyEmail,
                                                     settings.bccSend, settings.sendInterval);
@@ -71,9 +73,10 @@ MailSendJob::SenderFactory MailSendJob::EmailSenders(SenderHooks hooks)
         if (hooks.Status)
             sender->SetEvents({OnMainThread(hooks.Status), {}});
         if (hooks.DecideTrust) {
-            sender->DecideTrust = [decide = hooks.DecideTrust, mailbox](const TrustQuestion &question, ServerTrust &trust) {
-                return decide(mailbox, question, trust);
-            };
+            sender->DecideTrust = refusals.Wrap(
+                [decide = hooks.DecideTrust, mailbox](const TrustQuestion &question, ServerTrust &trust) {
+                    return decide(mailbox, question, trust);
+                });
         }
         return std::make_unique<EmailSenderBatch>(std::move(sender));
     };

@@ -7,6 +7,8 @@
 #include "email/EmailReceiver.h"
 #include "email/EmailSender.h"
 #include "email/MailReceiveRun.h"
+#include "email/MailSendJob.h"
+#include "email/EmailSenderBatch.h"
 #include "email/TemplateUpload.h"
 #include "LoopbackServer.h"
 #include "MimeReadBack.h"
@@ -273,6 +275,35 @@ private slots:
             for (const char *address : {"a@example.cn", "b@example.cn", "c@example.cn"}) {
                 QCOMPARE(sender->Send({QString::fromLatin1(address)}, {QString()}), EmailSender::ConnectFailed);
                 QVERIFY2(sender->LastError.contains(tls.certificate.Fingerprint()), qPrintable(sender->LastError));
+            }
+            QCOMPARE(decider.asked.size(), run);
+        }
+        QCOMPARE(tls.server.Received(), 0);
+    }
+
+    // Two mailboxes of one send run on the same server: its certificate, refused for the first,
+    // is not asked about again for the second; a new run asks again.
+    void refusedCertificateIsAskedOncePerSendRun()
+    {
+        SelfSignedServer tls(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(tls.IsRunning());
+        EmailMessage message = PlainMail();
+        RecordingDecider decider{false, {}};
+        MailSendJob::SenderHooks hooks;
+        hooks.DecideTrust = [&decider](const MailboxRow &, const TrustQuestion &question, ServerTrust &trust) {
+            return decider.Decider()(question, trust);
+        };
+        for (int run = 1; run <= 2; ++run) {
+            const MailSendJob::SenderFactory senders = MailSendJob::EmailSenders(hooks);
+            for (const char *from : {"one@example.cn", "two@example.cn"}) {
+                MailboxRow mailbox;
+                mailbox.email = QString::fromLatin1(from);
+                mailbox.smtpAddr = QStringLiteral("127.0.0.1");
+                mailbox.smtpPort = tls.server.port;
+                mailbox.smtpUser = QStringLiteral("me");
+                mailbox.smtpPassword = QStringLiteral("pw");
+                const std::unique_ptr<BatchSender> sender = senders(mailbox, MailSettingsRow(), &message);
+                QCOMPARE(sender->Send({QStringLiteral("a@example.cn")}, {QString()}), EmailSender::ConnectFailed);
             }
             QCOMPARE(decider.asked.size(), run);
         }
