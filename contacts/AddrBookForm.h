@@ -195,6 +195,8 @@ private:
     // layout the grid had.
     void RestoreLayout();
     void SaveLayout();
+    // The detail panel's height kept in save.dat.
+    void RestoreDetailHeight();
     void FieldsAboutToChange();
     void FieldsChanged();
     void BuildCommandBar();
