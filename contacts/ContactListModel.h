@@ -44,9 +44,9 @@ public:
     // (a search): the first page is read first and the count goes on from where its scan
     // stopped. Fewer rows than a page are the whole count; in the table's own order the rows
     // after the page's last are counted. So the table is read once, where a count and then a page
-    // of few matches would each read most of it. (A count over the window of the page's
-    // statement reads the table once too, but keeps every row it counts: 16 times a scan when most
-    // rows match.)
+    // of few matches would each read most of it. (The page's statement could carry the count as
+    // "count(*) over ()", but SQLite keeps every row it counts for that: sixteen times a scan
+    // when most rows match.)
     enum class Counting { Alone, AfterFirstPage };
 
     explicit ContactListModel(QObject *parent = nullptr);
