@@ -36,6 +36,7 @@ for count in "$@"; do
   printf '  %-38s %s\n' "name search (beside one scan)" "$(figure 'search by name' "$work/list.txt")"
   printf '  %-38s %s\n' "pinyin search (beside one scan)" "$(figure 'search by pinyin' "$work/list.txt")"
   printf '  %-38s %s\n' "group of a tenth (beside page + count)" "$(figure 'switch to a group' "$work/list.txt")"
+  printf '  %-38s %s\n' "name search, sorted (beside one scan)" "$(figure 'search by name, sorted' "$work/list.txt")"
   printf '  %-38s %s\n' "click, 500,000 calls logged" "$(figure 'click on a contact' "$work/list.txt")"
   printf '  %-38s %s\n' "of the click, the calls' look-up" "$(figure "of the click" "$work/list.txt")"
   printf '  %-38s %s\n' "marks cleared at exit" "$(figure 'marks cleared' "$work/list.txt")"

@@ -1,12 +1,14 @@
 // Opens the contact list window offscreen on the contacts of a CSV file and times what a user
 // waits for: the first screen, a search by name and one by pinyin initials, a switch to a group
-// holding a tenth of the contacts, a click on a contact with 500,000 calls logged, and the marks
-// cleared at program exit. Each view is timed from the action until the window has painted what
-// changed, the mean of a few repetitions after an untimed one, the window settled before each
-// (built and shown apart).
-// Beside each view the sqlite3 shell does the least work for the same screen on the same file:
-// the first 128 rows of the same filter in the same order and their count (for a search, the one
-// scan of its filter), timed by the shell itself, the mean of a few rounds.
+// holding a tenth of the contacts, a search by name in a list sorted by name, a click on a
+// contact with 500,000 calls logged, and the marks cleared at program exit. Each view is timed
+// from the action until the window has painted what changed, the mean of a few repetitions after
+// an untimed one, the window settled before each (built and shown apart).
+// Beside each view the sqlite3 shell does the least work for the same screen on the same file,
+// timed by the shell itself, the mean of a few rounds: for the first screen and the group, the
+// first 128 rows of the same filter in the same order and their count; for a search, which has to
+// test every row, one scan of its filter (its count), against the program's whole search, its
+// count, its first page and the marks cleared before it included.
 // The bench and the shells it starts run on one CPU (BenchShell::StayOnThisCpu), so that both
 // sides of each ratio come from the same CPU.
 //
@@ -65,6 +67,16 @@ double ShellFirstScreen(const QString &database, const ContactListModel &model, 
                                         {QStringLiteral("select * from addrbook\n") + filter + model.Order()
                                              + QStringLiteral(" limit ") + QString::number(ContactListModel::PageSize),
                                          QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(filter)},
+                                        ShellRounds, folder + QStringLiteral("/shell-times.txt"));
+}
+
+// The seconds of the shell's one scan of the view's filter: its count, which tests every row
+// for a search and keeps none of them.
+double ShellOneScan(const QString &database, const ContactListModel &model, const QString &folder)
+{
+    return BenchShell::StatementSeconds(database,
+                                        {QStringLiteral("select count(*) from addrbook\n")
+                                         + ContactCountFilter(ShellFilter(model.Filter()))},
                                         ShellRounds, folder + QStringLiteral("/shell-times.txt"));
 }
 
@@ -253,11 +265,11 @@ int main(int argc, char *argv[])
     };
     const double search = MeanSeconds(searchFor(QStringLiteral("张伟")));
     const int found = form.ADOQuery1->RecordCount();
-    const double shellSearch = ShellFirstScreen(database, *form.ADOQuery1, folder);
+    const double shellSearch = ShellOneScan(database, *form.ADOQuery1, folder);
 
     const double pinyin = MeanSeconds(searchFor(QStringLiteral("zw")));
     const int pinyinFound = form.ADOQuery1->RecordCount();
-    const double shellPinyin = ShellFirstScreen(database, *form.ADOQuery1, folder);
+    const double shellPinyin = ShellOneScan(database, *form.ADOQuery1, folder);
 
     // Each switch from all contacts, as a click in the group tree does it.
     const ContactGroupSelection tenth{groupId, QString::number(groupId), QStringLiteral("十分之一"), QString()};
@@ -268,6 +280,14 @@ int main(int argc, char *argv[])
     const int inGroup = form.ADOQuery1->RecordCount();
     const double shellGroup = ShellFirstScreen(database, *form.ADOQuery1, folder);
 
+    // All contacts sorted by name with a title click, untimed; then the search in that order.
+    form.GroupTreeChange(all, true);
+    form.DBGridEh1TitleClick(form.ADOQuery1->FieldIndex(QStringLiteral("姓名")));
+    ShowChanges();
+    const double sortedSearch = MeanSeconds(searchFor(QStringLiteral("张伟")));
+    const int sortedFound = form.ADOQuery1->RecordCount();
+    const double shellSortedSearch = ShellOneScan(database, *form.ADOQuery1, folder);
+
     // What the program runs at exit for the contacts list: the marks of the user's contacts cleared.
     clock.restart();
     common.ExecSql(ClearSelectionSql(QStringLiteral(" where userid=?")), {common.CurrentUserId});
@@ -277,6 +297,7 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("search by name", found, search, shellSearch);
     BenchShell::PrintBeside("search by pinyin initials", pinyinFound, pinyin, shellPinyin);
     BenchShell::PrintBeside("switch to a group of a tenth", inGroup, group, shellGroup);
+    BenchShell::PrintBeside("search by name, sorted by name", sortedFound, sortedSearch, shellSortedSearch);
     std::printf("%-40s %8d rows %9.4f s\n", "click on a contact with 500,000 calls", CallsOfContact, click);
     std::printf("%-40s %8d rows %9.4f s\n", "of the click, the calls' look-up", callsRead, clickSql);
     std::printf("%-40s %8d rows %9.4f s\n", "marks cleared at exit", rows, exit);

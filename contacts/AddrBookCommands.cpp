@@ -1,4 +1,5 @@
-// TAddrBookForm: the commands of the tool bar, the pop-up menu and the duplicates panel.
+// TAddrBookForm: the commands of the tool bar (search and refresh among them), the pop-up menu
+// and the duplicates panel.
 
 #include "contacts/AddrBookForm.h"
 
@@ -8,6 +9,7 @@
 #include "core/Common.h"
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
+#include "core/SearchForm.h"
 #include "core/WindowOpeners.h"
 
 #include <QComboBox>
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -61,6 +65,20 @@ void AddGroupEntry(QMenu &menu, const ContactGroupList &groups, int id,
     sub->addSeparator();
     for (const int child : children)
         AddGroupEntry(*sub, groups, child, choose);
+}
+
+// The search form's kind of a field: how it writes the field's condition.
+SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record)
+{
+    if (field.boolean)
+        return SearchFieldKind::Boolean;
+    const int type = field.source >= 0 ? record.field(field.source).metaType().id() : QMetaType::QString;
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate || field.name == QStringLiteral("生日")
+        || field.name == QStringLiteral("客户记录日期"))
+        return SearchFieldKind::DateTime;
+    if (type == QMetaType::Int || type == QMetaType::LongLong)
+        return SearchFieldKind::Integer;
+    return SearchFieldKind::Text;
 }
 
 } // namespace
@@ -129,6 +147,72 @@ void TAddrBookForm::BuildDuplicatesPanel(QWidget *parent)
         if (row != previous)
             DuplicateRowChanged(row);
     });
+}
+
+void TAddrBookForm::Button3Click()
+{
+    try {
+        const QList<ContactField> &fields = contacts_.Fields();
+        if (fields.isEmpty())
+            return;
+        TSearchForm form(this, session_);
+        const QSqlRecord stored = Common->ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
+        for (int i = 1; i < fields.size(); ++i) {
+            if (fields[i].hidden || fields[i].kind != ContactField::Data)
+                continue;
+            const SearchFieldKind kind = SearchKindOf(fields[i], stored);
+            form.AddField(MakeSearchField(fields[i].label, fields[i].name, kind,
+                                          kind == SearchFieldKind::DateTime ? SearchDateTag::DateAndTime : 0));
+        }
+        form.SelectField(QStringLiteral("单位"));
+        if (form.exec() != QDialog::Accepted)
+            return;
+        state_.ExtraCondition = form.Condition();
+    } catch (const SqlError &error) {
+        Inform(QStringLiteral("查询失败 原因：") + error.Text());
+        return;
+    }
+    if (!ClearAndLoad())
+        return;
+    if (contacts_.IsOpen() && contacts_.RecordCount() == 0)
+        Inform(ListMessage::NothingFound);
+    Label6->setVisible(!state_.ExtraCondition.isEmpty());
+}
+
+void TAddrBookForm::Button6Click()
+{
+    Label6->hide();
+    state_.ExtraCondition.clear();
+    ClearAndLoad();
+}
+
+void TAddrBookForm::ChangeMarks(MarkChange change)
+{
+    if (!contacts_.IsOpen())
+        return;
+    const int row = DBGridEh1->currentIndex().row();
+    try {
+        state_.ChangeMarks(change);
+    } catch (const SqlError &error) {
+        InformSaveFailed(error.Text());
+        return;
+    }
+    ShowRow(row);
+}
+
+void TAddrBookForm::N11Click()
+{
+    ChangeMarks(MarkChange::All);
+}
+
+void TAddrBookForm::N12Click()
+{
+    ChangeMarks(MarkChange::None);
+}
+
+void TAddrBookForm::N13Click()
+{
+    ChangeMarks(MarkChange::Invert);
 }
 
 void TAddrBookForm::ReloadKeepingPosition()

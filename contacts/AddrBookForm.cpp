@@ -1,30 +1,24 @@
+// TAddrBookForm: the window's controls, loading the list with its filter, the quick queries,
+// the check marks, the picker and the window's events. The grid is AddrBookGrid.cpp, the contact
+// editor AddrBookEditor.cpp, the tool bar's and pop-up menu's commands AddrBookCommands.cpp.
+
 #include "contacts/AddrBookForm.h"
 
-#include "contacts/CachedScrollBar.h"
 #include "contacts/ContactMessages.h"
 #include "contacts/ContactDetailPanel.h"
-#include "contacts/ContactGridLayout.h"
 #include "contacts/FrozenColumns.h"
 #include "contacts/GroupTreeView.h"
-#include "contacts/LinkManFieldBinding.h"
-#include "contacts/LinkManForm.h"
-#include "contacts/LinkManRecord.h"
 #include "core/Common.h"
-#include "core/DataFolder.h"
-#include "core/IniFileRM.h"
 #include "core/ListQuery.h"
 #include "core/ListSession.h"
 #include "core/MessageBoxes.h"
-#include "core/SearchForm.h"
 #include "core/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +26,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSplitter>
-#include <QStyledItemDelegate>
-#include <QSqlField>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -41,61 +33,6 @@
 #include <QVBoxLayout>
 
 TAddrBookForm *AddrBookForm = nullptr;
-
-namespace {
-
-const QString SaveFile = QStringLiteral("save.dat");
-const QString GridSection = QStringLiteral("DbGrid");
-const QString GridKey = QStringLiteral("AddrBookForm.DBGridEh1");
-constexpr int DetailPanelHeight = 230;
-
-// The tick and name columns stay in view.
-constexpr int FrozenColumnCount = 2;
-
-SearchFieldKind SearchKindOf(const ContactField &field, const QSqlRecord &record)
-{
-    if (field.boolean)
-        return SearchFieldKind::Boolean;
-    const int type = field.source >= 0 ? record.field(field.source).metaType().id() : QMetaType::QString;
-    if (type == QMetaType::QDateTime || type == QMetaType::QDate || field.name == QStringLiteral("生日")
-        || field.name == QStringLiteral("客户记录日期"))
-        return SearchFieldKind::DateTime;
-    if (type == QMetaType::Int || type == QMetaType::LongLong)
-        return SearchFieldKind::Integer;
-    return SearchFieldKind::Text;
-}
-
-// Cells take no more than their column holds, as the editor's boxes do.
-class ColumnWidthDelegate : public QStyledItemDelegate
-{
-public:
-    ColumnWidthDelegate(const ContactListModel &contacts, QObject *parent)
-        : QStyledItemDelegate(parent), contacts_(contacts)
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && index.column() < contacts_.Fields().size())
-            LimitToColumnWidth(edit, contacts_.Fields()[index.column()].name);
-        return editor;
-    }
-
-private:
-    const ContactListModel &contacts_;
-};
-
-bool ContactEditorOpen()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QStringLiteral("LinkManForm") && window->isVisible())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 TAddrBookForm::TAddrBookForm(QWidget *owner) : TAddrBookForm(owner, false) {}
 
@@ -254,73 +191,6 @@ void TAddrBookForm::BuildQuickQueryBar()
     connect(Edit2, &QLineEdit::returnPressed, this, &TAddrBookForm::NewSpeedButton11Click);
 }
 
-void TAddrBookForm::SetUpGrid()
-{
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setModel(&contacts_);
-    // The bars are repainted at every load; a million rows and a group of them often look alike.
-    DBGridEh1->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, DBGridEh1));
-    DBGridEh1->setHorizontalScrollBar(new CachedScrollBar(Qt::Horizontal, DBGridEh1));
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    // Sorting is the title click's own (DBGridEh1TitleClick): the view's built-in sorting would
-    // also run for every change of the marker, a restored one included.
-    DBGridEh1->setSortingEnabled(false);
-    QHeaderView *header = DBGridEh1->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->setSectionsMovable(true);
-    DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
-    DBGridEh1->verticalHeader()->setVisible(false);
-    FrozenCols = new FrozenColumns(*DBGridEh1, FrozenColumnCount);
-    QTableView *frozen = FrozenCols->View();
-    for (QTableView *view : {DBGridEh1, frozen}) {
-        view->setItemDelegate(new ColumnWidthDelegate(contacts_, view));
-        view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
-        connect(view, &QTableView::clicked, this, &TAddrBookForm::DBGridEh1CellClick);
-        connect(view, &QTableView::doubleClicked, this,
-                [this](const QModelIndex &index) { ShowContactEditor(index.row()); });
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(view, &QWidget::customContextMenuRequested, this,
-                [this, view](const QPoint &at) { PopupMenu2->popup(view->viewport()->mapToGlobal(at)); });
-    }
-    // The frozen view takes no focus: a click in it goes to the grid, which keeps the keys.
-    connect(frozen, &QTableView::pressed, DBGridEh1, [this] { DBGridEh1->setFocus(); });
-    connect(header, &QHeaderView::sectionClicked, this, &TAddrBookForm::DBGridEh1TitleClick);
-    connect(FrozenCols, &FrozenColumns::SectionClicked, this, &TAddrBookForm::DBGridEh1TitleClick);
-    contacts_.BeforePost = [this](int row, const QString &field, const QVariant &, const QVariant &after) {
-        LogInlineEdit(row, field, after);
-    };
-    contacts_.EditError = [this](const QString &error) { InformSaveFailed(error); };
-    contacts_.LoadError = [this](const QString &error) {
-        Label2->setText(QStringLiteral("0条"));
-        InformQueryFailed(error);
-    };
-    connect(&contacts_, &QAbstractItemModel::modelAboutToBeReset, this, &TAddrBookForm::FieldsAboutToChange);
-    connect(&contacts_, &QAbstractItemModel::modelReset, this, [this] {
-        Label2->setText(QString::number(contacts_.RecordCount()) + QStringLiteral("条"));
-        FieldsChanged();
-    });
-    state_.SelectedCountChanged = [this](int count) { Label5->setText(QString::number(count)); };
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { contacts_.SetCurrentRow(current.row()); });
-    connect(&contacts_, &ContactListModel::CurrentRowChanged, this, &TAddrBookForm::ShowDetail);
-    connect(detailPanel_, &TContactDetailPanel::AttachmentsSaved, this,
-            [this](int contactId, const QString &) { ContactSaved(contactId); });
-}
-
-void TAddrBookForm::ReadFields()
-{
-    try {
-        contacts_.ReadFields(*Common);
-    } catch (const SqlError &error) {
-        InformQueryFailed(error.Text());
-    }
-}
-
 void TAddrBookForm::FormCreate()
 {
     contacts_.Close();
@@ -341,10 +211,7 @@ void TAddrBookForm::FormCreate()
         LoadContacts();
         Panel4->hide();
     }
-    const int height =
-        TIniFileRM(DataFolder::FilePath(SaveFile)).ReadInteger(QStringLiteral("SplitSize"), QStringLiteral("AddrBook1"),
-                                                              DetailPanelHeight);
-    Splitter2->setSizes({qMax(100, 600 - height), height});
+    RestoreDetailHeight();
 }
 
 void TAddrBookForm::FormActivate()
@@ -357,71 +224,6 @@ void TAddrBookForm::FormActivate()
 void TAddrBookForm::FormDestroy()
 {
     SaveLayout();
-}
-
-void TAddrBookForm::RestoreLayout()
-{
-    const QList<ContactField> &fields = contacts_.Fields();
-    if (layoutApplied_ || fields.isEmpty())
-        return;
-    layoutApplied_ = true;
-    ApplyDesignLayout(*DBGridEh1, fields);
-    const QString saved = TIniFile(DataFolder::FilePath(SaveFile)).ReadString(GridSection, GridKey, QString());
-    if (const std::optional<GridLayoutState> layout = ReadSavedGridLayout(saved, fields))
-        ApplyGridLayout(*DBGridEh1, fields, *layout);
-    // Sort markers are not restored.
-    ShowSortMarker();
-    // A group chosen before the fields were known limits the columns now.
-    if (!groupFields_.isEmpty())
-        ApplyGroupColumns(groupFields_);
-    FrozenCols->Update();
-}
-
-void TAddrBookForm::FieldsAboutToChange()
-{
-    fieldNamesBefore_.clear();
-    for (const ContactField &field : contacts_.Fields())
-        fieldNamesBefore_ << field.name;
-    layoutBefore_.reset();
-    if (layoutApplied_ && !contacts_.Fields().isEmpty())
-        layoutBefore_ = CaptureGridLayout(*DBGridEh1, contacts_.Fields());
-}
-
-void TAddrBookForm::FieldsChanged()
-{
-    QStringList names;
-    for (const ContactField &field : contacts_.Fields())
-        names << field.name;
-    if (names == fieldNamesBefore_)
-        return;
-    if (!layoutApplied_) {
-        RestoreLayout();
-        return;
-    }
-    // A column came or went: the grid's columns are laid out again by name.
-    ApplyDesignLayout(*DBGridEh1, contacts_.Fields());
-    if (layoutBefore_)
-        ApplyGridLayout(*DBGridEh1, contacts_.Fields(), *layoutBefore_);
-    ApplyGroupColumns(groupFields_);
-    // A sort on a dropped column went with it.
-    ShowSortMarker();
-    FrozenCols->Update();
-}
-
-void TAddrBookForm::SaveLayout()
-{
-    try {
-        if (layoutApplied_ && !contacts_.Fields().isEmpty()) {
-            TIniFile(DataFolder::FilePath(SaveFile))
-                .WriteString(GridSection, GridKey, WriteGridLayout(CaptureGridLayout(*DBGridEh1, contacts_.Fields())));
-        }
-        if (!pickerMode_ && Splitter2->sizes().size() == 2) {
-            TIniFileRM(DataFolder::FilePath(SaveFile))
-                .WriteInteger(QStringLiteral("SplitSize"), QStringLiteral("AddrBook1"), Splitter2->sizes().at(1));
-        }
-    } catch (const TIniWriteError &) {
-        // A layout that cannot be kept is not worth a message at shut-down.
-    }
 }
 
 void TAddrBookForm::LoadContacts()
@@ -479,40 +281,6 @@ void TAddrBookForm::ContactSaved(int contactId)
     }
 }
 
-void TAddrBookForm::DBGridEh1CellClick(const QModelIndex &index)
-{
-    contacts_.SetCurrentRow(index.row());
-    const bool firstColumn = DBGridEh1->horizontalHeader()->visualIndex(index.column()) == 0;
-    // The click itself gives the grid the focus, also in a window that was not active yet.
-    DBGridEh1->setFocus();
-    if (firstColumn && DBGridEh1->selectionModel()->selectedRows().size() <= 1)
-        state_.ToggleSelection(index.row());
-}
-
-void TAddrBookForm::DBGridEh1TitleClick(int column)
-{
-    // Ctrl with the click adds the column to the sort, as the grid's multi-sort does.
-    const bool addToSort = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    const int row = DBGridEh1->currentIndex().row();
-    contacts_.SortBy(column, addToSort);
-    ShowSortMarker();
-    ShowRow(row);
-}
-
-void TAddrBookForm::ShowSortMarker()
-{
-    // The header marks the first sort column; with several, the titles number them.
-    QHeaderView *header = DBGridEh1->horizontalHeader();
-    const ContactSortOrder &order = contacts_.SortOrder();
-    if (order.IsEmpty()) {
-        header->setSortIndicator(-1, Qt::AscendingOrder);
-        return;
-    }
-    const ContactSortOrder::Key &first = order.Keys().first();
-    header->setSortIndicator(contacts_.FieldIndex(first.column),
-                             first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
 void TAddrBookForm::ShowDetail(int row)
 {
     if (pickerMode_)
@@ -540,67 +308,6 @@ void TAddrBookForm::ShowDetail(int row)
     } catch (const SqlError &error) {
         InformQueryFailed(error.Text());
     }
-}
-
-void TAddrBookForm::ShowContactEditor(int row)
-{
-    if (row < 0 || row >= contacts_.RecordCount()) {
-        Inform(QStringLiteral("当前记录为空，无法操作"));
-        return;
-    }
-    try {
-        LinkManRecord record = LinkManRecord::ForContact(*Common, contacts_.KeyAt(row));
-        RunContactEditor(record, row);
-    } catch (const SqlError &error) {
-        InformQueryFailed(error.Text());
-    }
-}
-
-void TAddrBookForm::RunContactEditor(LinkManRecord &record, int rowBefore)
-{
-    TLinkManForm editor(this, *Common, record);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    if (contacts_.IsOpen()) {
-        try {
-            contacts_.Refresh();
-        } catch (const SqlError &error) {
-            Label2->setText(QStringLiteral("0条"));
-            InformQueryFailed(error.Text());
-            return;
-        }
-    } else {
-        LoadContacts();
-        if (!contacts_.IsOpen())
-            return;
-    }
-    const int row = contacts_.RowOfKey(record.Id());
-    ShowRow(row >= 0 ? row : rowBefore);
-    // The detail panel shows what was stored.
-    ShowDetail(contacts_.CurrentRow());
-}
-
-void TAddrBookForm::Button1Click()
-{
-    try {
-        LinkManRecord record = LinkManRecord::NewContact(*Common);
-        record.SetValue(QStringLiteral("选择"), 0);
-        const int groupId = pickerMode_ && AddrBookForm ? AddrBookForm->groupId_ : groupId_;
-        if (groupId > 0)
-            record.SetValue(QStringLiteral("分组编号"), groupId);
-        RunContactEditor(record, DBGridEh1->currentIndex().row());
-    } catch (const SqlError &error) {
-        InformQueryFailed(error.Text());
-    }
-}
-
-void TAddrBookForm::LogInlineEdit(int row, const QString &field, const QVariant &after)
-{
-    if (!LogsInlineEdit(field, ContactEditorOpen()))
-        return;
-    const QString name =
-        field == QStringLiteral("姓名") ? after.toString() : contacts_.Value(row, QStringLiteral("姓名")).toString();
-    Common->LogContactOperation(name, contacts_.KeyAt(row), 1);
 }
 
 void TAddrBookForm::RunQuickQuery(const QString &condition)
@@ -635,43 +342,6 @@ void TAddrBookForm::NewSpeedButton11Click()
     RunQuickQuery(ContactNameCondition(Common->Dialect(), Edit2->text()));
 }
 
-void TAddrBookForm::Button3Click()
-{
-    try {
-        const QList<ContactField> &fields = contacts_.Fields();
-        if (fields.isEmpty())
-            return;
-        TSearchForm form(this, session_);
-        const QSqlRecord stored = Common->ExecSql(QStringLiteral("select * from addrbook where 1=0")).record();
-        for (int i = 1; i < fields.size(); ++i) {
-            if (fields[i].hidden || fields[i].kind != ContactField::Data)
-                continue;
-            const SearchFieldKind kind = SearchKindOf(fields[i], stored);
-            form.AddField(MakeSearchField(fields[i].label, fields[i].name, kind,
-                                          kind == SearchFieldKind::DateTime ? SearchDateTag::DateAndTime : 0));
-        }
-        form.SelectField(QStringLiteral("单位"));
-        if (form.exec() != QDialog::Accepted)
-            return;
-        state_.ExtraCondition = form.Condition();
-    } catch (const SqlError &error) {
-        Inform(QStringLiteral("查询失败 原因：") + error.Text());
-        return;
-    }
-    if (!ClearAndLoad())
-        return;
-    if (contacts_.IsOpen() && contacts_.RecordCount() == 0)
-        Inform(ListMessage::NothingFound);
-    Label6->setVisible(!state_.ExtraCondition.isEmpty());
-}
-
-void TAddrBookForm::Button6Click()
-{
-    Label6->hide();
-    state_.ExtraCondition.clear();
-    ClearAndLoad();
-}
-
 bool TAddrBookForm::ClearAndLoad()
 {
     if (!ClearSelection()) {
@@ -682,44 +352,6 @@ bool TAddrBookForm::ClearAndLoad()
     }
     LoadContacts();
     return true;
-}
-
-void TAddrBookForm::ChangeMarks(MarkChange change)
-{
-    if (!contacts_.IsOpen())
-        return;
-    const int row = DBGridEh1->currentIndex().row();
-    try {
-        state_.ChangeMarks(change);
-    } catch (const SqlError &error) {
-        InformSaveFailed(error.Text());
-        return;
-    }
-    ShowRow(row);
-}
-
-void TAddrBookForm::ShowRow(int row)
-{
-    if (contacts_.RecordCount() == 0)
-        return;
-    const int shown = qBound(0, row, contacts_.RecordCount() - 1);
-    DBGridEh1->setCurrentIndex(contacts_.index(shown, DBGridEh1->currentIndex().column() < 0 ? 0 : DBGridEh1->currentIndex().column()));
-    contacts_.SetCurrentRow(shown);
-}
-
-void TAddrBookForm::N11Click()
-{
-    ChangeMarks(MarkChange::All);
-}
-
-void TAddrBookForm::N12Click()
-{
-    ChangeMarks(MarkChange::None);
-}
-
-void TAddrBookForm::N13Click()
-{
-    ChangeMarks(MarkChange::Invert);
 }
 
 void TAddrBookForm::Button9Click()
@@ -769,18 +401,6 @@ void TAddrBookForm::GroupTreeChange(const ContactGroupSelection &selection, bool
     Label3->setText(QStringLiteral("分组:") + selection.caption);
     Label6->hide();
     ApplyGroupColumns(selection.fields);
-}
-
-void TAddrBookForm::ApplyGroupColumns(const QString &groupFields)
-{
-    const QList<ContactField> &fields = contacts_.Fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].hidden || fields[i].name == QStringLiteral("选择"))
-            continue;
-        DBGridEh1->setColumnHidden(i, !GroupShowsColumn(groupFields, fields[i].label));
-    }
-    groupFields_ = groupFields;
-    FrozenCols->Update();
 }
 
 bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)

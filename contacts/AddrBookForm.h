@@ -2,7 +2,10 @@
 // The contact list window (caption "客户资料"): the group caption and counters, the quick-query
 // bar, the grid over the contact dataset and the detail panel below it. The shared instance
 // AddrBookForm lives for the whole run and is filtered by the contact group tree; further
-// instances are modal pickers. The rules live in ContactListState.
+// instances are modal pickers. The rules live in ContactListState; the window's own code is
+// AddrBookForm.cpp (controls, loading, quick queries, marks, picker), AddrBookGrid.cpp (the grid
+// and its layout), AddrBookEditor.cpp (the contact editor) and AddrBookCommands.cpp (the tool bar,
+// the pop-up menu and the duplicates panel).
 
 #include "contacts/ContactCommands.h"
 #include "contacts/ContactGroups.h"
@@ -195,6 +198,8 @@ private:
     // layout the grid had.
     void RestoreLayout();
     void SaveLayout();
+    // The detail panel's height kept in save.dat.
+    void RestoreDetailHeight();
     void FieldsAboutToChange();
     void FieldsChanged();
     void BuildCommandBar();

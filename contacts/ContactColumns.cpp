@@ -57,14 +57,12 @@ void ReadWidth(ContactColumn &column, const QSqlField &field, const QString &dec
                                               QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = sized.match(declaredType);
         if (match.hasMatch()) {
-            column.width = match.captured(3).toInt();
-            column.countsBytes = match.captured(1).isEmpty();
+            column.limit = {match.captured(3).toInt(), match.captured(1).isEmpty()};
         }
         return;
     }
     if (field.length() > 0 && field.length() < 8000) {
-        column.width = field.length();
-        column.countsBytes = field.typeID() != OdbcWideChar && field.typeID() != OdbcWideVarChar;
+        column.limit = {field.length(), field.typeID() != OdbcWideChar && field.typeID() != OdbcWideVarChar};
     }
 }
 
@@ -115,18 +113,41 @@ QList<ContactColumn> ReadColumns(TCommon &common, const QString &select, const Q
     QList<ContactColumn> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QString type = declared.value(record.fieldName(i));
-        ContactColumn column{record.fieldName(i), KindOf(record.field(i).metaType(), type)};
+        ContactColumn column{record.fieldName(i), KindOf(record.field(i).metaType(), type), {}};
         ReadWidth(column, record.field(i), type);
         columns << column;
     }
     return columns;
 }
 
-QString CutToColumnWidth(const QString &text, int width, bool countsBytes)
+QString CutToColumnWidth(const QString &text, ColumnWidth width)
 {
-    if (width <= 0)
+    if (width.width <= 0)
         return text;
-    return countsBytes ? Gbk::LeftBytes(text, width) : text.left(width);
+    return width.countsBytes ? Gbk::LeftBytes(text, width.width) : text.left(width.width);
+}
+
+ColumnWidth ContactColumnWidth(const QString &column)
+{
+    static const QHash<QString, ColumnWidth> widths = {
+        {QStringLiteral("姓名"), {25, false}},         {QStringLiteral("性别"), {4, false}},
+        {QStringLiteral("单位"), {30, false}},         {QStringLiteral("部门"), {15, false}},
+        {QStringLiteral("职务"), {10, false}},         {QStringLiteral("移动电话1"), {15, false}},
+        {QStringLiteral("移动电话2"), {15, false}},    {QStringLiteral("固定电话1"), {35, false}},
+        {QStringLiteral("固定电话2"), {35, false}},    {QStringLiteral("传真"), {20, false}},
+        {QStringLiteral("会员卡项"), {30, false}},     {QStringLiteral("会员卡号"), {40, true}},
+        {QStringLiteral("会员折扣"), {20, true}},      {QStringLiteral("QQ"), {20, true}},
+        {QStringLiteral("MSN"), {50, true}},           {QStringLiteral("电子邮件地址"), {50, false}},
+        {QStringLiteral("地址"), {50, false}},         {QStringLiteral("邮编"), {10, false}},
+        {QStringLiteral("网址"), {35, false}},         {QStringLiteral("证件号码"), {30, true}},
+        {QStringLiteral("证件类型"), {20, false}},     {QStringLiteral("机会主题"), {30, false}},
+        {QStringLiteral("机会负责人"), {20, false}},   {QStringLiteral("机会等级"), {15, false}},
+        {QStringLiteral("阶段状态"), {15, false}},     {QStringLiteral("机会描述"), {100, false}},
+        {QStringLiteral("发展策略目的"), {20, false}}, {QStringLiteral("实施策略手段"), {20, false}},
+        {QStringLiteral("策略实施描述"), {100, false}}, {QStringLiteral("备注"), {255, false}},
+        {QStringLiteral("UserId"), {20, true}},
+    };
+    return widths.value(column);
 }
 
 QList<ContactColumn> ReadContactColumns(TCommon &common)

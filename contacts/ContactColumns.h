@@ -1,7 +1,7 @@
 #pragma once
-// The columns of the contact table as the import, the export and the column manager need them:
-// their kinds (SQLite's driver reports dates and bits as text, its declared types tell them
-// apart) and the user-defined columns kept in step in AddField and addrbook.
+// The columns of the contact table as the import, the export, the column manager and the editor
+// need them: their kinds (SQLite's driver reports dates and bits as text, its declared types tell
+// them apart), their widths, and the user-defined columns kept in step in AddField and addrbook.
 
 #include "core/SqlDialect.h"
 
@@ -16,18 +16,26 @@ class TCommon;
 // LargeInteger: 64-bit, which the CSV export writes as text, beyond a spreadsheet's precision.
 enum class ColumnKind { Text, DateTime, Bool, Integer, LargeInteger, Real };
 
-struct ContactColumn
+// How much a text column holds: characters of a national text column, GBK bytes of the others
+// (what the server counts); 0 for no limit.
+struct ColumnWidth
 {
-    QString name;
-    ColumnKind kind = ColumnKind::Text;
-    // How much a text column holds: characters of a national text column, GBK bytes of the
-    // others (what the server counts); 0 for no limit.
     int width = 0;
     bool countsBytes = false;
 };
 
+struct ContactColumn
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    ColumnWidth limit;
+};
+
 // The text cut to a column's width, never in the middle of a character.
-QString CutToColumnWidth(const QString &text, int width, bool countsBytes);
+QString CutToColumnWidth(const QString &text, ColumnWidth width);
+// The width of one of addrbook's own text columns as the schema declares it (nvarchar counts
+// characters, varchar bytes), known without asking the database; {} for any other column.
+ColumnWidth ContactColumnWidth(const QString &column);
 
 // Declared column types of a table on SQLite (name → type); empty on other backends.
 QHash<QString, QString> DeclaredColumnTypes(TCommon &common, const QString &table);

@@ -292,10 +292,10 @@ bool ContactImport::SlotRow::CutTexts(const QList<ContactColumn> &widths)
 {
     bool cut = false;
     for (qsizetype slot = 0; slot < values.size(); ++slot) {
-        if (!isSet[slot] || widths[slot].width <= 0 || values[slot].typeId() != QMetaType::QString)
+        if (!isSet[slot] || widths[slot].limit.width <= 0 || values[slot].typeId() != QMetaType::QString)
             continue;
         const QString text = values[slot].toString();
-        const QString fitting = CutToColumnWidth(text, widths[slot].width, widths[slot].countsBytes);
+        const QString fitting = CutToColumnWidth(text, widths[slot].limit);
         if (fitting.size() != text.size()) {
             values[slot] = fitting;
             cut = true;

@@ -43,10 +43,12 @@ QString DisplayText(const QVariant &value)
 }
 
 // Rows read once from first to last, without the driver keeping a copy of each.
-QSqlQuery ForwardQuery(TCommon &common, const QString &sql)
+QSqlQuery ForwardQuery(TCommon &common, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = common.PrepareSql(sql);
     query.setForwardOnly(true);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     TCommon::ExecPrepared(query);
     return query;
 }
@@ -63,10 +65,11 @@ QString ContactListModel::Order() const
     return sortOrder_.OrderBy(common_->Dialect(), KeyField);
 }
 
-void ContactListModel::Open(TCommon &common, const QString &filter)
+void ContactListModel::Open(TCommon &common, const QString &filter, Counting counting)
 {
     common_ = &common;
     filter_ = filter;
+    counting_ = counting;
     pagesRead_ = 0;
     Reread(true, 0);
 }
@@ -162,8 +165,30 @@ void ContactListModel::Reread(bool withFields, int currentRow)
 
 void ContactListModel::ReadCount()
 {
+    if (counting_ == Counting::AfterFirstPage) {
+        ReadCountAfterFirstPage();
+        return;
+    }
     QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(filter_));
     count_ = query.next() ? query.value(0).toInt() : 0;
+}
+
+void ContactListModel::ReadCountAfterFirstPage()
+{
+    const QVector<StoredRow> rows = ReadRows(0);
+    count_ = int(rows.size());
+    if (count_ == PageSize) {
+        // Only the table's own order tells where the page's scan stopped; a sort has read every
+        // row of the view for its page, and they are counted anew.
+        const bool keyOrder = sortOrder_.IsEmpty();
+        const QString count = QStringLiteral("select count(*) from addrbook\n") + filter_;
+        QSqlQuery query = keyOrder ? ForwardQuery(*common_, count + QStringLiteral(" and 编号>?"), {rows.last().value(keySource_)})
+                                   : ForwardQuery(*common_, count);
+        const int counted = query.next() ? query.value(0).toInt() : 0;
+        count_ = keyOrder ? PageSize + counted : qMax(PageSize, counted);
+    }
+    pages_.insert(0, rows);
+    ++pagesRead_;
 }
 
 void ContactListModel::ReadLookups()
@@ -186,17 +211,24 @@ ContactListModel::StoredRow ContactListModel::RowValues(const QSqlQuery &query, 
     return values;
 }
 
-void ContactListModel::ReadPage(int page) const
+QVector<ContactListModel::StoredRow> ContactListModel::ReadRows(int first) const
 {
-    const int first = page * PageSize;
-    QVector<StoredRow> rows(qMin(PageSize, count_ - first));
     QSqlQuery query = ForwardQuery(
         *common_, common_->Dialect().SelectPage(first, PageSize, QStringLiteral("* from addrbook\n") + filter_ + Order()));
     // The values alone: a record of each row would copy the columns' names and types too.
     const int columns = query.record().count();
-    // Rows deleted since the count leave the page's last rows empty.
-    for (int row = 0; row < rows.size() && query.next(); ++row)
-        rows[row] = RowValues(query, columns);
+    QVector<StoredRow> rows;
+    while (query.next())
+        rows << RowValues(query, columns);
+    return rows;
+}
+
+void ContactListModel::ReadPage(int page) const
+{
+    const int first = page * PageSize;
+    QVector<StoredRow> rows = ReadRows(first);
+    // Rows deleted since the count leave the page's last rows empty; rows added are not shown.
+    rows.resize(qMin(PageSize, count_ - first));
     pages_.insert(page, rows);
     ++pagesRead_;
 }

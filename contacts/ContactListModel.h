@@ -39,12 +39,22 @@ class ContactListModel : public QAbstractTableModel
 public:
     static constexpr int PageSize = 128;
 
+    // How a view's count is read. Alone: a count of its own, which an index answers without
+    // reading the rows (all contacts, a group). AfterFirstPage, for a filter that tests every row
+    // (a search): the first page is read first and the count goes on from where its scan
+    // stopped. Fewer rows than a page are the whole count; in the table's own order the rows
+    // after the page's last are counted. So the table is read once, where a count and then a page
+    // of few matches would each read most of it. (The page's statement could carry the count as
+    // "count(*) over ()", but SQLite keeps every row it counts for that: sixteen times a scan
+    // when most rows match.)
+    enum class Counting { Alone, AfterFirstPage };
+
     explicit ContactListModel(QObject *parent = nullptr);
 
     // Reads the count of "select * from addrbook" + filter, the fields (kept from the last open
     // while the database's schema version stays the same) and the look-up caches; the rows come a
     // page at a time in the grid's sort order. Throws SqlError; the model is then closed.
-    void Open(TCommon &common, const QString &filter);
+    void Open(TCommon &common, const QString &filter, Counting counting = Counting::Alone);
     // Reads the fields alone, so a closed dataset shows its columns. Throws SqlError.
     void ReadFields(TCommon &common);
     void Close();
@@ -108,6 +118,8 @@ private:
     // Reads the count (and the fields when asked) anew; closes the model and rethrows on failure.
     void Reread(bool withFields, int currentRow);
     void ReadCount();
+    // The first page, then the count of what its scan did not reach.
+    void ReadCountAfterFirstPage();
     // Reads the view again in the sort order; a failure closes the model and drops the sort.
     void ReadSorted();
     // After the fields were read: the sort keeps only columns they still have, the row colour's
@@ -126,12 +138,15 @@ private:
     void SetColumns(const QSqlRecord &columns);
     const StoredRow *Row(int row) const;
     void ReadPage(int page) const;
+    // The rows of the view from the first on, at most PageSize; fewer when the view ends.
+    QVector<StoredRow> ReadRows(int first) const;
     QVariant Shown(int row, const ContactField &field) const;
     QVariant Shown(const StoredRow *values, const ContactField &field) const;
     QVariant CellData(const StoredRow *values, const QModelIndex &index, int role) const;
 
     TCommon *common_ = nullptr;
     QString filter_;
+    Counting counting_ = Counting::Alone;
     ContactSortOrder sortOrder_;
     int count_ = 0;
     QList<ContactField> fields_;

@@ -18,7 +18,10 @@ QString ContactListState::BuildContactFilter() const
 QString ContactListState::LoadContacts()
 {
     try {
-        contacts_.Open(common_, BuildContactFilter());
+        // A search tests every row of the view: it is counted from where its first page stopped.
+        contacts_.Open(common_, BuildContactFilter(),
+                       ExtraCondition.isEmpty() ? ContactListModel::Counting::Alone
+                                                : ContactListModel::Counting::AfterFirstPage);
     } catch (const SqlError &error) {
         ExtraCondition.clear();
         return error.Text();

@@ -1,5 +1,6 @@
 #include "contacts/LinkManFieldBinding.h"
 
+#include "contacts/ContactColumns.h"
 #include "contacts/LinkManRules.h"
 #include "core/CommonFormats.h"
 
@@ -113,7 +114,7 @@ void OptionalDateEdit::TakeCalendarDate(const QDate &date)
 
 void LimitToColumnWidth(QLineEdit *edit, const QString &column)
 {
-    const ColumnWidth width = LinkManColumnWidth(column);
+    const ColumnWidth width = ContactColumnWidth(column);
     if (width.width <= 0)
         return;
     if (width.countsBytes)

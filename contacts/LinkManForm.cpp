@@ -1,6 +1,7 @@
 #include "contacts/LinkManForm.h"
 
 #include "core/WindowOpeners.h"
+#include "contacts/ContactColumns.h"
 #include "contacts/ContactMessages.h"
 #include "contacts/AddrBookForm.h"
 #include "contacts/LinkManFieldBinding.h"
@@ -377,7 +378,7 @@ void TLinkManForm::Bind(const QString &column, QWidget *control, QLabel *label)
 
 void TLinkManForm::LimitToColumn(const QString &column, QWidget *control)
 {
-    const ColumnWidth width = LinkManColumnWidth(column);
+    const ColumnWidth width = ContactColumnWidth(column);
     if (width.width <= 0)
         return;
     QLineEdit *edit = qobject_cast<QLineEdit *>(control);

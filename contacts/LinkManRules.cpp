@@ -6,7 +6,6 @@
 #include "core/Utils.h"
 
 #include <QColor>
-#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -112,33 +111,9 @@ CustomFieldKind CustomFieldKindOf(QMetaType type, const QString &declaredType)
     }
 }
 
-ColumnWidth LinkManColumnWidth(const QString &column)
-{
-    // addrbook as the schema declares it: nvarchar widths count characters, varchar bytes.
-    static const QHash<QString, ColumnWidth> widths = {
-        {QStringLiteral("姓名"), {25, false}},         {QStringLiteral("性别"), {4, false}},
-        {QStringLiteral("单位"), {30, false}},         {QStringLiteral("部门"), {15, false}},
-        {QStringLiteral("职务"), {10, false}},         {QStringLiteral("移动电话1"), {15, false}},
-        {QStringLiteral("移动电话2"), {15, false}},    {QStringLiteral("固定电话1"), {35, false}},
-        {QStringLiteral("固定电话2"), {35, false}},    {QStringLiteral("传真"), {20, false}},
-        {QStringLiteral("会员卡项"), {30, false}},     {QStringLiteral("会员卡号"), {40, true}},
-        {QStringLiteral("会员折扣"), {20, true}},      {QStringLiteral("QQ"), {20, true}},
-        {QStringLiteral("MSN"), {50, true}},           {QStringLiteral("电子邮件地址"), {50, false}},
-        {QStringLiteral("地址"), {50, false}},         {QStringLiteral("邮编"), {10, false}},
-        {QStringLiteral("网址"), {35, false}},         {QStringLiteral("证件号码"), {30, true}},
-        {QStringLiteral("证件类型"), {20, false}},     {QStringLiteral("机会主题"), {30, false}},
-        {QStringLiteral("机会负责人"), {20, false}},   {QStringLiteral("机会等级"), {15, false}},
-        {QStringLiteral("阶段状态"), {15, false}},     {QStringLiteral("机会描述"), {100, false}},
-        {QStringLiteral("发展策略目的"), {20, false}}, {QStringLiteral("实施策略手段"), {20, false}},
-        {QStringLiteral("策略实施描述"), {100, false}}, {QStringLiteral("备注"), {255, false}},
-    };
-    return widths.value(column);
-}
-
 QString FitToColumn(const QString &column, const QString &text)
 {
-    const ColumnWidth width = LinkManColumnWidth(column);
-    return CutToColumnWidth(text, width.width, width.countsBytes);
+    return CutToColumnWidth(text, ContactColumnWidth(column));
 }
 
 int ExcessCharacters(const QString &column, const QString &text)

@@ -50,15 +50,7 @@ QList<CustomFieldPlacement> PlaceCustomFields(const QList<CustomColumn> &columns
 // driver reports only text (declaredType may be empty).
 CustomFieldKind CustomFieldKindOf(QMetaType type, const QString &declaredType);
 
-// How much of a text column fits: characters for national text columns, GBK bytes for the
-// others (what the server counts); 0 for columns without a limit.
-struct ColumnWidth
-{
-    int width = 0;
-    bool countsBytes = false;
-};
-ColumnWidth LinkManColumnWidth(const QString &column);
-// The text cut to the column's width.
+// The text cut to the width of the contact column (ContactColumnWidth).
 QString FitToColumn(const QString &column, const QString &text);
 // Characters of the text past the column's width (0 when it fits); for a column counted in
 // bytes, how many characters at the end would have to go.

@@ -15,6 +15,8 @@
 #include "db/PinyinInitials.h"
 
 #include <QSet>
+#include <algorithm>
+#include <functional>
 #include <QSqlQuery>
 
 namespace {
@@ -51,6 +53,8 @@ private slots:
     void pagesFollowTheGridOrder();
     void columnAddedElsewhereShowsAtTheNextOpen();
     void nameSearchReadsStoredInitials();
+    void searchCountsAndRows_data();
+    void searchCountsAndRows();
     void writersKeepNameInitials_data();
     void writersKeepNameInitials();
     void clearSelectionReadsOnlyMarkedRows_data();
@@ -408,6 +412,85 @@ void TestContactList::nameSearchReadsStoredInitials()
     state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("ls"));
     QVERIFY(state.LoadContacts().isEmpty());
     QCOMPARE(Names(model), (QSet<QString>{"李四"}));
+}
+
+void TestContactList::searchCountsAndRows_data()
+{
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<bool>("sorted"); // by 姓名 descending, else the table's own order
+    QTest::addColumn<QString>("group");
+    for (const bool sorted : {false, true}) {
+        const char *order = sorted ? ", sorted" : "";
+        for (const int matches : {0, 5, ContactListModel::PageSize - 1, ContactListModel::PageSize,
+                                  ContactListModel::PageSize + 1, 300}) {
+            QTest::addRow("%d found%s", matches, order) << matches << sorted << QString();
+            QTest::addRow("%d found in a group%s", matches, order) << matches << sorted << QStringLiteral("2");
+        }
+    }
+}
+
+// A search shows as many rows as match, in the view's order, also across pages, after a sort,
+// and after the marks of the view changed; whether its matches fill less than a page, exactly
+// one or more.
+void TestContactList::searchCountsAndRows()
+{
+    QFETCH(int, matches);
+    QFETCH(bool, sorted);
+    QFETCH(QString, group);
+    ContactListFixture fixture;
+    // Matches among other contacts, their names out of the key's order; in group 2 and in 3.
+    QStringList found;
+    {
+        SqlTransaction transaction(fixture.Common());
+        QSqlQuery insert = fixture.Common().PrepareSql(
+            QStringLiteral("insert into addrbook (姓名, 分组编号, UserId, 选择) values (?, ?, '', 0)"));
+        for (int i = 0; i < 2 * qMax(matches, 200); ++i) {
+            const bool match = i % 2 == 1 && i / 2 < matches;
+            const QString name = (match ? QStringLiteral("查找") : QStringLiteral("其他"))
+                + QStringLiteral("%1").arg((i * 37) % 1000, 3, 10, QLatin1Char('0'));
+            insert.bindValue(0, name);
+            insert.bindValue(1, i % 3 == 0 ? 3 : 2);
+            TCommon::ExecPrepared(insert);
+            if (match && (group.isEmpty() || i % 3 != 0))
+                found << name;
+        }
+        transaction.Commit();
+    }
+    if (sorted)
+        std::sort(found.begin(), found.end(), std::greater<QString>());
+
+    ContactListModel model;
+    ContactListState state(fixture.Common(), model);
+    state.GroupCondition = ContactGroupCondition(group);
+    if (sorted) {
+        QVERIFY(state.LoadContacts().isEmpty());
+        model.sort(model.FieldIndex(QStringLiteral("姓名")), Qt::DescendingOrder);
+    }
+    state.ExtraCondition = ContactNameCondition(fixture.Common().Dialect(), QStringLiteral("查找"));
+    const auto shown = [&model] {
+        QStringList names;
+        for (int row = 0; row < model.RecordCount(); ++row)
+            names << model.Value(row, QStringLiteral("姓名")).toString();
+        return names;
+    };
+    QVERIFY(state.LoadContacts().isEmpty());
+    QCOMPARE(model.RecordCount(), int(found.size()));
+    QCOMPARE(model.rowCount(), int(found.size()));
+    QCOMPARE(shown(), found);
+
+    // All marked: the view read again keeps its count and rows, and counts the marks.
+    state.ChangeMarks(MarkChange::All);
+    QCOMPARE(state.SelectedCount(), int(found.size()));
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), int(found.size()));
+    QCOMPARE(shown(), found);
+    // The other way round, sorted or not.
+    model.sort(model.FieldIndex(QStringLiteral("姓名")), sorted ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (sorted)
+        std::sort(found.begin(), found.end());
+    else
+        std::sort(found.begin(), found.end(), std::greater<QString>());
+    QCOMPARE(model.RecordCount(), int(found.size()));
+    QCOMPARE(shown(), found);
 }
 
 void TestContactList::writersKeepNameInitials_data()

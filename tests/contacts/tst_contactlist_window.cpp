@@ -7,6 +7,7 @@
 
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactDetailPanel.h"
+#include "contacts/ContactListModel.h"
 #include "contacts/GroupTree.h"
 #include "contacts/GroupTreeItems.h"
 #include "contacts/GroupTreeView.h"
@@ -55,6 +56,8 @@ private slots:
     void detailFollowsTheFirstRowOfANewView();
     void groupTreeFiltersTheList();
     void nameQueryAndFailedSearch();
+    void searchShowsItsCount_data();
+    void searchShowsItsCount();
     void pickerHandsOutItsFilter();
     void pickerGroupDropDownFiltersThePicker();
     void pickerOpensInsideTheScreen();
@@ -196,6 +199,55 @@ void TestContactListWindow::nameQueryAndFailedSearch()
     QVERIFY(shown.startsWith(QStringLiteral("查询失败\r\n原因：")));
     QVERIFY(form.ExtraCondition().isEmpty());
     QVERIFY(!form.ADOQuery1->IsOpen());
+}
+
+void TestContactListWindow::searchShowsItsCount_data()
+{
+    QTest::addColumn<int>("matches");
+    for (const int matches : {0, 5, ContactListModel::PageSize, 300})
+        QTest::addRow("%d found", matches) << matches;
+}
+
+// The count label and the rows of a name search, sorted by its title clicks, and cleared again.
+void TestContactListWindow::searchShowsItsCount()
+{
+    QFETCH(int, matches);
+    ContactListFixture fixture;
+    // 40 other contacts, then the matches 查找001, 查找002 ...
+    fixture.Run(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<40) insert into addrbook "
+                               "(姓名, 分组编号, UserId, 选择) select '其他' || i, 2, '', 0 from n"));
+    fixture.Run(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) insert into addrbook "
+                               "(姓名, 分组编号, UserId, 选择) select '查找' || substr('00' || i, -3), 2, '', 0 from n where %1>0")
+                    .arg(matches));
+    const auto nameAt = [](TAddrBookForm &form, int row) {
+        return form.DBGridEh1->model()->data(form.ADOQuery1->index(row, form.ADOQuery1->FieldIndex(QStringLiteral("姓名")))).toString();
+    };
+    const QString last = QStringLiteral("查找%1").arg(matches, 3, 10, QLatin1Char('0'));
+    TAddrBookForm form;
+    form.Edit2->setText(QStringLiteral("查找"));
+    form.NewSpeedButton11Click();
+    QCOMPARE(form.Label2->text(), QStringLiteral("%1条").arg(matches));
+    QCOMPARE(form.DBGridEh1->model()->rowCount(), matches);
+    QVERIFY(!form.Label6->isHidden());
+    if (matches > 0) {
+        QCOMPARE(nameAt(form, 0), QStringLiteral("查找001"));
+        QCOMPARE(nameAt(form, matches - 1), last);
+    }
+    // Twice on the name's title: sorted descending, the same rows and count.
+    const int name = form.ADOQuery1->FieldIndex(QStringLiteral("姓名"));
+    form.DBGridEh1TitleClick(name);
+    form.DBGridEh1TitleClick(name);
+    QCOMPARE(form.Label2->text(), QStringLiteral("%1条").arg(matches));
+    QCOMPARE(form.DBGridEh1->model()->rowCount(), matches);
+    if (matches > 0) {
+        QCOMPARE(nameAt(form, 0), last);
+        QCOMPARE(nameAt(form, matches - 1), QStringLiteral("查找001"));
+    }
+
+    form.Edit2->clear();
+    form.NewSpeedButton11Click();
+    QCOMPARE(form.Label2->text(), QStringLiteral("%1条").arg(10 + 40 + matches));
+    QVERIFY(form.Label6->isHidden());
 }
 
 void TestContactListWindow::pickerHandsOutItsFilter()

@@ -1,6 +1,8 @@
 // A database made by an earlier build gains the contacts' stored pinyin initials, the index of
 // marked contacts and the history look-ups' indexes at login; the SQL Server steps make the same.
+// The contact columns' widths the program knows are those both schemas declare.
 
+#include "contacts/ContactColumns.h"
 #include "core/Common.h"
 #include "core/Connection.h"
 #include "db/PinyinInitials.h"
@@ -67,6 +69,22 @@ QSet<QString> IndexNames(const QString &script)
     return names;
 }
 
+// The columns of addrbook's create statement in a schema script: name and declared type.
+QList<QPair<QString, QString>> AddrbookColumns(const QString &script)
+{
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (dbo\\.)?addrbook \\(\\n(.*?)\\n\\)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression column(QStringLiteral("^\\s*(\\S+)\\s+(\\S+)"));
+    QList<QPair<QString, QString>> columns;
+    const QRegularExpressionMatch block = table.match(script);
+    for (const QString &line : block.captured(2).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = column.match(line);
+        if (match.hasMatch())
+            columns << qMakePair(match.captured(1), match.captured(2));
+    }
+    return columns;
+}
+
 } // namespace
 
 class TestContactSchema : public QObject
@@ -77,6 +95,8 @@ private slots:
     void oldDatabaseGainsInitialsAndIndexesAtLogin();
     void sqlServerStepsMakeTheSame_data();
     void sqlServerStepsMakeTheSame();
+    void knownWidthsAreTheSchemas_data();
+    void knownWidthsAreTheSchemas();
 };
 
 void TestContactSchema::oldDatabaseGainsInitialsAndIndexesAtLogin()
@@ -135,6 +155,35 @@ void TestContactSchema::sqlServerStepsMakeTheSame()
     QVERIFY(!server.isEmpty() && !embedded.isEmpty());
     QVERIFY2(server.contains(statement), qPrintable(server));
     QCOMPARE(IndexNames(server), IndexNames(embedded));
+}
+
+void TestContactSchema::knownWidthsAreTheSchemas_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("embedded") << "sqlite/01_tables.sql";
+    QTest::newRow("SQL Server") << "mssql/01_tables.sql";
+}
+
+void TestContactSchema::knownWidthsAreTheSchemas()
+{
+    QFETCH(QString, script);
+    static const QRegularExpression sized(QStringLiteral("^(n?)varchar\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const QList<QPair<QString, QString>> columns =
+        AddrbookColumns(ReadResource(QStringLiteral(PELMARK_DB_SOURCE_DIR "/") + script));
+    QVERIFY(columns.size() > 30);
+    int texts = 0;
+    for (const auto &[name, type] : columns) {
+        const ColumnWidth known = ContactColumnWidth(name);
+        const QRegularExpressionMatch match = sized.match(type);
+        if (!match.hasMatch()) {
+            QVERIFY2(known.width == 0, qPrintable(name));
+            continue;
+        }
+        ++texts;
+        QVERIFY2(known.width == match.captured(2).toInt(), qPrintable(name + QLatin1Char(' ') + type));
+        QVERIFY2(known.countsBytes == match.captured(1).isEmpty(), qPrintable(name + QLatin1Char(' ') + type));
+    }
+    QCOMPARE(texts, 31);
 }
 
 QTEST_MAIN(TestContactSchema)
