@@ -3,6 +3,7 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactColumns.h"
 #include "core/Common.h"
+#include "core/DialogButtonRow.h"
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 
@@ -42,14 +43,9 @@ TAddFieldFrm::TAddFieldFrm(QWidget *owner) : QDialog(owner)
     }
     RadioGroup1->button(0)->setChecked(true);
     layout->addWidget(types);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    layout->addLayout(DialogButtonRow(this, ok, QStringLiteral("确定(&O)"), cancel, QStringLiteral("取消(&C)")));
     connect(ok, &QPushButton::clicked, this, &TAddFieldFrm::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,7 +1,7 @@
 #include "messaging/SchTimeSelectForm.h"
 
 #include "core/MessageBoxes.h"
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsSchedule.h"
 

@@ -5,7 +5,7 @@
 #include "core/SearchForm.h"
 #include "core/TopFrame.h"
 #include "core/XlsxExport.h"
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 #include "messaging/GridColumns.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/SendLogQueries.h"

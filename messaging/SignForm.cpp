@@ -1,7 +1,7 @@
 #include "messaging/SignForm.h"
 
 #include "core/DataFolder.h"
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 #include "messaging/SmsWindowSettings.h"
 
 #include <QHBoxLayout>

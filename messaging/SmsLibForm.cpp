@@ -3,7 +3,7 @@
 #include "core/Common.h"
 #include "core/InputBoxForm.h"
 #include "core/MessageBoxes.h"
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 #include "messaging/PhraseLibrary.h"
 #include "messaging/SmsDatabaseStep.h"
 #include "messaging/SmsMessages.h"

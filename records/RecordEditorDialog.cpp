@@ -2,6 +2,7 @@
 
 #include "core/AttachedFilesView.h"
 #include "core/Common.h"
+#include "core/DialogButtonRow.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowOpeners.h"
 #include "records/CustomerPick.h"
@@ -73,13 +74,9 @@ void TRecordEditorDialog::AddFilesPage(const AttachedFileTable &table)
 
 QHBoxLayout *TRecordEditorDialog::AddButtonRow(QBoxLayout &layout)
 {
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QHBoxLayout *buttons = DialogButtonRow(this, ok, QStringLiteral("确定(&O)"), cancel, QStringLiteral("取消(&C)"));
     layout.addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TRecordEditorDialog::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &TRecordEditorDialog::Button2Click);

@@ -1,7 +1,7 @@
 #include "shell/PasswordChangeForm.h"
 
 #include "core/MessageBoxes.h"
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 #include "messaging/HandlerErrors.h"
 #include "shell/PasswordChange.h"
 

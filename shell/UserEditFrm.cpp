@@ -1,7 +1,7 @@
 #include "shell/UserEditFrm.h"
 
 #include "core/MessageBoxes.h"
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 #include "messaging/HandlerErrors.h"
 #include "shell/UserState.h"
 #include "shell/UserStore.h"

@@ -1,4 +1,4 @@
-#include "messaging/DialogButtonRow.h"
+#include "core/DialogButtonRow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
