@@ -304,74 +304,39 @@ void TFaxSendForm::SendMessages(const QString &schedule)
     job.receiverName = Edit3->text();
     job.file = DocumentPaths().value(0);
     job.schedule = schedule;
-
-    Button1->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-    });
-    MediaSendOutcome outcome;
-    if (!DatabaseStep(HandlerError::SaveFailed, [&] { outcome = RunSendLoop(job); }))
-        return;
-    AfterSend(outcome);
+    job.pendingId = PendingId;
+    RunSend(job, FaxRunTexts());
 }
 
-MediaSendOutcome TFaxSendForm::RunSendLoop(const MediaSendJob &job)
+const MediaRunTexts &TFaxSendForm::FaxRunTexts()
 {
-    const MediaComposerRun run{this, status_, CheckListBox1, FaxSendingStatus,
-                               [this](const QString &question) { return AskRetry(question); }};
-    return RunMediaComposerSend(run, common_, gateway_, job, Aborted);
+    static const MediaRunTexts texts{FaxMessage::Sent,    FaxMessage::SendEnded,         FaxMessage::SendFailed,
+                                     FaxMessage::Stopped, FaxMessage::EndedWithFailures, FaxMessage::LeftNumbers,
+                                     FaxMessage::LogFailed, FaxSendingStatus};
+    return texts;
 }
 
-void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
+QList<MediaRecipient> TFaxSendForm::RecipientsLeft() const
 {
-    if (outcome.sentAnything) {
-        status_->setText(FaxMessage::SendEnded);
-        RefreshShownBalance(2);
-        ReloadLogWindow();
-    } else {
-        status_->setText(FaxMessage::SendFailed);
-    }
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    if (!outcome.logError.isEmpty())
-        Inform(LogFailureMessage(FaxMessage::LogFailed, outcome));
+    return TickedRecipients();
+}
 
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
-    if (!clean) {
-        UpdateSelectedCount(-999);
-        Inform((outcome.aborted ? FaxMessage::Stopped : FaxMessage::EndedWithFailures) + FaxMessage::LeftNumbers);
-    } else {
-        Edit1->clear();
-        RichEdit1->clear();
-        Edit2->clear();
-        Edit3->clear();
-        ListView1->clear();
-        ShowDocuments();
-        status_->setText(FaxMessage::Sent);
-        Inform(FaxMessage::Sent);
-    }
-    QList<MediaRecipient> left;
-    DatabaseStep(HandlerError::QueryFailed, [&] { left = TickedRecipients(); });
-    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
-    case PendingAfterSend::None:
-        break;
-    case PendingAfterSend::Rewrite:
-        SaveAsPending();
-        break;
-    case PendingAfterSend::Delete: {
-        MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
-        if (DatabaseStep(HandlerError::DeleteFailed, [&] {
-                const QString documents = PendingDocuments(PendingId);
-                log.DeleteMessage(PendingId);
-                DropUnusedFaxCopies(common_, documents);
-            }))
-            ReloadLogWindow();
-        FormClose();
-        accept();
-        break;
-    }
-    }
+void TFaxSendForm::ClearSentMessage()
+{
+    Edit1->clear();
+    RichEdit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    ListView1->clear();
+    ShowDocuments();
+}
+
+void TFaxSendForm::DeletePendingMessage()
+{
+    MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
+    const QString documents = PendingDocuments(PendingId);
+    log.DeleteMessage(PendingId);
+    DropUnusedFaxCopies(common_, documents);
 }
 
 void TFaxSendForm::SaveAsPending()

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
+#include "media-messages/FaxComposition.h"
 #include "media-messages/MediaComposerRun.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/QueueGrid.h"
@@ -14,6 +15,7 @@
 #include "messaging/SmsWindowSettings.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +28,11 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft)
+{
+    return numbersLeft ? firstLine + leftNumbers : firstLine.trimmed();
+}
 
 TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
                                QString settingsFile)
@@ -323,4 +330,63 @@ QHBoxLayout *TMediaSendForm::BuildButtonRow(const QString &pendingCaption, const
     connect(Button1, &QPushButton::clicked, this, send);
     connect(Button2, &QPushButton::clicked, this, &TMediaSendForm::CancelClick);
     return buttons;
+}
+
+void TMediaSendForm::RunSend(const MediaSendJob &job, const MediaRunTexts &texts)
+{
+    Button1->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    const auto enable = qScopeGuard([this] {
+        Button1->setEnabled(true);
+        BitBtn1->setEnabled(true);
+    });
+    const MediaComposerRun run{this, status_, CheckListBox1, texts.sendingStatus,
+                               [this](const QString &question) { return AskRetry(question); }};
+    MediaSendOutcome outcome;
+    if (!DatabaseStep(HandlerError::SaveFailed,
+                      [&] { outcome = RunMediaComposerSend(run, common_, gateway_, job, Aborted); }))
+        return;
+    AfterSend(outcome, texts);
+}
+
+void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTexts &texts)
+{
+    if (outcome.sentAnything) {
+        status_->setText(texts.sendEnded);
+        RefreshShownBalance(2);
+        ReloadLogWindow();
+    } else {
+        status_->setText(texts.sendFailed);
+    }
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    if (!outcome.logError.isEmpty())
+        Inform(LogFailureMessage(texts.logFailed, outcome));
+    if (const QString stop = RunStopText(outcome); !stop.isEmpty())
+        Inform(stop);
+
+    QList<MediaRecipient> left;
+    DatabaseStep(HandlerError::QueryFailed, [&] { left = RecipientsLeft(); });
+    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    if (!clean) {
+        UpdateSelectedCount(-999);
+        Inform(MediaRunEndText(outcome.aborted ? texts.stopped : texts.endedWithFailures, texts.leftNumbers,
+                               !left.isEmpty()));
+    } else {
+        ClearSentMessage();
+        status_->setText(texts.sent);
+        Inform(texts.sent);
+    }
+    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
+    case PendingAfterSend::None:
+        break;
+    case PendingAfterSend::Rewrite:
+        SaveAsPending();
+        break;
+    case PendingAfterSend::Delete:
+        if (DatabaseStep(HandlerError::DeleteFailed, [this] { DeletePendingMessage(); }))
+            ReloadLogWindow();
+        FormClose();
+        accept();
+        break;
+    }
 }

@@ -117,24 +117,47 @@ void MediaSendLog::CompleteInterrupted()
     }
 }
 
-void MediaSendLog::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
-                            quint32 clientSeq)
+void MediaSendLog::InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq)
 {
-    const qint64 seq = clientSeq;
+    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,?,?,?,?,?)")
+                                              .arg(tables_.numbers, tables_.numberColumn));
+    InsertRecipientRows(insert, logId, recipients, tables_.typedUnit, clientSeq, userId_);
+}
+
+bool MediaSendLog::IsPending(qint64 id)
+{
+    if (id == -1)
+        return false;
+    QSqlQuery found = common_.ExecSql(QStringLiteral("select ID from %1 where ID=? and [状态]=?").arg(tables_.log),
+                                      {id, MediaLogState::Pending});
+    return found.next();
+}
+
+void MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+{
     SqlTransaction transaction(common_);
-    for (const QString &number : typedNumbers)
-        common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,'',?,?,?,?)")
-                            .arg(tables_.numbers, tables_.numberColumn),
-                        {logId, number, tables_.typedUnit, seq, userId_});
-    if (!queueIds.isEmpty()) {
-        const QString ids = SqlLiteral::NumberList(queueIds);
-        common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) "
-                                       "select ?,姓名,手机号码,单位,?,userId from sendqueue where ID in (%3) and userId=?")
-                            .arg(tables_.numbers, tables_.numberColumn, ids),
-                        {logId, seq, userId_});
-        DeleteQueueRows(queueIds);
+    InsertNumberRows(logId, batch, QVariant(QMetaType(QMetaType::LongLong)));
+    if (IsPending(pendingId)) {
+        for (const MediaRecipient &recipient : batch)
+            common_.ExecSql(QStringLiteral("delete from %1 where ID=? and %2=?").arg(tables_.numbers, tables_.numberColumn),
+                            {pendingId, recipient.number});
     }
     transaction.Commit();
+}
+
+void MediaSendLog::Withdraw(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+{
+    SqlTransaction transaction(common_);
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=? and ClientSeq is null").arg(tables_.numbers), {logId});
+    if (IsPending(pendingId))
+        InsertPendingRows(pendingId, batch);
+    transaction.Commit();
+}
+
+void MediaSendLog::SetClientSeq(qint64 logId, quint32 clientSeq)
+{
+    common_.ExecSql(QStringLiteral("update %1 set ClientSeq=? where ID=? and ClientSeq is null").arg(tables_.numbers),
+                    {qint64(clientSeq), logId});
 }
 
 void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)
@@ -147,17 +170,6 @@ void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, cons
     }
     values << logId;
     common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
-}
-
-void MediaSendLog::LogRecipients(qint64 logId, const QList<MediaRecipient> &recipients, quint32 clientSeq)
-{
-    const qint64 seq = clientSeq;
-    SqlTransaction transaction(common_);
-    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,?,?,?,?,?)")
-                                              .arg(tables_.numbers, tables_.numberColumn));
-    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, tables_.typedUnit, seq, userId_);
-    DeleteQueueRows(queueIds);
-    transaction.Commit();
 }
 
 void MediaSendLog::DeleteQueueRows(const QList<qint64> &queueIds)
@@ -200,6 +212,13 @@ qint64 MediaSendLog::SavePending(qint64 pendingId, const MediaLogFields &fields,
                         values);
         common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {id});
     }
+    InsertPendingRows(id, recipients);
+    transaction.Commit();
+    return id;
+}
+
+void MediaSendLog::InsertPendingRows(qint64 id, const QList<MediaRecipient> &recipients)
+{
     QSqlQuery insert = common_.PrepareSql(
         QStringLiteral("insert into %1 (ID,姓名,%2,单位,UserId) values (?,?,?,?,?)").arg(tables_.numbers, tables_.numberColumn));
     for (const MediaRecipient &recipient : recipients) {
@@ -211,6 +230,4 @@ qint64 MediaSendLog::SavePending(qint64 pendingId, const MediaLogFields &fields,
         insert.addBindValue(userId_);
         TCommon::ExecPrepared(insert);
     }
-    transaction.Commit();
-    return id;
 }

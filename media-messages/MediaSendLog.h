@@ -51,15 +51,18 @@ public:
     // The run's own row, state 3, with the message's fields and the start time, so that a run
     // the program never finished can still be completed; returns its ID.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
-    // One accepted batch: a number row per typed number and per queue row (name, number, unit
-    // and owner copied), all with the batch's sequence number, and the queue rows deleted.
-    void LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds, quint32 clientSeq);
-    // The same rows written from the recipients as the run holds them, for a batch whose queue
-    // rows may be gone already; the queue rows still there are deleted.
-    void LogRecipients(qint64 logId, const QList<MediaRecipient> &recipients, quint32 clientSeq);
+    // Before a batch's call: its number rows written under the run's row without a sequence
+    // number (in flight), and taken from the pending message being sent again, so that neither a
+    // killed run nor a failed write offers them for sending again. All or nothing.
+    void WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // The call was refused: the rows in flight go, and the pending message has them again.
+    void Withdraw(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // The call was accepted: the rows in flight get the batch's sequence number.
+    void SetClientSeq(qint64 logId, quint32 clientSeq);
     void DeleteQueueRows(const QList<qint64> &queueIds);
     // State 3 rows of the user left by runs that ended without completing them: a row with
-    // number rows becomes a sent message marked as interrupted, an empty one is deleted.
+    // number rows becomes a sent message marked as interrupted (its rows in flight may have
+    // gone), an empty one is deleted.
     void CompleteInterrupted();
     // The row becomes sent with the fields and the time.
     void CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
@@ -72,6 +75,9 @@ public:
 
 private:
     qint64 InsertRow(int state, const MediaLogFields &fields);
+    bool IsPending(qint64 id);
+    void InsertPendingRows(qint64 id, const QList<MediaRecipient> &recipients);
+    void InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq);
     qint64 NewestRow(int state);
     QString TitleColumn() const;
 

@@ -30,10 +30,39 @@ QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBat
 
 QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome)
 {
-    QString text = prefix + outcome.logError;
-    if (!outcome.unloggedNumbers.isEmpty())
-        text += QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(outcome.unloggedNumbers);
-    return text;
+    return prefix + outcome.logError;
+}
+
+QString RunStopText(const MediaSendOutcome &outcome)
+{
+    if (!outcome.writeAheadError.isEmpty())
+        return WriteAheadFailedText + outcome.writeAheadError;
+    if (!outcome.queueError.isEmpty())
+        return QueueNotEmptiedText + outcome.queueError;
+    return QString();
+}
+
+bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
+                    bool &failureSeen)
+{
+    if (host.progress)
+        host.progress(position, count);
+    for (;;) {
+        if (stop)
+            return false;
+        if (send.beforeCall)
+            send.beforeCall();
+        const int result = send.call();
+        if (result == 0)
+            return true;
+        failureSeen = true;
+        if (send.refused)
+            send.refused();
+        if (!host.askRetry || !host.askRetry(send.question(result))) {
+            stop = true;
+            return false;
+        }
+    }
 }
 
 MediaSendLoop::MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested)
@@ -75,23 +104,32 @@ MediaLogFields MessageFields(const MediaSendJob &job)
 
 } // namespace
 
-void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq)
+void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq,
+                                MediaSendOutcome &outcome)
 {
-    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
     QStringList typed;
     QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : recipients) {
+    for (const MediaRecipient &recipient : job.recipients.mid(batch.first, batch.size)) {
         if (recipient.queueId == 0)
             typed << recipient.number;
         else
             queueIds << recipient.queueId;
     }
-    const bool logged = accepted_.Log(
-        BatchNumbers(job.recipients, batch), [&] { log_.LogBatch(logId, typed, queueIds, clientSeq); },
-        [this, logId, recipients, clientSeq] { log_.LogRecipients(logId, recipients, clientSeq); },
-        [&] { log_.DeleteQueueRows(queueIds); });
-    if (!logged)
+    // The numbers stand in the log already; a failure here stops the run and loses nothing.
+    try {
+        log_.SetClientSeq(logId, clientSeq);
+    } catch (const SqlError &error) {
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
         abort_ = true;
+    }
+    try {
+        log_.DeleteQueueRows(queueIds);
+    } catch (const SqlError &error) {
+        if (outcome.queueError.isEmpty())
+            outcome.queueError = error.Text();
+        abort_ = true;
+    }
     if (host_.typedNumberSent) {
         for (const QString &number : typed)
             host_.typedNumberSent(number);
@@ -101,7 +139,6 @@ void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch
 MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &now)
 {
     MediaSendOutcome outcome;
-    accepted_ = AcceptedBatches();
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), job.kind == MediaKind::Fax);
     const auto noteError = [&outcome](const SqlError &error) {
         if (outcome.logError.isEmpty())
@@ -117,14 +154,10 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         for (int k = 0; k < batches.size() && !abort_; ++k)
             SendBatch(job, batches, k, logId, outcome);
     } catch (const SqlError &error) {
-        noteError(error);
+        if (outcome.writeAheadError.isEmpty())
+            noteError(error);
         abort_ = true;
     }
-    accepted_.WriteAgain();
-    outcome.unloggedNumbers = accepted_.UnloggedNumbers();
-    // A failed log write stopped the run even when it went through at the second try: say why.
-    if (outcome.logError.isEmpty() && !accepted_.FirstError().isEmpty())
-        outcome.logError = accepted_.FirstError();
     // What was logged before a failed statement still completes the message. A row that cannot
     // be completed stays running: the next run completes it with the numbers it holds.
     try {
@@ -134,7 +167,8 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         noteError(error);
         RunMarker::Release(log_.Tables().log, logId);
     }
-    outcome.aborted = abort_;
+    // A stop that came with the last call in flight held nothing back.
+    outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;
 }
 
@@ -143,23 +177,28 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
 {
     const MediaBatch &batch = batches.at(k);
     const QStringList numbers = BatchNumbers(job.recipients, batch);
-    if (host_.progress)
-        host_.progress(k + 1, int(batches.size()));
-    for (;;) {
-        quint32 clientSeq = 0;
-        const int result = Call(job, numbers, batch.sameBlock, clientSeq);
-        if (result == 0) {
-            outcome.sentAnything = true;
-            LogAccepted(job, batch, logId, clientSeq);
-            return;
+    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
+    quint32 clientSeq = 0;
+    MediaBatchSend send;
+    send.beforeCall = [&] {
+        try {
+            log_.WriteAhead(logId, recipients, job.pendingId);
+        } catch (const SqlError &error) {
+            outcome.writeAheadError = error.Text();
+            throw;
         }
-        outcome.failureSeen = true;
-        const QString question = FailureQuestion(job.kind, k + 1, gateway_.ErrorText(result), result);
-        if (!host_.askRetry || !host_.askRetry(question)) {
-            abort_ = true;
-            return;
-        }
-    }
+    };
+    send.refused = [&] { log_.Withdraw(logId, recipients, job.pendingId); };
+    send.call = [&] {
+        clientSeq = 0;
+        return Call(job, numbers, batch.sameBlock, clientSeq);
+    };
+    send.question = [&](int code) { return FailureQuestion(job.kind, k + 1, gateway_.ErrorText(code), code); };
+    if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome.failureSeen))
+        return;
+    outcome.sentAnything = true;
+    ++outcome.acceptedBatches;
+    LogAccepted(job, batch, logId, clientSeq, outcome);
 }
 
 void MediaSendLoop::Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome)

@@ -4,7 +4,6 @@
 // with its sequence number, and the run's log row completed or removed at the end. Widget-free;
 // the composer answers the questions through Host.
 
-#include "core/AcceptedBatches.h"
 #include "media-messages/MediaGateway.h"
 #include "media-messages/MediaSendLog.h"
 
@@ -42,35 +41,68 @@ struct MediaSendJob
     QString receiverName; // fax only
     QString file;         // the fax document sent, or the voice file (empty: the text is spoken)
     QString schedule;     // empty, or "yyyyMMddHHmm00"
+    qint64 pendingId = -1; // the pending message sent again; its numbers leave it as they go
 };
 
 struct MediaSendOutcome
 {
     bool sentAnything = false;
     bool failureSeen = false; // a batch was refused, even when a retry then went through
-    bool aborted = false;
-    // A log statement failed and ended the run: its text, and the numbers sent that still have
-    // no log row after the run wrote the log again. They left the recipients all the same.
+    bool aborted = false;     // stopped with batches not sent
+    int acceptedBatches = 0;
+    // A log statement failed and ended the run: its text. The numbers sent stand in the log
+    // (written before their call) and left the recipients all the same.
     QString logError;
-    QStringList unloggedNumbers;
+    // The numbers of the next batch could not be written down before its call: the run stopped
+    // there, nothing of that batch went out.
+    QString writeAheadError;
+    // An accepted batch's queue rows could not be deleted: the run stopped; the rows stay marked
+    // as in flight and leave the queue at the next send without going out again.
+    QString queueError;
 };
 
-// The end message of a run whose log could not be written: prefix, the failure, and the numbers
-// that went out without a log row.
+// The end messages of a run stopped by writeAheadError or queueError.
+inline const QString WriteAheadFailedText = QStringLiteral("发送记录保存失败，其余号码没有发送，原因：");
+inline const QString QueueNotEmptiedText =
+    QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
+// Tells what writeAheadError and queueError say; empty when neither is set.
+QString RunStopText(const MediaSendOutcome &outcome);
+
+// The end message of a run whose log could not be written: prefix and the failure.
 QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome);
+
+struct MediaSendHost
+{
+    // Before each call: the position (1-based) and the count of batches.
+    std::function<void(int position, int maximum)> progress;
+    // The retry question of a refused batch; true sends it again.
+    std::function<bool(const QString &question)> askRetry;
+    // A typed number was sent and logged: it leaves the typed list.
+    std::function<void(const QString &number)> typedNumberSent;
+};
+
+// One batch of a fax, voice or MMS run through the gateway until it is accepted or the user
+// stops. The stop flag is tested after the progress step (which reads a 取消 waiting in the event
+// queue while the previous call blocked) and again right before every call: after 取消 only the
+// call already in flight completes. A refused batch asks whether to send it again.
+struct MediaBatchSend
+{
+    std::function<int()> call;                  // the gateway call: 0 accepted, else the code
+    std::function<QString(int code)> question;  // the retry question of a refused call
+    // Right before each call: its numbers written down as in flight. A SqlError stops the run
+    // before the call goes out.
+    std::function<void()> beforeCall;
+    // A refused call: what beforeCall wrote is taken back.
+    std::function<void()> refused;
+};
+// True when the batch was accepted; false when the user stopped (stop is set then).
+bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
+                    bool &failureSeen);
 
 class MediaSendLoop
 {
 public:
-    struct Host
-    {
-        // Before each call: the position (1-based) and the count of batches.
-        std::function<void(int position, int maximum)> progress;
-        // The retry question of a refused batch; true sends it again.
-        std::function<bool(const QString &question)> askRetry;
-        // A typed number was sent and logged: it leaves the typed list.
-        std::function<void(const QString &number)> typedNumberSent;
-    };
+    using Host = MediaSendHost;
 
     MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested);
 
@@ -88,12 +120,12 @@ private:
     void SendBatch(const MediaSendJob &job, const QList<MediaBatch> &batches, int k, qint64 logId,
                    MediaSendOutcome &outcome);
     int Call(const MediaSendJob &job, const QStringList &numbers, bool sameBlock, quint32 &clientSeq);
-    void LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq);
+    void LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq,
+                     MediaSendOutcome &outcome);
     void Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome);
 
     MediaGateway &gateway_;
     MediaSendLog &log_;
     Host host_;
     bool &abort_;
-    AcceptedBatches accepted_;
 };

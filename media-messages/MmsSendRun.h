@@ -37,13 +37,20 @@ public:
     static QString FailureQuestion(int batchNumber, int code);
 
 private:
-    void LogAccepted(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now, MmsSendOutcome &outcome);
+    // Before a call: the batch's numbers in flight, under the run's row (written at the first).
+    void WriteAhead(const MmsSendJob &job, const QList<MediaRecipient> &batch, const QDateTime &now, qint64 &runId,
+                    qint64 &lastKept);
+    // A refused call takes its numbers back; with nothing sent yet the run's row goes (a pending
+    // MMS is written back as it was).
+    void Withdraw(const MmsSendJob &job, qint64 &runId, qint64 lastKept, bool nothingAccepted);
+    // An accepted batch: its queue rows and typed numbers leave the recipients.
+    void LeaveQueue(const QList<MediaRecipient> &batch, MmsSendOutcome &outcome);
+    void Finish(const MmsSendJob &job, qint64 runId, MmsSendOutcome &outcome);
 
     MediaGateway &gateway_;
     MmsSendStore store_;
     MediaSendLoop::Host host_;
     bool &abort_;
-    AcceptedBatches accepted_;
 };
 
 // After a resend of a pending MMS that went out only in part, the recipients left are kept as a

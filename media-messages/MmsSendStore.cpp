@@ -1,14 +1,17 @@
 #include "media-messages/MmsSendStore.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
+#include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -17,6 +20,7 @@
 namespace {
 
 const QString MmsTypedUnit = QStringLiteral("新号码");
+const QString MmsLogTable = QStringLiteral("mmssendlog");
 
 // Copies source into folder under name and reads the copy back; the error text when it fails.
 QString CopyChecked(const QString &source, const QString &folder, const QString &name)
@@ -121,7 +125,7 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
         if (found.next())
             id = pendingId;
     }
-    const QVariant sent = state == MmsLogState::Sent ? QVariant(sentAt) : QVariant();
+    const QVariant sent = state == MmsLogState::Pending ? QVariant() : QVariant(sentAt);
     const QVariantList values{MmsLogTitle(title), sent, 1, int(stagedFrames_.size()), userId_, state};
     if (id == -1) {
         QSqlQuery insert = common_.ExecSql(
@@ -170,27 +174,19 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
     return id;
 }
 
-void MmsSendStore::InsertNumbers(qint64 logId, const MmsBatchNumbers &batch)
+void MmsSendStore::InsertNumbers(qint64 logId, const QList<MediaRecipient> &recipients)
 {
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : batch.recipients) {
+    QSqlQuery insert = common_.PrepareSql(
+        QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
+    for (const MediaRecipient &recipient : recipients) {
         const bool typed = recipient.queueId == 0;
-        if (!typed)
-            queueIds << recipient.queueId;
-        if (typed || !batch.fromQueue)
-            common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"),
-                            {logId, typed ? QStringLiteral("") : recipient.name, recipient.number,
-                             typed ? MmsTypedUnit : recipient.unit, userId_});
+        insert.addBindValue(logId);
+        insert.addBindValue(typed ? QStringLiteral("") : recipient.name);
+        insert.addBindValue(recipient.number);
+        insert.addBindValue(typed ? MmsTypedUnit : recipient.unit);
+        insert.addBindValue(userId_);
+        TCommon::ExecPrepared(insert);
     }
-    if (queueIds.isEmpty())
-        return;
-    const QString ids = SqlLiteral::NumberList(queueIds);
-    if (batch.fromQueue)
-        common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) "
-                                       "select ?,姓名,手机号码,单位,userId from sendqueue where ID in (%1) and userId=?")
-                            .arg(ids),
-                        {logId, userId_});
-    DeleteQueueRows(queueIds);
 }
 
 void MmsSendStore::DeleteQueueRows(const QList<qint64> &queueIds)
@@ -200,18 +196,83 @@ void MmsSendStore::DeleteQueueRows(const QList<qint64> &queueIds)
                         {userId_});
 }
 
-qint64 MmsSendStore::WriteSent(qint64 pendingId, const QString &title, const QDateTime &sentAt,
-                               const MmsBatchNumbers &batch)
+qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
+                                  const QDateTime &sentAt, const QList<MediaRecipient> &batch)
 {
-    return WriteMessage(pendingId, title, MmsLogState::Sent, sentAt,
-                        [this, &batch](qint64 id) { InsertNumbers(id, batch); });
+    if (!staged_)
+        StageFrames(frames);
+    const qint64 id = WriteMessage(pendingId, title, MmsLogState::Running, sentAt,
+                                   [this, &batch](qint64 logId) { InsertNumbers(logId, batch); });
+    RunMarker::Set(MmsLogTable, id);
+    return id;
 }
 
-void MmsSendStore::LogBatch(qint64 logId, const MmsBatchNumbers &batch)
+void MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch)
 {
     SqlTransaction transaction(common_);
     InsertNumbers(logId, batch);
     transaction.Commit();
+}
+
+void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow)
+{
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 编号>?"), {logId, lastKeptNumberRow});
+}
+
+qint64 MmsSendStore::LastNumberRow(qint64 logId)
+{
+    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(编号) from MMSSendLogNumbers where ID=?"), {logId});
+    return last.next() ? last.value(0).toLongLong() : 0;
+}
+
+void MmsSendStore::CompleteSent(qint64 logId)
+{
+    common_.ExecSql(QStringLiteral("update mmssendlog set State=? where ID=? and State=?"),
+                    {MmsLogState::Sent, logId, MmsLogState::Running});
+    RunMarker::Clear(MmsLogTable, logId);
+}
+
+void MmsSendStore::DeleteMessage(qint64 logId)
+{
+    SqlTransaction transaction(common_);
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=?"), {logId});
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogContents where ID=?"), {logId});
+    common_.ExecSql(QStringLiteral("delete from mmssendlog where ID=?"), {logId});
+    transaction.Commit();
+    RunMarker::Clear(MmsLogTable, logId);
+    if (QFileInfo(MmsStoreFolder(int(logId))).isDir())
+        DeleteOwnFolderTree(MmsStoreFolder(int(logId)));
+}
+
+void MmsSendStore::CompleteInterrupted()
+{
+    QSqlQuery running = common_.ExecSql(
+        QStringLiteral("select ID,标题,(select count(*) from MMSSendLogNumbers n where n.ID=l.ID) from mmssendlog l "
+                       "where State=? and UserId=?"),
+        {MmsLogState::Running, userId_});
+    struct Row
+    {
+        qint64 id;
+        QString title;
+        int numbers;
+    };
+    QList<Row> rows;
+    while (running.next()) {
+        const qint64 id = running.value(0).toLongLong();
+        if (RunMarker::LeftBehind(MmsLogTable, id))
+            rows.append({id, running.value(1).toString(), running.value(2).toInt()});
+    }
+    for (const Row &row : rows) {
+        if (row.numbers == 0) {
+            DeleteMessage(row.id);
+            continue;
+        }
+        const QString title = row.title.left(MmsLogLimit::TitleChars - int(SendRunText::InterruptedMark.size()))
+                              + SendRunText::InterruptedMark;
+        common_.ExecSql(QStringLiteral("update mmssendlog set State=?,标题=? where ID=? and State=?"),
+                        {MmsLogState::Sent, title, row.id, MmsLogState::Running});
+        RunMarker::Clear(MmsLogTable, row.id);
+    }
 }
 
 qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

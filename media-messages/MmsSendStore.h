@@ -20,6 +20,7 @@ class TCommon;
 namespace MmsLogState {
 constexpr int Pending = 0;
 constexpr int Sent = 1;
+constexpr int Running = 3; // a send run's row until the run ends: listed by neither window
 } // namespace MmsLogState
 
 namespace MmsLogLimit {
@@ -28,15 +29,6 @@ constexpr int TitleChars = 50; // mmssendlog.标题
 
 // The title as the log holds it; the same text goes to the service.
 QString MmsLogTitle(const QString &title);
-
-// The recipients of one accepted batch (typed ones have queueId 0). From the queue: the queue
-// rows' name, number, unit and owner are copied, then the rows removed. Otherwise every row is
-// written from the recipients as given and the queue rows still there removed.
-struct MmsBatchNumbers
-{
-    QList<MediaRecipient> recipients;
-    bool fromQueue = true;
-};
 
 class MmsSendStore
 {
@@ -50,11 +42,26 @@ public:
     // MMS's id. Throws SqlError naming the file that could not be copied.
     void StageFrames(const QList<MmsFrame> &frames);
 
-    // The MMS as sent with its first accepted batch. A pendingId whose row exists is rewritten
-    // (its frames and numbers replaced); otherwise a new row. Returns the row's ID.
-    qint64 WriteSent(qint64 pendingId, const QString &title, const QDateTime &sentAt, const MmsBatchNumbers &batch);
-    // A later accepted batch of the same run.
-    void LogBatch(qint64 logId, const MmsBatchNumbers &batch);
+    // The run's row, written before its first call with that batch's numbers in flight: a
+    // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
+    // row. Returns the row's ID.
+    // Stages the frames itself when StageFrames did not run.
+    qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
+                        const QList<MediaRecipient> &batch);
+    // A later batch's numbers in flight, written before its call.
+    void WriteAhead(qint64 logId, const QList<MediaRecipient> &batch);
+    // A refused call: the number rows after the given one go.
+    void Withdraw(qint64 logId, qint64 lastKeptNumberRow);
+    // The newest number row of the MMS; 0 when it has none.
+    qint64 LastNumberRow(qint64 logId);
+    // The run's row becomes the sent MMS.
+    void CompleteSent(qint64 logId);
+    // The run's row and its frames and copies, for a run that sent nothing.
+    void DeleteMessage(qint64 logId);
+    // Running rows of the user left by runs that ended without completing them: a row with
+    // numbers becomes a sent MMS marked as interrupted (its numbers may have gone), an empty one
+    // is deleted.
+    void CompleteInterrupted();
     void DeleteQueueRows(const QList<qint64> &queueIds);
     // The MMS as pending with its recipients (typed ones have queueId 0 and keep name and unit
     // empty). Stages the frames itself when StageFrames did not run.
@@ -67,7 +74,7 @@ public:
 private:
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                         const std::function<void(qint64 id)> &writeNumbers);
-    void InsertNumbers(qint64 logId, const MmsBatchNumbers &batch);
+    void InsertNumbers(qint64 logId, const QList<MediaRecipient> &recipients);
     void InstallCopies(qint64 id);
     void RestoreCopies(qint64 id);
     void DropStaging();

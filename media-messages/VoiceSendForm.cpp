@@ -478,6 +478,7 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
     job.content = RichEdit1->toPlainText();
     job.file = voiceFile_;
     job.schedule = schedule;
+    job.pendingId = PendingId;
 
     // The player lets go of the file while the service reads it.
     const qint64 length = lengthMs_;
@@ -485,12 +486,6 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
         StopClick();
     player_->setSource(QUrl());
 
-    Button1->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-    });
     const auto reopen = qScopeGuard([this, file = job.file, length] {
         if (result() == QDialog::Accepted || file.isEmpty() || voiceFile_ != file)
             return;
@@ -499,59 +494,32 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
         ShowLength();
         PlayButton->setEnabled(true);
     });
-    MediaSendOutcome outcome;
-    if (!DatabaseStep(HandlerError::SaveFailed, [&] { outcome = RunSendLoop(job); }))
-        return;
-    AfterSend(outcome);
+    RunSend(job, VoiceRunTexts());
 }
 
-MediaSendOutcome TVoiceSendForm::RunSendLoop(const MediaSendJob &job)
+const MediaRunTexts &TVoiceSendForm::VoiceRunTexts()
 {
-    const MediaComposerRun run{this, status_, CheckListBox1, VoiceSendingStatus,
-                               [this](const QString &question) { return AskRetry(question); }};
-    return RunMediaComposerSend(run, common_, gateway_, job, Aborted);
+    static const MediaRunTexts texts{VoiceMessage::Sent,      VoiceMessage::SendEnded,
+                                     VoiceMessage::SendFailed, VoiceMessage::Stopped,
+                                     VoiceMessage::EndedWithFailures, VoiceMessage::LeftNumbers,
+                                     VoiceMessage::LogFailed, VoiceSendingStatus};
+    return texts;
 }
 
-void TVoiceSendForm::AfterSend(const MediaSendOutcome &outcome)
+QList<MediaRecipient> TVoiceSendForm::RecipientsLeft() const
 {
-    if (outcome.sentAnything) {
-        status_->setText(VoiceMessage::SendEnded);
-        RefreshShownBalance(2);
-        ReloadLogWindow();
-    } else {
-        status_->setText(VoiceMessage::SendFailed);
-    }
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    if (!outcome.logError.isEmpty())
-        Inform(LogFailureMessage(VoiceMessage::LogFailed, outcome));
+    return TickedRecipients(VoiceMessage::TypedUnitPending);
+}
 
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
-    if (!clean) {
-        UpdateSelectedCount(-999);
-        Inform((outcome.aborted ? VoiceMessage::Stopped : VoiceMessage::EndedWithFailures) + VoiceMessage::LeftNumbers);
-    } else {
-        Edit1->clear();
-        RichEdit1->clear();
-        status_->setText(VoiceMessage::Sent);
-        Inform(VoiceMessage::Sent);
-    }
-    QList<MediaRecipient> left;
-    DatabaseStep(HandlerError::QueryFailed, [&] { left = TickedRecipients(VoiceMessage::TypedUnitPending); });
-    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
-    case PendingAfterSend::None:
-        break;
-    case PendingAfterSend::Rewrite:
-        SaveAsPending();
-        break;
-    case PendingAfterSend::Delete: {
-        MediaSendLog log(common_, MediaKind::Voice, common_.CurrentUserId);
-        if (DatabaseStep(HandlerError::DeleteFailed, [&] { log.DeleteMessage(PendingId); }))
-            ReloadLogWindow();
-        FormClose();
-        accept();
-        break;
-    }
-    }
+void TVoiceSendForm::ClearSentMessage()
+{
+    Edit1->clear();
+    RichEdit1->clear();
+}
+
+void TVoiceSendForm::DeletePendingMessage()
+{
+    MediaSendLog(common_, MediaKind::Voice, common_.CurrentUserId).DeleteMessage(PendingId);
 }
 
 void TVoiceSendForm::SaveAsPending()

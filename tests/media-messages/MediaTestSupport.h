@@ -2,12 +2,17 @@
 // The fax tests' fakes: a gateway that records its calls and answers from a script, and the fax
 // composer with its dialogs answered by the test.
 
+#include "core/NewSpeedButton.h"
+#include "core/ProgressForm.h"
 #include "media-messages/FaxSendForm.h"
 #include "media-messages/MediaGateway.h"
 #include "tests/messaging/SmsTestDatabase.h"
 
+#include <QApplication>
 #include <QList>
+#include <QMouseEvent>
 #include <QStringList>
+#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -68,6 +73,28 @@ private:
         return result;
     }
 };
+
+// Posts a press and a release on the cancel button of the shown progress window to its window,
+// as the window system queues a click the user makes while a gateway call blocks the main
+// thread: the click is read only when the run next lets events run. False when no progress
+// window is shown.
+inline bool PostProgressCancelClick()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *progress = qobject_cast<TProgressForm *>(widget);
+        if (!progress || !progress->isVisible())
+            continue;
+        QWidget *top = progress->window();
+        const QPointF local = progress->SpeedButton1->mapTo(top, progress->SpeedButton1->rect().center());
+        const QPointF global = top->mapToGlobal(local);
+        QCoreApplication::postEvent(top->windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                                         Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(top->windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                                         Qt::LeftButton, Qt::NoButton, {}));
+        return true;
+    }
+    return false;
+}
 
 class ScriptedFaxSendForm : public TFaxSendForm
 {

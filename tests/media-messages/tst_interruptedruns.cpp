@@ -167,7 +167,10 @@ void TestInterruptedRuns::killedRunIsCompleted()
     const QString keyColumn = kind == QStringLiteral("sms") ? QStringLiteral("编号") : QStringLiteral("ID");
     const qint64 id = db.Value(QStringLiteral("select min(%1) from %2").arg(keyColumn, row)).toLongLong();
     QCOMPARE(db.Value(QStringLiteral("select %1 from ").arg(keyColumn) + loggedRow).toLongLong(), id);
-    QCOMPARE(db.Count(numbersOfRow.arg(id)), batchSize);
+    // The fax and voice runs wrote the numbers of the call in flight ahead of it: they may have
+    // gone, and stand in the row without a sequence number.
+    const int inFlight = kind == QStringLiteral("sms") ? 0 : 20;
+    QCOMPARE(db.Count(numbersOfRow.arg(id)), batchSize + inFlight);
     QCOMPARE(db.Count(row), 2);
 }
 

@@ -12,6 +12,8 @@ struct LoopRun
     QStringList questions;
     QStringList typedSent;
     bool abort = false;
+    int stopAtProgress = 0; // the progress step that reads a waiting 取消
+    bool stopInQuestion = false; // the retry question's box reads it
 
     MediaSendOutcome Run(TCommon &common, const MediaSendJob &job)
     {
@@ -19,9 +21,15 @@ struct LoopRun
         MediaSendLoop::Host host;
         host.askRetry = [this](const QString &question) {
             questions << question;
+            if (stopInQuestion)
+                abort = true;
             return answers.isEmpty() ? false : answers.takeFirst();
         };
         host.typedNumberSent = [this](const QString &number) { typedSent << number; };
+        host.progress = [this](int position, int) {
+            if (position == stopAtProgress)
+                abort = true;
+        };
         MediaSendLoop loop(gateway, log, host, abort);
         return loop.Run(job, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
     }
@@ -60,6 +68,8 @@ private slots:
     void voiceNeverFlags();
     void retryAnsweredYesThenSuccess();
     void stopAtSecondOfThree();
+    void stopReadBeforeTheNextCall_data();
+    void stopReadBeforeTheNextCall();
     void nothingAcceptedLeavesNoRow();
     void typedNumbersOnly();
     void cleanupLeavesOtherRunsAlone();
@@ -158,6 +168,41 @@ void TestMediaSendLoop::stopAtSecondOfThree()
     QCOMPARE(db.Count(QStringLiteral("sendqueue where 手机号码='13900000100'")), 1);
 }
 
+// 取消 waits in the event queue while a call is in flight; the run reads it in its progress step,
+// or while the retry question is open, and no call starts after that.
+void TestMediaSendLoop::stopReadBeforeTheNextCall_data()
+{
+    QTest::addColumn<int>("stopAtProgress");
+    QTest::addColumn<bool>("stopInQuestion");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::newRow("progress step of batch 2") << 2 << false << 1 << 100;
+    QTest::newRow("retry question of batch 1") << 0 << true << 1 << 0;
+}
+
+void TestMediaSendLoop::stopReadBeforeTheNextCall()
+{
+    QFETCH(int, stopAtProgress);
+    QFETCH(bool, stopInQuestion);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(250));
+    LoopRun run;
+    run.stopAtProgress = stopAtProgress;
+    run.stopInQuestion = stopInQuestion;
+    if (stopInQuestion) {
+        // The first call is refused; the user clicks 取消 and then answers Yes.
+        run.gateway.results = {8};
+        run.answers = {true};
+    }
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QCOMPARE(run.gateway.calls.size(), calls);
+    QVERIFY(outcome.aborted);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers")), logged);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 250 - logged);
+}
+
 void TestMediaSendLoop::nothingAcceptedLeavesNoRow()
 {
     SmsTestDatabase db;
@@ -195,33 +240,39 @@ void TestMediaSendLoop::cleanupLeavesOtherRunsAlone()
     QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
 }
 
-// The service accepts the first of two batches while its number rows cannot be written: a trigger
-// refuses them for good, or only while the numbers are still queued. The numbers leave the
-// queue and the typed list at once and the run stops; the log is written again before the run
-// ends, and what still has no log row is named in the end message.
+// A statement of the run fails on a full disk (a trigger stands for it). The numbers of a batch
+// that cannot be written down before its call do not go out. An accepted batch stands in the log
+// from before its call: when its sequence number or the deletion of its queue rows fails, the
+// numbers leave the typed list all the same and the run stops, telling why.
 void TestMediaSendLoop::acceptedBatchLeavesTheQueue_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("refusedForGood");
-    QTest::newRow("fax, written again") << int(MediaKind::Fax) << false;
-    QTest::newRow("fax, never written") << int(MediaKind::Fax) << true;
-    QTest::newRow("voice, written again") << int(MediaKind::Voice) << false;
-    QTest::newRow("voice, never written") << int(MediaKind::Voice) << true;
+    QTest::addColumn<QString>("trigger"); // %1: the numbers table
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("withSequence");
+    QTest::addColumn<int>("queued");
+    for (const MediaKind kind : {MediaKind::Fax, MediaKind::Voice}) {
+        const QByteArray name = kind == MediaKind::Fax ? "fax" : "voice";
+        QTest::newRow(name + ", numbers not written ahead") << int(kind) << "before insert on %1" << 0 << 0 << 0 << 150;
+        QTest::newRow(name + ", sequence not written") << int(kind) << "before update on %1" << 1 << 100 << 0 << 52;
+        QTest::newRow(name + ", queue rows not deleted") << int(kind) << "before delete on sendqueue" << 1 << 100 << 100 << 150;
+    }
 }
 
 void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
 {
     QFETCH(int, kind);
-    QFETCH(bool, refusedForGood);
+    QFETCH(QString, trigger);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    QFETCH(int, withSequence);
+    QFETCH(int, queued);
     const MediaLogTables &tables = LogTablesOf(MediaKind(kind));
     SmsTestDatabase db;
     db.QueueNumbers(MobileNumbers(150));
-    db.Common().ExecSql(QStringLiteral("create trigger refuse_numbers before insert on %1 %2 begin "
-                                       "select raise(abort, 'disk I/O error'); end")
-                            .arg(tables.numbers,
-                                 refusedForGood ? QString()
-                                                : QStringLiteral("when exists (select 1 from sendqueue where 手机号码=new.%1)")
-                                                      .arg(tables.numberColumn)));
+    db.Common().ExecSql(QStringLiteral("create trigger disk_full %1 begin select raise(abort, 'disk I/O error'); end")
+                            .arg(trigger.arg(tables.numbers)));
     QList<MediaRecipient> recipients{{QStringLiteral("01088886666"), QString(), tables.typedUnit, 0},
                                      {QStringLiteral("02188886666"), QString(), tables.typedUnit, 0}};
     recipients << QueuedRecipients(db);
@@ -230,29 +281,23 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     LoopRun run;
     const MediaSendOutcome outcome = run.Run(db.Common(), job);
 
-    QCOMPARE(run.gateway.calls.size(), 1);
+    QCOMPARE(run.gateway.calls.size(), calls);
     QVERIFY(outcome.aborted);
-    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 52);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), queued);
+    QCOMPARE(db.Count(tables.numbers), logged);
+    QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), withSequence);
+    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
+    const QString told = LogFailureMessage(QStringLiteral("保存失败："), outcome) + RunStopText(outcome);
+    QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
+    if (logged == 0) {
+        QCOMPARE(run.typedSent, QStringList());
+        QCOMPARE(db.Count(tables.log), 0);
+        return;
+    }
     QCOMPARE(run.typedSent, QStringList({QStringLiteral("01088886666"), QStringLiteral("02188886666")}));
     QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
-    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
-    const QString message = LogFailureMessage(QStringLiteral("保存失败："), outcome);
-    if (refusedForGood) {
-        QCOMPARE(outcome.unloggedNumbers.size(), 100);
-        QCOMPARE(outcome.unloggedNumbers.first(), QStringLiteral("01088886666"));
-        QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-        QCOMPARE(db.Count(tables.numbers), 0);
-        QVERIFY(message.contains(QStringLiteral("没有记入发送记录")));
-        QVERIFY(message.contains(recipients.at(99).number));
-    } else {
-        QCOMPARE(outcome.unloggedNumbers, QStringList());
-        // The run stopped for the failed write: the end message says why, though nothing is unlogged.
-        QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-        QVERIFY(!message.contains(QStringLiteral("没有记入发送记录")));
-        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), 100);
-        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
-        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
-    }
+    QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
+    QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
 }
 
 QTEST_MAIN(TestMediaSendLoop)

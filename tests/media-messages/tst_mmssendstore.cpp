@@ -208,24 +208,28 @@ void TestMmsSendStore::titleCutBeforeTheFirstBatch()
     QCOMPARE(db_->Value(QStringLiteral("select 标题 from mmssendlog")).toString(), title.left(50));
 }
 
-// The service accepts the first of two batches while its number rows cannot be written (refused
-// for good, or only while the numbers are still queued): the numbers leave the queue and the
-// typed box at once and the run stops; the MMS is logged again before the run ends.
+// A statement of the run fails on a full disk (a trigger stands for it). The numbers of a batch
+// that cannot be written down before its call do not go out; an accepted batch whose queue rows
+// cannot be deleted stands in the log all the same, and the run stops.
 void TestMmsSendStore::acceptedBatchLeavesTheQueue_data()
 {
-    QTest::addColumn<bool>("refusedForGood");
-    QTest::newRow("written again") << false;
-    QTest::newRow("never written") << true;
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("queued");
+    QTest::newRow("numbers not written ahead") << "before insert on MMSSendLogNumbers" << 0 << 0 << 120;
+    QTest::newRow("queue rows not deleted") << "before delete on sendqueue" << 1 << 100 << 120;
 }
 
 void TestMmsSendStore::acceptedBatchLeavesTheQueue()
 {
-    QFETCH(bool, refusedForGood);
+    QFETCH(QString, trigger);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    QFETCH(int, queued);
     db_->QueueNumbers(MobileNumbers(120, 13800000000LL));
-    db_->Common().ExecSql(QStringLiteral("create trigger refuse_numbers before insert on MMSSendLogNumbers %1 begin "
-                                         "select raise(abort, 'disk I/O error'); end")
-                              .arg(refusedForGood ? QString()
-                                                  : QStringLiteral("when exists (select 1 from sendqueue where 手机号码=new.电话号码)")));
+    db_->Common().ExecSql(QStringLiteral("create trigger disk_full %1 begin select raise(abort, 'disk I/O error'); end")
+                              .arg(trigger));
     QList<MediaRecipient> recipients = TypedRecipients({QStringLiteral("13900000001")});
     QSqlQuery queue = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
     while (queue.next())
@@ -238,22 +242,23 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     MmsSendRun run(gateway_, db_->Common(), QStringLiteral("bob"), host, aborted);
     const MmsSendOutcome outcome = run.Run(MmsSendJob{-1, QStringLiteral("新品"), TwoFrames(picture_), recipients},
                                            db_->DataFolder() + QStringLiteral("/smil"));
-    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.size(), calls);
     QVERIFY(outcome.aborted);
-    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 21);
-    QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
-    // The run stopped for the failed write: it says why, also when the write went through again.
-    QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-    if (refusedForGood) {
-        QCOMPARE(outcome.unloggedNumbers.size(), 100);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queued);
+    const QString told = RunStopText(outcome);
+    QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), logged);
+    if (logged == 0) {
+        QCOMPARE(typedSent, QStringList());
         QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
+        QVERIFY(told.startsWith(WriteAheadFailedText));
     } else {
-        QCOMPARE(outcome.unloggedNumbers, QStringList());
+        QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
         QVERIFY(outcome.logId != -1);
         QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=1")), 1);
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
-        QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), 100);
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where 单位='新号码' and 姓名=''")), 1);
+        QVERIFY(told.startsWith(QueueNotEmptiedText));
     }
 }
 
