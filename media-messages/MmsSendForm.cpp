@@ -662,7 +662,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {
         MmsSendStore store(common_, common_.CurrentUserId);
         if (DatabaseStep(HandlerError::SaveFailed,
-                         [&] { PendingId = store.WritePending(-1, job.title, frames_.frames(), left); }))
+                         [&] { PendingId = store.WritePending(outcome.restPendingId, job.title, frames_.frames(), left); }))
             note += MmsMessage::LeftKeptPending;
     }
     if (outcome.sentAnything)

@@ -3,6 +3,8 @@
 #include "core/CommonSqlError.h"
 #include "core/RunMarker.h"
 
+#include <utility>
+
 MmsSendRun::MmsSendRun(MediaGateway &gateway, TCommon &common, QString userId, MediaSendLoop::Host host,
                        bool &abortRequested)
     : gateway_(gateway), store_(common, std::move(userId)), host_(std::move(host)), abort_(abortRequested)
@@ -37,7 +39,8 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
     }
     const QString title = MmsLogTitle(job.title);
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), true);
-    qint64 runId = -1;
+    runId_ = -1;
+    restId_ = -1;
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k) {
             const MediaBatch &batch = batches.at(k);
@@ -47,13 +50,13 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             MediaBatchSend send;
             send.beforeCall = [&] {
                 try {
-                    WriteAhead(job, recipients, now, runId, lastKept);
+                    lastKept = WriteAhead(job, batch, now);
                 } catch (const SqlError &error) {
                     outcome.writeAheadError = error.Text();
                     throw;
                 }
             };
-            send.refused = [&] { Withdraw(job, runId, lastKept, outcome.acceptedBatches == 0); };
+            send.refused = [&] { Withdraw(job, recipients, lastKept, outcome.acceptedBatches == 0); };
             send.call = [&] {
                 return gateway_.SendMmsBatch(title, numbers, package.path, int(job.frames.size()), batch.sameBlock);
             };
@@ -62,7 +65,7 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
                 break;
             outcome.sentAnything = true;
             ++outcome.acceptedBatches;
-            outcome.logId = runId;
+            outcome.logId = runId_;
             outcome.loggedFrames = store_.LoggedFrames();
             LeaveQueue(recipients, outcome);
         }
@@ -71,36 +74,56 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             outcome.logError = error.Text();
         abort_ = true;
     }
-    Finish(job, runId, outcome);
+    Finish(outcome);
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;
 }
 
-void MmsSendRun::WriteAhead(const MmsSendJob &job, const QList<MediaRecipient> &batch, const QDateTime &now,
-                            qint64 &runId, qint64 &lastKept)
+qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now)
 {
-    if (runId == -1) {
-        runId = store_.WriteRunning(job.pendingId, job.title, job.frames, now, batch);
-        lastKept = 0;
-        return;
+    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
+    if (runId_ != -1) {
+        const qint64 lastKept = store_.LastNumberRow(runId_);
+        store_.WriteAhead(runId_, recipients, restId_);
+        return lastKept;
     }
-    lastKept = store_.LastNumberRow(runId);
-    store_.WriteAhead(runId, batch);
+    // A pending MMS becomes the run's row; the recipients after this batch are kept first as a
+    // pending MMS of their own, so that a run that never ends loses none of them.
+    if (job.pendingId != -1 && batch.first + batch.size < job.recipients.size())
+        restId_ = store_.WritePending(-1, job.title, job.frames, job.recipients.mid(batch.first + batch.size));
+    try {
+        runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients);
+    } catch (const SqlError &) {
+        // The pending MMS stays whole: its rest must not stand beside it.
+        if (restId_ != -1)
+            store_.DeleteMessage(std::exchange(restId_, -1));
+        throw;
+    }
+    if (runId_ != job.pendingId && restId_ != -1) {
+        // The pending MMS was gone: the new row stands alone.
+        store_.DeleteMessage(restId_);
+        restId_ = -1;
+    }
+    return 0;
 }
 
-void MmsSendRun::Withdraw(const MmsSendJob &job, qint64 &runId, qint64 lastKept, bool nothingAccepted)
+void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &batch, qint64 lastKept,
+                          bool nothingAccepted)
 {
     if (!nothingAccepted) {
-        store_.Withdraw(runId, lastKept);
+        store_.Withdraw(runId_, lastKept, batch, restId_);
         return;
     }
     // Nothing went out: the pending MMS is as it was, a new one is not logged at all.
-    if (runId == job.pendingId)
+    if (restId_ != -1)
+        store_.DeleteMessage(restId_);
+    restId_ = -1;
+    if (runId_ == job.pendingId)
         store_.WritePending(job.pendingId, job.title, job.frames, job.recipients);
     else
-        store_.DeleteMessage(runId);
-    runId = -1;
+        store_.DeleteMessage(runId_);
+    runId_ = -1;
 }
 
 void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &batch, MmsSendOutcome &outcome)
@@ -127,21 +150,27 @@ void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &batch, MmsSendOutcome &
     }
 }
 
-void MmsSendRun::Finish(const MmsSendJob &job, qint64 runId, MmsSendOutcome &outcome)
+void MmsSendRun::Finish(MmsSendOutcome &outcome)
 {
-    Q_UNUSED(job);
-    if (runId == -1)
+    try {
+        if (restId_ != -1 && store_.LastNumberRow(restId_) == 0)
+            store_.DeleteMessage(std::exchange(restId_, -1));
+    } catch (const SqlError &) {
+        // An empty pending MMS stays: the composer rewrites it with the recipients left.
+    }
+    outcome.restPendingId = restId_;
+    if (runId_ == -1)
         return;
     try {
         if (outcome.sentAnything)
-            store_.CompleteSent(runId);
+            store_.CompleteSent(runId_);
         else
-            store_.DeleteMessage(runId);
+            store_.DeleteMessage(runId_);
     } catch (const SqlError &error) {
         // The row stays running with its numbers: the next send completes it.
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
-        RunMarker::Release(QStringLiteral("mmssendlog"), runId);
+        RunMarker::Release(QStringLiteral("mmssendlog"), runId_);
     }
 }
 

@@ -207,16 +207,25 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
     return id;
 }
 
-void MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch)
+void MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
 {
     SqlTransaction transaction(common_);
     InsertNumbers(logId, batch);
+    if (restId != -1) {
+        for (const MediaRecipient &recipient : batch)
+            common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 电话号码=?"),
+                            {restId, recipient.number});
+    }
     transaction.Commit();
 }
 
-void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow)
+void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &batch, qint64 restId)
 {
+    SqlTransaction transaction(common_);
     common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 编号>?"), {logId, lastKeptNumberRow});
+    if (restId != -1)
+        InsertPendingNumbers(restId, batch);
+    transaction.Commit();
 }
 
 qint64 MmsSendStore::LastNumberRow(qint64 logId)
@@ -280,16 +289,20 @@ qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const 
 {
     if (!staged_)
         StageFrames(frames);
-    return WriteMessage(pendingId, title, MmsLogState::Pending, QDateTime(), [this, &recipients](qint64 id) {
-        QSqlQuery insert = common_.PrepareSql(
-            QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
-        for (const MediaRecipient &recipient : recipients) {
-            insert.addBindValue(id);
-            insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.name);
-            insert.addBindValue(recipient.number);
-            insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.unit);
-            insert.addBindValue(userId_);
-            TCommon::ExecPrepared(insert);
-        }
-    });
+    return WriteMessage(pendingId, title, MmsLogState::Pending, QDateTime(),
+                        [this, &recipients](qint64 id) { InsertPendingNumbers(id, recipients); });
+}
+
+void MmsSendStore::InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients)
+{
+    QSqlQuery insert = common_.PrepareSql(
+        QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
+    for (const MediaRecipient &recipient : recipients) {
+        insert.addBindValue(id);
+        insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.name);
+        insert.addBindValue(recipient.number);
+        insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.unit);
+        insert.addBindValue(userId_);
+        TCommon::ExecPrepared(insert);
+    }
 }

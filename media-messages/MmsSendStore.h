@@ -48,10 +48,12 @@ public:
     // Stages the frames itself when StageFrames did not run.
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
                         const QList<MediaRecipient> &batch);
-    // A later batch's numbers in flight, written before its call.
-    void WriteAhead(qint64 logId, const QList<MediaRecipient> &batch);
-    // A refused call: the number rows after the given one go.
-    void Withdraw(qint64 logId, qint64 lastKeptNumberRow);
+    // A later batch's numbers in flight, written before its call, and taken from the pending MMS
+    // of the recipients not yet sent (restId; -1 for none).
+    void WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId);
+    // A refused call: the number rows after the given one go, and the pending MMS of the rest has
+    // the batch again.
+    void Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &batch, qint64 restId);
     // The newest number row of the MMS; 0 when it has none.
     qint64 LastNumberRow(qint64 logId);
     // The run's row becomes the sent MMS.
@@ -75,6 +77,7 @@ private:
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                         const std::function<void(qint64 id)> &writeNumbers);
     void InsertNumbers(qint64 logId, const QList<MediaRecipient> &recipients);
+    void InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients);
     void InstallCopies(qint64 id);
     void RestoreCopies(qint64 id);
     void DropStaging();
