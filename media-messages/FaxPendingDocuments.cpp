@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 #include "core/DataFolder.h"
+#include "core/FileCopy.h"
 #include "core/PathList.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ QString CopyOneFaxDocument(const QString &document)
     if (!DataFolder::MakeOwnerOnlyFolder(folder))
         return QString();
     const QString copy = folder + QLatin1Char('/') + QFileInfo(document).fileName();
-    if (QFile::copy(document, copy))
+    if (CopyFileChecked(document, copy).isEmpty())
         return copy;
     QDir(folder).removeRecursively();
     return QString();

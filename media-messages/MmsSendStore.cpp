@@ -4,13 +4,13 @@
 #include "core/Common.h"
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
+#include "core/FileCopy.h"
 #include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -21,25 +21,6 @@ namespace {
 
 const QString MmsTypedUnit = QStringLiteral("新号码");
 const QString MmsLogTable = QStringLiteral("mmssendlog");
-
-// Copies source into folder under name and reads the copy back; the error text when it fails.
-QString CopyChecked(const QString &source, const QString &folder, const QString &name)
-{
-    const QString target = folder + QLatin1Char('/') + name;
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取文件 %1\r\n原因：%2").arg(QDir::toNativeSeparators(source), input.errorString());
-    const QByteArray bytes = input.readAll();
-    QFile output(target);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.flush()) {
-        return QStringLiteral("无法复制文件 %1\r\n原因：%2").arg(QDir::toNativeSeparators(source), output.errorString());
-    }
-    output.close();
-    QFile copy(target);
-    if (!copy.open(QIODevice::ReadOnly) || copy.readAll() != bytes)
-        return QStringLiteral("无法复制文件 %1\r\n原因：副本与原文件不一致").arg(QDir::toNativeSeparators(source));
-    return QString();
-}
 
 QString StoredPath(qint64 id, const QString &name)
 {
@@ -79,7 +60,7 @@ void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
             if (file.isEmpty())
                 return;
             const QString name = MmsFrameFileName(prefix, i + 1, file);
-            const QString error = CopyChecked(file, staging_, name);
+            const QString error = CopyFileChecked(file, staging_ + QLatin1Char('/') + name);
             if (!error.isEmpty()) {
                 DropStaging();
                 throw SqlError(error);
