@@ -48,3 +48,11 @@ QString AcceptedBatches::UnloggedText(const QStringList &numbers)
         return QString();
     return QStringLiteral("以下号码已经发出，但没有记入发送记录：\r\n") + numbers.join(QStringLiteral(", "));
 }
+
+QString AcceptedBatches::MayHaveGoneText(const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        return QString();
+    return QStringLiteral("以下号码在上次没有完成的发送中可能已经发出，已从发送列表中移出，没有再次发送：\r\n")
+           + numbers.join(QStringLiteral(", "));
+}

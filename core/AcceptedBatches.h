@@ -30,6 +30,8 @@ public:
 
     // "以下号码已经发出，但没有记入发送记录：" and the numbers; empty when none.
     static QString UnloggedText(const QStringList &numbers);
+    // The numbers an earlier run left in flight, taken out of the list unsent; empty when none.
+    static QString MayHaveGoneText(const QStringList &numbers);
 
 private:
     struct Kept

@@ -58,4 +58,11 @@ bool LeftBehind(const QString &table, qint64 id)
     return !LiveRuns().contains(path) && QFileInfo::exists(path);
 }
 
+bool RunEnded(const QString &table, qint64 id, bool rowRunning)
+{
+    if (LiveRuns().contains(MarkerPath(table, id)))
+        return false;
+    return !rowRunning || LeftBehind(table, id);
+}
+
 } // namespace RunMarker

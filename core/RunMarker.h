@@ -15,5 +15,9 @@ void Clear(const QString &table, qint64 id);
 void Release(const QString &table, qint64 id);
 // Set by this computer and not by a run of this program that is still going on.
 bool LeftBehind(const QString &table, qint64 id);
+// The run of the row has ended: no run of this program goes on with it, and either this computer
+// started it (LeftBehind) or its row is no longer running (completed or removed), so that a
+// running row of another computer's run is never taken for an ended one.
+bool RunEnded(const QString &table, qint64 id, bool rowRunning);
 
 } // namespace RunMarker

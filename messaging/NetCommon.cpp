@@ -15,6 +15,7 @@
 #include "platform/com/RunningObjects.h"
 #include "service-client/SdkResultCodes.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QThread>
@@ -107,6 +108,14 @@ TNetCommon::TNetCommon(QObject *parent)
         throw CreationError(bound, Com::ResultText(Com::Failed(bound) ? bound : Com::E_NOINTERFACE));
 
     Pause = [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); };
+    Clock = [] {
+        static QElapsedTimer steady = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return steady.elapsed();
+    };
     Timer1.setInterval(ReceiveTimerInterval);
     RecStatusRptTimer.setInterval(StatusReportTimerInterval);
     BoardTimer.setInterval(NoticeTimerInterval);
@@ -199,12 +208,28 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
 {
     Com::BStr price;
     const auto mayRetry = service ? MayRetryServiceSend : VendorSendNotMade;
-    const int result = RunWithRetries(RetryCount, [&] { return attempt(price); },
-                                      pauses ? Pause : std::function<void(int)>(), mayRetry);
+    const int result = RunWithRetries(
+        RetryCount,
+        [&] {
+            AwaitSendPace();
+            const int attempted = attempt(price);
+            // A sound file's voice send is made again at once and keeps no pause after it.
+            if (pauses)
+                pace_.CallEnded(Clock());
+            return attempted;
+        },
+        mayRetry);
     lastSendMayHaveGone_ = result != 0 && !mayRetry(result);
     if (result == 0)
         LowerStoredBalance(*Common, account, static_cast<double>(count) * PriceOf(FromBStr(price)));
     return result;
+}
+
+void TNetCommon::AwaitSendPace()
+{
+    const int left = pace_.Remaining(Clock());
+    if (left > 0 && Pause)
+        Pause(left);
 }
 
 int TNetCommon::SendThroughService(std::uint32_t &clientSeq, qsizetype count, const ServiceSend &call, bool pauses)

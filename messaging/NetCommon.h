@@ -7,6 +7,7 @@
 // Everything runs on the main thread except LibraryLock(), which the receive threads share.
 
 #include "messaging/AccountBalance.h"
+#include "messaging/SendRetry.h"
 #include "platform/com/Ptr.h"
 #include "service-client/IMobileSDK.h"
 
@@ -145,8 +146,14 @@ public:
     TProgressForm *MailProgress = nullptr;
     bool MailReceiveRunning = false;
 
-    // The wait after each send attempt; tests replace it.
+    // The wait before a send attempt, and the steady clock (milliseconds) it is measured by;
+    // tests replace them.
     std::function<void(int milliseconds)> Pause;
+    std::function<qint64()> Clock;
+    // Waits for what is left of the pause after the last paced send call. Every send waits for it
+    // before its call; a send loop waits for it ahead, before its progress step, so that a cancel
+    // clicked meanwhile is seen before the next call.
+    void AwaitSendPace();
 
     QTimer Timer1;
     QTimer RecStatusRptTimer;
@@ -176,6 +183,7 @@ private:
     int SendWithRetries(BalanceColumn account, qsizetype count, const std::function<int(Com::BStr &price)> &attempt,
                         bool pauses = true, bool service = false);
     bool lastSendMayHaveGone_ = false;
+    SendPace pace_;
     // One service send under the retry rule: call receives the price, sequence and result slots;
     // the sequence it gets is written back into clientSeq after every attempt.
     using ServiceSend = std::function<void(Com::BStr &price, std::int32_t *clientSeq, std::int32_t *result)>;

@@ -43,3 +43,8 @@ bool NetCommonSmsGateway::LastSendMayHaveGone()
 {
     return NetCommon->LastSendMayHaveGone();
 }
+
+void NetCommonSmsGateway::AwaitSendPace()
+{
+    NetCommon->AwaitSendPace();
+}

@@ -22,6 +22,9 @@ public:
     // The vendor channel of the interactive account; it returns no sequence number.
     virtual int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) = 0;
     virtual QString ErrorText(int code) = 0;
+    // Waits until the next send may start (the pace of the send calls); a loop calls it before
+    // its progress step, so that a cancel clicked during the wait is seen before the call.
+    virtual void AwaitSendPace() {}
     // The last send's failure leaves open whether the message went out and was charged.
     virtual bool LastSendMayHaveGone() { return false; }
     // -1 when the query failed; BalanceFailureCode() then gives the code for ErrorText.

@@ -26,12 +26,16 @@ QString SmsRetryQuestion(const QString &place, const QString &errorText, int cod
            + QStringLiteral("\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送");
 }
 
-QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything)
+QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything,
+                             bool writtenAhead)
 {
     if (!sentAnything)
         return SmsMessage::SendFailed + QStringLiteral("\r\n") + SmsMessage::SaveFailed + error;
     QString text = QStringLiteral("短信发送被终止\r\n发送记录") + SmsMessage::SaveFailed + error;
-    if (!unloggedNumbers.isEmpty())
-        text += QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(unloggedNumbers);
-    return text;
+    if (unloggedNumbers.isEmpty())
+        return text;
+    if (writtenAhead)
+        return text + QStringLiteral("\r\n以下号码已经发出并记入发送记录，但记录里没有它们的发送序号，收不到它们的状态报告：\r\n")
+               + unloggedNumbers.join(QStringLiteral(", "));
+    return text + QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(unloggedNumbers);
 }

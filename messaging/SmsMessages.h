@@ -35,7 +35,9 @@ QString SmsSendEndMessage(bool failureNoted, bool stopped);
 // and the question says so.
 QString SmsRetryQuestion(const QString &place, const QString &errorText, int code, bool mayHaveGone);
 // The end message of a send that a failed log statement stopped, naming every number that went
-// out without a log row.
-QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything);
+// out without a log row; writtenAhead: their rows were written before the call and lack only the
+// sequence numbers (status reports cannot find them).
+QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything,
+                             bool writtenAhead = false);
 // Status-bar text while a segment goes out.
 QString SmsSendingStatus(int position, int maximum);

@@ -2,6 +2,7 @@
 // the message as a pending SMS.
 #include "messaging/SmsSendForm.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
@@ -190,16 +191,21 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
     }
     DatabaseStep(SmsMessage::QueryFailed, [this] { OpenQueue(); });
 
+    // Numbers an earlier send left in flight went neither out nor back into the list: say so.
+    const QString mayHaveGone = AcceptedBatches::MayHaveGoneText(outcome.mayHaveGoneNumbers);
+    const auto withMayHaveGone = [&mayHaveGone](const QString &text) {
+        return mayHaveGone.isEmpty() ? text : text + QStringLiteral("\r\n") + mayHaveGone;
+    };
     if (!outcome.logError.isEmpty()) {
         UpdateSelectedCount(-999);
-        Inform(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything));
+        Inform(withMayHaveGone(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything, true)));
         UpdateContentInfo();
         return;
     }
-    const QString endMessage = SmsSendEndMessage(outcome.failureNoted, StopRequested);
+    const QString endMessage = SmsSendEndMessage(outcome.failureNoted, outcome.Stopped(StopRequested));
     if (!endMessage.isEmpty()) {
         UpdateSelectedCount(-999);
-        Inform(endMessage);
+        Inform(withMayHaveGone(endMessage));
         UpdateContentInfo();
         // A reopened pending SMS keeps what is left; saving closes the window.
         if (DraftId != -1)
@@ -208,7 +214,7 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
     }
     RichEdit1->clear();
     SetStatus(0, SmsMessage::Sent);
-    Inform(SmsMessage::Sent);
+    Inform(withMayHaveGone(SmsMessage::Sent));
     UpdateContentInfo();
     if (CloseWhenSent || DraftId != -1) {
         FormClose();

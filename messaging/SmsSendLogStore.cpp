@@ -2,8 +2,8 @@
 
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
-#include "core/RecipientRows.h"
 #include "core/RunMarker.h"
+#include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SmsSendLoop.h"
 
@@ -34,36 +34,95 @@ qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &not
     return id.toLongLong();
 }
 
-void SmsSendLogStore::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
-                               const QString &clientSeqList)
+SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients)
 {
-    SqlTransaction transaction(common_);
-    for (const QString &number : typedNumbers)
+    const QString mark = SendQueueMarks::RunMark(TableName, logId);
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    QList<qint64> queueIds;
+    for (const SmsRecipient &recipient : recipients)
+        if (recipient.queueId != 0)
+            queueIds << recipient.queueId;
+    const QList<qint64> claimed = SendQueueMarks(common_, userId_).Claim(queueIds, mark);
+    Ahead ahead;
+    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(编号) from SendLogNumbers where 短信编号=?"), {logId});
+    ahead.after = last.next() ? last.value(0).toLongLong() : 0;
+    last.finish();
+    QSqlQuery typed = common_.PrepareSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
+                                                        "values (?,'',?,?,'',?)"));
+    for (int i = 0; i < recipients.size(); ++i) {
+        const SmsRecipient &recipient = recipients.at(i);
+        if (recipient.queueId != 0 && !claimed.contains(recipient.queueId))
+            continue;
+        ahead.going << i;
+        if (recipient.queueId != 0)
+            continue;
+        typed.addBindValue(logId);
+        typed.addBindValue(recipient.number);
+        typed.addBindValue(TypedNumberUnit);
+        typed.addBindValue(userId_);
+        TCommon::ExecPrepared(typed);
+    }
+    if (!claimed.isEmpty())
         common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                       "values (?,'',?,?,?,?)"),
-                        {logId, number, TypedNumberUnit, clientSeqList, userId_});
-    if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                       "select %1,姓名,手机号码,单位,%2,userId from sendqueue where ID in (%3)")
-                            .arg(SqlLiteral::Number(logId), SqlLiteral::Text(clientSeqList), SqlLiteral::NumberList(queueIds)));
-    DeleteQueueRows(queueIds);
+                                       "select ?,姓名,手机号码,单位,'',userId from sendqueue where InFlight=? order by ID"),
+                        {logId, mark});
+    transaction.Commit();
+    return ahead;
+}
+
+void SmsSendLogStore::LogAccepted(qint64 logId, qint64 after, const QString &clientSeqList, const QStringList &dropped)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    if (!dropped.isEmpty())
+        common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>? and 手机号码 in (%1)")
+                            .arg(SqlLiteral::TextList(dropped)),
+                        {logId, after});
+    common_.ExecSql(QStringLiteral("update SendLogNumbers set ClientSeq=? where 短信编号=? and 编号>?"),
+                    {clientSeqList, logId, after});
+    LeaveQueueRows(logId, dropped);
     transaction.Commit();
 }
 
-void SmsSendLogStore::LogRecipients(qint64 logId, const QList<SmsRecipient> &recipients, const QString &clientSeqList)
+void SmsSendLogStore::LeaveQueue(qint64 logId, const QStringList &dropped)
 {
-    SqlTransaction transaction(common_);
-    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                                         "values (?,?,?,?,?,?)"));
-    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, TypedNumberUnit, clientSeqList, userId_);
-    DeleteQueueRows(queueIds);
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    LeaveQueueRows(logId, dropped);
     transaction.Commit();
 }
 
-void SmsSendLogStore::DeleteQueueRows(const QList<qint64> &queueIds)
+void SmsSendLogStore::LeaveQueueRows(qint64 logId, const QStringList &dropped)
 {
-    if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1)").arg(SqlLiteral::NumberList(queueIds)));
+    const QString mark = SendQueueMarks::RunMark(TableName, logId);
+    SendQueueMarks marks(common_, userId_);
+    if (!dropped.isEmpty())
+        marks.Release(mark, dropped);
+    marks.Remove(mark);
+}
+
+void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>?"), {logId, after});
+    SendQueueMarks(common_, userId_).Release(SendQueueMarks::RunMark(TableName, logId));
+    transaction.Commit();
+}
+
+QStringList SmsSendLogStore::TakeLeftBehind()
+{
+    SendQueueMarks marks(common_, userId_);
+    const auto ended = [this](qint64 logId) {
+        QSqlQuery running = common_.ExecSql(
+            QStringLiteral("select count(*) from smssendlog where 编号=? and 接收号码个数=-1"), {logId});
+        return RunMarker::RunEnded(TableName, logId, running.next() && running.value(0).toInt() > 0);
+    };
+    QList<qint64> ids;
+    QStringList numbers;
+    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(TableName, ended)) {
+        ids << row.id;
+        numbers << row.number;
+    }
+    marks.RemoveRows(ids);
+    return numbers;
 }
 
 void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString &note, int segments,

@@ -18,15 +18,29 @@ public:
     // Appends the running row with the send's text, note, segment count and start time, so that
     // a send the program never finished can still be completed; returns its 编号.
     qint64 InsertRunning(const QString &content, const QString &note, int segments, const QDateTime &startedAt);
-    // One sent batch in one transaction: a row per typed number, the queue rows' name, number,
-    // unit and owner copied into SendLogNumbers, and those queue rows deleted. Throws SqlError
-    // and writes nothing when a statement fails.
-    void LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
-                  const QString &clientSeqList);
-    // The same rows written from the recipients as the send holds them, for a batch whose queue
-    // rows may be gone already; the queue rows still there are deleted.
-    void LogRecipients(qint64 logId, const QList<SmsRecipient> &recipients, const QString &clientSeqList);
-    void DeleteQueueRows(const QList<qint64> &queueIds);
+    // Before a batch's first call, in one transaction: marks the batch's queue rows as carried by
+    // the run (only rows no other run carries may go) and writes a number row without ClientSeq
+    // for every recipient that goes, so that a kill, or a write that fails after the call,
+    // leaves them logged as may-have-gone instead of queued for sending again. Throws SqlError;
+    // the batch must not go out then.
+    struct Ahead
+    {
+        qint64 after = 0;   // the log's last number row before the batch's
+        QList<int> going;   // indices into the recipients given
+    };
+    Ahead WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients);
+    // A call of the batch was accepted: its number rows get the ClientSeq list, those of the
+    // numbers the gateway dropped go (their queue rows are free again), and the batch's queue
+    // rows leave the queue, in one transaction.
+    void LogAccepted(qint64 logId, qint64 after, const QString &clientSeqList, const QStringList &dropped);
+    // The fallback when that failed: the accepted rows leave the queue on their own.
+    void LeaveQueue(qint64 logId, const QStringList &dropped);
+    // No call of the batch went out: its number rows go and its queue rows are free again.
+    void ReleaseBatch(qint64 logId, qint64 after);
+    // Queue rows of the user left marked by sends that ended (killed, or their log failed): they
+    // may have gone out and been charged, and their number rows are written already. They leave
+    // the queue without being sent again; returns their numbers.
+    QStringList TakeLeftBehind();
     void Finish(qint64 logId, const QString &content, const QString &note, int segments, int recipients,
                 const QDateTime &sentAt);
     // The log row with its SendLogNumbers rows.
@@ -43,6 +57,8 @@ public:
     static QString NoteText(const QString &logNote, bool push, const QString &schTime);
 
 private:
+    void LeaveQueueRows(qint64 logId, const QStringList &dropped);
+
     TCommon &common_;
     QString userId_;
 };

@@ -26,7 +26,7 @@ SmsSendLoop::SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, b
 {
 }
 
-SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
+SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedAt)
 {
     SmsSendOutcome outcome;
     const int length = int(job.composedText.size());
@@ -34,25 +34,29 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
     Group phs{{}, SmsSegment::PhsChars, SegmentCount(length, SmsSegment::PhsChars), false};
     outcome.mobileSegments = mobile.segments;
     outcome.phsSegments = phs.segments;
+    outcome.leftUnsent = int(job.recipients.size());
     for (int i = 0; i < job.recipients.size(); ++i)
         (IsPhsNumber(job.recipients.at(i).number) ? phs : mobile).members << i;
 
     position_ = 0;
     maximum_ = 0;
+    callsMade_ = 0;
     accepted_ = AcceptedBatches();
     for (const Group *group : {&mobile, &phs})
         if (!group->members.isEmpty())
             maximum_ += BatchCount(int(group->members.size())) * group->segments;
 
     try {
+        // Before the rows are completed: a row whose numbers were in flight still holds them.
+        outcome.mayHaveGoneNumbers = log_.TakeLeftBehind();
         log_.CompleteInterrupted();
     } catch (const SqlError &) {
-        // Tried again at the next send.
+        // Tried again at the next send; the rows left in flight cannot be claimed by this one.
     }
     qint64 logId = 0;
     try {
         logId = log_.InsertRunning(LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
-                                   mobile.segments, now);
+                                   mobile.segments, startedAt);
     } catch (const SqlError &error) {
         outcome.logError = error.Text();
         return outcome;
@@ -62,19 +66,19 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &now)
     accepted_.WriteAgain();
     outcome.unloggedNumbers = accepted_.UnloggedNumbers();
     // A failed log write stopped the run even when it went through at the second try: say why.
-    if (!accepted_.FirstError().isEmpty())
+    if (!accepted_.FirstError().isEmpty() && outcome.logError.isEmpty())
         outcome.logError = accepted_.FirstError();
-    Finish(job, mobile, logId, now, outcome);
+    outcome.callsLeft = maximum_ - callsMade_;
+    Finish(job, mobile, logId, outcome);
     return outcome;
 }
 
-void SmsSendLoop::Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, const QDateTime &now,
-                         SmsSendOutcome &outcome)
+void SmsSendLoop::Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome)
 {
     try {
         if (outcome.sentAnything)
             log_.Finish(logId, LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
-                        mobile.segments, int(job.recipients.size()), now);
+                        mobile.segments, int(job.recipients.size()), QDateTime::currentDateTime());
         else
             log_.DeleteRow(logId);
         RunMarker::Clear(SmsSendLogStore::TableName, logId);
@@ -94,47 +98,116 @@ void SmsSendLoop::SendGroup(const SmsSendJob &job, const Group &group, qint64 lo
     const int batches = BatchCount(count);
     for (int b = 0; b < batches && !stop_; ++b) {
         const int size = b == batches - 1 ? count - b * SmsBatch::Numbers : SmsBatch::Numbers;
-        const bool isSameBlock = b == batches - 1 && size < SmsBatch::Numbers && b > 0;
-        const QList<int> batch = group.members.mid(b * SmsBatch::Numbers, size);
-        QStringList numbers;
-        for (int index : batch)
-            numbers << job.recipients.at(index).number;
+        Batch batch;
+        batch.members = group.members.mid(b * SmsBatch::Numbers, size);
+        batch.place = QString::number(b + 1);
+        batch.isSameBlock = b == batches - 1 && size < SmsBatch::Numbers && b > 0;
+        batch.mobile = group.mobile;
+        SendBatch(job, group, batch, logId, outcome);
+    }
+}
 
-        QString clientSeqList;
-        bool accepted = false;
-        for (int s = 0; s < group.segments && !stop_; ++s) {
-            const QString text = SegmentText(job.composedText, s, group.segmentChars);
-            ++position_;
-            if (host_.progress)
-                host_.progress(position_, maximum_);
-            for (;;) {
-                // A vendor send gives no number; 0 is never a ClientSeq of the service.
-                quint32 clientSeq = 0;
-                ++outcome.calls;
-                const int result = Call(job, group.mobile, numbers, text, clientSeq, isSameBlock);
-                if (result == 0) {
-                    accepted = true;
-                    outcome.sentAnything = true;
-                    ClientSeqList::Append(clientSeqList, clientSeq);
-                    break;
+void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Batch &batch, qint64 logId,
+                            SmsSendOutcome &outcome)
+{
+    bool writtenAhead = false;
+    QList<int> going;
+    qint64 after = 0;
+    QStringList numbers;
+    QString clientSeqList;
+    bool accepted = false;
+    for (int s = 0; s < group.segments && !stop_; ++s) {
+        const QString text = SegmentText(job.composedText, s, group.segmentChars);
+        // The pace first, then the progress step (where a click on the cancel button is read),
+        // so that a cancel clicked during a call or the pause stops the run before the next call.
+        gateway_.AwaitSendPace();
+        ++position_;
+        if (host_.progress)
+            host_.progress(position_, maximum_);
+        for (;;) {
+            if (stop_)
+                break;
+            if (!writtenAhead) {
+                if (!WriteAhead(job, batch, logId, going, after, outcome))
+                    return;
+                writtenAhead = true;
+                for (int index : going)
+                    numbers << job.recipients.at(index).number;
+                // Queue rows another run carries (or that are gone) do not go out with this batch.
+                outcome.leftUnsent -= int(batch.members.size() - going.size());
+                if (going.isEmpty()) {
+                    callsMade_ += group.segments - s;
+                    return;
                 }
-                outcome.failureNoted = true;
-                const QString question = SmsRetryQuestion(QStringLiteral("%1-%2").arg(b + 1).arg(s + 1),
-                                                          gateway_.ErrorText(result), result,
-                                                          gateway_.LastSendMayHaveGone());
-                if (host_.askRetry && host_.askRetry(question))
-                    continue;
+            }
+            // A vendor send gives no number; 0 is never a ClientSeq of the service.
+            quint32 clientSeq = 0;
+            ++outcome.calls;
+            const int result = Call(job, batch.mobile, numbers, text, clientSeq, batch.isSameBlock);
+            if (result == 0) {
+                const bool first = !accepted;
+                accepted = true;
+                ++callsMade_;
+                outcome.sentAnything = true;
+                ClientSeqList::Append(clientSeqList, clientSeq);
+                if (first) {
+                    outcome.leftUnsent -= int(numbers.size());
+                    // Numbers the gateway dropped as invalid did not go out: they stay unlogged and queued.
+                    if (numbers.size() < going.size())
+                        outcome.failureNoted = true;
+                }
+                if (!LogAccepted(job, going, numbers, logId, after, clientSeqList, first))
+                    stop_ = true;
+                break;
+            }
+            outcome.failureNoted = true;
+            const QString question = SmsRetryQuestion(batch.place + QLatin1Char('-') + QString::number(s + 1),
+                                                      gateway_.ErrorText(result), result,
+                                                      gateway_.LastSendMayHaveGone());
+            if (!host_.askRetry || !host_.askRetry(question)) {
                 stop_ = true;
                 break;
             }
-        }
-        if (accepted) {
-            // Numbers the gateway dropped as invalid did not go out: they stay unlogged and queued.
-            if (numbers.size() < batch.size())
-                outcome.failureNoted = true;
-            LogBatch(job, batch, numbers, logId, clientSeqList, outcome);
+            gateway_.AwaitSendPace();
         }
     }
+    ReleaseUnsent(writtenAhead && !accepted, logId, after, outcome);
+}
+
+void SmsSendLoop::ReleaseUnsent(bool release, qint64 logId, qint64 after, SmsSendOutcome &outcome)
+{
+    if (!release)
+        return;
+    try {
+        log_.ReleaseBatch(logId, after);
+    } catch (const SqlError &error) {
+        // The numbers stay in flight: the next send takes them as may-have-gone, never sends them.
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
+        stop_ = true;
+    }
+}
+
+bool SmsSendLoop::WriteAhead(const SmsSendJob &job, const Batch &batch, qint64 logId, QList<int> &going,
+                             qint64 &after, SmsSendOutcome &outcome)
+{
+    QList<SmsRecipient> recipients;
+    for (int index : batch.members)
+        recipients << job.recipients.at(index);
+    try {
+        const SmsSendLogStore::Ahead ahead = log_.WriteAhead(logId, recipients);
+        after = ahead.after;
+        going.clear();
+        for (int i : ahead.going)
+            going << batch.members.at(i);
+    } catch (const SqlError &error) {
+        // What cannot be marked does not go out.
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
+        stop_ = true;
+        return false;
+    }
+    return true;
 }
 
 int SmsSendLoop::Call(const SmsSendJob &job, bool mobile, QStringList &numbers, const QString &text,
@@ -147,37 +220,34 @@ int SmsSendLoop::Call(const SmsSendJob &job, bool mobile, QStringList &numbers, 
     return gateway_.SendSmsBatch(numbers, text, clientSeq, job.schTime, isSameBlock);
 }
 
-void SmsSendLoop::LogBatch(const SmsSendJob &job, const QList<int> &batch, const QStringList &kept, qint64 logId,
-                           const QString &clientSeqList, SmsSendOutcome &outcome)
+bool SmsSendLoop::LogAccepted(const SmsSendJob &job, const QList<int> &going, const QStringList &kept, qint64 logId,
+                              qint64 after, const QString &clientSeqList, bool firstSegment)
 {
-    Q_UNUSED(outcome);
     QHash<QString, int> remaining;
     for (const QString &number : kept)
         ++remaining[number];
+    QStringList dropped;
     QStringList typedNumbers;
-    QList<qint64> queueIds;
-    QList<SmsRecipient> sent;
-    for (int index : batch) {
+    for (int index : going) {
         const SmsRecipient &recipient = job.recipients.at(index);
         int &left = remaining[recipient.number];
-        if (left == 0)
+        if (left == 0) {
+            dropped << recipient.number;
             continue;
+        }
         --left;
-        sent << recipient;
         if (recipient.queueId == 0)
             typedNumbers << recipient.number;
-        else
-            queueIds << recipient.queueId;
     }
-    const bool logged = accepted_.Log(
-        kept, [&] { log_.LogBatch(logId, typedNumbers, queueIds, clientSeqList); },
-        [this, logId, sent, clientSeqList] { log_.LogRecipients(logId, sent, clientSeqList); },
-        [&] { log_.DeleteQueueRows(queueIds); });
-    if (!logged)
-        stop_ = true;
-    if (host_.typedNumberSent)
+    const auto write = [this, logId, after, clientSeqList, dropped] {
+        log_.LogAccepted(logId, after, clientSeqList, dropped);
+    };
+    const bool logged = accepted_.Log(kept, write, write, [&] { log_.LeaveQueue(logId, dropped); });
+    // Only the first accepted segment of a batch takes its typed numbers out of the box.
+    if (host_.typedNumberSent && firstSegment)
         for (const QString &number : typedNumbers)
             host_.typedNumberSent(number);
+    return logged;
 }
 
 QString SmsSendLoop::LogContent(const SmsSendJob &job)

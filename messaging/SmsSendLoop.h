@@ -43,9 +43,20 @@ struct SmsSendOutcome
     // be finished stays running with its numbers; the next send completes it.
     QString logError;
     QStringList unloggedNumbers;
+    // Numbers an earlier send left in flight (killed, or its log failed): they may have gone out
+    // and were charged then, so they left the list without being sent again.
+    QStringList mayHaveGoneNumbers;
+    // Recipients that neither went out nor left the list: what the end message may call unsent.
+    int leftUnsent = 0;
+    // Calls of batches and segments never made (accepted ones and those of batches whose rows
+    // were all gone count as made).
+    int callsLeft = 0;
     int mobileSegments = 0;
     int phsSegments = 0;
     int calls = 0;
+
+    // The stop request held calls back: a stop after the last call stopped nothing.
+    bool Stopped(bool stopRequested) const { return stopRequested && (leftUnsent > 0 || callsLeft > 0); }
 };
 
 namespace SmsBatch {
@@ -70,10 +81,13 @@ public:
 
     SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, bool &stopRequested);
 
-    // Completes the running rows earlier sends left, then sends, logs and leaves the log row
-    // final (or deletes it when nothing went out). A failed log statement stops the send and is
-    // reported in the outcome, never thrown; accepted numbers leave the list all the same.
-    SmsSendOutcome Run(const SmsSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
+    // Takes the numbers earlier sends left in flight out of the queue, completes the running rows
+    // they left, then sends, logs and leaves the log row final with the time the send ended (or
+    // deletes it when nothing went out). Before every call the stop flag is tested and the
+    // batch's numbers are written ahead; after an accepted call they are logged at once. A failed
+    // log statement stops the send and is reported in the outcome, never thrown; accepted
+    // numbers leave the list all the same.
+    SmsSendOutcome Run(const SmsSendJob &job, const QDateTime &startedAt = QDateTime::currentDateTime());
 
 private:
     struct Group
@@ -83,14 +97,30 @@ private:
         int segments = 0;
         bool mobile = true;
     };
+    // One batch of a group: its segments, each call preceded by the pace, the progress step and
+    // the stop test, the first one also by the batch's write-ahead.
+    struct Batch
+    {
+        QList<int> members; // indices into the job's recipients
+        QString place;      // batch number, for the retry question
+        bool isSameBlock = false;
+        bool mobile = true;
+    };
     void SendGroup(const SmsSendJob &job, const Group &group, qint64 logId, SmsSendOutcome &outcome);
+    void SendBatch(const SmsSendJob &job, const Group &group, const Batch &batch, qint64 logId,
+                   SmsSendOutcome &outcome);
     int Call(const SmsSendJob &job, bool mobile, QStringList &numbers, const QString &text, quint32 &clientSeq,
              bool isSameBlock);
-    void LogBatch(const SmsSendJob &job, const QList<int> &batch, const QStringList &kept, qint64 logId,
-                  const QString &clientSeqList, SmsSendOutcome &outcome);
+    // True when the write-ahead went through; the run stops otherwise.
+    bool WriteAhead(const SmsSendJob &job, const Batch &batch, qint64 logId, QList<int> &going, qint64 &after,
+                    SmsSendOutcome &outcome);
+    // Logs an accepted call at once; false stops the run.
+    bool LogAccepted(const SmsSendJob &job, const QList<int> &going, const QStringList &kept, qint64 logId,
+                     qint64 after, const QString &clientSeqList, bool firstSegment);
+    // The batch was written ahead and no call of it was accepted: its numbers are free again.
+    void ReleaseUnsent(bool release, qint64 logId, qint64 after, SmsSendOutcome &outcome);
     static QString LogContent(const SmsSendJob &job);
-    void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, const QDateTime &now,
-                SmsSendOutcome &outcome);
+    void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome);
 
     SmsGateway &gateway_;
     SmsSendLogStore &log_;
@@ -98,5 +128,6 @@ private:
     bool &stop_;
     int position_ = 0;
     int maximum_ = 0;
+    int callsMade_ = 0; // of the maximum_ planned
     AcceptedBatches accepted_;
 };

@@ -60,8 +60,13 @@ SendResult SendLoop::Run(QList<Message> &rows)
         if (number.isEmpty() || row.text.trimmed().isEmpty())
             continue;
         const QStringList segments = SplitSegments(row.text, SegmentLength(row.number));
+        // The pace, then the progress step (where a cancel clicked during the last call is read),
+        // then the stop test again: the row after a cancel never starts.
+        gateway_.AwaitSendPace();
         if (Progress)
             Progress(i + 1, rowCount);
+        if (StopRequested && StopRequested())
+            break;
 
         QString clientSeqList;
         int sent = 0;

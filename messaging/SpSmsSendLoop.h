@@ -44,7 +44,8 @@ public:
     std::function<bool(const QString &question)> AskRetry;
     // Before the row's first segment: rowNumber from 1, rowCount all rows.
     std::function<void(int rowNumber, int rowCount)> Progress;
-    // Tested before each row.
+    // Tested before each row and again after its progress step, before its first call; the row
+    // under way is finished.
     std::function<bool()> StopRequested;
 
     // Sends the rows; sent rows are emptied in place. A database error while logging stops the

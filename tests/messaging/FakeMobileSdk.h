@@ -36,6 +36,8 @@ public:
     int receivedCount = 0;
     QString reportList;
     int reportCount = 0;
+    // Runs inside every SendSMS, while the service has the request and the reply is awaited.
+    std::function<void()> duringSend;
 
     QStringList Methods() const
     {
@@ -113,6 +115,8 @@ public:
     HRESULT SendSMS(BSTR SerialID, BSTR Pwd, BSTR Content, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, INT IsSameBlock,
                     Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override
     {
+        if (duringSend)
+            duringSend();
         *pVal = Record("SendSMS", {SerialID, Pwd, Content, SchTime, Mobile, AddiSerial}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }

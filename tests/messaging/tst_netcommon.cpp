@@ -38,6 +38,7 @@ private slots:
 
     void retryRule_data();
     void retryRule();
+    void pauseComesBeforeTheNextCall();
     void smsListIsFilteredAndCapped_data();
     void smsListIsFilteredAndCapped();
     void emptyListStillReachesTheLibrary();
@@ -74,6 +75,8 @@ private:
     std::uint32_t cookie_ = 0;
     std::unique_ptr<TNetCommon> gateway_;
     QList<int> pauses_;
+    // The gateway's steady clock, moved on by its pauses and by the test.
+    qint64 clock_ = 0;
     // Whether the library lock was free at every pause.
     bool lockFreeAtPauses_ = true;
 };
@@ -85,6 +88,7 @@ void TestNetCommon::init()
     sdk_ = new FakeMobileSdk;
     QCOMPARE(Com::RegisterActiveObject(sdk_, Sandrel::CLSID_MobileSDK, &cookie_), Com::S_OK);
     pauses_.clear();
+    clock_ = 0;
     lockFreeAtPauses_ = true;
     MakeGateway();
 }
@@ -96,8 +100,10 @@ void TestNetCommon::MakeGateway()
     QCOMPARE(NetCommon, gateway_.get());
     QCOMPARE(gateway_->SetServer(QStringLiteral("127.0.0.1"), 80), 0);
     sdk_->calls.clear();
+    gateway_->Clock = [this] { return clock_; };
     gateway_->Pause = [this](int milliseconds) {
         pauses_ << milliseconds;
+        clock_ += milliseconds;
         const bool free = TNetCommon::LibraryLock().tryLock();
         if (free)
             TNetCommon::LibraryLock().unlock();
@@ -142,11 +148,40 @@ void TestNetCommon::retryRule()
     std::uint32_t clientSeq = 0;
     QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("hi"), clientSeq, QString(), false), expected);
     QCOMPARE(sdk_->Methods(), QStringList(attempts, QStringLiteral("SendSMS")));
+    // The pause comes before each attempt after the first, never after the last one: the caller
+    // logs at once what the call did. The next call waits for it.
+    QCOMPARE(pauses_, QList<int>(attempts - 1, 1000));
+    gateway_->AwaitSendPace();
     QCOMPARE(pauses_, QList<int>(attempts, 1000));
     QVERIFY(lockFreeAtPauses_);
     for (const FakeMobileSdk::Call &call : sdk_->calls)
         QVERIFY(call.lockHeld);
     QCOMPARE(world_->Stored("Balance"), expected == 0 ? 100 - 3 * 0.1 : 100.0);
+}
+
+// A second from the end of one paced call to the start of the next, whatever the caller did in
+// between; a call later than that does not wait.
+void TestNetCommon::pauseComesBeforeTheNextCall()
+{
+    std::uint32_t clientSeq = 0;
+    QStringList numbers = Numbers138(2);
+    QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("a"), clientSeq, QString(), false), 0);
+    QVERIFY(pauses_.isEmpty());
+    clock_ += 300;
+    QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("b"), clientSeq, QString(), false), 0);
+    QCOMPARE(pauses_, QList<int>{700});
+    clock_ += 1500;
+    QCOMPARE(gateway_->SendFaxBatch(numbers, QString(), QString(), QString(), QString(), QString(),
+                                    QStringLiteral("/tmp/a.tif"), false, clientSeq),
+             0);
+    QCOMPARE(pauses_, QList<int>{700});
+    // A send loop waits ahead, and its call then starts at once.
+    clock_ += 100;
+    gateway_->AwaitSendPace();
+    QCOMPARE(pauses_, (QList<int>{700, 900}));
+    QCOMPARE(gateway_->SendSmsBatch(numbers, QStringLiteral("c"), clientSeq, QString(), false), 0);
+    QCOMPARE(pauses_.size(), 2);
+    QCOMPARE(sdk_->Methods(), (QStringList{"SendSMS", "SendSMS", "SendFax", "SendSMS"}));
 }
 
 void TestNetCommon::smsListIsFilteredAndCapped_data()
@@ -260,7 +295,7 @@ void TestNetCommon::vendorSmsUsesTheSecondAccount()
              (QList<QByteArray>{"0SDK200", "13800000001", Gbk::Encode(QStringLiteral("互动")), "1"}));
     QVERIFY(qFuzzyCompare(world_->Stored("Balance2"), 50 - 0.1));
     QCOMPARE(world_->Stored("Balance"), 100.0);
-    QCOMPARE(pauses_.size(), 1);
+    QVERIFY(pauses_.isEmpty());
 
     QVERIFY(!gateway_->LastSendMayHaveGone());
 
@@ -278,7 +313,8 @@ void TestNetCommon::vendorSmsUsesTheSecondAccount()
     QCOMPARE(gateway_->SendVendorSms(numbers, QStringLiteral("x"), QStringLiteral("20260101120000")),
              int(VendorFunctionMissing));
     QCOMPARE(world_->VendorCalls().size(), 1 + 1);
-    QCOMPARE(pauses_.size(), 1 + 1 + 3);
+    // A pause before the second send and before each of the three attempts of the third.
+    QCOMPARE(pauses_.size(), 1 + 3);
     QVERIFY(!gateway_->LastSendMayHaveGone());
 }
 
@@ -296,7 +332,7 @@ void TestNetCommon::voiceFileSendsWithoutPauses_data()
     QTest::addColumn<QString>("method");
     QTest::addColumn<int>("pauses");
     QTest::newRow("sound file") << "/tmp/voice.wav" << "SendVoice" << 0;
-    QTest::newRow("spoken text") << "" << "SendContentVoice" << 4;
+    QTest::newRow("spoken text") << "" << "SendContentVoice" << 3;
 }
 
 void TestNetCommon::voiceFileSendsWithoutPauses()
@@ -538,7 +574,7 @@ void TestNetCommon::errorTexts()
     std::uint32_t clientSeq = 0;
     const int result = gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false);
     QCOMPARE(result, int(VendorLibraryNotLoaded));
-    QCOMPARE(pauses_.size(), 2);
+    QCOMPARE(pauses_.size(), 1);
     QCOMPARE(world_->Stored("Balance"), 100.0);
 }
 

@@ -53,6 +53,8 @@ void TestNetCommonSandrel::init()
     gateway_ = std::make_unique<TNetCommon>();
     pauses_ = 0;
     gateway_->Pause = [this](int) { ++pauses_; };
+    // A clock that stands still: every call after a paced one waits.
+    gateway_->Clock = [] { return qint64(0); };
     QCOMPARE(gateway_->SetServer(QStringLiteral("127.0.0.1"), service_->Port()), 0);
 }
 
@@ -79,7 +81,8 @@ void TestNetCommonSandrel::acceptedSmsReachesTheServiceAndCharges()
     QCOMPARE(service_->RequestCount(), size_t(1)); // SetIP asks the service nothing
     QVERIFY(clientSeq > 100000000u);
     QVERIFY(qFuzzyCompare(world_->Stored("Balance"), 100 - 2 * 0.05));
-    QCOMPARE(pauses_, 1);
+    // The pause comes before the next call, not after this one.
+    QCOMPARE(pauses_, 0);
 }
 
 void TestNetCommonSandrel::refusedSendIsRetriedAndFree()
@@ -89,7 +92,7 @@ void TestNetCommonSandrel::refusedSendIsRetriedAndFree()
     std::uint32_t clientSeq = 0;
     QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), 21);
     QCOMPARE(service_->RequestCount(), size_t(2));
-    QCOMPARE(pauses_, 2);
+    QCOMPARE(pauses_, 1);
     QCOMPARE(world_->Stored("Balance"), 100.0);
 }
 
@@ -111,7 +114,7 @@ void TestNetCommonSandrel::lostReplyIsNeitherRetriedNorPostedAgain()
     }
     // Charged for the one accepted send only.
     QVERIFY(qFuzzyCompare(world_->Stored("Balance"), 100 - 0.1));
-    QCOMPARE(pauses_, 3);
+    QCOMPARE(pauses_, 2);
 }
 
 void TestNetCommonSandrel::balanceAndErrorText()

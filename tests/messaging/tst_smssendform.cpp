@@ -78,6 +78,7 @@ private slots:
     void cleanup();
     void countersFollowTheText();
     void sendsQueueAndTypedNumbers();
+    void cancelStopsAModalSend_data();
     void cancelStopsAModalSend();
     void failedSendKeepsTheNumbers();
     void pushGoesOnlyToMobileClassNumbers();
@@ -297,7 +298,9 @@ void TestSmsSendForm::databaseFailureIsShown_data()
     QTest::newRow("add to phrases") << "phrase" << "MessageLib" << "INSERT" << "保存失败，原因：";
     QTest::newRow("tick") << "tick" << "sendqueue" << "UPDATE" << "保存失败，原因：";
     QTest::newRow("clear numbers") << "clear" << "sendqueue" << "DELETE" << "删除失败，原因：";
-    QTest::newRow("send log") << "send" << "SendLogNumbers" << "INSERT" << "短信发送被终止\r\n发送记录保存失败，原因：";
+    QTest::newRow("send log") << "send" << "SendLogNumbers" << "UPDATE" << "短信发送被终止\r\n发送记录保存失败，原因：";
+    // What cannot be written ahead into the log does not go out.
+    QTest::newRow("send log ahead") << "send ahead" << "SendLogNumbers" << "INSERT" << "短信发送失败\r\n保存失败，原因：";
 }
 
 // The handler tells the failure at the window; the window stays open and usable.
@@ -325,6 +328,11 @@ void TestSmsSendForm::databaseFailureIsShown()
     } else if (action == QStringLiteral("clear")) {
         form->Button6->click();
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+    } else if (action == QStringLiteral("send ahead")) {
+        form->Button1->click();
+        QVERIFY(gateway_.calls.isEmpty());
+        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
+        QVERIFY(form->Button1->isEnabled());
     } else {
         form->Button1->click();
         QVERIFY(form->informed.last().contains(QStringLiteral("13911112222")));
@@ -434,25 +442,53 @@ void TestSmsSendForm::openSendLogIsReloaded()
     QCOMPARE(log.CountLabel()->text(), QStringLiteral("（共1条）"));
 }
 
-// The composer runs application-modal, as its openers show it: the progress window's cancel,
-// clicked while the first of three segments goes out, stops the send before the second.
+// The composer runs application-modal, as its openers show it. The progress window's cancel,
+// clicked while a call is in flight, stops the send before the next call: the click that the
+// window system delivers during the call is read at the next progress step, and the loop tests
+// the flag again after it. The end box says what really happened: a cancel during the last call
+// stopped nothing.
+void TestSmsSendForm::cancelStopsAModalSend_data()
+{
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<int>("textChars");
+    QTest::addColumn<int>("typedNumbers");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QString>("endMessage");
+    QTest::addColumn<int>("logged");
+    QTest::newRow("click at once, three segments") << false << 150 << 1 << 1 << "短信发送被终止" << 4;
+    QTest::newRow("click queued, three segments") << true << 150 << 1 << 1 << "短信发送被终止" << 4;
+    QTest::newRow("click queued, two batches") << true << 10 << 247 << 1 << "短信发送被终止" << 200;
+    QTest::newRow("click during the last call") << false << 10 << 1 << 1 << "短信发送成功" << 4;
+}
+
 void TestSmsSendForm::cancelStopsAModalSend()
 {
+    QFETCH(bool, posted);
+    QFETCH(int, textChars);
+    QFETCH(int, typedNumbers);
+    QFETCH(int, calls);
+    QFETCH(QString, endMessage);
+    QFETCH(int, logged);
     auto form = OpenForm();
     form->hide();
     form->setWindowModality(Qt::ApplicationModal);
     form->show();
-    form->RichEdit1->setPlainText(QString(150, QChar(0x901a)));
+    form->Memo1->setPlainText(MobileNumbers(typedNumbers, 13600001111LL).join(QLatin1Char('\n')));
+    form->RichEdit1->setPlainText(QString(textChars, QChar(0x901a)));
     bool clicked = false;
-    gateway_.duringCall = [&clicked] {
+    gateway_.duringCall = [&clicked, posted] {
         if (!clicked)
-            clicked = ClickShownProgressCancel();
+            clicked = posted ? PostShownProgressCancelClick() : ClickShownProgressCancel();
     };
     form->Button1->click();
     QVERIFY(clicked);
-    QCOMPARE(gateway_.calls.size(), 1);
-    QVERIFY(!form->informed.contains(QStringLiteral("短信发送成功")));
-    QVERIFY2(form->informed.last().startsWith(QStringLiteral("短信发送被终止")), qPrintable(form->informed.last()));
+    QCOMPARE(gateway_.calls.size(), calls);
+    QVERIFY2(form->informed.last().startsWith(endMessage), qPrintable(form->informed.last()));
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), logged);
+    // What the end box calls unsent is in the list.
+    const int left = db_->Count(QStringLiteral("sendqueue"))
+                     + int(form->Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+    QCOMPARE(left, 3 + typedNumbers - logged);
 }
 
 QTEST_MAIN(TestSmsSendForm)

@@ -19,6 +19,8 @@ private slots:
     void phsNumbersGetShorterSegments();
     void clientSeqListsOnEveryRow();
     void declinedSecondSegmentStops();
+    void stopReadAtTheProgressStep_data();
+    void stopReadAtTheProgressStep();
     void retriedSegmentStillNotesFailure();
     void nothingSentLeavesNoRow();
     void droppedNumbersAreNotLogged();
@@ -28,6 +30,7 @@ private slots:
     void noReplyQuestionSaysItMayHaveGone();
     void failedLogStopsTheSend_data();
     void failedLogStopsTheSend();
+    void fullDiskNeverSendsTwice();
 
 private:
     SmsSendOutcome Send(const SmsSendJob &job);
@@ -166,6 +169,50 @@ void TestSmsSendLoop::declinedSecondSegmentStops()
     QVERIFY(SmsSendEndMessage(outcome.failureNoted, stop_).startsWith(QStringLiteral("短信发送被终止\r\n")));
 }
 
+// A cancel click waits in the event queue while a call is in flight and is read at the next
+// progress step: no call follows it. Only the call in flight completes.
+void TestSmsSendLoop::stopReadAtTheProgressStep_data()
+{
+    QTest::addColumn<int>("numbers");
+    QTest::addColumn<int>("textChars");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("leftUnsent");
+    QTest::addColumn<int>("callsLeft");
+    QTest::newRow("second of three segments") << 1 << 150 << 2 << 1 << 1 << 0 << 2;
+    QTest::newRow("second of two batches") << 250 << 10 << 2 << 1 << 200 << 50 << 1;
+}
+
+void TestSmsSendLoop::stopReadAtTheProgressStep()
+{
+    QFETCH(int, numbers);
+    QFETCH(int, textChars);
+    QFETCH(int, stopAt);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    QFETCH(int, leftUnsent);
+    QFETCH(int, callsLeft);
+    const SmsSendJob job = QueueJob(numbers, textChars);
+    SmsSendLoop::Host host;
+    host.progress = [this, stopAt](int position, int) {
+        if (position == stopAt)
+            stop_ = true;
+    };
+    SmsSendLogStore log(db_->Common(), QStringLiteral("bob"));
+    const SmsSendOutcome outcome = SmsSendLoop(gateway_, log, host, stop_).Run(job);
+    QCOMPARE(gateway_.calls.size(), calls);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), logged);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), numbers - logged);
+    QCOMPARE(outcome.leftUnsent, leftUnsent);
+    QCOMPARE(outcome.callsLeft, callsLeft);
+    QVERIFY(outcome.Stopped(stop_));
+    // A stop after the last call stopped nothing.
+    SmsSendOutcome complete = outcome;
+    complete.leftUnsent = complete.callsLeft = 0;
+    QVERIFY(!complete.Stopped(true));
+}
+
 void TestSmsSendLoop::retriedSegmentStillNotesFailure()
 {
     SmsSendJob job = QueueJob(5, 10);
@@ -226,10 +273,14 @@ void TestSmsSendLoop::scheduledNoteAndPush()
 {
     SmsSendJob job = QueueJob(1, 10);
     job.schTime = QStringLiteral("20260306083000");
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second()));
     Send(job);
     QCOMPARE(gateway_.calls.first().schTime, job.schTime);
-    QCOMPARE(db_->Value(QStringLiteral("select 发送时间 from smssendlog")).toString(),
-             QStringLiteral("2026-03-05 10:00:00"));
+    // The moment the send ended, not the one it started at (10:00 of the 5th).
+    const QDateTime sentAt = QDateTime::fromString(db_->Value(QStringLiteral("select 发送时间 from smssendlog")).toString(),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(sentAt >= before && sentAt <= QDateTime::currentDateTime(), qPrintable(sentAt.toString()));
     QCOMPARE(db_->Value(QStringLiteral("select 说明 from smssendlog")).toString(),
              QStringLiteral("普通短信(定时短信 20260306083000)"));
     QCOMPARE(SmsSendLogStore::NoteText(QString(60, QLatin1Char('n')), false, job.schTime).size(),
@@ -262,46 +313,41 @@ void TestSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
     QVERIFY(outcome.sentAnything);
 }
 
-// 450 numbers in three batches of one segment; the failing write decides how far the send gets.
-// Accepted numbers leave the queue whatever happens to their log; a number row refused only
-// while its number is still queued is written again before the send ends; a final row that
-// cannot be written leaves the running row with its numbers for the next send to complete.
+// 450 numbers in three batches of one segment; the failing writes decide how far the send gets.
+// A batch whose numbers cannot be written ahead does not go out. Accepted numbers leave the
+// queue whatever happens to their log; a number row that still lacks its ClientSeq after the
+// write was tried again is told; a final row that cannot be written leaves the running row with
+// its numbers for the next send to complete. "table kind" of each failing write.
 void TestSmsSendLoop::failedLogStopsTheSend_data()
 {
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("onlyWhileQueued");
+    QTest::addColumn<QStringList>("failing");
     QTest::addColumn<int>("calls");
     QTest::addColumn<int>("unlogged");
     QTest::addColumn<int>("queueLeft");
     QTest::addColumn<int>("logRows");
     QTest::addColumn<int>("numberRows");
-    QTest::newRow("running row") << "smssendlog" << "INSERT" << false << 0 << 0 << 450 << 0 << 0;
-    QTest::newRow("numbers of the first batch") << "SendLogNumbers" << "INSERT" << false << 1 << 200 << 250 << 1 << 0;
-    QTest::newRow("numbers written again") << "SendLogNumbers" << "INSERT" << true << 1 << 0 << 250 << 1 << 200;
-    QTest::newRow("final row") << "smssendlog" << "UPDATE" << false << 3 << 0 << 0 << 1 << 450;
+    QTest::newRow("running row") << QStringList{"smssendlog INSERT"} << 0 << 0 << 450 << 0 << 0;
+    QTest::newRow("numbers written ahead") << QStringList{"SendLogNumbers INSERT"} << 0 << 0 << 450 << 0 << 0;
+    QTest::newRow("numbers of the first batch") << QStringList{"SendLogNumbers UPDATE"} << 1 << 200 << 250 << 1 << 200;
+    QTest::newRow("numbers and the queue's delete")
+        << QStringList{"SendLogNumbers UPDATE", "sendqueue DELETE"} << 1 << 200 << 450 << 1 << 200;
+    QTest::newRow("final row") << QStringList{"smssendlog UPDATE"} << 3 << 0 << 0 << 1 << 450;
 }
 
 void TestSmsSendLoop::failedLogStopsTheSend()
 {
-    QFETCH(QString, table);
-    QFETCH(QString, kind);
-    QFETCH(bool, onlyWhileQueued);
+    QFETCH(QStringList, failing);
     QFETCH(int, calls);
     QFETCH(int, unlogged);
     QFETCH(int, queueLeft);
     QFETCH(int, logRows);
     QFETCH(int, numberRows);
     SmsSendJob job = QueueJob(450, 10);
-    if (onlyWhileQueued)
-        db_->Common().ExecSql(QStringLiteral("create trigger refuse_queued before insert on SendLogNumbers when exists "
-                                             "(select 1 from sendqueue where 手机号码=new.手机号码) begin "
-                                             "select raise(abort, 'disk I/O error'); end"));
-    else
-        MakeWritesFail(db_->Common(), table, kind);
+    for (const QString &write : failing)
+        MakeWritesFail(db_->Common(), write.section(u' ', 0, 0), write.section(u' ', 1, 1));
     const SmsSendOutcome outcome = Send(job);
     QCOMPARE(gateway_.calls.size(), calls);
-    // The run tells why it stopped, also when the numbers were logged at the second try.
+    // The run tells why it stopped.
     QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
     QCOMPARE(outcome.unloggedNumbers.size(), unlogged);
     if (unlogged > 0)
@@ -309,10 +355,51 @@ void TestSmsSendLoop::failedLogStopsTheSend()
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queueLeft);
     QCOMPARE(db_->Count(QStringLiteral("smssendlog")), logRows);
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), numberRows);
-    const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything);
+    const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything, true);
     QVERIFY(message.contains(QStringLiteral("保存失败，原因：")));
     QCOMPARE(message.contains(job.recipients.at(unlogged > 0 ? unlogged - 1 : 0).number), unlogged > 0);
     QCOMPARE(message.startsWith(QStringLiteral("短信发送失败")), calls == 0);
+    // Written ahead, the numbers are in the log; only their sequence numbers are missing.
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq=''")), unlogged);
+    QVERIFY(!message.contains(QStringLiteral("没有记入发送记录")));
+}
+
+// The disk fills up after the service accepted the first batch: neither its log nor the delete
+// of its queue rows can be written. Once there is room again, the next send over the queue as it
+// stands never sends those 200 again: they leave the list as may-have-gone, already logged.
+void TestSmsSendLoop::fullDiskNeverSendsTwice()
+{
+    const SmsSendJob first = QueueJob(450, 10);
+    MakeWritesFail(db_->Common(), QStringLiteral("SendLogNumbers"), QStringLiteral("UPDATE"));
+    MakeWritesFail(db_->Common(), QStringLiteral("sendqueue"), QStringLiteral("DELETE"));
+    Send(first);
+    QCOMPARE(gateway_.calls.size(), 1);
+    db_->Common().ExecSql(QStringLiteral("drop trigger fail_SendLogNumbers_UPDATE"));
+    db_->Common().ExecSql(QStringLiteral("drop trigger fail_sendqueue_DELETE"));
+
+    gateway_ = FakeSmsGateway();
+    stop_ = false;
+    SmsSendJob again = first;
+    again.recipients.clear();
+    QSqlQuery rows = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (rows.next())
+        again.recipients << SmsRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                         rows.value(0).toLongLong()};
+    QCOMPARE(again.recipients.size(), 450);
+    const SmsSendOutcome outcome = Send(again);
+    QStringList sent;
+    for (const GatewayCall &call : gateway_.calls)
+        sent << call.numbers;
+    QCOMPARE(sent.size(), 250);
+    QCOMPARE(sent.first(), first.recipients.at(200).number);
+    QCOMPARE(outcome.mayHaveGoneNumbers.size(), 200);
+    QCOMPARE(outcome.mayHaveGoneNumbers.first(), first.recipients.first().number);
+    QVERIFY(outcome.logError.isEmpty());
+    QCOMPARE(outcome.leftUnsent, 0);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), 450);
+    // The first send's row holds the 200 without a sequence number: they may have gone.
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq=''")), 200);
 }
 
 QTEST_GUILESS_MAIN(TestSmsSendLoop)

@@ -61,6 +61,7 @@ private slots:
     void groupPickerShowsWhatTheUserMaySee_data();
     void groupPickerShowsWhatTheUserMaySee();
     void databaseFailureIsShown();
+    void cancelStopsAModalSend_data();
     void cancelStopsAModalSend();
 };
 
@@ -209,9 +210,18 @@ void TestSpSmsCreateForm::databaseFailureIsShown()
 }
 
 // The window runs application-modal: the progress window's cancel, clicked while the first row
-// goes out, stops the run before the second row.
+// goes out, stops the run before the second row, also when the click waits in the event queue
+// until the row's call returns.
+void TestSpSmsCreateForm::cancelStopsAModalSend_data()
+{
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("click at once") << false;
+    QTest::newRow("click queued") << true;
+}
+
 void TestSpSmsCreateForm::cancelStopsAModalSend()
 {
+    QFETCH(bool, posted);
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     AcceptingGateway gateway;
@@ -226,9 +236,9 @@ void TestSpSmsCreateForm::cancelStopsAModalSend()
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
     bool clicked = false;
-    gateway.duringCall = [&clicked] {
+    gateway.duringCall = [&clicked, posted] {
         if (!clicked)
-            clicked = ClickShownProgressCancel();
+            clicked = posted ? PostShownProgressCancelClick() : ClickShownProgressCancel();
     };
     form.SendMessages();
     QVERIFY(clicked);

@@ -170,10 +170,13 @@ void TestSpSmsSendLoop::stopAndEmptyRows()
                         {QStringLiteral("  "), QStringLiteral("b")},
                         {QStringLiteral("13800000003"), QStringLiteral("c")},
                         {QStringLiteral("13800000004"), QStringLiteral("d")}};
-    QCOMPARE(loop.Run(rows).successes, 2);
+    // The stop comes in at the third row's progress step (where a queued cancel click is read):
+    // that row does not start.
+    QCOMPARE(loop.Run(rows).successes, 1);
     QCOMPARE(progress, (QList<int>{1, 3}));
-    QCOMPARE(gateway.CallsOf(QStringLiteral("vendor")).size(), 2);
-    QCOMPARE(gateway.calls.size(), 2);
+    QCOMPARE(gateway.CallsOf(QStringLiteral("vendor")).size(), 1);
+    QCOMPARE(gateway.calls.size(), 1);
+    QCOMPARE(rows.at(2).text, QStringLiteral("c"));
     QCOMPARE(rows.at(3).text, QStringLiteral("d"));
     QCOMPARE(LogRows(db.Common()).first().clientSeq, QString());
 }

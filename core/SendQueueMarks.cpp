@@ -1,0 +1,89 @@
+#include "core/SendQueueMarks.h"
+
+#include "core/Common.h"
+#include "core/SqlLiteral.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+SendQueueMarks::SendQueueMarks(TCommon &common, QString userId) : common_(common), userId_(std::move(userId)) {}
+
+QString SendQueueMarks::RunMark(const QString &logTable, qint64 logId)
+{
+    return logTable + QLatin1Char(':') + QString::number(logId);
+}
+
+QList<qint64> SendQueueMarks::Claim(const QList<qint64> &ids, const QString &mark)
+{
+    if (ids.isEmpty())
+        return {};
+    const QString idList = SqlLiteral::NumberList(ids);
+    common_.ExecSql(QStringLiteral("update sendqueue set InFlight=? where ID in (%1) and InFlight is null and userid=?")
+                        .arg(idList),
+                    {mark, userId_});
+    QSqlQuery marked = common_.ExecSql(
+        QStringLiteral("select ID from sendqueue where ID in (%1) and InFlight=?").arg(idList), {mark});
+    QSet<qint64> found;
+    while (marked.next())
+        found.insert(marked.value(0).toLongLong());
+    QList<qint64> claimed;
+    for (qint64 id : ids)
+        if (found.contains(id))
+            claimed << id;
+    return claimed;
+}
+
+void SendQueueMarks::Release(const QString &mark, const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        common_.ExecSql(QStringLiteral("update sendqueue set InFlight=null where InFlight=?"), {mark});
+    else
+        common_.ExecSql(QStringLiteral("update sendqueue set InFlight=null where InFlight=? and 手机号码 in (%1)")
+                            .arg(SqlLiteral::TextList(numbers)),
+                        {mark});
+}
+
+void SendQueueMarks::Remove(const QString &mark)
+{
+    common_.ExecSql(QStringLiteral("delete from sendqueue where InFlight=?"), {mark});
+}
+
+QList<SendQueueMarks::MarkedRow> SendQueueMarks::LeftBehind(const QString &logTable,
+                                                            const std::function<bool(qint64 logId)> &ended)
+{
+    const QString prefix = RunMark(logTable, 0).chopped(1);
+    QSqlQuery marked = common_.ExecSql(
+        QStringLiteral("select ID,InFlight,姓名,单位,手机号码 from sendqueue where userid=? and InFlight is not null "
+                       "order by ID"),
+        {userId_});
+    QList<MarkedRow> rows;
+    QHash<qint64, bool> endedRuns;
+    while (marked.next()) {
+        const QString mark = marked.value(1).toString();
+        if (!mark.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool isNumber = false;
+        const qint64 logId = mark.mid(prefix.size()).toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        rows.append({marked.value(0).toLongLong(), logId, marked.value(2).toString(), marked.value(3).toString(),
+                     marked.value(4).toString()});
+    }
+    marked.finish();
+    QList<MarkedRow> left;
+    for (const MarkedRow &row : rows) {
+        auto known = endedRuns.find(row.logId);
+        if (known == endedRuns.end())
+            known = endedRuns.insert(row.logId, ended(row.logId));
+        if (known.value())
+            left << row;
+    }
+    return left;
+}
+
+void SendQueueMarks::RemoveRows(const QList<qint64> &ids)
+{
+    if (!ids.isEmpty())
+        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1)").arg(SqlLiteral::NumberList(ids)));
+}
