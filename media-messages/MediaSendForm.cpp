@@ -361,7 +361,7 @@ void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTe
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
         Inform(LogFailureMessage(texts.logFailed, outcome));
-    if (const QString stop = RunStopText(outcome); !stop.isEmpty())
+    if (const QString stop = RunNoticeText(outcome); !stop.isEmpty())
         Inform(stop);
 
     QList<MediaRecipient> left;

@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/RecipientRows.h"
 #include "core/RunMarker.h"
+#include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 
 #include <QSqlQuery>
@@ -133,24 +134,42 @@ bool MediaSendLog::IsPending(qint64 id)
     return found.next();
 }
 
-void MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+QString MediaSendLog::QueueMark(qint64 logId) const
 {
-    SqlTransaction transaction(common_);
-    InsertNumberRows(logId, batch, QVariant(QMetaType(QMetaType::LongLong)));
+    return SendQueueMarks::RunMark(tables_.log, logId);
+}
+
+QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    QList<qint64> queueIds;
+    for (const MediaRecipient &recipient : batch) {
+        if (recipient.queueId != 0)
+            queueIds << recipient.queueId;
+    }
+    const QList<qint64> claimed = SendQueueMarks(common_, userId_).Claim(queueIds, QueueMark(logId));
+    QList<MediaRecipient> going;
+    for (const MediaRecipient &recipient : batch) {
+        if (recipient.queueId == 0 || claimed.contains(recipient.queueId))
+            going << recipient;
+    }
+    InsertNumberRows(logId, going, QVariant(QMetaType(QMetaType::LongLong)));
     if (IsPending(pendingId)) {
-        for (const MediaRecipient &recipient : batch)
+        for (const MediaRecipient &recipient : going)
             common_.ExecSql(QStringLiteral("delete from %1 where ID=? and %2=?").arg(tables_.numbers, tables_.numberColumn),
                             {pendingId, recipient.number});
     }
     transaction.Commit();
+    return going;
 }
 
-void MediaSendLog::Withdraw(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+void MediaSendLog::Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId)
 {
-    SqlTransaction transaction(common_);
+    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("delete from %1 where ID=? and ClientSeq is null").arg(tables_.numbers), {logId});
+    SendQueueMarks(common_, userId_).Release(QueueMark(logId));
     if (IsPending(pendingId))
-        InsertPendingRows(pendingId, batch);
+        InsertPendingRows(pendingId, going);
     transaction.Commit();
 }
 
@@ -158,6 +177,35 @@ void MediaSendLog::SetClientSeq(qint64 logId, quint32 clientSeq)
 {
     common_.ExecSql(QStringLiteral("update %1 set ClientSeq=? where ID=? and ClientSeq is null").arg(tables_.numbers),
                     {qint64(clientSeq), logId});
+}
+
+void MediaSendLog::LeaveQueue(qint64 logId)
+{
+    SendQueueMarks(common_, userId_).Remove(QueueMark(logId));
+}
+
+QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
+                                 const std::function<bool(qint64 logId)> &rowRunning)
+{
+    SendQueueMarks marks(common, userId);
+    const auto ended = [&](qint64 logId) { return RunMarker::RunEnded(logTable, logId, rowRunning(logId)); };
+    QList<qint64> ids;
+    QStringList numbers;
+    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(logTable, ended)) {
+        ids << row.id;
+        numbers << row.number;
+    }
+    marks.RemoveRows(ids);
+    return numbers;
+}
+
+QStringList MediaSendLog::TakeLeftBehind()
+{
+    return TakeMarkedLeftBehind(common_, userId_, tables_.log, [this](qint64 logId) {
+        QSqlQuery running = common_.ExecSql(
+            QStringLiteral("select count(*) from %1 where ID=? and [状态]=?").arg(tables_.log), {logId, MediaLogState::Running});
+        return running.next() && running.value(0).toInt() > 0;
+    });
 }
 
 void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)
@@ -170,13 +218,6 @@ void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, cons
     }
     values << logId;
     common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
-}
-
-void MediaSendLog::DeleteQueueRows(const QList<qint64> &queueIds)
-{
-    if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(SqlLiteral::NumberList(queueIds)),
-                        {userId_});
 }
 
 void MediaSendLog::DeleteMessage(qint64 logId)

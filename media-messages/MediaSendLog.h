@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TCommon;
 
 enum class MediaKind { Fax, Voice };
@@ -41,6 +43,12 @@ struct MediaRecipient
 // Columns of the message row and their values, from the composer's own fixed list.
 using MediaLogFields = QList<QPair<QString, QVariant>>;
 
+// Queue rows that runs logged in logTable left marked after they ended (killed, or their log or
+// delete failed) leave the queue; their numbers, which stand in those runs' rows and may have
+// gone. rowRunning: whether a run's log row still stands running.
+QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
+                                 const std::function<bool(qint64 logId)> &rowRunning);
+
 class MediaSendLog
 {
 public:
@@ -51,15 +59,22 @@ public:
     // The run's own row, state 3, with the message's fields and the start time, so that a run
     // the program never finished can still be completed; returns its ID.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
-    // Before a batch's call: its number rows written under the run's row without a sequence
-    // number (in flight), and taken from the pending message being sent again, so that neither a
-    // killed run nor a failed write offers them for sending again. All or nothing.
-    void WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
-    // The call was refused: the rows in flight go, and the pending message has them again.
-    void Withdraw(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // Before a batch's call, all or nothing: its queue rows marked as carried by this run, its
+    // number rows written under the run's row without a sequence number (in flight), and its
+    // numbers taken from the pending message being sent again, so that neither a killed run nor
+    // a failed write offers them for sending again. Returns the recipients that go: the typed
+    // ones and those whose queue row this run could mark (not one gone or carried by another run).
+    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // The call was refused: the rows in flight go, the queue rows are free again, and the pending
+    // message has the numbers again.
+    void Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId);
     // The call was accepted: the rows in flight get the batch's sequence number.
     void SetClientSeq(qint64 logId, quint32 clientSeq);
-    void DeleteQueueRows(const QList<qint64> &queueIds);
+    // The call was accepted: the queue rows this run marked leave the queue.
+    void LeaveQueue(qint64 logId);
+    // Queue rows that runs which have ended left marked (killed, or their log or delete failed)
+    // leave the queue: their numbers stand in those runs' rows and may have gone. Returns them.
+    QStringList TakeLeftBehind();
     // State 3 rows of the user left by runs that ended without completing them: a row with
     // number rows becomes a sent message marked as interrupted (its rows in flight may have
     // gone), an empty one is deleted.
@@ -76,6 +91,7 @@ public:
 private:
     qint64 InsertRow(int state, const MediaLogFields &fields);
     bool IsPending(qint64 id);
+    QString QueueMark(qint64 logId) const;
     void InsertPendingRows(qint64 id, const QList<MediaRecipient> &recipients);
     void InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq);
     qint64 NewestRow(int state);

@@ -1,5 +1,6 @@
 #include "media-messages/MediaSendLoop.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
@@ -20,6 +21,14 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
     return batches;
 }
 
+QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
+{
+    QStringList numbers;
+    for (const MediaRecipient &recipient : recipients)
+        numbers << recipient.number;
+    return numbers;
+}
+
 QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch)
 {
     QStringList numbers;
@@ -33,25 +42,32 @@ QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome
     return prefix + outcome.logError;
 }
 
-QString RunStopText(const MediaSendOutcome &outcome)
+QString RunNoticeText(const MediaSendOutcome &outcome)
 {
+    QStringList notices;
     if (!outcome.writeAheadError.isEmpty())
-        return WriteAheadFailedText + outcome.writeAheadError;
+        notices << WriteAheadFailedText + outcome.writeAheadError;
     if (!outcome.queueError.isEmpty())
-        return QueueNotEmptiedText + outcome.queueError;
-    return QString();
+        notices << QueueNotEmptiedText + outcome.queueError;
+    if (!outcome.mayHaveGone.isEmpty())
+        notices << AcceptedBatches::MayHaveGoneText(outcome.mayHaveGone);
+    return notices.join(QStringLiteral("\r\n"));
 }
 
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
                     bool &failureSeen)
 {
+    // The pace first, then the progress step: a 取消 clicked during the call or the pause is read
+    // before the next call.
+    if (send.awaitPace)
+        send.awaitPace();
     if (host.progress)
         host.progress(position, count);
     for (;;) {
         if (stop)
             return false;
-        if (send.beforeCall)
-            send.beforeCall();
+        if (send.beforeCall && !send.beforeCall())
+            return false;
         const int result = send.call();
         if (result == 0)
             return true;
@@ -62,6 +78,8 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
             stop = true;
             return false;
         }
+        if (send.awaitPace)
+            send.awaitPace();
     }
 }
 
@@ -104,17 +122,9 @@ MediaLogFields MessageFields(const MediaSendJob &job)
 
 } // namespace
 
-void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq,
+void MediaSendLoop::LogAccepted(const QList<MediaRecipient> &sent, qint64 logId, quint32 clientSeq,
                                 MediaSendOutcome &outcome)
 {
-    QStringList typed;
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : job.recipients.mid(batch.first, batch.size)) {
-        if (recipient.queueId == 0)
-            typed << recipient.number;
-        else
-            queueIds << recipient.queueId;
-    }
     // The numbers stand in the log already; a failure here stops the run and loses nothing.
     try {
         log_.SetClientSeq(logId, clientSeq);
@@ -124,15 +134,18 @@ void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch
         abort_ = true;
     }
     try {
-        log_.DeleteQueueRows(queueIds);
+        log_.LeaveQueue(logId);
     } catch (const SqlError &error) {
+        // The rows stay marked: the next send takes them out unsent.
         if (outcome.queueError.isEmpty())
             outcome.queueError = error.Text();
         abort_ = true;
     }
     if (host_.typedNumberSent) {
-        for (const QString &number : typed)
-            host_.typedNumberSent(number);
+        for (const MediaRecipient &recipient : sent) {
+            if (recipient.queueId == 0)
+                host_.typedNumberSent(recipient.number);
+        }
     }
 }
 
@@ -148,6 +161,11 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         log_.CompleteInterrupted();
     } catch (const SqlError &) {
         // Tried again at the next run.
+    }
+    try {
+        outcome.mayHaveGone = log_.TakeLeftBehind();
+    } catch (const SqlError &) {
+        // Still marked: taken out at the next run, never sent.
     }
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
@@ -176,29 +194,31 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
                               MediaSendOutcome &outcome)
 {
     const MediaBatch &batch = batches.at(k);
-    const QStringList numbers = BatchNumbers(job.recipients, batch);
     const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
+    QList<MediaRecipient> going;
     quint32 clientSeq = 0;
     MediaBatchSend send;
+    send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
         try {
-            log_.WriteAhead(logId, recipients, job.pendingId);
+            going = log_.WriteAhead(logId, recipients, job.pendingId);
         } catch (const SqlError &error) {
             outcome.writeAheadError = error.Text();
             throw;
         }
+        return !going.isEmpty();
     };
-    send.refused = [&] { log_.Withdraw(logId, recipients, job.pendingId); };
+    send.refused = [&] { log_.Withdraw(logId, going, job.pendingId); };
     send.call = [&] {
         clientSeq = 0;
-        return Call(job, numbers, batch.sameBlock, clientSeq);
+        return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);
     };
     send.question = [&](int code) { return FailureQuestion(job.kind, k + 1, gateway_.ErrorText(code), code); };
     if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome.failureSeen))
         return;
     outcome.sentAnything = true;
     ++outcome.acceptedBatches;
-    LogAccepted(job, batch, logId, clientSeq, outcome);
+    LogAccepted(going, logId, clientSeq, outcome);
 }
 
 void MediaSendLoop::Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome)

@@ -28,6 +28,8 @@ constexpr int Numbers = 100;
 // (the fax service joins such a tail to the batches before it). Voice runs never flag.
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
 
+// The recipients' numbers, in order.
+QStringList RecipientNumbers(const QList<MediaRecipient> &recipients);
 // The numbers of the batch's recipients, in order.
 QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch);
 
@@ -59,14 +61,17 @@ struct MediaSendOutcome
     // An accepted batch's queue rows could not be deleted: the run stopped; the rows stay marked
     // as in flight and leave the queue at the next send without going out again.
     QString queueError;
+    // Numbers an earlier run left in flight: they left the queue unsent (they may have gone).
+    QStringList mayHaveGone;
 };
 
-// The end messages of a run stopped by writeAheadError or queueError.
+// The notices of a run stopped by writeAheadError or queueError, and of numbers an earlier run
+// left in flight.
 inline const QString WriteAheadFailedText = QStringLiteral("发送记录保存失败，其余号码没有发送，原因：");
 inline const QString QueueNotEmptiedText =
     QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
-// Tells what writeAheadError and queueError say; empty when neither is set.
-QString RunStopText(const MediaSendOutcome &outcome);
+// What writeAheadError, queueError and mayHaveGone tell, a line each; empty when none is set.
+QString RunNoticeText(const MediaSendOutcome &outcome);
 
 // The end message of a run whose log could not be written: prefix and the failure.
 QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome);
@@ -89,13 +94,16 @@ struct MediaBatchSend
 {
     std::function<int()> call;                  // the gateway call: 0 accepted, else the code
     std::function<QString(int code)> question;  // the retry question of a refused call
-    // Right before each call: its numbers written down as in flight. A SqlError stops the run
-    // before the call goes out.
-    std::function<void()> beforeCall;
+    // Before the progress step and before a retry: what is left of the send pace.
+    std::function<void()> awaitPace;
+    // Right before each call: its numbers written down as in flight; false when none of them may
+    // go (the batch is passed over). A SqlError stops the run before the call goes out.
+    std::function<bool()> beforeCall;
     // A refused call: what beforeCall wrote is taken back.
     std::function<void()> refused;
 };
-// True when the batch was accepted; false when the user stopped (stop is set then).
+// True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
+// the batch may go.
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
                     bool &failureSeen);
 
@@ -120,8 +128,7 @@ private:
     void SendBatch(const MediaSendJob &job, const QList<MediaBatch> &batches, int k, qint64 logId,
                    MediaSendOutcome &outcome);
     int Call(const MediaSendJob &job, const QStringList &numbers, bool sameBlock, quint32 &clientSeq);
-    void LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq,
-                     MediaSendOutcome &outcome);
+    void LogAccepted(const QList<MediaRecipient> &sent, qint64 logId, quint32 clientSeq, MediaSendOutcome &outcome);
     void Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome);
 
     MediaGateway &gateway_;

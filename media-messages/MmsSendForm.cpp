@@ -631,7 +631,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
         Inform(LogFailureMessage(MmsMessage::LogFailed, outcome));
-    if (const QString stop = RunStopText(outcome); !stop.isEmpty())
+    if (const QString stop = RunNoticeText(outcome); !stop.isEmpty())
         Inform(stop);
 
     // The run's row is a sent MMS now: saving or sending again must not rewrite it. The frames

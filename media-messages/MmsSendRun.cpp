@@ -34,8 +34,9 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
     }
     try {
         store_.CompleteInterrupted();
+        outcome.mayHaveGone = store_.TakeLeftBehind();
     } catch (const SqlError &) {
-        // Tried again at the next run.
+        // Tried again at the next run; marked numbers are never sent meanwhile.
     }
     const QString title = MmsLogTitle(job.title);
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), true);
@@ -44,30 +45,32 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k) {
             const MediaBatch &batch = batches.at(k);
-            const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
-            const QStringList numbers = BatchNumbers(job.recipients, batch);
+            QList<MediaRecipient> going;
             qint64 lastKept = 0;
             MediaBatchSend send;
+            send.awaitPace = [this] { gateway_.AwaitSendPace(); };
             send.beforeCall = [&] {
                 try {
-                    lastKept = WriteAhead(job, batch, now);
+                    lastKept = WriteAhead(job, batch, now, going);
                 } catch (const SqlError &error) {
                     outcome.writeAheadError = error.Text();
                     throw;
                 }
+                return !going.isEmpty();
             };
-            send.refused = [&] { Withdraw(job, recipients, lastKept, outcome.acceptedBatches == 0); };
+            send.refused = [&] { Withdraw(job, going, lastKept, outcome.acceptedBatches == 0); };
             send.call = [&] {
-                return gateway_.SendMmsBatch(title, numbers, package.path, int(job.frames.size()), batch.sameBlock);
+                return gateway_.SendMmsBatch(title, RecipientNumbers(going), package.path, int(job.frames.size()),
+                                             batch.sameBlock);
             };
             send.question = [k](int code) { return FailureQuestion(k + 1, code); };
             if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome.failureSeen))
-                break;
+                continue;
             outcome.sentAnything = true;
             ++outcome.acceptedBatches;
             outcome.logId = runId_;
             outcome.loggedFrames = store_.LoggedFrames();
-            LeaveQueue(recipients, outcome);
+            LeaveQueue(going, outcome);
         }
     } catch (const SqlError &error) {
         if (outcome.writeAheadError.isEmpty() && outcome.logError.isEmpty())
@@ -80,12 +83,13 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
     return outcome;
 }
 
-qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now)
+qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
+                              QList<MediaRecipient> &going)
 {
     const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
     if (runId_ != -1) {
         const qint64 lastKept = store_.LastNumberRow(runId_);
-        store_.WriteAhead(runId_, recipients, restId_);
+        going = store_.WriteAhead(runId_, recipients, restId_);
         return lastKept;
     }
     // A pending MMS becomes the run's row; the recipients after this batch are kept first as a
@@ -93,7 +97,7 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
     if (job.pendingId != -1 && batch.first + batch.size < job.recipients.size())
         restId_ = store_.WritePending(-1, job.title, job.frames, job.recipients.mid(batch.first + batch.size));
     try {
-        runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients);
+        runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going);
     } catch (const SqlError &) {
         // The pending MMS stays whole: its rest must not stand beside it.
         if (restId_ != -1)
@@ -108,14 +112,15 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
     return 0;
 }
 
-void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &batch, qint64 lastKept,
+void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept,
                           bool nothingAccepted)
 {
     if (!nothingAccepted) {
-        store_.Withdraw(runId_, lastKept, batch, restId_);
+        store_.Withdraw(runId_, lastKept, going, restId_);
         return;
     }
     // Nothing went out: the pending MMS is as it was, a new one is not logged at all.
+    store_.ReleaseQueue(runId_);
     if (restId_ != -1)
         store_.DeleteMessage(restId_);
     restId_ = -1;
@@ -126,18 +131,10 @@ void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &ba
     runId_ = -1;
 }
 
-void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &batch, MmsSendOutcome &outcome)
+void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome)
 {
-    QList<qint64> queueIds;
-    QStringList typed;
-    for (const MediaRecipient &recipient : batch) {
-        if (recipient.queueId == 0)
-            typed << recipient.number;
-        else
-            queueIds << recipient.queueId;
-    }
     try {
-        store_.DeleteQueueRows(queueIds);
+        store_.LeaveQueue(runId_);
     } catch (const SqlError &error) {
         // The numbers are logged; the rows stay marked and leave the queue at the next send.
         if (outcome.queueError.isEmpty())
@@ -145,8 +142,10 @@ void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &batch, MmsSendOutcome &
         abort_ = true;
     }
     if (host_.typedNumberSent) {
-        for (const QString &number : typed)
-            host_.typedNumberSent(number);
+        for (const MediaRecipient &recipient : sent) {
+            if (recipient.queueId == 0)
+                host_.typedNumberSent(recipient.number);
+        }
     }
 }
 

@@ -41,12 +41,13 @@ public:
 private:
     // Before a call: the batch's numbers in flight under the run's row (written at the first),
     // and out of the pending MMS of the rest. Returns the run row's last number row before them.
-    qint64 WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now);
+    // going gets the recipients that go.
+    qint64 WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now, QList<MediaRecipient> &going);
     // A refused call takes its numbers back; with nothing sent yet the run's row goes (a pending
     // MMS is written back as it was).
-    void Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &batch, qint64 lastKept, bool nothingAccepted);
+    void Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept, bool nothingAccepted);
     // An accepted batch: its queue rows and typed numbers leave the recipients.
-    void LeaveQueue(const QList<MediaRecipient> &batch, MmsSendOutcome &outcome);
+    void LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome);
     void Finish(MmsSendOutcome &outcome);
 
     MediaGateway &gateway_;

@@ -6,6 +6,7 @@
 #include "core/DataFolder.h"
 #include "core/FileCopy.h"
 #include "core/RunMarker.h"
+#include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
@@ -155,12 +156,29 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
     return id;
 }
 
-void MmsSendStore::InsertNumbers(qint64 logId, const QList<MediaRecipient> &recipients)
+namespace {
+QString MmsQueueMark(qint64 logId)
 {
+    return SendQueueMarks::RunMark(MmsLogTable, logId);
+}
+} // namespace
+
+QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients)
+{
+    QList<qint64> queueIds;
+    for (const MediaRecipient &recipient : recipients) {
+        if (recipient.queueId != 0)
+            queueIds << recipient.queueId;
+    }
+    const QList<qint64> claimed = SendQueueMarks(common_, userId_).Claim(queueIds, MmsQueueMark(logId));
+    QList<MediaRecipient> going;
     QSqlQuery insert = common_.PrepareSql(
         QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
     for (const MediaRecipient &recipient : recipients) {
         const bool typed = recipient.queueId == 0;
+        if (!typed && !claimed.contains(recipient.queueId))
+            continue;
+        going << recipient;
         insert.addBindValue(logId);
         insert.addBindValue(typed ? QStringLiteral("") : recipient.name);
         insert.addBindValue(recipient.number);
@@ -168,45 +186,61 @@ void MmsSendStore::InsertNumbers(qint64 logId, const QList<MediaRecipient> &reci
         insert.addBindValue(userId_);
         TCommon::ExecPrepared(insert);
     }
-}
-
-void MmsSendStore::DeleteQueueRows(const QList<qint64> &queueIds)
-{
-    if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(SqlLiteral::NumberList(queueIds)),
-                        {userId_});
+    return going;
 }
 
 qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
-                                  const QDateTime &sentAt, const QList<MediaRecipient> &batch)
+                                  const QDateTime &sentAt, const QList<MediaRecipient> &batch,
+                                  QList<MediaRecipient> &going)
 {
     if (!staged_)
         StageFrames(frames);
     const qint64 id = WriteMessage(pendingId, title, MmsLogState::Running, sentAt,
-                                   [this, &batch](qint64 logId) { InsertNumbers(logId, batch); });
+                                   [this, &batch, &going](qint64 logId) { going = ClaimAndInsert(logId, batch); });
     RunMarker::Set(MmsLogTable, id);
     return id;
 }
 
-void MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
+QList<MediaRecipient> MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
 {
-    SqlTransaction transaction(common_);
-    InsertNumbers(logId, batch);
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    const QList<MediaRecipient> going = ClaimAndInsert(logId, batch);
     if (restId != -1) {
-        for (const MediaRecipient &recipient : batch)
+        for (const MediaRecipient &recipient : going)
             common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 电话号码=?"),
                             {restId, recipient.number});
     }
     transaction.Commit();
+    return going;
 }
 
-void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &batch, qint64 restId)
+void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId)
 {
-    SqlTransaction transaction(common_);
+    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 编号>?"), {logId, lastKeptNumberRow});
+    ReleaseQueue(logId);
     if (restId != -1)
-        InsertPendingNumbers(restId, batch);
+        InsertPendingNumbers(restId, going);
     transaction.Commit();
+}
+
+void MmsSendStore::ReleaseQueue(qint64 logId)
+{
+    SendQueueMarks(common_, userId_).Release(MmsQueueMark(logId));
+}
+
+void MmsSendStore::LeaveQueue(qint64 logId)
+{
+    SendQueueMarks(common_, userId_).Remove(MmsQueueMark(logId));
+}
+
+QStringList MmsSendStore::TakeLeftBehind()
+{
+    return TakeMarkedLeftBehind(common_, userId_, MmsLogTable, [this](qint64 logId) {
+        QSqlQuery running = common_.ExecSql(QStringLiteral("select count(*) from mmssendlog where ID=? and State=?"),
+                                            {logId, MmsLogState::Running});
+        return running.next() && running.value(0).toInt() > 0;
+    });
 }
 
 qint64 MmsSendStore::LastNumberRow(qint64 logId)

@@ -44,16 +44,25 @@ public:
 
     // The run's row, written before its first call with that batch's numbers in flight: a
     // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
-    // row. Returns the row's ID.
-    // Stages the frames itself when StageFrames did not run.
+    // row. The batch's queue rows are marked as carried by the run; going gets the recipients
+    // that go (the typed ones and those whose queue row the run could mark). Stages the frames
+    // itself when StageFrames did not run. Returns the row's ID.
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
-                        const QList<MediaRecipient> &batch);
-    // A later batch's numbers in flight, written before its call, and taken from the pending MMS
-    // of the recipients not yet sent (restId; -1 for none).
-    void WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId);
-    // A refused call: the number rows after the given one go, and the pending MMS of the rest has
-    // the batch again.
-    void Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &batch, qint64 restId);
+                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going);
+    // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
+    // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
+    // that go.
+    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId);
+    // A refused call: the number rows after the given one go, the queue rows are free again, and
+    // the pending MMS of the rest has the numbers again.
+    void Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId);
+    // The queue rows the run marked are free again.
+    void ReleaseQueue(qint64 logId);
+    // The call was accepted: the queue rows the run marked leave the queue.
+    void LeaveQueue(qint64 logId);
+    // Queue rows that MMS runs which have ended left marked leave the queue: their numbers stand
+    // in those runs' rows and may have gone. Returns them.
+    QStringList TakeLeftBehind();
     // The newest number row of the MMS; 0 when it has none.
     qint64 LastNumberRow(qint64 logId);
     // The run's row becomes the sent MMS.
@@ -64,7 +73,6 @@ public:
     // numbers becomes a sent MMS marked as interrupted (its numbers may have gone), an empty one
     // is deleted.
     void CompleteInterrupted();
-    void DeleteQueueRows(const QList<qint64> &queueIds);
     // The MMS as pending with its recipients (typed ones have queueId 0 and keep name and unit
     // empty). Stages the frames itself when StageFrames did not run.
     qint64 WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
@@ -76,7 +84,8 @@ public:
 private:
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                         const std::function<void(qint64 id)> &writeNumbers);
-    void InsertNumbers(qint64 logId, const QList<MediaRecipient> &recipients);
+    // Marks the recipients' queue rows for the run of logId and writes the rows of those that go.
+    QList<MediaRecipient> ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients);
     void InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients);
     void InstallCopies(qint64 id);
     void RestoreCopies(qint64 id);

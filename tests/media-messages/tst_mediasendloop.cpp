@@ -287,7 +287,7 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     QCOMPARE(db.Count(tables.numbers), logged);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), withSequence);
     QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
-    const QString told = LogFailureMessage(QStringLiteral("保存失败："), outcome) + RunStopText(outcome);
+    const QString told = LogFailureMessage(QStringLiteral("保存失败："), outcome) + RunNoticeText(outcome);
     QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
     if (logged == 0) {
         QCOMPARE(run.typedSent, QStringList());
@@ -298,6 +298,22 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
+
+    // The disk has room again. The next send over what the queue holds sends none of what went:
+    // queue rows still marked leave the queue unsent and are named.
+    db.Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    LoopRun next;
+    MediaSendJob again = FaxJob(QueuedRecipients(db));
+    again.kind = MediaKind(kind);
+    const MediaSendOutcome nextOutcome = next.Run(db.Common(), again);
+    QStringList sentAgain;
+    for (const MediaGatewayCall &call : next.gateway.calls)
+        sentAgain << call.numbers;
+    QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(100)));
+    QCOMPARE(nextOutcome.mayHaveGone, queued == 150 ? RecipientNumbers(recipients.mid(2, 98)) : QStringList());
+    if (queued == 150)
+        QVERIFY(RunNoticeText(nextOutcome).contains(recipients.at(2).number));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
 }
 
 QTEST_MAIN(TestMediaSendLoop)

@@ -245,7 +245,7 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     QCOMPARE(gateway_.calls.size(), calls);
     QVERIFY(outcome.aborted);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queued);
-    const QString told = RunStopText(outcome);
+    const QString told = RunNoticeText(outcome);
     QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), logged);
     if (logged == 0) {
@@ -260,6 +260,22 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where 单位='新号码' and 姓名=''")), 1);
         QVERIFY(told.startsWith(QueueNotEmptiedText));
     }
+
+    // The disk has room again. The next send over what the queue holds sends none of what went:
+    // queue rows still marked leave the queue unsent and are named.
+    db_->Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    QList<MediaRecipient> queued2;
+    QSqlQuery rest = db_->Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
+    while (rest.next())
+        queued2 << MediaRecipient{rest.value(1).toString(), QString(), QString(), rest.value(0).toLongLong()};
+    gateway_ = FakeMediaGateway();
+    const MmsSendOutcome next = Send(MmsSendJob{-1, QStringLiteral("新品"), TwoFrames(picture_), queued2});
+    QStringList sentAgain;
+    for (const MediaGatewayCall &call : gateway_.calls)
+        sentAgain << call.numbers;
+    QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(logged == 0 ? 1 : 100)));
+    QCOMPARE(next.mayHaveGone, logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 
 QTEST_MAIN(TestMmsSendStore)
