@@ -552,7 +552,7 @@ bool TMMSSendForm::CheckSendable()
 
 QList<MediaRecipient> TMMSSendForm::Recipients() const
 {
-    QList<MediaRecipient> recipients = TickedQueueRecipients(ADOQuery1, MmsNumberField);
+    QList<MediaRecipient> recipients = TickedQueueRecipients(common_, ADOQuery1, MmsNumberField);
     for (const QString &number : TypedNumbers(false))
         recipients << MediaRecipient{number, QString(), QStringLiteral("新号码"), 0};
     return recipients;
@@ -577,7 +577,8 @@ void TMMSSendForm::SendMessages()
     job.pendingId = PendingId;
     job.title = Edit1->text();
     job.frames = frames_.frames();
-    job.recipients = Recipients();
+    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = Recipients(); }))
+        return;
     if (job.recipients.isEmpty()) {
         Inform(MmsMessage::NoRecipient);
         return;
@@ -656,7 +657,8 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         return;
     }
     UpdateSelectedCount(-999);
-    const QList<MediaRecipient> left = Recipients();
+    QList<MediaRecipient> left;
+    DatabaseStep(HandlerError::QueryFailed, [&] { left = Recipients(); });
     QString note = MediaRunEndText(outcome.aborted ? MmsMessage::Stopped : MmsMessage::EndedWithFailures,
                                    MmsMessage::LeftNumbers, !left.isEmpty());
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {

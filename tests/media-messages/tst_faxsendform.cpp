@@ -53,6 +53,8 @@ private slots:
     void acceptedNumbersLeaveThePendingFax();
     void cancelStopsAModalSend();
     void postedCancelStopsBeforeTheNextCall();
+    void undeletedQueueRowsAreNotSentAgain_data();
+    void undeletedQueueRowsAreNotSentAgain();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -344,6 +346,52 @@ void TestFaxSendForm::postedCancelStopsBeforeTheNextCall()
     QCOMPARE(gateway_->calls.size(), 1);
     QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers")), 100);
+}
+
+// A full disk: the queue rows of the accepted first batch cannot be deleted (a trigger stands
+// for it). The run stops there; the rows stay listed, marked as in flight, and are neither kept
+// in the pending fax nor sent by the next send, which takes them out and names them.
+void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain_data()
+{
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("new fax") << false;
+    QTest::newRow("pending fax") << true;
+}
+
+void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain()
+{
+    QFETCH(bool, pending);
+    const QStringList numbers = FaxNumbers(150);
+    MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
+    if (pending)
+        form_->PendingId = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
+    db_->QueueNumbers(numbers);
+    form_->ADOQuery1.Open();
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    db_->Common().ExecSql(QStringLiteral("create trigger disk_full before delete on sendqueue "
+                                         "begin select raise(abort, 'disk I/O error'); end"));
+    form_->SendClick();
+    QCOMPARE(gateway_->calls.size(), 1);
+    const QStringList told = form_->informed.filter(QueueNotEmptiedText);
+    QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("disk I/O error")),
+             qPrintable(form_->informed.join(QLatin1Char('\n'))));
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ClientSeq is not null")), 100);
+    if (pending) {
+        // The pending fax keeps the 50 not sent, not the 100 that went.
+        QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=%1").arg(form_->PendingId)), 50);
+        QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=%1 and 传真号码='%2'")
+                                .arg(form_->PendingId)
+                                .arg(numbers.first())),
+                 0);
+        return;
+    }
+    db_->Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    form_->informed.clear();
+    form_->SendClick();
+    QCOMPARE(gateway_->calls.size(), 2);
+    QCOMPARE(gateway_->calls.at(1).numbers, numbers.mid(100));
+    QVERIFY(!form_->informed.filter(numbers.first()).isEmpty());
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 
 QTEST_MAIN(TestFaxSendForm)
