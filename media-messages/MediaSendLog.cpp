@@ -82,12 +82,15 @@ QString MediaSendLog::TitleColumn() const
     return tables_.log == LogTablesOf(MediaKind::Fax).log ? QStringLiteral("标题") : QStringLiteral("语音标题");
 }
 
-void MediaSendLog::CompleteInterrupted()
+void CompleteInterruptedRuns(TCommon &common, const QString &userId, const RunningLogTable &table,
+                             const std::function<void(qint64 id)> &deleteEmpty)
 {
-    QSqlQuery running = common_.ExecSql(
-        QStringLiteral("select ID,%1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where [状态]=? and UserId=?")
-            .arg(SqlLiteral::Identifier(TitleColumn()), tables_.numbers, tables_.log),
-        {MediaLogState::Running, userId_});
+    const QString title = SqlLiteral::Identifier(table.titleColumn);
+    const QString state = SqlLiteral::Identifier(table.stateColumn);
+    QSqlQuery running = common.ExecSql(
+        QStringLiteral("select ID,%1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where %4=? and UserId=?")
+            .arg(title, table.numbers, table.log, state),
+        {table.running, userId});
     struct Row
     {
         qint64 id;
@@ -97,25 +100,49 @@ void MediaSendLog::CompleteInterrupted()
     QList<Row> rows;
     while (running.next()) {
         const qint64 id = running.value(0).toLongLong();
-        if (RunMarker::LeftBehind(tables_.log, id))
+        if (RunMarker::LeftBehind(table.log, id))
             rows.append({id, running.value(1).toString(), running.value(2).toInt()});
     }
-    // The title column holds 255 characters.
-    constexpr int titleChars = 255;
+    running.finish();
     for (const Row &row : rows) {
         if (row.numbers == 0) {
-            common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log),
-                            {row.id, MediaLogState::Running});
-            RunMarker::Clear(tables_.log, row.id);
+            deleteEmpty(row.id);
+            RunMarker::Clear(table.log, row.id);
             continue;
         }
-        const QString title = row.title.left(titleChars - int(SendRunText::InterruptedMark.size()))
-                              + SendRunText::InterruptedMark;
-        common_.ExecSql(QStringLiteral("update %1 set [状态]=?,%2=? where ID=? and [状态]=?")
-                            .arg(tables_.log, SqlLiteral::Identifier(TitleColumn())),
-                        {MediaLogState::Sent, title, row.id, MediaLogState::Running});
-        RunMarker::Clear(tables_.log, row.id);
+        const QString marked = row.title.left(table.titleChars - int(SendRunText::InterruptedMark.size()))
+                               + SendRunText::InterruptedMark;
+        common.ExecSql(QStringLiteral("update %1 set %2=?,%3=? where ID=? and %2=?").arg(table.log, state, title),
+                       {table.sent, marked, row.id, table.running});
+        RunMarker::Clear(table.log, row.id);
     }
+}
+
+QList<MediaRecipient> ClaimBatch(TCommon &common, const QString &userId, const QList<MediaRecipient> &batch,
+                                 const QString &mark)
+{
+    QList<qint64> queueIds;
+    for (const MediaRecipient &recipient : batch) {
+        if (recipient.queueId != 0)
+            queueIds << recipient.queueId;
+    }
+    const QList<qint64> claimed = SendQueueMarks(common, userId).Claim(queueIds, mark);
+    QList<MediaRecipient> going;
+    for (const MediaRecipient &recipient : batch) {
+        if (recipient.queueId == 0 || claimed.contains(recipient.queueId))
+            going << recipient;
+    }
+    return going;
+}
+
+void MediaSendLog::CompleteInterrupted()
+{
+    // The title columns hold 255 characters.
+    const RunningLogTable table{tables_.log,         tables_.numbers,      TitleColumn(), QStringLiteral("状态"),
+                                MediaLogState::Running, MediaLogState::Sent, 255};
+    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) {
+        common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log), {id, MediaLogState::Running});
+    });
 }
 
 void MediaSendLog::InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq)
@@ -142,17 +169,7 @@ QString MediaSendLog::QueueMark(qint64 logId) const
 QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : batch) {
-        if (recipient.queueId != 0)
-            queueIds << recipient.queueId;
-    }
-    const QList<qint64> claimed = SendQueueMarks(common_, userId_).Claim(queueIds, QueueMark(logId));
-    QList<MediaRecipient> going;
-    for (const MediaRecipient &recipient : batch) {
-        if (recipient.queueId == 0 || claimed.contains(recipient.queueId))
-            going << recipient;
-    }
+    const QList<MediaRecipient> going = ClaimBatch(common_, userId_, batch, QueueMark(logId));
     InsertNumberRows(logId, going, QVariant(QMetaType(QMetaType::LongLong)));
     if (IsPending(pendingId)) {
         for (const MediaRecipient &recipient : going)

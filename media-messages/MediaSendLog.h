@@ -49,6 +49,29 @@ using MediaLogFields = QList<QPair<QString, QVariant>>;
 QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
                                  const std::function<bool(qint64 logId)> &rowRunning);
 
+// A message log table with its running rows, as the completion of runs that never ended sees it.
+struct RunningLogTable
+{
+    QString log;         // FaxSendLog
+    QString numbers;     // FaxSendLogNumbers (joined by ID)
+    QString titleColumn; // 标题
+    QString stateColumn; // 状态
+    int running = 0;
+    int sent = 0;
+    int titleChars = 0;  // the title column's width
+};
+// Running rows of the user whose runs ended without completing them (RunMarker): a row with
+// number rows becomes a sent message with the interrupted mark after its title (its numbers in
+// flight may have gone); an empty one goes through deleteEmpty.
+void CompleteInterruptedRuns(TCommon &common, const QString &userId, const RunningLogTable &table,
+                             const std::function<void(qint64 id)> &deleteEmpty);
+
+// Marks the queue rows of the batch with the run's mark and returns the recipients that go: the
+// typed ones and those whose queue row the run could mark (not one gone or carried by another
+// run). Throws SqlError.
+QList<MediaRecipient> ClaimBatch(TCommon &common, const QString &userId, const QList<MediaRecipient> &batch,
+                                 const QString &mark);
+
 class MediaSendLog
 {
 public:

@@ -55,7 +55,7 @@ QString RunNoticeText(const MediaSendOutcome &outcome)
 }
 
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
-                    bool &failureSeen)
+                    MediaSendOutcome &outcome)
 {
     // The pace first, then the progress step: a 取消 clicked during the call or the pause is read
     // before the next call.
@@ -66,12 +66,17 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
     for (;;) {
         if (stop)
             return false;
-        if (send.beforeCall && !send.beforeCall())
-            return false;
+        try {
+            if (send.beforeCall && !send.beforeCall())
+                return false;
+        } catch (const SqlError &error) {
+            outcome.writeAheadError = error.Text();
+            throw;
+        }
         const int result = send.call();
         if (result == 0)
             return true;
-        failureSeen = true;
+        outcome.failureSeen = true;
         if (send.refused)
             send.refused();
         if (!host.askRetry || !host.askRetry(send.question(result))) {
@@ -200,12 +205,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
     MediaBatchSend send;
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
-        try {
-            going = log_.WriteAhead(logId, recipients, job.pendingId);
-        } catch (const SqlError &error) {
-            outcome.writeAheadError = error.Text();
-            throw;
-        }
+        going = log_.WriteAhead(logId, recipients, job.pendingId);
         return !going.isEmpty();
     };
     send.refused = [&] { log_.Withdraw(logId, going, job.pendingId); };
@@ -214,7 +214,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
         return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);
     };
     send.question = [&](int code) { return FailureQuestion(job.kind, k + 1, gateway_.ErrorText(code), code); };
-    if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome.failureSeen))
+    if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
         return;
     outcome.sentAnything = true;
     ++outcome.acceptedBatches;

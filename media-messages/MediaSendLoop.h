@@ -103,9 +103,10 @@ struct MediaBatchSend
     std::function<void()> refused;
 };
 // True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
-// the batch may go.
+// the batch may go. Notes a refusal (failureSeen) and a failed write ahead (writeAheadError, and
+// the SqlError goes on) in the outcome.
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
-                    bool &failureSeen);
+                    MediaSendOutcome &outcome);
 
 class MediaSendLoop
 {

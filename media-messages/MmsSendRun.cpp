@@ -50,12 +50,7 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             MediaBatchSend send;
             send.awaitPace = [this] { gateway_.AwaitSendPace(); };
             send.beforeCall = [&] {
-                try {
-                    lastKept = WriteAhead(job, batch, now, going);
-                } catch (const SqlError &error) {
-                    outcome.writeAheadError = error.Text();
-                    throw;
-                }
+                lastKept = WriteAhead(job, batch, now, going);
                 return !going.isEmpty();
             };
             send.refused = [&] { Withdraw(job, going, lastKept, outcome.acceptedBatches == 0); };
@@ -64,7 +59,7 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
                                              batch.sameBlock);
             };
             send.question = [k](int code) { return FailureQuestion(k + 1, code); };
-            if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome.failureSeen))
+            if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
                 continue;
             outcome.sentAnything = true;
             ++outcome.acceptedBatches;

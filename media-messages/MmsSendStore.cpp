@@ -1,6 +1,5 @@
 #include "media-messages/MmsSendStore.h"
 
-#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
@@ -165,20 +164,11 @@ QString MmsQueueMark(qint64 logId)
 
 QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients)
 {
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : recipients) {
-        if (recipient.queueId != 0)
-            queueIds << recipient.queueId;
-    }
-    const QList<qint64> claimed = SendQueueMarks(common_, userId_).Claim(queueIds, MmsQueueMark(logId));
-    QList<MediaRecipient> going;
+    const QList<MediaRecipient> going = ClaimBatch(common_, userId_, recipients, MmsQueueMark(logId));
     QSqlQuery insert = common_.PrepareSql(
         QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
-    for (const MediaRecipient &recipient : recipients) {
+    for (const MediaRecipient &recipient : going) {
         const bool typed = recipient.queueId == 0;
-        if (!typed && !claimed.contains(recipient.queueId))
-            continue;
-        going << recipient;
         insert.addBindValue(logId);
         insert.addBindValue(typed ? QStringLiteral("") : recipient.name);
         insert.addBindValue(recipient.number);
@@ -270,33 +260,10 @@ void MmsSendStore::DeleteMessage(qint64 logId)
 
 void MmsSendStore::CompleteInterrupted()
 {
-    QSqlQuery running = common_.ExecSql(
-        QStringLiteral("select ID,标题,(select count(*) from MMSSendLogNumbers n where n.ID=l.ID) from mmssendlog l "
-                       "where State=? and UserId=?"),
-        {MmsLogState::Running, userId_});
-    struct Row
-    {
-        qint64 id;
-        QString title;
-        int numbers;
-    };
-    QList<Row> rows;
-    while (running.next()) {
-        const qint64 id = running.value(0).toLongLong();
-        if (RunMarker::LeftBehind(MmsLogTable, id))
-            rows.append({id, running.value(1).toString(), running.value(2).toInt()});
-    }
-    for (const Row &row : rows) {
-        if (row.numbers == 0) {
-            DeleteMessage(row.id);
-            continue;
-        }
-        const QString title = row.title.left(MmsLogLimit::TitleChars - int(SendRunText::InterruptedMark.size()))
-                              + SendRunText::InterruptedMark;
-        common_.ExecSql(QStringLiteral("update mmssendlog set State=?,标题=? where ID=? and State=?"),
-                        {MmsLogState::Sent, title, row.id, MmsLogState::Running});
-        RunMarker::Clear(MmsLogTable, row.id);
-    }
+    const RunningLogTable table{MmsLogTable,         QStringLiteral("MMSSendLogNumbers"), QStringLiteral("标题"),
+                                QStringLiteral("State"), MmsLogState::Running,          MmsLogState::Sent,
+                                MmsLogLimit::TitleChars};
+    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) { DeleteMessage(id); });
 }
 
 qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

@@ -2,17 +2,13 @@
 // The fax tests' fakes: a gateway that records its calls and answers from a script, and the fax
 // composer with its dialogs answered by the test.
 
-#include "core/NewSpeedButton.h"
-#include "core/ProgressForm.h"
 #include "media-messages/FaxSendForm.h"
 #include "media-messages/MediaGateway.h"
+#include "tests/core/ProgressCancelClick.h"
 #include "tests/messaging/SmsTestDatabase.h"
 
-#include <QApplication>
 #include <QList>
-#include <QMouseEvent>
 #include <QStringList>
-#include <QWindow>
 
 #include <functional>
 #include <optional>
@@ -74,26 +70,19 @@ private:
     }
 };
 
-// Posts a press and a release on the cancel button of the shown progress window to its window,
-// as the window system queues a click the user makes while a gateway call blocks the main
-// thread: the click is read only when the run next lets events run. False when no progress
-// window is shown.
-inline bool PostProgressCancelClick()
+// Runs send with 取消 posted through the event queue while the first gateway call is in flight,
+// as a real click arrives while the call blocks the main thread. The number of calls made when
+// the click was posted; 0 when no progress window was shown.
+inline qsizetype SendWithCancelPostedInFirstCall(FakeMediaGateway &gateway, const std::function<void()> &send)
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *progress = qobject_cast<TProgressForm *>(widget);
-        if (!progress || !progress->isVisible())
-            continue;
-        QWidget *top = progress->window();
-        const QPointF local = progress->SpeedButton1->mapTo(top, progress->SpeedButton1->rect().center());
-        const QPointF global = top->mapToGlobal(local);
-        QCoreApplication::postEvent(top->windowHandle(), new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                                         Qt::LeftButton, Qt::LeftButton, {}));
-        QCoreApplication::postEvent(top->windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                                         Qt::LeftButton, Qt::NoButton, {}));
-        return true;
-    }
-    return false;
+    qsizetype postedDuring = 0;
+    gateway.duringCall = [&] {
+        if (postedDuring == 0 && PostShownProgressCancelClick())
+            postedDuring = gateway.calls.size();
+    };
+    send();
+    gateway.duringCall = nullptr;
+    return postedDuring;
 }
 
 class ScriptedFaxSendForm : public TFaxSendForm

@@ -336,13 +336,7 @@ void TestFaxSendForm::postedCancelStopsBeforeTheNextCall()
     form_->show();
     form_->AddNumbersToQueue(FaxNumbers(250).join(QLatin1Char(',')), false, false);
     form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
-    qsizetype clickedDuring = 0;
-    gateway_->duringCall = [&] {
-        if (clickedDuring == 0 && PostProgressCancelClick())
-            clickedDuring = gateway_->calls.size();
-    };
-    form_->SendClick();
-    QCOMPARE(clickedDuring, 1);
+    QCOMPARE(SendWithCancelPostedInFirstCall(*gateway_, [this] { form_->SendClick(); }), 1);
     QCOMPARE(gateway_->calls.size(), 1);
     QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers")), 100);

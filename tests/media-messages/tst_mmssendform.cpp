@@ -457,13 +457,7 @@ void TestMmsSendForm::postedCancelStopsBeforeTheNextCall()
     LoadPending(150);
     form_->setWindowModality(Qt::ApplicationModal);
     form_->show();
-    qsizetype clickedDuring = 0;
-    gateway_->duringCall = [&] {
-        if (clickedDuring == 0 && PostProgressCancelClick())
-            clickedDuring = gateway_->calls.size();
-    };
-    form_->SendMessages();
-    QCOMPARE(clickedDuring, 1);
+    QCOMPARE(SendWithCancelPostedInFirstCall(*gateway_, [this] { form_->SendMessages(); }), 1);
     QCOMPARE(gateway_->calls.size(), 1);
     QVERIFY2(form_->informed.last().startsWith(MmsMessage::Stopped + MmsMessage::LeftNumbers),
              qPrintable(form_->informed.last()));

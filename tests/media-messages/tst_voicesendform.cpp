@@ -326,13 +326,7 @@ void TestVoiceSendForm::postedCancelStopsBeforeTheNextCall()
     form_->AddNumbersToQueue(MobileNumbers(150).join(QLatin1Char(',')), false, false);
     PickVoice(2);
     form_->RichEdit1->setPlainText(QStringLiteral("请回电"));
-    qsizetype clickedDuring = 0;
-    gateway_->duringCall = [&] {
-        if (clickedDuring == 0 && PostProgressCancelClick())
-            clickedDuring = gateway_->calls.size();
-    };
-    form_->SendClick();
-    QCOMPARE(clickedDuring, 1);
+    QCOMPARE(SendWithCancelPostedInFirstCall(*gateway_, [this] { form_->SendClick(); }), 1);
     QCOMPARE(gateway_->calls.size(), 1);
     QCOMPARE(form_->informed.last(), VoiceMessage::Stopped + VoiceMessage::LeftNumbers);
     QCOMPARE(form_->CheckListBox1->count(), 50);
