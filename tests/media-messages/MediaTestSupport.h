@@ -7,7 +7,10 @@
 #include "tests/core/ProgressCancelClick.h"
 #include "tests/messaging/SmsTestDatabase.h"
 
+#include <QFileInfo>
 #include <QList>
+#include <QPair>
+#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -83,6 +86,27 @@ inline qsizetype SendWithCancelPostedInFirstCall(FakeMediaGateway &gateway, cons
     send();
     gateway.duringCall = nullptr;
     return postedDuring;
+}
+
+// Runs a function of this test program in a second process whose environment adds variables,
+// waits until it prints line (the moment to kill it) and kills it there. The output it printed.
+inline QByteArray KillChildAtLine(const QString &testName, const QString &function,
+                                  const QList<QPair<QString, QString>> &variables, const QByteArray &line)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &variable : variables)
+        environment.insert(variable.first, variable.second);
+    child.setProcessEnvironment(environment);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {testName, function});
+    QByteArray output;
+    if (!child.waitForStarted())
+        return output;
+    while (!output.contains(line) && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    child.kill();
+    child.waitForFinished();
+    return output;
 }
 
 class ScriptedFaxSendForm : public TFaxSendForm

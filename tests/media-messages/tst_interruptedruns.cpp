@@ -10,8 +10,6 @@
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -142,20 +140,11 @@ void TestInterruptedRuns::killedRunIsCompleted()
     SmsTestDatabase db;
     db.QueueNumbers(MobileNumbers(batchSize + 20));
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ChildFolderVariable), db.DataFolder());
-    environment.insert(QString::fromLatin1(ChildKindVariable), kind);
-    child.setProcessEnvironment(environment);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("tst_interruptedruns"), QStringLiteral("killedRunChild")});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains(BetweenBatches) && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
+    const QByteArray output = KillChildAtLine(
+        QStringLiteral("tst_interruptedruns"), QStringLiteral("killedRunChild"),
+        {{QString::fromLatin1(ChildFolderVariable), db.DataFolder()}, {QString::fromLatin1(ChildKindVariable), kind}},
+        BetweenBatches);
     QVERIFY2(output.contains(BetweenBatches), output.constData());
-    child.kill();
-    QVERIFY(child.waitForFinished());
 
     // The killed run logged its first batch; the numbers sent left the queue.
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 20);

@@ -9,8 +9,6 @@
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/MmsSendRun.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -157,20 +155,11 @@ void TestKilledInFlight::acceptedBatchIsNotSentAgain()
                          TypedOnly(numbers, LogTablesOf(mediaKind).typedUnit));
     }
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(InFlightFolderVariable), db.DataFolder());
-    environment.insert(QString::fromLatin1(InFlightKindVariable), kind);
-    child.setProcessEnvironment(environment);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("tst_killedinflight"), QStringLiteral("killedInFlightChild")});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains(AcceptedLine) && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
+    const QByteArray output = KillChildAtLine(QStringLiteral("tst_killedinflight"), QStringLiteral("killedInFlightChild"),
+                                              {{QString::fromLatin1(InFlightFolderVariable), db.DataFolder()},
+                                               {QString::fromLatin1(InFlightKindVariable), kind}},
+                                              AcceptedLine);
     QVERIFY2(output.contains(AcceptedLine), output.constData());
-    child.kill();
-    QVERIFY(child.waitForFinished());
 
     FakeMediaGateway next;
     ResendPending(common, kind, next);
