@@ -110,15 +110,19 @@ QStringList FillStatements(const SqlDialect &dialect, RecipientQueueKind kind, c
 QString SelectSql(RecipientQueueKind kind, const QString &userId)
 {
     const QString user = SqlLiteral::Text(userId);
+    // A row in flight belongs to the run whose call carries it: it is no longer the window's to
+    // show or send, even when that run ended without taking it out.
+    const QString notInFlight = QStringLiteral(" and InFlight is null");
     switch (kind) {
     case RecipientQueueKind::Sms:
-        return QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue\n where UserId=") + user;
+        return QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue\n where UserId=") + user
+            + notInFlight;
     case RecipientQueueKind::Fax:
         return QStringLiteral("select ID,编号,发送,姓名,手机号码 as 传真号码,单位,userId from sendqueue where userId=")
-            + user;
+            + user + notInFlight;
     case RecipientQueueKind::Voice:
         return QStringLiteral("select [ID],编号,发送,姓名,手机号码 as 电话号码,单位,userId from sendqueue where userId=")
-            + user;
+            + user + notInFlight;
     case RecipientQueueKind::Email:
         break;
     }

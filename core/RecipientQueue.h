@@ -35,7 +35,7 @@ struct QueueOwner
 // numbers shorter than 11 or longer than 18 characters, and the removal of duplicates.
 QStringList FillStatements(const SqlDialect &dialect, RecipientQueueKind kind, const QString &condition,
                            const QueueOwner &owner, const QString &sourceColumn = QString());
-// The select the send window's queue query shows.
+// The select the send window's queue query shows: the user's rows not in flight (sendqueue).
 QString SelectSql(RecipientQueueKind kind, const QString &userId);
 // Empties the user's queue.
 QString ClearSql(RecipientQueueKind kind, const QString &userId);

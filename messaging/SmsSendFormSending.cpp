@@ -99,6 +99,7 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     job.schTime = schTime;
     job.interactive = Interactive();
     job.logNote = LogNote;
+    job.draftId = DraftId;
     if (!DatabaseStep(SmsMessage::QueryFailed, [&] { job.recipients = CollectRecipients(push); }))
         return;
     if (job.recipients.isEmpty()) {

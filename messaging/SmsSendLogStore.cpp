@@ -34,7 +34,7 @@ qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &not
     return id.toLongLong();
 }
 
-SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients)
+SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId)
 {
     const QString mark = SendQueueMarks::RunMark(TableName, logId);
     SqlTransaction transaction(common_, SqlTransaction::Write);
@@ -49,6 +49,7 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
     last.finish();
     QSqlQuery typed = common_.PrepareSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
                                                         "values (?,'',?,?,'',?)"));
+    QStringList typedNumbers;
     for (int i = 0; i < recipients.size(); ++i) {
         const SmsRecipient &recipient = recipients.at(i);
         if (recipient.queueId != 0 && !claimed.contains(recipient.queueId))
@@ -56,6 +57,7 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
         ahead.going << i;
         if (recipient.queueId != 0)
             continue;
+        typedNumbers << recipient.number;
         typed.addBindValue(logId);
         typed.addBindValue(recipient.number);
         typed.addBindValue(TypedNumberUnit);
@@ -64,8 +66,13 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
     }
     if (!claimed.isEmpty())
         common_.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
-                                       "select ?,姓名,手机号码,单位,'',userId from sendqueue where InFlight=? order by ID"),
-                        {logId, mark});
+                                       "select %1,姓名,手机号码,单位,'',userId from sendqueue where InFlight=? order by ID")
+                            .arg(SqlLiteral::Number(logId)),
+                        {mark});
+    if (draftId != -1 && !typedNumbers.isEmpty())
+        common_.ExecSql(QStringLiteral("delete from SmsOutboxNumbers where 编号=? and 手机号码 in (%1)")
+                            .arg(SqlLiteral::TextList(typedNumbers)),
+                        {draftId});
     transaction.Commit();
     return ahead;
 }
@@ -99,11 +106,15 @@ void SmsSendLogStore::LeaveQueueRows(qint64 logId, const QStringList &dropped)
     marks.Remove(mark);
 }
 
-void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after)
+void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, const QStringList &typedNumbers)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>?"), {logId, after});
     SendQueueMarks(common_, userId_).Release(SendQueueMarks::RunMark(TableName, logId));
+    if (draftId != -1)
+        for (const QString &number : typedNumbers)
+            common_.ExecSql(QStringLiteral("insert into SmsOutboxNumbers (编号,手机号码,userId) values (?,?,?)"),
+                            {draftId, number, userId_});
     transaction.Commit();
 }
 

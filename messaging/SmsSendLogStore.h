@@ -21,22 +21,24 @@ public:
     // Before a batch's first call, in one transaction: marks the batch's queue rows as carried by
     // the run (only rows no other run carries may go) and writes a number row without ClientSeq
     // for every recipient that goes, so that a kill, or a write that fails after the call,
-    // leaves them logged as may-have-gone instead of queued for sending again. Throws SqlError;
+    // leaves them logged as may-have-gone instead of queued for sending again; the typed numbers
+    // that go leave the pending SMS draftId (when not -1) for the same reason. Throws SqlError;
     // the batch must not go out then.
     struct Ahead
     {
         qint64 after = 0;   // the log's last number row before the batch's
         QList<int> going;   // indices into the recipients given
     };
-    Ahead WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients);
+    Ahead WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId = -1);
     // A call of the batch was accepted: its number rows get the ClientSeq list, those of the
     // numbers the gateway dropped go (their queue rows are free again), and the batch's queue
     // rows leave the queue, in one transaction.
     void LogAccepted(qint64 logId, qint64 after, const QString &clientSeqList, const QStringList &dropped);
     // The fallback when that failed: the accepted rows leave the queue on their own.
     void LeaveQueue(qint64 logId, const QStringList &dropped);
-    // No call of the batch went out: its number rows go and its queue rows are free again.
-    void ReleaseBatch(qint64 logId, qint64 after);
+    // No call of the batch went out: its number rows go, its queue rows are free again and its
+    // typed numbers return to the pending SMS draftId.
+    void ReleaseBatch(qint64 logId, qint64 after, qint64 draftId = -1, const QStringList &typedNumbers = {});
     // Queue rows of the user left marked by sends that ended (killed, or their log failed): they
     // may have gone out and been charged, and their number rows are written already. They leave
     // the queue without being sent again; returns their numbers.

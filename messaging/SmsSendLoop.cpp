@@ -171,15 +171,20 @@ void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Bat
             gateway_.AwaitSendPace();
         }
     }
-    ReleaseUnsent(writtenAhead && !accepted, logId, after, outcome);
+    ReleaseUnsent(writtenAhead && !accepted, job, going, logId, after, outcome);
 }
 
-void SmsSendLoop::ReleaseUnsent(bool release, qint64 logId, qint64 after, SmsSendOutcome &outcome)
+void SmsSendLoop::ReleaseUnsent(bool release, const SmsSendJob &job, const QList<int> &going, qint64 logId,
+                                qint64 after, SmsSendOutcome &outcome)
 {
     if (!release)
         return;
+    QStringList typedNumbers;
+    for (int index : going)
+        if (job.recipients.at(index).queueId == 0)
+            typedNumbers << job.recipients.at(index).number;
     try {
-        log_.ReleaseBatch(logId, after);
+        log_.ReleaseBatch(logId, after, job.draftId, typedNumbers);
     } catch (const SqlError &error) {
         // The numbers stay in flight: the next send takes them as may-have-gone, never sends them.
         if (outcome.logError.isEmpty())
@@ -195,7 +200,7 @@ bool SmsSendLoop::WriteAhead(const SmsSendJob &job, const Batch &batch, qint64 l
     for (int index : batch.members)
         recipients << job.recipients.at(index);
     try {
-        const SmsSendLogStore::Ahead ahead = log_.WriteAhead(logId, recipients);
+        const SmsSendLogStore::Ahead ahead = log_.WriteAhead(logId, recipients, job.draftId);
         after = ahead.after;
         going.clear();
         for (int i : ahead.going)

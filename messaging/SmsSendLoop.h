@@ -32,6 +32,9 @@ struct SmsSendJob
     QString schTime;
     bool interactive = false; // "互动短信": the vendor channel for the mobile group
     QString logNote;
+    // The pending SMS being sent (-1: none): a typed number leaves its list before its call, so
+    // that what a killed send may have sent is never offered again from there.
+    qint64 draftId = -1;
 };
 
 struct SmsSendOutcome
@@ -118,7 +121,8 @@ private:
     bool LogAccepted(const SmsSendJob &job, const QList<int> &going, const QStringList &kept, qint64 logId,
                      qint64 after, const QString &clientSeqList, bool firstSegment);
     // The batch was written ahead and no call of it was accepted: its numbers are free again.
-    void ReleaseUnsent(bool release, qint64 logId, qint64 after, SmsSendOutcome &outcome);
+    void ReleaseUnsent(bool release, const SmsSendJob &job, const QList<int> &going, qint64 logId, qint64 after,
+                       SmsSendOutcome &outcome);
     static QString LogContent(const SmsSendJob &job);
     void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome);
 

@@ -3,6 +3,7 @@
 // are found for the log while another run's rows stay as they are.
 #include "EmbeddedCommon.h"
 
+#include "core/RecipientQueue.h"
 #include "core/SendQueueMarks.h"
 
 class TestSendQueueMarks : public QObject
@@ -15,6 +16,8 @@ private slots:
     void releaseAndRemove_data();
     void releaseAndRemove();
     void leftBehindRowsOfEndedRuns();
+    void windowsShowNoRowInFlight_data();
+    void windowsShowNoRowInFlight();
 
 private:
     // Queues the numbers for the user; returns their ids.
@@ -123,6 +126,25 @@ void TestSendQueueMarks::leftBehindRowsOfEndedRuns()
     QCOMPARE(left.at(1).logId, 7);
     marks.RemoveRows({left.at(0).id, left.at(1).id});
     QCOMPARE(Marks(), (QStringList{"13900000002=smssendlog:8", "13900000004=FaxSendLog:7"}));
+}
+
+void TestSendQueueMarks::windowsShowNoRowInFlight_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sms") << int(RecipientQueueKind::Sms);
+    QTest::newRow("fax") << int(RecipientQueueKind::Fax);
+    QTest::newRow("voice") << int(RecipientQueueKind::Voice);
+}
+
+// A row in flight may have gone out: the send windows neither show nor send it.
+void TestSendQueueMarks::windowsShowNoRowInFlight()
+{
+    QFETCH(int, kind);
+    const QList<qint64> ids = Queue({QStringLiteral("13900000001"), QStringLiteral("13900000002")});
+    SendQueueMarks(*db_->common, QStringLiteral("bob")).Claim({ids.first()}, QStringLiteral("smssendlog:3"));
+    const QStringList shown =
+        db_->Column(RecipientQueue::SelectSql(RecipientQueueKind(kind), QStringLiteral("bob")) + QStringLiteral(" order by ID"));
+    QCOMPARE(shown, QStringList{QString::number(ids.at(1))});
 }
 
 QTEST_GUILESS_MAIN(TestSendQueueMarks)

@@ -3,6 +3,7 @@
 // own, logged in as the given user.
 
 #include "core/Common.h"
+#include "messaging/SmsSendLoop.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -68,4 +69,15 @@ inline QStringList MobileNumbers(int count, qint64 first = 13900000000LL)
     for (int i = 0; i < count; ++i)
         numbers << QString::number(first + i);
     return numbers;
+}
+
+// Every row of the queue as a recipient, in queue order, as the composer collects them.
+inline QList<SmsRecipient> QueuedRecipients(TCommon &common)
+{
+    QList<SmsRecipient> recipients;
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (rows.next())
+        recipients << SmsRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                   rows.value(0).toLongLong()};
+    return recipients;
 }

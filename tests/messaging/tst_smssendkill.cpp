@@ -38,10 +38,7 @@ void WaitToBeKilled()
 SmsSendJob QueueJob(TCommon &common)
 {
     SmsSendJob job;
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        job.recipients << SmsRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                       rows.value(0).toLongLong()};
+    job.recipients = QueuedRecipients(common);
     job.composedText = QStringLiteral("明天上午九点开会");
     job.logNote = QStringLiteral("普通短信");
     return job;

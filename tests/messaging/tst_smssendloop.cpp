@@ -3,6 +3,7 @@
 #include "FakeSmsGateway.h"
 #include "SmsTestDatabase.h"
 
+#include "messaging/SmsDraftStore.h"
 #include "messaging/SmsMessages.h"
 
 #include "messaging/SmsSendLogStore.h"
@@ -21,6 +22,8 @@ private slots:
     void declinedSecondSegmentStops();
     void stopReadAtTheProgressStep_data();
     void stopReadAtTheProgressStep();
+    void pendingSmsLosesNumbersInFlight_data();
+    void pendingSmsLosesNumbersInFlight();
     void retriedSegmentStillNotesFailure();
     void nothingSentLeavesNoRow();
     void droppedNumbersAreNotLogged();
@@ -77,10 +80,7 @@ SmsSendJob TestSmsSendLoop::QueueJob(int numbers, int textChars)
 {
     db_->QueueNumbers(MobileNumbers(numbers));
     SmsSendJob job;
-    QSqlQuery rows = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        job.recipients << SmsRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                       rows.value(0).toLongLong()};
+    job.recipients = QueuedRecipients(db_->Common());
     job.composedText = QString(textChars, QChar(0x4fe1));
     job.logNote = QStringLiteral("普通短信");
     return job;
@@ -211,6 +211,40 @@ void TestSmsSendLoop::stopReadAtTheProgressStep()
     SmsSendOutcome complete = outcome;
     complete.leftUnsent = complete.callsLeft = 0;
     QVERIFY(!complete.Stopped(true));
+}
+
+// A pending SMS being sent: each typed number leaves it before its call, so that a send killed
+// during the call cannot leave it there to be sent again; a call that did not go out gives it back.
+void TestSmsSendLoop::pendingSmsLosesNumbersInFlight_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("leftInDraft");
+    QTest::newRow("accepted") << 0 << 0;
+    QTest::newRow("refused") << 17 << 3;
+}
+
+void TestSmsSendLoop::pendingSmsLosesNumbersInFlight()
+{
+    QFETCH(int, result);
+    QFETCH(int, leftInDraft);
+    db_->Common().ExecSql(QStringLiteral("insert into smsoutbox (短信内容,userId) values ('通知','bob')"));
+    const qint64 draftId = db_->Value(QStringLiteral("select max(编号) from smsoutbox")).toLongLong();
+    SmsSendJob job;
+    for (const QString &number : MobileNumbers(3)) {
+        db_->Common().ExecSql(QStringLiteral("insert into SmsOutboxNumbers (编号,手机号码,userId) values (?,?,'bob')"),
+                              {draftId, number});
+        job.recipients << SmsRecipient{number, {}, QStringLiteral("新号码"), 0};
+    }
+    job.composedText = QStringLiteral("通知");
+    job.draftId = draftId;
+    const QString draftNumbers = QStringLiteral("SmsOutboxNumbers where 编号=%1").arg(draftId);
+    int inDraftDuringCall = -1;
+    gateway_.duringCall = [&] { inDraftDuringCall = db_->Count(draftNumbers); };
+    gateway_.results = {result};
+    Send(job);
+    QCOMPARE(inDraftDuringCall, 0);
+    QCOMPARE(db_->Count(draftNumbers), leftInDraft);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), 3 - leftInDraft);
 }
 
 void TestSmsSendLoop::retriedSegmentStillNotesFailure()
@@ -376,15 +410,14 @@ void TestSmsSendLoop::fullDiskNeverSendsTwice()
     QCOMPARE(gateway_.calls.size(), 1);
     db_->Common().ExecSql(QStringLiteral("drop trigger fail_SendLogNumbers_UPDATE"));
     db_->Common().ExecSql(QStringLiteral("drop trigger fail_sendqueue_DELETE"));
+    // Saved as a pending SMS now, the list holds only what did not go.
+    const qint64 draftId = SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"), -1, SmsDraft{}, {});
+    QCOMPARE(db_->Count(QStringLiteral("SmsOutboxNumbers where 编号=%1").arg(draftId)), 250);
 
     gateway_ = FakeSmsGateway();
     stop_ = false;
     SmsSendJob again = first;
-    again.recipients.clear();
-    QSqlQuery rows = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        again.recipients << SmsRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                         rows.value(0).toLongLong()};
+    again.recipients = QueuedRecipients(db_->Common());
     QCOMPARE(again.recipients.size(), 450);
     const SmsSendOutcome outcome = Send(again);
     QStringList sent;
