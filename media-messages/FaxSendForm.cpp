@@ -285,7 +285,7 @@ void TFaxSendForm::TimedSendClick()
 
 QList<MediaRecipient> TFaxSendForm::TickedRecipients() const
 {
-    return TickedMediaRecipients(common_, ADOQuery1, FaxNumberField, *CheckListBox1, FaxMessage::TypedUnit);
+    return TickedMediaRecipients(ADOQuery1, FaxNumberField, *CheckListBox1, FaxMessage::TypedUnit);
 }
 
 void TFaxSendForm::SendMessages(const QString &schedule)

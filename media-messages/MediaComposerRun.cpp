@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QSet>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 QStringList ListedNumbers(const QListWidget &list, bool tickedOnly)
@@ -22,32 +20,26 @@ QStringList ListedNumbers(const QListWidget &list, bool tickedOnly)
     return numbers;
 }
 
-QList<MediaRecipient> TickedQueueRecipients(TCommon &common, const SqlDataSet &queue, const QString &numberField)
+QList<MediaRecipient> TickedQueueRecipients(const SqlDataSet &queue, const QString &numberField)
 {
     QList<MediaRecipient> recipients;
-    if (!queue.IsOpen())
-        return recipients;
-    // Rows a run marked in flight may have gone: they are neither sent nor kept as pending again.
-    QSet<qint64> inFlight;
-    QSqlQuery marked = common.ExecSql(QStringLiteral("select ID from sendqueue where userid=? and InFlight is not null"),
-                                      {common.CurrentUserId});
-    while (marked.next())
-        inFlight.insert(marked.value(0).toLongLong());
-    for (int row = 0; row < queue.RecordCount(); ++row) {
-        const QSqlRecord record = queue.record(row);
-        const qint64 id = record.value(QStringLiteral("ID")).toLongLong();
-        if (record.value(QStringLiteral("发送")).toBool() && !inFlight.contains(id))
-            recipients << MediaRecipient{record.value(numberField).toString(),
-                                         record.value(QStringLiteral("姓名")).toString(),
-                                         record.value(QStringLiteral("单位")).toString(), id};
+    if (queue.IsOpen()) {
+        for (int row = 0; row < queue.RecordCount(); ++row) {
+            const QSqlRecord record = queue.record(row);
+            if (record.value(QStringLiteral("发送")).toBool())
+                recipients << MediaRecipient{record.value(numberField).toString(),
+                                             record.value(QStringLiteral("姓名")).toString(),
+                                             record.value(QStringLiteral("单位")).toString(),
+                                             record.value(QStringLiteral("ID")).toLongLong()};
+        }
     }
     return recipients;
 }
 
-QList<MediaRecipient> TickedMediaRecipients(TCommon &common, const SqlDataSet &queue, const QString &numberField,
+QList<MediaRecipient> TickedMediaRecipients(const SqlDataSet &queue, const QString &numberField,
                                             const QListWidget &typed, const QString &typedUnit)
 {
-    QList<MediaRecipient> recipients = TickedQueueRecipients(common, queue, numberField);
+    QList<MediaRecipient> recipients = TickedQueueRecipients(queue, numberField);
     for (const QString &number : ListedNumbers(typed, true))
         recipients << MediaRecipient{number, QString(), typedUnit, 0};
     return recipients;

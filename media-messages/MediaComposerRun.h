@@ -14,10 +14,10 @@ class TCommon;
 
 // The typed numbers of the list, all or only the ticked ones.
 QStringList ListedNumbers(const QListWidget &list, bool tickedOnly);
-// The ticked queue rows not marked in flight, the number taken from numberField. Throws SqlError.
-QList<MediaRecipient> TickedQueueRecipients(TCommon &common, const SqlDataSet &queue, const QString &numberField);
-// Those, then the ticked typed numbers with typedUnit.
-QList<MediaRecipient> TickedMediaRecipients(TCommon &common, const SqlDataSet &queue, const QString &numberField,
+// The ticked queue rows, the number taken from numberField.
+QList<MediaRecipient> TickedQueueRecipients(const SqlDataSet &queue, const QString &numberField);
+// The ticked queue rows (number from numberField), then the ticked typed numbers with typedUnit.
+QList<MediaRecipient> TickedMediaRecipients(const SqlDataSet &queue, const QString &numberField,
                                             const QListWidget &typed, const QString &typedUnit);
 
 struct MediaComposerRun

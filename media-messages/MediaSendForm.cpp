@@ -221,7 +221,7 @@ void TMediaSendForm::UpdateSelectedCount(int value, QChar mode)
 {
     if (value == -999) {
         DatabaseStep(HandlerError::QueryFailed, [this] {
-            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=?"),
+            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=? and InFlight is null"),
                                                {common_.CurrentUserId});
             selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
         });

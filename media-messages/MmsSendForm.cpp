@@ -552,7 +552,7 @@ bool TMMSSendForm::CheckSendable()
 
 QList<MediaRecipient> TMMSSendForm::Recipients() const
 {
-    QList<MediaRecipient> recipients = TickedQueueRecipients(common_, ADOQuery1, MmsNumberField);
+    QList<MediaRecipient> recipients = TickedQueueRecipients(ADOQuery1, MmsNumberField);
     for (const QString &number : TypedNumbers(false))
         recipients << MediaRecipient{number, QString(), QStringLiteral("新号码"), 0};
     return recipients;
@@ -577,8 +577,7 @@ void TMMSSendForm::SendMessages()
     job.pendingId = PendingId;
     job.title = Edit1->text();
     job.frames = frames_.frames();
-    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = Recipients(); }))
-        return;
+    job.recipients = Recipients();
     if (job.recipients.isEmpty()) {
         Inform(MmsMessage::NoRecipient);
         return;
@@ -657,8 +656,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         return;
     }
     UpdateSelectedCount(-999);
-    QList<MediaRecipient> left;
-    DatabaseStep(HandlerError::QueryFailed, [&] { left = Recipients(); });
+    const QList<MediaRecipient> left = Recipients();
     QString note = MediaRunEndText(outcome.aborted ? MmsMessage::Stopped : MmsMessage::EndedWithFailures,
                                    MmsMessage::LeftNumbers, !left.isEmpty());
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {

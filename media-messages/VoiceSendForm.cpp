@@ -460,7 +460,7 @@ void TVoiceSendForm::TimedSendClick()
 
 QList<MediaRecipient> TVoiceSendForm::TickedRecipients(const QString &typedUnit) const
 {
-    return TickedMediaRecipients(common_, ADOQuery1, VoiceNumberField, *CheckListBox1, typedUnit);
+    return TickedMediaRecipients(ADOQuery1, VoiceNumberField, *CheckListBox1, typedUnit);
 }
 
 void TVoiceSendForm::SendMessages(const QString &schedule)
