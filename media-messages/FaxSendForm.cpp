@@ -70,19 +70,13 @@ TFaxSendForm::~TFaxSendForm() = default;
 void TFaxSendForm::BuildControls()
 {
     const auto [layout, bar] = BuildFrame(QStringLiteral("传真发送"), {760, 520}, false);
-    bar->addAction(QStringLiteral("输入传真号码"), this, &TFaxSendForm::TypeNumbersClick);
-    bar->addAction(QStringLiteral("加入联系人"), this, &TFaxSendForm::AddContactsClick);
-    bar->addAction(QStringLiteral("清空号码"), this, &TFaxSendForm::ClearNumbersClick);
+    AddNumberTools(bar, QStringLiteral("输入传真号码"), [this] { TypeNumbersClick(); }, [this] { AddContactsClick(); });
     bar->addAction(QStringLiteral("加入传真文档"), this, &TFaxSendForm::AddDocumentClick);
     AddBalanceTo(bar);
-
-    BuildRecipientPanel(QStringLiteral("传真号码列表："), FaxNumberField);
-    layout->addWidget(BuildSplit(BuildMessagePanel(), FaxSplitKey, FaxRecipientWidth), 1);
-
-    layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发传真"), [this] { SaveAsPending(); },
-                                     [this] { TimedSendClick(); }, [this] { SendClick(); }));
-
-    layout->addWidget(BuildStatusBar());
+    BuildBody(layout,
+              {QStringLiteral("传真号码列表："), FaxNumberField, FaxSplitKey, FaxRecipientWidth,
+               QStringLiteral("保存为待发传真")},
+              [this] { return BuildMessagePanel(); }, [this] { TimedSendClick(); }, [this] { SendClick(); });
 }
 
 QWidget *TFaxSendForm::BuildMessagePanel()
@@ -266,21 +260,14 @@ bool TFaxSendForm::CheckSendable()
 
 void TFaxSendForm::SendClick()
 {
-    if (!CheckSendable())
-        return;
-    Aborted = false;
-    SendMessages(QString());
+    if (CheckSendable())
+        StartSend(false, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 void TFaxSendForm::TimedSendClick()
 {
-    if (!CheckSendable())
-        return;
-    const std::optional<QString> schedule = ChooseSchedule();
-    if (!schedule)
-        return;
-    Aborted = false;
-    SendMessages(*schedule);
+    if (CheckSendable())
+        StartSend(true, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 QList<MediaRecipient> TFaxSendForm::TickedRecipients() const
@@ -292,19 +279,13 @@ void TFaxSendForm::SendMessages(const QString &schedule)
 {
     MediaSendJob job;
     job.kind = MediaKind::Fax;
-    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = TickedRecipients(); }))
+    if (!GatherJob(job, [this] { return TickedRecipients(); }, FaxMessage::NoRecipient, schedule))
         return;
-    if (job.recipients.isEmpty()) {
-        Inform(FaxMessage::NoRecipient);
-        return;
-    }
     job.title = Edit1->text();
     job.content = RichEdit1->toPlainText();
     job.senderName = Edit2->text();
     job.receiverName = Edit3->text();
     job.file = DocumentPaths().value(0);
-    job.schedule = schedule;
-    job.pendingId = PendingId;
     RunSend(job, FaxRunTexts());
 }
 

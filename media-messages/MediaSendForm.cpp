@@ -302,6 +302,24 @@ void TMediaSendForm::reject()
     QDialog::reject();
 }
 
+void TMediaSendForm::AddNumberTools(QToolBar *bar, const QString &typeCaption, const std::function<void()> &type,
+                                    const std::function<void()> &contacts)
+{
+    bar->addAction(typeCaption, this, type);
+    bar->addAction(QStringLiteral("加入联系人"), this, contacts);
+    bar->addAction(QStringLiteral("清空号码"), this, &TMediaSendForm::ClearNumbersClick);
+}
+
+void TMediaSendForm::BuildBody(QVBoxLayout *layout, const ComposerBody &body,
+                               const std::function<QWidget *()> &messagePanel, const std::function<void()> &timedSend,
+                               const std::function<void()> &send)
+{
+    BuildRecipientPanel(body.recipientCaption, body.numberField);
+    layout->addWidget(BuildSplit(messagePanel(), body.splitKey, body.recipientWidth), 1);
+    layout->addLayout(BuildButtonRow(body.pendingCaption, [this] { SaveAsPending(); }, timedSend, send));
+    layout->addWidget(BuildStatusBar());
+}
+
 void TMediaSendForm::AddBalanceTo(QToolBar *bar)
 {
     bar->addSeparator();
@@ -330,6 +348,33 @@ QHBoxLayout *TMediaSendForm::BuildButtonRow(const QString &pendingCaption, const
     connect(Button1, &QPushButton::clicked, this, send);
     connect(Button2, &QPushButton::clicked, this, &TMediaSendForm::CancelClick);
     return buttons;
+}
+
+void TMediaSendForm::StartSend(bool timed, const std::function<void(const QString &schedule)> &send)
+{
+    QString schedule;
+    if (timed) {
+        const std::optional<QString> chosen = ChooseSchedule();
+        if (!chosen)
+            return;
+        schedule = *chosen;
+    }
+    Aborted = false;
+    send(schedule);
+}
+
+bool TMediaSendForm::GatherJob(MediaSendJob &job, const std::function<QList<MediaRecipient>()> &gather,
+                               const QString &noRecipient, const QString &schedule)
+{
+    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = gather(); }))
+        return false;
+    if (job.recipients.isEmpty()) {
+        Inform(noRecipient);
+        return false;
+    }
+    job.schedule = schedule;
+    job.pendingId = PendingId;
+    return true;
 }
 
 void TMediaSendForm::RunSend(const MediaSendJob &job, const MediaRunTexts &texts)

@@ -88,6 +88,22 @@ protected:
     // The splitter of the recipient panel and the message panel, its width kept under splitKey.
     QSplitter *BuildSplit(QWidget *messagePanel, const QString &splitKey, int defaultWidth);
     QStatusBar *BuildStatusBar();
+    // The fax and voice composers' tool bar commands for numbers: typing them, 加入联系人 and
+    // 清空号码.
+    void AddNumberTools(QToolBar *bar, const QString &typeCaption, const std::function<void()> &type,
+                        const std::function<void()> &contacts);
+    // The fax and voice composers' body below the frame: the recipient panel beside the message
+    // panel (made after it), the button row and the status bar.
+    struct ComposerBody
+    {
+        QString recipientCaption;
+        QString numberField;
+        QString splitKey;
+        int recipientWidth = 0;
+        QString pendingCaption;
+    };
+    void BuildBody(QVBoxLayout *layout, const ComposerBody &body, const std::function<QWidget *()> &messagePanel,
+                   const std::function<void()> &timedSend, const std::function<void()> &send);
     // "余额：" and the balance at the end of the composer's tool bar.
     void AddBalanceTo(QToolBar *bar);
     // 保存为待发… (its caption), 定时发送, 发送 and 取消 with their handlers.
@@ -106,6 +122,13 @@ protected:
     virtual bool AskRetry(const QString &question);
     virtual std::optional<QString> ChooseSchedule();
 
+    // A send the checks let through: timed asks the schedule first (a cancel ends it there); the
+    // abort flag is cleared and send runs with the schedule (empty for now).
+    void StartSend(bool timed, const std::function<void(const QString &schedule)> &send);
+    // The job's recipients as gather gives them (it throws SqlError), its schedule and the pending
+    // message it replaces. False when none could be gathered: the failure or noRecipient is told.
+    bool GatherJob(MediaSendJob &job, const std::function<QList<MediaRecipient>()> &gather, const QString &noRecipient,
+                   const QString &schedule);
     // The send of the job with the buttons off, under a progress window, and its end: status,
     // balance and log window, the end box, and the pending message it replaced or keeps.
     void RunSend(const MediaSendJob &job, const MediaRunTexts &texts);

@@ -90,18 +90,12 @@ TVoiceSendForm::~TVoiceSendForm()
 void TVoiceSendForm::BuildControls()
 {
     const auto [layout, bar] = BuildFrame(QStringLiteral("语音发送"), {780, 560}, false);
-    bar->addAction(QStringLiteral("输入号码"), this, &TVoiceSendForm::TypeNumbersClick);
-    bar->addAction(QStringLiteral("加入联系人"), this, &TVoiceSendForm::AddContactsClick);
-    bar->addAction(QStringLiteral("清空号码"), this, &TVoiceSendForm::ClearNumbersClick);
+    AddNumberTools(bar, QStringLiteral("输入号码"), [this] { TypeNumbersClick(); }, [this] { AddContactsClick(); });
     AddBalanceTo(bar);
-
-    BuildRecipientPanel(QStringLiteral("电话号码列表："), VoiceNumberField);
-    layout->addWidget(BuildSplit(BuildMessagePanel(), VoiceSplitKey, VoiceRecipientWidth), 1);
-
-    layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发语音"), [this] { SaveAsPending(); },
-                                     [this] { TimedSendClick(); }, [this] { SendClick(); }));
-
-    layout->addWidget(BuildStatusBar());
+    BuildBody(layout,
+              {QStringLiteral("电话号码列表："), VoiceNumberField, VoiceSplitKey, VoiceRecipientWidth,
+               QStringLiteral("保存为待发语音")},
+              [this] { return BuildMessagePanel(); }, [this] { TimedSendClick(); }, [this] { SendClick(); });
 
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &TVoiceSendForm::Timer1Timer);
@@ -437,8 +431,7 @@ void TVoiceSendForm::SendClick()
             RichEdit1->setFocus();
         return;
     }
-    Aborted = false;
-    SendMessages(QString());
+    StartSend(false, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 void TVoiceSendForm::TimedSendClick()
@@ -451,11 +444,7 @@ void TVoiceSendForm::TimedSendClick()
             RichEdit1->setFocus();
         return;
     }
-    const std::optional<QString> schedule = ChooseSchedule();
-    if (!schedule)
-        return;
-    Aborted = false;
-    SendMessages(*schedule);
+    StartSend(true, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 QList<MediaRecipient> TVoiceSendForm::TickedRecipients(const QString &typedUnit) const
@@ -467,18 +456,12 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
 {
     MediaSendJob job;
     job.kind = MediaKind::Voice;
-    if (!DatabaseStep(HandlerError::QueryFailed,
-                      [&] { job.recipients = TickedRecipients(VoiceMessage::TypedUnitSent); }))
+    if (!GatherJob(job, [this] { return TickedRecipients(VoiceMessage::TypedUnitSent); }, VoiceMessage::NoRecipient,
+                   schedule))
         return;
-    if (job.recipients.isEmpty()) {
-        Inform(VoiceMessage::NoRecipient);
-        return;
-    }
     job.title = Edit1->text();
     job.content = RichEdit1->toPlainText();
     job.file = voiceFile_;
-    job.schedule = schedule;
-    job.pendingId = PendingId;
 
     // The player lets go of the file while the service reads it.
     const qint64 length = lengthMs_;
