@@ -57,6 +57,13 @@ public:
     double balance = -1;
     // Runs inside every send call, as the user's actions during a call in flight.
     std::function<void()> duringCall;
+    // Runs where a run waits for the send pace.
+    std::function<void()> onAwaitPace;
+    void AwaitSendPace() override
+    {
+        if (onAwaitPace)
+            onAwaitPace();
+    }
     QStringList mmsTitles;
     QList<int> mmsFrameCounts;
 

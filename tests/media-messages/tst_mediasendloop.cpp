@@ -14,6 +14,7 @@ struct LoopRun
     bool abort = false;
     int stopAtProgress = 0; // the progress step that reads a waiting 取消
     bool stopInQuestion = false; // the retry question's box reads it
+    QStringList events;
 
     MediaSendOutcome Run(TCommon &common, const MediaSendJob &job)
     {
@@ -27,6 +28,7 @@ struct LoopRun
         };
         host.typedNumberSent = [this](const QString &number) { typedSent << number; };
         host.progress = [this](int position, int) {
+            events << QStringLiteral("progress");
             if (position == stopAtProgress)
                 abort = true;
         };
@@ -68,6 +70,7 @@ private slots:
     void voiceNeverFlags();
     void retryAnsweredYesThenSuccess();
     void stopAtSecondOfThree();
+    void paceBeforeTheProgressStep();
     void stopReadBeforeTheNextCall_data();
     void stopReadBeforeTheNextCall();
     void nothingAcceptedLeavesNoRow();
@@ -166,6 +169,21 @@ void TestMediaSendLoop::stopAtSecondOfThree()
     // The recipients of batches two and three stay queued.
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 150);
     QCOMPARE(db.Count(QStringLiteral("sendqueue where 手机号码='13900000100'")), 1);
+}
+
+// The send pace is waited for before the progress step, not inside the next call, so that a
+// 取消 clicked during the pause is read before that call; a retry waits for it as well.
+void TestMediaSendLoop::paceBeforeTheProgressStep()
+{
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(150));
+    LoopRun run;
+    run.gateway.results = {0, 8};
+    run.answers = {true};
+    run.gateway.onAwaitPace = [&run] { run.events << QStringLiteral("pace"); };
+    run.gateway.duringCall = [&run] { run.events << QStringLiteral("call"); };
+    run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QCOMPARE(run.events, QStringList({"pace", "progress", "call", "pace", "progress", "call", "pace", "call"}));
 }
 
 // 取消 waits in the event queue while a call is in flight; the run reads it in its progress step,
