@@ -72,7 +72,7 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             outcome.logError = error.Text();
         abort_ = true;
     }
-    Finish(outcome);
+    Finish(job, outcome);
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;
@@ -104,6 +104,10 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
         store_.DeleteMessage(restId_);
         restId_ = -1;
     }
+    // None of the batch may go (its queue rows are gone or carried by another run): the pending
+    // MMS is written back as it was, a new row goes.
+    if (going.isEmpty())
+        Withdraw(job, going, 0, true);
     return 0;
 }
 
@@ -144,7 +148,7 @@ void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &o
     }
 }
 
-void MmsSendRun::Finish(MmsSendOutcome &outcome)
+void MmsSendRun::Finish(const MmsSendJob &job, MmsSendOutcome &outcome)
 {
     try {
         if (restId_ != -1 && store_.LastNumberRow(restId_) == 0)
@@ -152,20 +156,20 @@ void MmsSendRun::Finish(MmsSendOutcome &outcome)
     } catch (const SqlError &) {
         // An empty pending MMS stays: the composer rewrites it with the recipients left.
     }
-    outcome.restPendingId = restId_;
-    if (runId_ == -1)
-        return;
-    try {
-        if (outcome.sentAnything)
-            store_.CompleteSent(runId_);
-        else
-            store_.DeleteMessage(runId_);
-    } catch (const SqlError &error) {
-        // The row stays running with its numbers: the next send completes it.
-        if (outcome.logError.isEmpty())
-            outcome.logError = error.Text();
-        RunMarker::Release(QStringLiteral("mmssendlog"), runId_);
+    if (runId_ != -1) {
+        try {
+            if (outcome.sentAnything)
+                store_.CompleteSent(runId_);
+            else
+                Withdraw(job, {}, 0, true);
+        } catch (const SqlError &error) {
+            // The row stays running with its numbers: the next send completes it.
+            if (outcome.logError.isEmpty())
+                outcome.logError = error.Text();
+            RunMarker::Release(QStringLiteral("mmssendlog"), runId_);
+        }
     }
+    outcome.restPendingId = restId_;
 }
 
 bool KeepsUnsentAsPending(qint64 pendingId, const MmsSendOutcome &outcome, int recipientsLeft)

@@ -48,7 +48,8 @@ private:
     void Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept, bool nothingAccepted);
     // An accepted batch: its queue rows and typed numbers leave the recipients.
     void LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome);
-    void Finish(MmsSendOutcome &outcome);
+    // The run's row becomes the sent MMS, or goes (a pending MMS written back) when nothing went.
+    void Finish(const MmsSendJob &job, MmsSendOutcome &outcome);
 
     MediaGateway &gateway_;
     MmsSendStore store_;

@@ -43,6 +43,7 @@ private slots:
     void failedStatementLeavesNoCopies();
     void failedNewMmsWritesNothing();
     void pendingResendBecomesSent();
+    void refusedPendingResendStaysPending();
     void titleCutBeforeTheFirstBatch();
     void acceptedBatchLeavesTheQueue_data();
     void acceptedBatchLeavesTheQueue();
@@ -196,6 +197,28 @@ void TestMmsSendStore::pendingResendBecomesSent()
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where 单位='新号码' and 姓名=''")), 30);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
+}
+
+// A pending MMS becomes the run's row before its first call; when that call is refused and the
+// user stops, it is a pending MMS again with all its numbers, and no other row is left.
+void TestMmsSendStore::refusedPendingResendStaysPending()
+{
+    const QList<MediaRecipient> recipients = TypedRecipients(MobileNumbers(150));
+    qint64 id = 0;
+    {
+        MmsSendStore store(db_->Common(), QStringLiteral("bob"));
+        id = store.WritePending(-1, QStringLiteral("新品"), TwoFrames(picture_), recipients);
+    }
+    gateway_.results = {8};
+    const MmsSendOutcome outcome = Send(MmsSendJob{id, QStringLiteral("新品"), TwoFrames(picture_), recipients});
+    QVERIFY(outcome.aborted);
+    QCOMPARE(outcome.logId, -1);
+    QCOMPARE(outcome.restPendingId, -1);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=0 and 发送时间 is null and ID=%1").arg(id)), 1);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where ID=%1").arg(id)), 150);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents where ID=%1").arg(id)), 2);
+    QCOMPARE(MmsStoreEntries(), QStringList{QString::number(id)});
 }
 
 void TestMmsSendStore::titleCutBeforeTheFirstBatch()
