@@ -166,7 +166,7 @@ void MmsSendRun::Finish(const MmsSendJob &job, MmsSendOutcome &outcome)
             // The row stays running with its numbers: the next send completes it.
             if (outcome.logError.isEmpty())
                 outcome.logError = error.Text();
-            RunMarker::Release(QStringLiteral("mmssendlog"), runId_);
+            RunMarker::Release(MmsLogTable, runId_);
         }
     }
     outcome.restPendingId = restId_;

@@ -20,7 +20,6 @@
 namespace {
 
 const QString MmsTypedUnit = QStringLiteral("新号码");
-const QString MmsLogTable = QStringLiteral("mmssendlog");
 
 QString StoredPath(qint64 id, const QString &name)
 {

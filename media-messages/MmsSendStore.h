@@ -23,6 +23,9 @@ constexpr int Sent = 1;
 constexpr int Running = 3; // a send run's row until the run ends: listed by neither window
 } // namespace MmsLogState
 
+// The MMS log's table, as run markers and queue marks name it.
+inline const QString MmsLogTable = QStringLiteral("mmssendlog");
+
 namespace MmsLogLimit {
 constexpr int TitleChars = 50; // mmssendlog.标题
 }
