@@ -4,6 +4,7 @@
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
+#include "messaging/HandlerErrors.h"
 
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
 {
@@ -29,17 +30,10 @@ QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
     return numbers;
 }
 
-QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch)
+QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &outcome)
 {
-    QStringList numbers;
-    for (int i = batch.first; i < batch.first + batch.size; ++i)
-        numbers << recipients.at(i).number;
-    return numbers;
-}
-
-QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome)
-{
-    return prefix + outcome.logError;
+    // "…已发出" only when something did go out.
+    return (outcome.sentAnything ? sentPrefix : HandlerError::SaveFailed) + outcome.logError;
 }
 
 QString RunNoticeText(const MediaSendOutcome &outcome)

@@ -30,8 +30,6 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
 
 // The recipients' numbers, in order.
 QStringList RecipientNumbers(const QList<MediaRecipient> &recipients);
-// The numbers of the batch's recipients, in order.
-QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch);
 
 struct MediaSendJob
 {
@@ -73,8 +71,9 @@ inline const QString QueueNotEmptiedText =
 // What writeAheadError, queueError and mayHaveGone tell, a line each; empty when none is set.
 QString RunNoticeText(const MediaSendOutcome &outcome);
 
-// The end message of a run whose log could not be written: prefix and the failure.
-QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome);
+// The end message of a run whose log could not be written: sentPrefix ("传真已发出，但…") when
+// something went out, else the plain save failure, and the failure.
+QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &outcome);
 
 struct MediaSendHost
 {

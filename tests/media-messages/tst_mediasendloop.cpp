@@ -71,6 +71,7 @@ private slots:
     void retryAnsweredYesThenSuccess();
     void stopAtSecondOfThree();
     void paceBeforeTheProgressStep();
+    void logFailureSaysSentOnlyWhenSomethingWent();
     void stopReadBeforeTheNextCall_data();
     void stopReadBeforeTheNextCall();
     void nothingAcceptedLeavesNoRow();
@@ -184,6 +185,16 @@ void TestMediaSendLoop::paceBeforeTheProgressStep()
     run.gateway.duringCall = [&run] { run.events << QStringLiteral("call"); };
     run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
     QCOMPARE(run.events, QStringList({"pace", "progress", "call", "pace", "progress", "call", "pace", "call"}));
+}
+
+void TestMediaSendLoop::logFailureSaysSentOnlyWhenSomethingWent()
+{
+    const QString sent = QStringLiteral("传真已发出，但发送记录保存失败，原因：");
+    MediaSendOutcome outcome;
+    outcome.logError = QStringLiteral("disk I/O error");
+    QCOMPARE(LogFailureMessage(sent, outcome), QStringLiteral("保存失败，原因：disk I/O error"));
+    outcome.sentAnything = true;
+    QCOMPARE(LogFailureMessage(sent, outcome), sent + QStringLiteral("disk I/O error"));
 }
 
 // 取消 waits in the event queue while a call is in flight; the run reads it in its progress step,
