@@ -116,6 +116,17 @@ inline QByteArray KillChildAtLine(const QString &testName, const QString &functi
     return output;
 }
 
+// In the second process: the data folder the first one named in variable is taken as the data
+// folder. False when variable is not set (the test runs on its own).
+inline bool TakeChildDataFolder(const char *variable)
+{
+    const QByteArray folder = qgetenv(variable);
+    if (folder.isEmpty())
+        return false;
+    qputenv("PELMARK_HOME", folder);
+    return true;
+}
+
 class ScriptedFaxSendForm : public TFaxSendForm
 {
 public:

@@ -165,10 +165,8 @@ void TestInterruptedRuns::killedRunIsCompleted()
 
 void TestInterruptedRuns::killedRunChild()
 {
-    const QByteArray folder = qgetenv(ChildFolderVariable);
-    if (folder.isEmpty())
+    if (!TakeChildDataFolder(ChildFolderVariable))
         QSKIP("the second process of killedRunIsCompleted");
-    qputenv("PELMARK_HOME", folder);
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     KilledRunSend(common, QString::fromLatin1(qgetenv(ChildKindVariable)), true);

@@ -175,10 +175,8 @@ void TestKilledInFlight::acceptedBatchIsNotSentAgain()
 
 void TestKilledInFlight::killedInFlightChild()
 {
-    const QByteArray folder = qgetenv(InFlightFolderVariable);
-    if (folder.isEmpty())
+    if (!TakeChildDataFolder(InFlightFolderVariable))
         QSKIP("the second process of acceptedBatchIsNotSentAgain");
-    qputenv("PELMARK_HOME", folder);
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     AcceptThenHangGateway gateway;
