@@ -2,12 +2,12 @@
 
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
+#include "core/FileCopy.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
 #include "email/HtmlDocument.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QUrl>
@@ -66,15 +66,11 @@ QString PendingMailFiles::CopyOf(const QString &source, const QString &prefix)
     // One folder per file keeps every file's own name, also when two share it.
     const QString folder = prefix + QString::number(copies_.size());
     const QString relative = folder + QLatin1Char('/') + QFileInfo(source).fileName();
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        throw SqlError(CopyFailure(source, input.errorString()));
-    const QByteArray bytes = input.readAll();
     if (!QDir(staging_).mkpath(folder))
         throw SqlError(CopyFailure(source, QStringLiteral("无法建立文件夹")));
-    QFile output(staging_ + QLatin1Char('/') + relative);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.flush())
-        throw SqlError(CopyFailure(source, output.errorString()));
+    const QString error = CopyFileChecked(source, staging_ + QLatin1Char('/') + relative);
+    if (!error.isEmpty())
+        throw SqlError(error);
     copies_.insert(absolute, relative);
     return relative;
 }

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/SqlDialect.h"
 #include "core/DataFolder.h"
+#include "core/FileCopy.h"
 #include "core/PathList.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ QString CopyOneFaxDocument(const QString &document)
     if (!DataFolder::MakeOwnerOnlyFolder(folder))
         return QString();
     const QString copy = folder + QLatin1Char('/') + QFileInfo(document).fileName();
-    if (QFile::copy(document, copy))
+    if (CopyFileChecked(document, copy).isEmpty())
         return copy;
     QDir(folder).removeRecursively();
     return QString();
@@ -70,17 +71,32 @@ void RemoveFaxCopies(const QStringList &paths)
     }
 }
 
+namespace {
+
+// Whether a FaxSendLog row names the path, compared exactly. The like only narrows the rows to
+// read: it takes a piece of the file name with no "|" (the path-list text doubles that one), and
+// matches without regard to letter case.
+bool FaxCopyNamed(TCommon &common, const QString &path)
+{
+    QString piece;
+    for (const QString &part : QFileInfo(path).fileName().split(QLatin1Char('|')))
+        piece = part.size() > piece.size() ? part : piece;
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select 传真文档 from FaxSendLog where 传真文档 like ? escape '!'"),
+                                    {QStringLiteral("%") + SqlDialect::LikeLiteral(piece) + QStringLiteral("%")});
+    while (rows.next()) {
+        if (ReadPathList(rows.value(0).toString()).contains(path))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void DropUnusedFaxCopies(TCommon &common, const QString &documentsText)
 {
     QStringList unused;
     for (const QString &path : ReadPathList(documentsText)) {
-        if (path.isEmpty() || !InFaxAwait(path))
-            continue;
-        // The path taken literally: a "_" or "[" in a file name must not match another path.
-        QSqlQuery named =
-            common.ExecSql(QStringLiteral("select count(*) from FaxSendLog where 传真文档 like ? escape '!'"),
-                           {QStringLiteral("%|") + SqlDialect::LikeLiteral(path) + QStringLiteral("|%")});
-        if (named.next() && named.value(0).toInt() == 0)
+        if (!path.isEmpty() && InFaxAwait(path) && !FaxCopyNamed(common, path))
             unused << path;
     }
     RemoveFaxCopies(unused);

@@ -70,19 +70,13 @@ TFaxSendForm::~TFaxSendForm() = default;
 void TFaxSendForm::BuildControls()
 {
     const auto [layout, bar] = BuildFrame(QStringLiteral("传真发送"), {760, 520}, false);
-    bar->addAction(QStringLiteral("输入传真号码"), this, &TFaxSendForm::TypeNumbersClick);
-    bar->addAction(QStringLiteral("加入联系人"), this, &TFaxSendForm::AddContactsClick);
-    bar->addAction(QStringLiteral("清空号码"), this, &TFaxSendForm::ClearNumbersClick);
+    AddNumberTools(bar, QStringLiteral("输入传真号码"), [this] { TypeNumbersClick(); }, [this] { AddContactsClick(); });
     bar->addAction(QStringLiteral("加入传真文档"), this, &TFaxSendForm::AddDocumentClick);
     AddBalanceTo(bar);
-
-    BuildRecipientPanel(QStringLiteral("传真号码列表："), FaxNumberField);
-    layout->addWidget(BuildSplit(BuildMessagePanel(), FaxSplitKey, FaxRecipientWidth), 1);
-
-    layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发传真"), [this] { SaveAsPending(); },
-                                     [this] { TimedSendClick(); }, [this] { SendClick(); }));
-
-    layout->addWidget(BuildStatusBar());
+    BuildBody(layout,
+              {QStringLiteral("传真号码列表："), FaxNumberField, FaxSplitKey, FaxRecipientWidth,
+               QStringLiteral("保存为待发传真")},
+              [this] { return BuildMessagePanel(); }, [this] { TimedSendClick(); }, [this] { SendClick(); });
 }
 
 QWidget *TFaxSendForm::BuildMessagePanel()
@@ -266,21 +260,14 @@ bool TFaxSendForm::CheckSendable()
 
 void TFaxSendForm::SendClick()
 {
-    if (!CheckSendable())
-        return;
-    Aborted = false;
-    SendMessages(QString());
+    if (CheckSendable())
+        StartSend(false, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 void TFaxSendForm::TimedSendClick()
 {
-    if (!CheckSendable())
-        return;
-    const std::optional<QString> schedule = ChooseSchedule();
-    if (!schedule)
-        return;
-    Aborted = false;
-    SendMessages(*schedule);
+    if (CheckSendable())
+        StartSend(true, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 QList<MediaRecipient> TFaxSendForm::TickedRecipients() const
@@ -292,86 +279,45 @@ void TFaxSendForm::SendMessages(const QString &schedule)
 {
     MediaSendJob job;
     job.kind = MediaKind::Fax;
-    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = TickedRecipients(); }))
+    if (!GatherJob(job, [this] { return TickedRecipients(); }, FaxMessage::NoRecipient, schedule))
         return;
-    if (job.recipients.isEmpty()) {
-        Inform(FaxMessage::NoRecipient);
-        return;
-    }
     job.title = Edit1->text();
     job.content = RichEdit1->toPlainText();
     job.senderName = Edit2->text();
     job.receiverName = Edit3->text();
     job.file = DocumentPaths().value(0);
-    job.schedule = schedule;
-
-    Button1->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-    });
-    MediaSendOutcome outcome;
-    if (!DatabaseStep(HandlerError::SaveFailed, [&] { outcome = RunSendLoop(job); }))
-        return;
-    AfterSend(outcome);
+    RunSend(job, FaxRunTexts());
 }
 
-MediaSendOutcome TFaxSendForm::RunSendLoop(const MediaSendJob &job)
+const MediaRunTexts &TFaxSendForm::FaxRunTexts()
 {
-    const MediaComposerRun run{this, status_, CheckListBox1, FaxSendingStatus,
-                               [this](const QString &question) { return AskRetry(question); }};
-    return RunMediaComposerSend(run, common_, gateway_, job, Aborted);
+    static const MediaRunTexts texts{FaxMessage::Sent,    FaxMessage::SendEnded,         FaxMessage::SendFailed,
+                                     FaxMessage::Stopped, FaxMessage::EndedWithFailures, FaxMessage::LeftNumbers,
+                                     FaxMessage::LogFailed, FaxSendingStatus};
+    return texts;
 }
 
-void TFaxSendForm::AfterSend(const MediaSendOutcome &outcome)
+QList<MediaRecipient> TFaxSendForm::RecipientsLeft() const
 {
-    if (outcome.sentAnything) {
-        status_->setText(FaxMessage::SendEnded);
-        RefreshShownBalance(2);
-        ReloadLogWindow();
-    } else {
-        status_->setText(FaxMessage::SendFailed);
-    }
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    if (!outcome.logError.isEmpty())
-        Inform(LogFailureMessage(FaxMessage::LogFailed, outcome));
+    return TickedRecipients();
+}
 
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
-    if (!clean) {
-        UpdateSelectedCount(-999);
-        Inform((outcome.aborted ? FaxMessage::Stopped : FaxMessage::EndedWithFailures) + FaxMessage::LeftNumbers);
-    } else {
-        Edit1->clear();
-        RichEdit1->clear();
-        Edit2->clear();
-        Edit3->clear();
-        ListView1->clear();
-        ShowDocuments();
-        status_->setText(FaxMessage::Sent);
-        Inform(FaxMessage::Sent);
-    }
-    QList<MediaRecipient> left;
-    DatabaseStep(HandlerError::QueryFailed, [&] { left = TickedRecipients(); });
-    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
-    case PendingAfterSend::None:
-        break;
-    case PendingAfterSend::Rewrite:
-        SaveAsPending();
-        break;
-    case PendingAfterSend::Delete: {
-        MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
-        if (DatabaseStep(HandlerError::DeleteFailed, [&] {
-                const QString documents = PendingDocuments(PendingId);
-                log.DeleteMessage(PendingId);
-                DropUnusedFaxCopies(common_, documents);
-            }))
-            ReloadLogWindow();
-        FormClose();
-        accept();
-        break;
-    }
-    }
+void TFaxSendForm::ClearSentMessage()
+{
+    Edit1->clear();
+    RichEdit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    ListView1->clear();
+    ShowDocuments();
+}
+
+void TFaxSendForm::DeletePendingMessage()
+{
+    MediaSendLog log(common_, MediaKind::Fax, common_.CurrentUserId);
+    const QString documents = PendingDocuments(PendingId);
+    log.DeleteMessage(PendingId);
+    DropUnusedFaxCopies(common_, documents);
 }
 
 void TFaxSendForm::SaveAsPending()

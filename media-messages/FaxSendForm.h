@@ -46,7 +46,7 @@ public:
     void AddDocumentItem(const QString &path, qint64 size);
     QStringList DocumentPaths() const;
     void SendMessages(const QString &schedule);
-    void SaveAsPending();
+    void SaveAsPending() override;
 
     // Handlers.
     void TypeNumbersClick();  // 输入传真号码
@@ -69,9 +69,11 @@ private:
     bool CheckSendable();
     // The ticked grid rows, then the ticked typed numbers. Throws SqlError.
     QList<MediaRecipient> TickedRecipients() const;
-    MediaSendOutcome RunSendLoop(const MediaSendJob &job);
-    void AfterSend(const MediaSendOutcome &outcome);
-    void ReloadLogWindow();
+    static const MediaRunTexts &FaxRunTexts();
+    QList<MediaRecipient> RecipientsLeft() const override;
+    void ClearSentMessage() override;
+    void DeletePendingMessage() override;
+    void ReloadLogWindow() override;
     // The documents a pending row names.
     QString PendingDocuments(qint64 id);
 

@@ -38,3 +38,8 @@ QString NetCommonMediaGateway::ErrorText(int code)
 {
     return NetCommon->ErrorText(code);
 }
+
+void NetCommonMediaGateway::AwaitSendPace()
+{
+    NetCommon->AwaitSendPace();
+}

@@ -22,6 +22,9 @@ public:
     // The account's balance, also stored in its account row; -1 when the query failed.
     virtual double RefreshBalance(const QString &accountId, const QString &password) = 0;
     virtual QString ErrorText(int code) = 0;
+    // Waits for what is left of the pace after the last send call; a run waits for it before its
+    // progress step, so that a cancel clicked meanwhile is seen before the next call.
+    virtual void AwaitSendPace() {}
 };
 
 // The gateway over the global NetCommon.
@@ -37,4 +40,5 @@ public:
                      bool sameBlock) override;
     double RefreshBalance(const QString &accountId, const QString &password) override;
     QString ErrorText(int code) override;
+    void AwaitSendPace() override;
 };

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
+#include "media-messages/FaxComposition.h"
 #include "media-messages/MediaComposerRun.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/QueueGrid.h"
@@ -14,6 +15,7 @@
 #include "messaging/SmsWindowSettings.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +28,11 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft)
+{
+    return numbersLeft ? firstLine + leftNumbers : firstLine.trimmed();
+}
 
 TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
                                QString settingsFile)
@@ -214,7 +221,7 @@ void TMediaSendForm::UpdateSelectedCount(int value, QChar mode)
 {
     if (value == -999) {
         DatabaseStep(HandlerError::QueryFailed, [this] {
-            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=?"),
+            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=? and InFlight is null"),
                                                {common_.CurrentUserId});
             selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
         });
@@ -295,6 +302,24 @@ void TMediaSendForm::reject()
     QDialog::reject();
 }
 
+void TMediaSendForm::AddNumberTools(QToolBar *bar, const QString &typeCaption, const std::function<void()> &type,
+                                    const std::function<void()> &contacts)
+{
+    bar->addAction(typeCaption, this, type);
+    bar->addAction(QStringLiteral("加入联系人"), this, contacts);
+    bar->addAction(QStringLiteral("清空号码"), this, &TMediaSendForm::ClearNumbersClick);
+}
+
+void TMediaSendForm::BuildBody(QVBoxLayout *layout, const ComposerBody &body,
+                               const std::function<QWidget *()> &messagePanel, const std::function<void()> &timedSend,
+                               const std::function<void()> &send)
+{
+    BuildRecipientPanel(body.recipientCaption, body.numberField);
+    layout->addWidget(BuildSplit(messagePanel(), body.splitKey, body.recipientWidth), 1);
+    layout->addLayout(BuildButtonRow(body.pendingCaption, [this] { SaveAsPending(); }, timedSend, send));
+    layout->addWidget(BuildStatusBar());
+}
+
 void TMediaSendForm::AddBalanceTo(QToolBar *bar)
 {
     bar->addSeparator();
@@ -323,4 +348,90 @@ QHBoxLayout *TMediaSendForm::BuildButtonRow(const QString &pendingCaption, const
     connect(Button1, &QPushButton::clicked, this, send);
     connect(Button2, &QPushButton::clicked, this, &TMediaSendForm::CancelClick);
     return buttons;
+}
+
+void TMediaSendForm::StartSend(bool timed, const std::function<void(const QString &schedule)> &send)
+{
+    QString schedule;
+    if (timed) {
+        const std::optional<QString> chosen = ChooseSchedule();
+        if (!chosen)
+            return;
+        schedule = *chosen;
+    }
+    Aborted = false;
+    send(schedule);
+}
+
+bool TMediaSendForm::GatherJob(MediaSendJob &job, const std::function<QList<MediaRecipient>()> &gather,
+                               const QString &noRecipient, const QString &schedule)
+{
+    if (!DatabaseStep(HandlerError::QueryFailed, [&] { job.recipients = gather(); }))
+        return false;
+    if (job.recipients.isEmpty()) {
+        Inform(noRecipient);
+        return false;
+    }
+    job.schedule = schedule;
+    job.pendingId = PendingId;
+    return true;
+}
+
+void TMediaSendForm::RunSend(const MediaSendJob &job, const MediaRunTexts &texts)
+{
+    Button1->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    const auto enable = qScopeGuard([this] {
+        Button1->setEnabled(true);
+        BitBtn1->setEnabled(true);
+    });
+    const MediaComposerRun run{this, status_, CheckListBox1, texts.sendingStatus,
+                               [this](const QString &question) { return AskRetry(question); }};
+    MediaSendOutcome outcome;
+    if (!DatabaseStep(HandlerError::SaveFailed,
+                      [&] { outcome = RunMediaComposerSend(run, common_, gateway_, job, Aborted); }))
+        return;
+    AfterSend(outcome, texts);
+}
+
+void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTexts &texts)
+{
+    if (outcome.sentAnything) {
+        status_->setText(texts.sendEnded);
+        RefreshShownBalance(2);
+        ReloadLogWindow();
+    } else {
+        status_->setText(texts.sendFailed);
+    }
+    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    if (!outcome.logError.isEmpty())
+        Inform(LogFailureMessage(texts.logFailed, outcome));
+    if (const QString stop = RunNoticeText(outcome); !stop.isEmpty())
+        Inform(stop);
+
+    QList<MediaRecipient> left;
+    DatabaseStep(HandlerError::QueryFailed, [&] { left = RecipientsLeft(); });
+    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    if (!clean) {
+        UpdateSelectedCount(-999);
+        Inform(MediaRunEndText(outcome.aborted ? texts.stopped : texts.endedWithFailures, texts.leftNumbers,
+                               !left.isEmpty()));
+    } else {
+        ClearSentMessage();
+        status_->setText(texts.sent);
+        Inform(texts.sent);
+    }
+    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
+    case PendingAfterSend::None:
+        break;
+    case PendingAfterSend::Rewrite:
+        SaveAsPending();
+        break;
+    case PendingAfterSend::Delete:
+        if (DatabaseStep(HandlerError::DeleteFailed, [this] { DeletePendingMessage(); }))
+            ReloadLogWindow();
+        FormClose();
+        accept();
+        break;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "core/CommonDataSet.h"
 #include "core/RecipientQueue.h"
+#include "media-messages/MediaSendLoop.h"
 
 #include <QDialog>
 
@@ -23,6 +24,23 @@ class QToolBar;
 class QVBoxLayout;
 class SmsQueueModel;
 class TCommon;
+
+// The texts a composer's run shows, fax or voice.
+struct MediaRunTexts
+{
+    QString sent;              // "传真发送成功"
+    QString sendEnded;         // status after a run that sent something
+    QString sendFailed;        // status after a run that sent nothing
+    QString stopped;           // first line of the end box of a stopped run
+    QString endedWithFailures; // first line of the end box after a refusal
+    QString leftNumbers;       // the end box's word on the numbers still listed
+    QString logFailed;         // a log write failed
+    std::function<QString(int position, int maximum)> sendingStatus;
+};
+
+// The end box of a run that was refused or stopped: its first line, with the word on the
+// numbers still listed only when numbers are left.
+QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft);
 
 class TMediaSendForm : public QDialog
 {
@@ -70,6 +88,22 @@ protected:
     // The splitter of the recipient panel and the message panel, its width kept under splitKey.
     QSplitter *BuildSplit(QWidget *messagePanel, const QString &splitKey, int defaultWidth);
     QStatusBar *BuildStatusBar();
+    // The fax and voice composers' tool bar commands for numbers: typing them, 加入联系人 and
+    // 清空号码.
+    void AddNumberTools(QToolBar *bar, const QString &typeCaption, const std::function<void()> &type,
+                        const std::function<void()> &contacts);
+    // The fax and voice composers' body below the frame: the recipient panel beside the message
+    // panel (made after it), the button row and the status bar.
+    struct ComposerBody
+    {
+        QString recipientCaption;
+        QString numberField;
+        QString splitKey;
+        int recipientWidth = 0;
+        QString pendingCaption;
+    };
+    void BuildBody(QVBoxLayout *layout, const ComposerBody &body, const std::function<QWidget *()> &messagePanel,
+                   const std::function<void()> &timedSend, const std::function<void()> &send);
     // "余额：" and the balance at the end of the composer's tool bar.
     void AddBalanceTo(QToolBar *bar);
     // 保存为待发… (its caption), 定时发送, 发送 and 取消 with their handlers.
@@ -88,6 +122,25 @@ protected:
     virtual bool AskRetry(const QString &question);
     virtual std::optional<QString> ChooseSchedule();
 
+    // A send the checks let through: timed asks the schedule first (a cancel ends it there); the
+    // abort flag is cleared and send runs with the schedule (empty for now).
+    void StartSend(bool timed, const std::function<void(const QString &schedule)> &send);
+    // The job's recipients as gather gives them (it throws SqlError), its schedule and the pending
+    // message it replaces. False when none could be gathered: the failure or noRecipient is told.
+    bool GatherJob(MediaSendJob &job, const std::function<QList<MediaRecipient>()> &gather, const QString &noRecipient,
+                   const QString &schedule);
+    // The send of the job with the buttons off, under a progress window, and its end: status,
+    // balance and log window, the end box, and the pending message it replaced or keeps.
+    void RunSend(const MediaSendJob &job, const MediaRunTexts &texts);
+    // What RunSend asks of the composer that uses it: the ticked recipients still listed, the
+    // message emptied after a clean run, the pending message replaced by the sent one (both throw
+    // SqlError), save as pending, and the log window reloaded.
+    virtual QList<MediaRecipient> RecipientsLeft() const { return {}; }
+    virtual void ClearSentMessage() {}
+    virtual void DeletePendingMessage() {}
+    virtual void SaveAsPending() {}
+    virtual void ReloadLogWindow() {}
+
     bool DatabaseStep(const QString &prefix, const std::function<void()> &work);
     void OpenQueue();
     // The typed numbers the counters and the send take (a composer may type them elsewhere).
@@ -103,6 +156,8 @@ protected:
     QLabel *status_ = nullptr;
 
 private:
+    void AfterSend(const MediaSendOutcome &outcome, const MediaRunTexts &texts);
+
     RecipientQueueKind kind_;
     QString settingsFile_;
     QString splitKey_;

@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/RecipientRows.h"
 #include "core/RunMarker.h"
+#include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 
 #include <QSqlQuery>
@@ -81,12 +82,15 @@ QString MediaSendLog::TitleColumn() const
     return tables_.log == LogTablesOf(MediaKind::Fax).log ? QStringLiteral("标题") : QStringLiteral("语音标题");
 }
 
-void MediaSendLog::CompleteInterrupted()
+void CompleteInterruptedRuns(TCommon &common, const QString &userId, const RunningLogTable &table,
+                             const std::function<void(qint64 id)> &deleteEmpty)
 {
-    QSqlQuery running = common_.ExecSql(
-        QStringLiteral("select ID,%1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where [状态]=? and UserId=?")
-            .arg(SqlLiteral::Identifier(TitleColumn()), tables_.numbers, tables_.log),
-        {MediaLogState::Running, userId_});
+    const QString title = SqlLiteral::Identifier(table.titleColumn);
+    const QString state = SqlLiteral::Identifier(table.stateColumn);
+    QSqlQuery running = common.ExecSql(
+        QStringLiteral("select ID,%1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where %4=? and UserId=?")
+            .arg(title, table.numbers, table.log, state),
+        {table.running, userId});
     struct Row
     {
         qint64 id;
@@ -96,45 +100,129 @@ void MediaSendLog::CompleteInterrupted()
     QList<Row> rows;
     while (running.next()) {
         const qint64 id = running.value(0).toLongLong();
-        if (RunMarker::LeftBehind(tables_.log, id))
+        if (RunMarker::LeftBehind(table.log, id))
             rows.append({id, running.value(1).toString(), running.value(2).toInt()});
     }
-    // The title column holds 255 characters.
-    constexpr int titleChars = 255;
+    running.finish();
     for (const Row &row : rows) {
         if (row.numbers == 0) {
-            common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log),
-                            {row.id, MediaLogState::Running});
-            RunMarker::Clear(tables_.log, row.id);
+            deleteEmpty(row.id);
+            RunMarker::Clear(table.log, row.id);
             continue;
         }
-        const QString title = row.title.left(titleChars - int(SendRunText::InterruptedMark.size()))
-                              + SendRunText::InterruptedMark;
-        common_.ExecSql(QStringLiteral("update %1 set [状态]=?,%2=? where ID=? and [状态]=?")
-                            .arg(tables_.log, SqlLiteral::Identifier(TitleColumn())),
-                        {MediaLogState::Sent, title, row.id, MediaLogState::Running});
-        RunMarker::Clear(tables_.log, row.id);
+        const QString marked = row.title.left(table.titleChars - int(SendRunText::InterruptedMark.size()))
+                               + SendRunText::InterruptedMark;
+        common.ExecSql(QStringLiteral("update %1 set %2=?,%3=? where ID=? and %2=?").arg(table.log, state, title),
+                       {table.sent, marked, row.id, table.running});
+        RunMarker::Clear(table.log, row.id);
     }
 }
 
-void MediaSendLog::LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds,
-                            quint32 clientSeq)
+QList<MediaRecipient> ClaimBatch(TCommon &common, const QString &userId, const QList<MediaRecipient> &batch,
+                                 const QString &mark)
 {
-    const qint64 seq = clientSeq;
-    SqlTransaction transaction(common_);
-    for (const QString &number : typedNumbers)
-        common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,'',?,?,?,?)")
-                            .arg(tables_.numbers, tables_.numberColumn),
-                        {logId, number, tables_.typedUnit, seq, userId_});
-    if (!queueIds.isEmpty()) {
-        const QString ids = SqlLiteral::NumberList(queueIds);
-        common_.ExecSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) "
-                                       "select ?,姓名,手机号码,单位,?,userId from sendqueue where ID in (%3) and userId=?")
-                            .arg(tables_.numbers, tables_.numberColumn, ids),
-                        {logId, seq, userId_});
-        DeleteQueueRows(queueIds);
+    QList<qint64> queueIds;
+    for (const MediaRecipient &recipient : batch) {
+        if (recipient.queueId != 0)
+            queueIds << recipient.queueId;
+    }
+    const QList<qint64> claimed = SendQueueMarks(common, userId).Claim(queueIds, mark);
+    QList<MediaRecipient> going;
+    for (const MediaRecipient &recipient : batch) {
+        if (recipient.queueId == 0 || claimed.contains(recipient.queueId))
+            going << recipient;
+    }
+    return going;
+}
+
+void MediaSendLog::CompleteInterrupted()
+{
+    // The title columns hold 255 characters.
+    const RunningLogTable table{tables_.log,         tables_.numbers,      TitleColumn(), QStringLiteral("状态"),
+                                MediaLogState::Running, MediaLogState::Sent, 255};
+    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) {
+        common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log), {id, MediaLogState::Running});
+    });
+}
+
+void MediaSendLog::InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq)
+{
+    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,?,?,?,?,?)")
+                                              .arg(tables_.numbers, tables_.numberColumn));
+    InsertRecipientRows(insert, logId, recipients, tables_.typedUnit, clientSeq, userId_);
+}
+
+bool MediaSendLog::IsPending(qint64 id)
+{
+    if (id == -1)
+        return false;
+    QSqlQuery found = common_.ExecSql(QStringLiteral("select ID from %1 where ID=? and [状态]=?").arg(tables_.log),
+                                      {id, MediaLogState::Pending});
+    return found.next();
+}
+
+QString MediaSendLog::QueueMark(qint64 logId) const
+{
+    return SendQueueMarks::RunMark(tables_.log, logId);
+}
+
+QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    const QList<MediaRecipient> going = ClaimBatch(common_, userId_, batch, QueueMark(logId));
+    InsertNumberRows(logId, going, QVariant(QMetaType(QMetaType::LongLong)));
+    if (IsPending(pendingId)) {
+        for (const MediaRecipient &recipient : going)
+            common_.ExecSql(QStringLiteral("delete from %1 where ID=? and %2=?").arg(tables_.numbers, tables_.numberColumn),
+                            {pendingId, recipient.number});
     }
     transaction.Commit();
+    return going;
+}
+
+void MediaSendLog::Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=? and ClientSeq is null").arg(tables_.numbers), {logId});
+    SendQueueMarks(common_, userId_).Release(QueueMark(logId));
+    if (IsPending(pendingId))
+        InsertPendingRows(pendingId, going);
+    transaction.Commit();
+}
+
+void MediaSendLog::SetClientSeq(qint64 logId, quint32 clientSeq)
+{
+    common_.ExecSql(QStringLiteral("update %1 set ClientSeq=? where ID=? and ClientSeq is null").arg(tables_.numbers),
+                    {qint64(clientSeq), logId});
+}
+
+void MediaSendLog::LeaveQueue(qint64 logId)
+{
+    SendQueueMarks(common_, userId_).Remove(QueueMark(logId));
+}
+
+QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
+                                 const std::function<bool(qint64 logId)> &rowRunning)
+{
+    SendQueueMarks marks(common, userId);
+    const auto ended = [&](qint64 logId) { return RunMarker::RunEnded(logTable, logId, rowRunning(logId)); };
+    QList<qint64> ids;
+    QStringList numbers;
+    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(logTable, ended)) {
+        ids << row.id;
+        numbers << row.number;
+    }
+    marks.RemoveRows(ids);
+    return numbers;
+}
+
+QStringList MediaSendLog::TakeLeftBehind()
+{
+    return TakeMarkedLeftBehind(common_, userId_, tables_.log, [this](qint64 logId) {
+        QSqlQuery running = common_.ExecSql(
+            QStringLiteral("select count(*) from %1 where ID=? and [状态]=?").arg(tables_.log), {logId, MediaLogState::Running});
+        return running.next() && running.value(0).toInt() > 0;
+    });
 }
 
 void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)
@@ -147,24 +235,6 @@ void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, cons
     }
     values << logId;
     common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
-}
-
-void MediaSendLog::LogRecipients(qint64 logId, const QList<MediaRecipient> &recipients, quint32 clientSeq)
-{
-    const qint64 seq = clientSeq;
-    SqlTransaction transaction(common_);
-    QSqlQuery insert = common_.PrepareSql(QStringLiteral("insert into %1 (ID,姓名,%2,单位,ClientSeq,UserId) values (?,?,?,?,?,?)")
-                                              .arg(tables_.numbers, tables_.numberColumn));
-    const QList<qint64> queueIds = InsertRecipientRows(insert, logId, recipients, tables_.typedUnit, seq, userId_);
-    DeleteQueueRows(queueIds);
-    transaction.Commit();
-}
-
-void MediaSendLog::DeleteQueueRows(const QList<qint64> &queueIds)
-{
-    if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(SqlLiteral::NumberList(queueIds)),
-                        {userId_});
 }
 
 void MediaSendLog::DeleteMessage(qint64 logId)
@@ -200,6 +270,13 @@ qint64 MediaSendLog::SavePending(qint64 pendingId, const MediaLogFields &fields,
                         values);
         common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {id});
     }
+    InsertPendingRows(id, recipients);
+    transaction.Commit();
+    return id;
+}
+
+void MediaSendLog::InsertPendingRows(qint64 id, const QList<MediaRecipient> &recipients)
+{
     QSqlQuery insert = common_.PrepareSql(
         QStringLiteral("insert into %1 (ID,姓名,%2,单位,UserId) values (?,?,?,?,?)").arg(tables_.numbers, tables_.numberColumn));
     for (const MediaRecipient &recipient : recipients) {
@@ -211,6 +288,4 @@ qint64 MediaSendLog::SavePending(qint64 pendingId, const MediaLogFields &fields,
         insert.addBindValue(userId_);
         TCommon::ExecPrepared(insert);
     }
-    transaction.Commit();
-    return id;
 }

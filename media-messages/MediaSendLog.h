@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TCommon;
 
 enum class MediaKind { Fax, Voice };
@@ -41,6 +43,35 @@ struct MediaRecipient
 // Columns of the message row and their values, from the composer's own fixed list.
 using MediaLogFields = QList<QPair<QString, QVariant>>;
 
+// Queue rows that runs logged in logTable left marked after they ended (killed, or their log or
+// delete failed) leave the queue; their numbers, which stand in those runs' rows and may have
+// gone. rowRunning: whether a run's log row still stands running.
+QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
+                                 const std::function<bool(qint64 logId)> &rowRunning);
+
+// A message log table with its running rows, as the completion of runs that never ended sees it.
+struct RunningLogTable
+{
+    QString log;         // FaxSendLog
+    QString numbers;     // FaxSendLogNumbers (joined by ID)
+    QString titleColumn; // 标题
+    QString stateColumn; // 状态
+    int running = 0;
+    int sent = 0;
+    int titleChars = 0;  // the title column's width
+};
+// Running rows of the user whose runs ended without completing them (RunMarker): a row with
+// number rows becomes a sent message with the interrupted mark after its title (its numbers in
+// flight may have gone); an empty one goes through deleteEmpty.
+void CompleteInterruptedRuns(TCommon &common, const QString &userId, const RunningLogTable &table,
+                             const std::function<void(qint64 id)> &deleteEmpty);
+
+// Marks the queue rows of the batch with the run's mark and returns the recipients that go: the
+// typed ones and those whose queue row the run could mark (not one gone or carried by another
+// run). Throws SqlError.
+QList<MediaRecipient> ClaimBatch(TCommon &common, const QString &userId, const QList<MediaRecipient> &batch,
+                                 const QString &mark);
+
 class MediaSendLog
 {
 public:
@@ -51,15 +82,25 @@ public:
     // The run's own row, state 3, with the message's fields and the start time, so that a run
     // the program never finished can still be completed; returns its ID.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
-    // One accepted batch: a number row per typed number and per queue row (name, number, unit
-    // and owner copied), all with the batch's sequence number, and the queue rows deleted.
-    void LogBatch(qint64 logId, const QStringList &typedNumbers, const QList<qint64> &queueIds, quint32 clientSeq);
-    // The same rows written from the recipients as the run holds them, for a batch whose queue
-    // rows may be gone already; the queue rows still there are deleted.
-    void LogRecipients(qint64 logId, const QList<MediaRecipient> &recipients, quint32 clientSeq);
-    void DeleteQueueRows(const QList<qint64> &queueIds);
+    // Before a batch's call, all or nothing: its queue rows marked as carried by this run, its
+    // number rows written under the run's row without a sequence number (in flight), and its
+    // numbers taken from the pending message being sent again, so that neither a killed run nor
+    // a failed write offers them for sending again. Returns the recipients that go: the typed
+    // ones and those whose queue row this run could mark (not one gone or carried by another run).
+    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // The call was refused: the rows in flight go, the queue rows are free again, and the pending
+    // message has the numbers again.
+    void Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId);
+    // The call was accepted: the rows in flight get the batch's sequence number.
+    void SetClientSeq(qint64 logId, quint32 clientSeq);
+    // The call was accepted: the queue rows this run marked leave the queue.
+    void LeaveQueue(qint64 logId);
+    // Queue rows that runs which have ended left marked (killed, or their log or delete failed)
+    // leave the queue: their numbers stand in those runs' rows and may have gone. Returns them.
+    QStringList TakeLeftBehind();
     // State 3 rows of the user left by runs that ended without completing them: a row with
-    // number rows becomes a sent message marked as interrupted, an empty one is deleted.
+    // number rows becomes a sent message marked as interrupted (its rows in flight may have
+    // gone), an empty one is deleted.
     void CompleteInterrupted();
     // The row becomes sent with the fields and the time.
     void CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
@@ -72,6 +113,10 @@ public:
 
 private:
     qint64 InsertRow(int state, const MediaLogFields &fields);
+    bool IsPending(qint64 id);
+    QString QueueMark(qint64 logId) const;
+    void InsertPendingRows(qint64 id, const QList<MediaRecipient> &recipients);
+    void InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq);
     qint64 NewestRow(int state);
     QString TitleColumn() const;
 

@@ -1,8 +1,10 @@
 #include "media-messages/MediaSendLoop.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
+#include "messaging/HandlerErrors.h"
 
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
 {
@@ -20,20 +22,64 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
     return batches;
 }
 
-QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch)
+QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
 {
     QStringList numbers;
-    for (int i = batch.first; i < batch.first + batch.size; ++i)
-        numbers << recipients.at(i).number;
+    for (const MediaRecipient &recipient : recipients)
+        numbers << recipient.number;
     return numbers;
 }
 
-QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome)
+QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &outcome)
 {
-    QString text = prefix + outcome.logError;
-    if (!outcome.unloggedNumbers.isEmpty())
-        text += QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(outcome.unloggedNumbers);
-    return text;
+    // "…已发出" only when something did go out.
+    return (outcome.sentAnything ? sentPrefix : HandlerError::SaveFailed) + outcome.logError;
+}
+
+QString RunNoticeText(const MediaSendOutcome &outcome)
+{
+    QStringList notices;
+    if (!outcome.writeAheadError.isEmpty())
+        notices << WriteAheadFailedText + outcome.writeAheadError;
+    if (!outcome.queueError.isEmpty())
+        notices << QueueNotEmptiedText + outcome.queueError;
+    if (!outcome.mayHaveGone.isEmpty())
+        notices << AcceptedBatches::MayHaveGoneText(outcome.mayHaveGone);
+    return notices.join(QStringLiteral("\r\n"));
+}
+
+bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
+                    MediaSendOutcome &outcome)
+{
+    // The pace first, then the progress step: a 取消 clicked during the call or the pause is read
+    // before the next call.
+    if (send.awaitPace)
+        send.awaitPace();
+    if (host.progress)
+        host.progress(position, count);
+    for (;;) {
+        if (stop)
+            return false;
+        try {
+            if (send.beforeCall && !send.beforeCall())
+                return false;
+        } catch (const SqlError &error) {
+            outcome.writeAheadError = error.Text();
+            throw;
+        }
+        const int result = send.call();
+        if (result == 0)
+            return true;
+        outcome.failureSeen = true;
+        if (send.refused)
+            send.refused();
+        if (!host.askRetry || !host.askRetry(send.question(result))) {
+            stop = true;
+            return false;
+        }
+        if (send.awaitPace)
+            send.awaitPace();
+    }
 }
 
 MediaSendLoop::MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested)
@@ -75,33 +121,36 @@ MediaLogFields MessageFields(const MediaSendJob &job)
 
 } // namespace
 
-void MediaSendLoop::LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq)
+void MediaSendLoop::LogAccepted(const QList<MediaRecipient> &sent, qint64 logId, quint32 clientSeq,
+                                MediaSendOutcome &outcome)
 {
-    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
-    QStringList typed;
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : recipients) {
-        if (recipient.queueId == 0)
-            typed << recipient.number;
-        else
-            queueIds << recipient.queueId;
-    }
-    const bool logged = accepted_.Log(
-        BatchNumbers(job.recipients, batch), [&] { log_.LogBatch(logId, typed, queueIds, clientSeq); },
-        [this, logId, recipients, clientSeq] { log_.LogRecipients(logId, recipients, clientSeq); },
-        [&] { log_.DeleteQueueRows(queueIds); });
-    if (!logged)
+    // The numbers stand in the log already; a failure here stops the run and loses nothing.
+    try {
+        log_.SetClientSeq(logId, clientSeq);
+    } catch (const SqlError &error) {
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
         abort_ = true;
+    }
+    try {
+        log_.LeaveQueue(logId);
+    } catch (const SqlError &error) {
+        // The rows stay marked: the next send takes them out unsent.
+        if (outcome.queueError.isEmpty())
+            outcome.queueError = error.Text();
+        abort_ = true;
+    }
     if (host_.typedNumberSent) {
-        for (const QString &number : typed)
-            host_.typedNumberSent(number);
+        for (const MediaRecipient &recipient : sent) {
+            if (recipient.queueId == 0)
+                host_.typedNumberSent(recipient.number);
+        }
     }
 }
 
 MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &now)
 {
     MediaSendOutcome outcome;
-    accepted_ = AcceptedBatches();
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), job.kind == MediaKind::Fax);
     const auto noteError = [&outcome](const SqlError &error) {
         if (outcome.logError.isEmpty())
@@ -112,19 +161,20 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
     } catch (const SqlError &) {
         // Tried again at the next run.
     }
+    try {
+        outcome.mayHaveGone = log_.TakeLeftBehind();
+    } catch (const SqlError &) {
+        // Still marked: taken out at the next run, never sent.
+    }
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)
             SendBatch(job, batches, k, logId, outcome);
     } catch (const SqlError &error) {
-        noteError(error);
+        if (outcome.writeAheadError.isEmpty())
+            noteError(error);
         abort_ = true;
     }
-    accepted_.WriteAgain();
-    outcome.unloggedNumbers = accepted_.UnloggedNumbers();
-    // A failed log write stopped the run even when it went through at the second try: say why.
-    if (outcome.logError.isEmpty() && !accepted_.FirstError().isEmpty())
-        outcome.logError = accepted_.FirstError();
     // What was logged before a failed statement still completes the message. A row that cannot
     // be completed stays running: the next run completes it with the numbers it holds.
     try {
@@ -134,7 +184,8 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         noteError(error);
         RunMarker::Release(log_.Tables().log, logId);
     }
-    outcome.aborted = abort_;
+    // A stop that came with the last call in flight held nothing back.
+    outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;
 }
 
@@ -142,24 +193,26 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
                               MediaSendOutcome &outcome)
 {
     const MediaBatch &batch = batches.at(k);
-    const QStringList numbers = BatchNumbers(job.recipients, batch);
-    if (host_.progress)
-        host_.progress(k + 1, int(batches.size()));
-    for (;;) {
-        quint32 clientSeq = 0;
-        const int result = Call(job, numbers, batch.sameBlock, clientSeq);
-        if (result == 0) {
-            outcome.sentAnything = true;
-            LogAccepted(job, batch, logId, clientSeq);
-            return;
-        }
-        outcome.failureSeen = true;
-        const QString question = FailureQuestion(job.kind, k + 1, gateway_.ErrorText(result), result);
-        if (!host_.askRetry || !host_.askRetry(question)) {
-            abort_ = true;
-            return;
-        }
-    }
+    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
+    QList<MediaRecipient> going;
+    quint32 clientSeq = 0;
+    MediaBatchSend send;
+    send.awaitPace = [this] { gateway_.AwaitSendPace(); };
+    send.beforeCall = [&] {
+        going = log_.WriteAhead(logId, recipients, job.pendingId);
+        return !going.isEmpty();
+    };
+    send.refused = [&] { log_.Withdraw(logId, going, job.pendingId); };
+    send.call = [&] {
+        clientSeq = 0;
+        return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);
+    };
+    send.question = [&](int code) { return FailureQuestion(job.kind, k + 1, gateway_.ErrorText(code), code); };
+    if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
+        return;
+    outcome.sentAnything = true;
+    ++outcome.acceptedBatches;
+    LogAccepted(going, logId, clientSeq, outcome);
 }
 
 void MediaSendLoop::Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome)

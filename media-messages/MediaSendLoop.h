@@ -4,7 +4,6 @@
 // with its sequence number, and the run's log row completed or removed at the end. Widget-free;
 // the composer answers the questions through Host.
 
-#include "core/AcceptedBatches.h"
 #include "media-messages/MediaGateway.h"
 #include "media-messages/MediaSendLog.h"
 
@@ -29,8 +28,8 @@ constexpr int Numbers = 100;
 // (the fax service joins such a tail to the batches before it). Voice runs never flag.
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
 
-// The numbers of the batch's recipients, in order.
-QStringList BatchNumbers(const QList<MediaRecipient> &recipients, const MediaBatch &batch);
+// The recipients' numbers, in order.
+QStringList RecipientNumbers(const QList<MediaRecipient> &recipients);
 
 struct MediaSendJob
 {
@@ -42,35 +41,76 @@ struct MediaSendJob
     QString receiverName; // fax only
     QString file;         // the fax document sent, or the voice file (empty: the text is spoken)
     QString schedule;     // empty, or "yyyyMMddHHmm00"
+    qint64 pendingId = -1; // the pending message sent again; its numbers leave it as they go
 };
 
 struct MediaSendOutcome
 {
     bool sentAnything = false;
     bool failureSeen = false; // a batch was refused, even when a retry then went through
-    bool aborted = false;
-    // A log statement failed and ended the run: its text, and the numbers sent that still have
-    // no log row after the run wrote the log again. They left the recipients all the same.
+    bool aborted = false;     // stopped with batches not sent
+    int acceptedBatches = 0;
+    // A log statement failed and ended the run: its text. The numbers sent stand in the log
+    // (written before their call) and left the recipients all the same.
     QString logError;
-    QStringList unloggedNumbers;
+    // The numbers of the next batch could not be written down before its call: the run stopped
+    // there, nothing of that batch went out.
+    QString writeAheadError;
+    // An accepted batch's queue rows could not be deleted: the run stopped; the rows stay marked
+    // as in flight and leave the queue at the next send without going out again.
+    QString queueError;
+    // Numbers an earlier run left in flight: they left the queue unsent (they may have gone).
+    QStringList mayHaveGone;
 };
 
-// The end message of a run whose log could not be written: prefix, the failure, and the numbers
-// that went out without a log row.
-QString LogFailureMessage(const QString &prefix, const MediaSendOutcome &outcome);
+// The notices of a run stopped by writeAheadError or queueError, and of numbers an earlier run
+// left in flight.
+inline const QString WriteAheadFailedText = QStringLiteral("发送记录保存失败，其余号码没有发送，原因：");
+inline const QString QueueNotEmptiedText =
+    QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
+// What writeAheadError, queueError and mayHaveGone tell, a line each; empty when none is set.
+QString RunNoticeText(const MediaSendOutcome &outcome);
+
+// The end message of a run whose log could not be written: sentPrefix ("传真已发出，但…") when
+// something went out, else the plain save failure, and the failure.
+QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &outcome);
+
+struct MediaSendHost
+{
+    // Before each call: the position (1-based) and the count of batches.
+    std::function<void(int position, int maximum)> progress;
+    // The retry question of a refused batch; true sends it again.
+    std::function<bool(const QString &question)> askRetry;
+    // A typed number was sent and logged: it leaves the typed list.
+    std::function<void(const QString &number)> typedNumberSent;
+};
+
+// One batch of a fax, voice or MMS run through the gateway until it is accepted or the user
+// stops. The stop flag is tested after the progress step (which reads a 取消 waiting in the event
+// queue while the previous call blocked) and again right before every call: after 取消 only the
+// call already in flight completes. A refused batch asks whether to send it again.
+struct MediaBatchSend
+{
+    std::function<int()> call;                  // the gateway call: 0 accepted, else the code
+    std::function<QString(int code)> question;  // the retry question of a refused call
+    // Before the progress step and before a retry: what is left of the send pace.
+    std::function<void()> awaitPace;
+    // Right before each call: its numbers written down as in flight; false when none of them may
+    // go (the batch is passed over). A SqlError stops the run before the call goes out.
+    std::function<bool()> beforeCall;
+    // A refused call: what beforeCall wrote is taken back.
+    std::function<void()> refused;
+};
+// True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
+// the batch may go. Notes a refusal (failureSeen) and a failed write ahead (writeAheadError, and
+// the SqlError goes on) in the outcome.
+bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
+                    MediaSendOutcome &outcome);
 
 class MediaSendLoop
 {
 public:
-    struct Host
-    {
-        // Before each call: the position (1-based) and the count of batches.
-        std::function<void(int position, int maximum)> progress;
-        // The retry question of a refused batch; true sends it again.
-        std::function<bool(const QString &question)> askRetry;
-        // A typed number was sent and logged: it leaves the typed list.
-        std::function<void(const QString &number)> typedNumberSent;
-    };
+    using Host = MediaSendHost;
 
     MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested);
 
@@ -88,12 +128,11 @@ private:
     void SendBatch(const MediaSendJob &job, const QList<MediaBatch> &batches, int k, qint64 logId,
                    MediaSendOutcome &outcome);
     int Call(const MediaSendJob &job, const QStringList &numbers, bool sameBlock, quint32 &clientSeq);
-    void LogAccepted(const MediaSendJob &job, const MediaBatch &batch, qint64 logId, quint32 clientSeq);
+    void LogAccepted(const QList<MediaRecipient> &sent, qint64 logId, quint32 clientSeq, MediaSendOutcome &outcome);
     void Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome);
 
     MediaGateway &gateway_;
     MediaSendLog &log_;
     Host host_;
     bool &abort_;
-    AcceptedBatches accepted_;
 };

@@ -631,6 +631,8 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
     if (!outcome.logError.isEmpty())
         Inform(LogFailureMessage(MmsMessage::LogFailed, outcome));
+    if (const QString stop = RunNoticeText(outcome); !stop.isEmpty())
+        Inform(stop);
 
     // The run's row is a sent MMS now: saving or sending again must not rewrite it. The frames
     // take the logged copies, as the files they named may have been replaced.
@@ -654,12 +656,13 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         return;
     }
     UpdateSelectedCount(-999);
-    QString note = (outcome.aborted ? MmsMessage::Stopped : MmsMessage::EndedWithFailures) + MmsMessage::LeftNumbers;
     const QList<MediaRecipient> left = Recipients();
+    QString note = MediaRunEndText(outcome.aborted ? MmsMessage::Stopped : MmsMessage::EndedWithFailures,
+                                   MmsMessage::LeftNumbers, !left.isEmpty());
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {
         MmsSendStore store(common_, common_.CurrentUserId);
         if (DatabaseStep(HandlerError::SaveFailed,
-                         [&] { PendingId = store.WritePending(-1, job.title, frames_.frames(), left); }))
+                         [&] { PendingId = store.WritePending(outcome.restPendingId, job.title, frames_.frames(), left); }))
             note += MmsMessage::LeftKeptPending;
     }
     if (outcome.sentAnything)

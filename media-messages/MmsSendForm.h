@@ -76,7 +76,7 @@ public:
     qint64 MmsSize() const { return frames_.contentSize(); }
     void ShowMmsSize();
     void SendMessages();
-    void SaveAsPending(); // 保存为待发彩信
+    void SaveAsPending() override; // 保存为待发彩信
 
     // Frame commands.
     void PreviousFrameClick();

@@ -1,6 +1,9 @@
 #include "media-messages/MmsSendRun.h"
 
 #include "core/CommonSqlError.h"
+#include "core/RunMarker.h"
+
+#include <utility>
 
 MmsSendRun::MmsSendRun(MediaGateway &gateway, TCommon &common, QString userId, MediaSendLoop::Host host,
                        bool &abortRequested)
@@ -17,7 +20,6 @@ QString MmsSendRun::FailureQuestion(int batchNumber, int code)
 MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFolder, const QDateTime &now)
 {
     MmsSendOutcome outcome;
-    accepted_ = AcceptedBatches();
     const MmsPackageResult package = BuildMmsPackage(job.frames, packageFolder);
     if (!package.ok()) {
         outcome.prepareError = package.error;
@@ -30,72 +32,144 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
         outcome.prepareError = error.Text();
         return outcome;
     }
+    try {
+        store_.CompleteInterrupted();
+        outcome.mayHaveGone = store_.TakeLeftBehind();
+    } catch (const SqlError &) {
+        // Tried again at the next run; marked numbers are never sent meanwhile.
+    }
     const QString title = MmsLogTitle(job.title);
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), true);
-    for (int k = 0; k < batches.size() && !abort_; ++k) {
-        const MediaBatch &batch = batches.at(k);
-        const QStringList numbers = BatchNumbers(job.recipients, batch);
-        if (host_.progress)
-            host_.progress(k + 1, int(batches.size()));
-        for (;;) {
-            const int result = gateway_.SendMmsBatch(title, numbers, package.path, int(job.frames.size()), batch.sameBlock);
-            if (result == 0) {
-                outcome.sentAnything = true;
-                LogAccepted(job, batch, now, outcome);
-                break;
-            }
-            outcome.failureSeen = true;
-            if (!host_.askRetry || !host_.askRetry(FailureQuestion(k + 1, result))) {
-                abort_ = true;
-                break;
-            }
+    runId_ = -1;
+    restId_ = -1;
+    try {
+        for (int k = 0; k < batches.size() && !abort_; ++k) {
+            const MediaBatch &batch = batches.at(k);
+            QList<MediaRecipient> going;
+            qint64 lastKept = 0;
+            MediaBatchSend send;
+            send.awaitPace = [this] { gateway_.AwaitSendPace(); };
+            send.beforeCall = [&] {
+                lastKept = WriteAhead(job, batch, now, going);
+                return !going.isEmpty();
+            };
+            send.refused = [&] { Withdraw(job, going, lastKept, outcome.acceptedBatches == 0); };
+            send.call = [&] {
+                return gateway_.SendMmsBatch(title, RecipientNumbers(going), package.path, int(job.frames.size()),
+                                             batch.sameBlock);
+            };
+            send.question = [k](int code) { return FailureQuestion(k + 1, code); };
+            if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
+                continue;
+            outcome.sentAnything = true;
+            ++outcome.acceptedBatches;
+            outcome.logId = runId_;
+            outcome.loggedFrames = store_.LoggedFrames();
+            LeaveQueue(going, outcome);
         }
+    } catch (const SqlError &error) {
+        if (outcome.writeAheadError.isEmpty() && outcome.logError.isEmpty())
+            outcome.logError = error.Text();
+        abort_ = true;
     }
-    accepted_.WriteAgain();
-    outcome.unloggedNumbers = accepted_.UnloggedNumbers();
-    // A failed log write stopped the run even when it went through at the second try: say why.
-    if (!accepted_.FirstError().isEmpty())
-        outcome.logError = accepted_.FirstError();
-    outcome.aborted = abort_;
+    Finish(job, outcome);
+    // A stop that came with the last call in flight held nothing back.
+    outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;
 }
 
-void MmsSendRun::LogAccepted(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
-                             MmsSendOutcome &outcome)
+qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
+                              QList<MediaRecipient> &going)
 {
-    MmsBatchNumbers numbers{job.recipients.mid(batch.first, batch.size), true};
-    const auto write = [this, &job, &now, &outcome](const MmsBatchNumbers &rows) {
-        if (outcome.logId == -1) {
-            outcome.logId = store_.WriteSent(job.pendingId, job.title, now, rows);
-            outcome.loggedFrames = store_.LoggedFrames();
-        } else {
-            store_.LogBatch(outcome.logId, rows);
-        }
-    };
-    QList<qint64> queueIds;
-    QStringList typed;
-    for (const MediaRecipient &recipient : numbers.recipients) {
-        if (recipient.queueId == 0)
-            typed << recipient.number;
-        else
-            queueIds << recipient.queueId;
+    const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
+    if (runId_ != -1) {
+        const qint64 lastKept = store_.LastNumberRow(runId_);
+        going = store_.WriteAhead(runId_, recipients, restId_);
+        return lastKept;
     }
-    const bool logged = accepted_.Log(
-        BatchNumbers(job.recipients, batch), [&] { write(numbers); },
-        [this, &job, &outcome, write, numbers]() mutable {
-            numbers.fromQueue = false;
-            // A failed first write dropped the frame copies.
-            if (outcome.logId == -1)
-                store_.StageFrames(job.frames);
-            write(numbers);
-        },
-        [&] { store_.DeleteQueueRows(queueIds); });
-    if (!logged)
+    // A pending MMS becomes the run's row; the recipients after this batch are kept first as a
+    // pending MMS of their own, so that a run that never ends loses none of them.
+    if (job.pendingId != -1 && batch.first + batch.size < job.recipients.size())
+        restId_ = store_.WritePending(-1, job.title, job.frames, job.recipients.mid(batch.first + batch.size));
+    try {
+        runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going);
+    } catch (const SqlError &) {
+        // The pending MMS stays whole: its rest must not stand beside it.
+        if (restId_ != -1)
+            store_.DeleteMessage(std::exchange(restId_, -1));
+        throw;
+    }
+    if (runId_ != job.pendingId && restId_ != -1) {
+        // The pending MMS was gone: the new row stands alone.
+        store_.DeleteMessage(restId_);
+        restId_ = -1;
+    }
+    // None of the batch may go (its queue rows are gone or carried by another run): the pending
+    // MMS is written back as it was, a new row goes.
+    if (going.isEmpty())
+        Withdraw(job, going, 0, true);
+    return 0;
+}
+
+void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept,
+                          bool nothingAccepted)
+{
+    if (!nothingAccepted) {
+        store_.Withdraw(runId_, lastKept, going, restId_);
+        return;
+    }
+    // Nothing went out: the pending MMS is as it was, a new one is not logged at all.
+    store_.ReleaseQueue(runId_);
+    if (restId_ != -1)
+        store_.DeleteMessage(restId_);
+    restId_ = -1;
+    if (runId_ == job.pendingId)
+        store_.WritePending(job.pendingId, job.title, job.frames, job.recipients);
+    else
+        store_.DeleteMessage(runId_);
+    runId_ = -1;
+}
+
+void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome)
+{
+    try {
+        store_.LeaveQueue(runId_);
+    } catch (const SqlError &error) {
+        // The numbers are logged; the rows stay marked and leave the queue at the next send.
+        if (outcome.queueError.isEmpty())
+            outcome.queueError = error.Text();
         abort_ = true;
-    if (host_.typedNumberSent) {
-        for (const QString &number : typed)
-            host_.typedNumberSent(number);
     }
+    if (host_.typedNumberSent) {
+        for (const MediaRecipient &recipient : sent) {
+            if (recipient.queueId == 0)
+                host_.typedNumberSent(recipient.number);
+        }
+    }
+}
+
+void MmsSendRun::Finish(const MmsSendJob &job, MmsSendOutcome &outcome)
+{
+    try {
+        if (restId_ != -1 && store_.LastNumberRow(restId_) == 0)
+            store_.DeleteMessage(std::exchange(restId_, -1));
+    } catch (const SqlError &) {
+        // An empty pending MMS stays: the composer rewrites it with the recipients left.
+    }
+    if (runId_ != -1) {
+        try {
+            if (outcome.sentAnything)
+                store_.CompleteSent(runId_);
+            else
+                Withdraw(job, {}, 0, true);
+        } catch (const SqlError &error) {
+            // The row stays running with its numbers: the next send completes it.
+            if (outcome.logError.isEmpty())
+                outcome.logError = error.Text();
+            RunMarker::Release(MmsLogTable, runId_);
+        }
+    }
+    outcome.restPendingId = restId_;
 }
 
 bool KeepsUnsentAsPending(qint64 pendingId, const MmsSendOutcome &outcome, int recipientsLeft)

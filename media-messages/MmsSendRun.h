@@ -22,6 +22,8 @@ struct MmsSendOutcome : MediaSendOutcome
     qint64 logId = -1;    // the row written at the first accepted batch
     // Its frames as logged: a rewritten pending MMS replaced the files its old frames named.
     QList<MmsFrame> loggedFrames;
+    // A resend's pending MMS of the recipients it did not send; -1 when none is left.
+    qint64 restPendingId = -1;
 };
 
 class MmsSendRun
@@ -37,13 +39,24 @@ public:
     static QString FailureQuestion(int batchNumber, int code);
 
 private:
-    void LogAccepted(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now, MmsSendOutcome &outcome);
+    // Before a call: the batch's numbers in flight under the run's row (written at the first),
+    // and out of the pending MMS of the rest. Returns the run row's last number row before them.
+    // going gets the recipients that go.
+    qint64 WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now, QList<MediaRecipient> &going);
+    // A refused call takes its numbers back; with nothing sent yet the run's row goes (a pending
+    // MMS is written back as it was).
+    void Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept, bool nothingAccepted);
+    // An accepted batch: its queue rows and typed numbers leave the recipients.
+    void LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome);
+    // The run's row becomes the sent MMS, or goes (a pending MMS written back) when nothing went.
+    void Finish(const MmsSendJob &job, MmsSendOutcome &outcome);
 
     MediaGateway &gateway_;
     MmsSendStore store_;
     MediaSendLoop::Host host_;
     bool &abort_;
-    AcceptedBatches accepted_;
+    qint64 runId_ = -1;  // the run's row
+    qint64 restId_ = -1; // the pending MMS of the recipients a resend has not sent yet
 };
 
 // After a resend of a pending MMS that went out only in part, the recipients left are kept as a

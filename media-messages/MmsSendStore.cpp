@@ -3,12 +3,15 @@
 #include "core/Common.h"
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
+#include "core/FileCopy.h"
+#include "core/RunMarker.h"
+#include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -17,25 +20,6 @@
 namespace {
 
 const QString MmsTypedUnit = QStringLiteral("新号码");
-
-// Copies source into folder under name and reads the copy back; the error text when it fails.
-QString CopyChecked(const QString &source, const QString &folder, const QString &name)
-{
-    const QString target = folder + QLatin1Char('/') + name;
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取文件 %1\r\n原因：%2").arg(QDir::toNativeSeparators(source), input.errorString());
-    const QByteArray bytes = input.readAll();
-    QFile output(target);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.flush()) {
-        return QStringLiteral("无法复制文件 %1\r\n原因：%2").arg(QDir::toNativeSeparators(source), output.errorString());
-    }
-    output.close();
-    QFile copy(target);
-    if (!copy.open(QIODevice::ReadOnly) || copy.readAll() != bytes)
-        return QStringLiteral("无法复制文件 %1\r\n原因：副本与原文件不一致").arg(QDir::toNativeSeparators(source));
-    return QString();
-}
 
 QString StoredPath(qint64 id, const QString &name)
 {
@@ -75,7 +59,7 @@ void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
             if (file.isEmpty())
                 return;
             const QString name = MmsFrameFileName(prefix, i + 1, file);
-            const QString error = CopyChecked(file, staging_, name);
+            const QString error = CopyFileChecked(file, staging_ + QLatin1Char('/') + name);
             if (!error.isEmpty()) {
                 DropStaging();
                 throw SqlError(error);
@@ -121,7 +105,7 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
         if (found.next())
             id = pendingId;
     }
-    const QVariant sent = state == MmsLogState::Sent ? QVariant(sentAt) : QVariant();
+    const QVariant sent = state == MmsLogState::Pending ? QVariant() : QVariant(sentAt);
     const QVariantList values{MmsLogTitle(title), sent, 1, int(stagedFrames_.size()), userId_, state};
     if (id == -1) {
         QSqlQuery insert = common_.ExecSql(
@@ -170,48 +154,115 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
     return id;
 }
 
-void MmsSendStore::InsertNumbers(qint64 logId, const MmsBatchNumbers &batch)
+namespace {
+QString MmsQueueMark(qint64 logId)
 {
-    QList<qint64> queueIds;
-    for (const MediaRecipient &recipient : batch.recipients) {
+    return SendQueueMarks::RunMark(MmsLogTable, logId);
+}
+} // namespace
+
+QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients)
+{
+    const QList<MediaRecipient> going = ClaimBatch(common_, userId_, recipients, MmsQueueMark(logId));
+    QSqlQuery insert = common_.PrepareSql(
+        QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
+    for (const MediaRecipient &recipient : going) {
         const bool typed = recipient.queueId == 0;
-        if (!typed)
-            queueIds << recipient.queueId;
-        if (typed || !batch.fromQueue)
-            common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"),
-                            {logId, typed ? QStringLiteral("") : recipient.name, recipient.number,
-                             typed ? MmsTypedUnit : recipient.unit, userId_});
+        insert.addBindValue(logId);
+        insert.addBindValue(typed ? QStringLiteral("") : recipient.name);
+        insert.addBindValue(recipient.number);
+        insert.addBindValue(typed ? MmsTypedUnit : recipient.unit);
+        insert.addBindValue(userId_);
+        TCommon::ExecPrepared(insert);
     }
-    if (queueIds.isEmpty())
-        return;
-    const QString ids = SqlLiteral::NumberList(queueIds);
-    if (batch.fromQueue)
-        common_.ExecSql(QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) "
-                                       "select ?,姓名,手机号码,单位,userId from sendqueue where ID in (%1) and userId=?")
-                            .arg(ids),
-                        {logId, userId_});
-    DeleteQueueRows(queueIds);
+    return going;
 }
 
-void MmsSendStore::DeleteQueueRows(const QList<qint64> &queueIds)
+qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
+                                  const QDateTime &sentAt, const QList<MediaRecipient> &batch,
+                                  QList<MediaRecipient> &going)
 {
-    if (!queueIds.isEmpty())
-        common_.ExecSql(QStringLiteral("delete from sendqueue where ID in (%1) and userId=?").arg(SqlLiteral::NumberList(queueIds)),
-                        {userId_});
+    if (!staged_)
+        StageFrames(frames);
+    const qint64 id = WriteMessage(pendingId, title, MmsLogState::Running, sentAt,
+                                   [this, &batch, &going](qint64 logId) { going = ClaimAndInsert(logId, batch); });
+    RunMarker::Set(MmsLogTable, id);
+    return id;
 }
 
-qint64 MmsSendStore::WriteSent(qint64 pendingId, const QString &title, const QDateTime &sentAt,
-                               const MmsBatchNumbers &batch)
+QList<MediaRecipient> MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
 {
-    return WriteMessage(pendingId, title, MmsLogState::Sent, sentAt,
-                        [this, &batch](qint64 id) { InsertNumbers(id, batch); });
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    const QList<MediaRecipient> going = ClaimAndInsert(logId, batch);
+    if (restId != -1) {
+        for (const MediaRecipient &recipient : going)
+            common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 电话号码=?"),
+                            {restId, recipient.number});
+    }
+    transaction.Commit();
+    return going;
 }
 
-void MmsSendStore::LogBatch(qint64 logId, const MmsBatchNumbers &batch)
+void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId)
+{
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 编号>?"), {logId, lastKeptNumberRow});
+    ReleaseQueue(logId);
+    if (restId != -1)
+        InsertPendingNumbers(restId, going);
+    transaction.Commit();
+}
+
+void MmsSendStore::ReleaseQueue(qint64 logId)
+{
+    SendQueueMarks(common_, userId_).Release(MmsQueueMark(logId));
+}
+
+void MmsSendStore::LeaveQueue(qint64 logId)
+{
+    SendQueueMarks(common_, userId_).Remove(MmsQueueMark(logId));
+}
+
+QStringList MmsSendStore::TakeLeftBehind()
+{
+    return TakeMarkedLeftBehind(common_, userId_, MmsLogTable, [this](qint64 logId) {
+        QSqlQuery running = common_.ExecSql(QStringLiteral("select count(*) from mmssendlog where ID=? and State=?"),
+                                            {logId, MmsLogState::Running});
+        return running.next() && running.value(0).toInt() > 0;
+    });
+}
+
+qint64 MmsSendStore::LastNumberRow(qint64 logId)
+{
+    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(编号) from MMSSendLogNumbers where ID=?"), {logId});
+    return last.next() ? last.value(0).toLongLong() : 0;
+}
+
+void MmsSendStore::CompleteSent(qint64 logId)
+{
+    common_.ExecSql(QStringLiteral("update mmssendlog set State=? where ID=? and State=?"),
+                    {MmsLogState::Sent, logId, MmsLogState::Running});
+    RunMarker::Clear(MmsLogTable, logId);
+}
+
+void MmsSendStore::DeleteMessage(qint64 logId)
 {
     SqlTransaction transaction(common_);
-    InsertNumbers(logId, batch);
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=?"), {logId});
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogContents where ID=?"), {logId});
+    common_.ExecSql(QStringLiteral("delete from mmssendlog where ID=?"), {logId});
     transaction.Commit();
+    RunMarker::Clear(MmsLogTable, logId);
+    if (QFileInfo(MmsStoreFolder(int(logId))).isDir())
+        DeleteOwnFolderTree(MmsStoreFolder(int(logId)));
+}
+
+void MmsSendStore::CompleteInterrupted()
+{
+    const RunningLogTable table{MmsLogTable,         QStringLiteral("MMSSendLogNumbers"), QStringLiteral("标题"),
+                                QStringLiteral("State"), MmsLogState::Running,          MmsLogState::Sent,
+                                MmsLogLimit::TitleChars};
+    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) { DeleteMessage(id); });
 }
 
 qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
@@ -219,16 +270,20 @@ qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const 
 {
     if (!staged_)
         StageFrames(frames);
-    return WriteMessage(pendingId, title, MmsLogState::Pending, QDateTime(), [this, &recipients](qint64 id) {
-        QSqlQuery insert = common_.PrepareSql(
-            QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
-        for (const MediaRecipient &recipient : recipients) {
-            insert.addBindValue(id);
-            insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.name);
-            insert.addBindValue(recipient.number);
-            insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.unit);
-            insert.addBindValue(userId_);
-            TCommon::ExecPrepared(insert);
-        }
-    });
+    return WriteMessage(pendingId, title, MmsLogState::Pending, QDateTime(),
+                        [this, &recipients](qint64 id) { InsertPendingNumbers(id, recipients); });
+}
+
+void MmsSendStore::InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients)
+{
+    QSqlQuery insert = common_.PrepareSql(
+        QStringLiteral("insert into MMSSendLogNumbers (ID,姓名,电话号码,单位,UserId) values (?,?,?,?,?)"));
+    for (const MediaRecipient &recipient : recipients) {
+        insert.addBindValue(id);
+        insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.name);
+        insert.addBindValue(recipient.number);
+        insert.addBindValue(recipient.queueId == 0 ? QStringLiteral("") : recipient.unit);
+        insert.addBindValue(userId_);
+        TCommon::ExecPrepared(insert);
+    }
 }

@@ -20,7 +20,11 @@ class TCommon;
 namespace MmsLogState {
 constexpr int Pending = 0;
 constexpr int Sent = 1;
+constexpr int Running = 3; // a send run's row until the run ends: listed by neither window
 } // namespace MmsLogState
+
+// The MMS log's table, as run markers and queue marks name it.
+inline const QString MmsLogTable = QStringLiteral("mmssendlog");
 
 namespace MmsLogLimit {
 constexpr int TitleChars = 50; // mmssendlog.标题
@@ -28,15 +32,6 @@ constexpr int TitleChars = 50; // mmssendlog.标题
 
 // The title as the log holds it; the same text goes to the service.
 QString MmsLogTitle(const QString &title);
-
-// The recipients of one accepted batch (typed ones have queueId 0). From the queue: the queue
-// rows' name, number, unit and owner are copied, then the rows removed. Otherwise every row is
-// written from the recipients as given and the queue rows still there removed.
-struct MmsBatchNumbers
-{
-    QList<MediaRecipient> recipients;
-    bool fromQueue = true;
-};
 
 class MmsSendStore
 {
@@ -50,12 +45,37 @@ public:
     // MMS's id. Throws SqlError naming the file that could not be copied.
     void StageFrames(const QList<MmsFrame> &frames);
 
-    // The MMS as sent with its first accepted batch. A pendingId whose row exists is rewritten
-    // (its frames and numbers replaced); otherwise a new row. Returns the row's ID.
-    qint64 WriteSent(qint64 pendingId, const QString &title, const QDateTime &sentAt, const MmsBatchNumbers &batch);
-    // A later accepted batch of the same run.
-    void LogBatch(qint64 logId, const MmsBatchNumbers &batch);
-    void DeleteQueueRows(const QList<qint64> &queueIds);
+    // The run's row, written before its first call with that batch's numbers in flight: a
+    // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
+    // row. The batch's queue rows are marked as carried by the run; going gets the recipients
+    // that go (the typed ones and those whose queue row the run could mark). Stages the frames
+    // itself when StageFrames did not run. Returns the row's ID.
+    qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
+                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going);
+    // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
+    // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
+    // that go.
+    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId);
+    // A refused call: the number rows after the given one go, the queue rows are free again, and
+    // the pending MMS of the rest has the numbers again.
+    void Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId);
+    // The queue rows the run marked are free again.
+    void ReleaseQueue(qint64 logId);
+    // The call was accepted: the queue rows the run marked leave the queue.
+    void LeaveQueue(qint64 logId);
+    // Queue rows that MMS runs which have ended left marked leave the queue: their numbers stand
+    // in those runs' rows and may have gone. Returns them.
+    QStringList TakeLeftBehind();
+    // The newest number row of the MMS; 0 when it has none.
+    qint64 LastNumberRow(qint64 logId);
+    // The run's row becomes the sent MMS.
+    void CompleteSent(qint64 logId);
+    // The run's row and its frames and copies, for a run that sent nothing.
+    void DeleteMessage(qint64 logId);
+    // Running rows of the user left by runs that ended without completing them: a row with
+    // numbers becomes a sent MMS marked as interrupted (its numbers may have gone), an empty one
+    // is deleted.
+    void CompleteInterrupted();
     // The MMS as pending with its recipients (typed ones have queueId 0 and keep name and unit
     // empty). Stages the frames itself when StageFrames did not run.
     qint64 WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
@@ -67,7 +87,9 @@ public:
 private:
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                         const std::function<void(qint64 id)> &writeNumbers);
-    void InsertNumbers(qint64 logId, const MmsBatchNumbers &batch);
+    // Marks the recipients' queue rows for the run of logId and writes the rows of those that go.
+    QList<MediaRecipient> ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients);
+    void InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients);
     void InstallCopies(qint64 id);
     void RestoreCopies(qint64 id);
     void DropStaging();

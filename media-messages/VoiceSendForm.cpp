@@ -90,18 +90,12 @@ TVoiceSendForm::~TVoiceSendForm()
 void TVoiceSendForm::BuildControls()
 {
     const auto [layout, bar] = BuildFrame(QStringLiteral("语音发送"), {780, 560}, false);
-    bar->addAction(QStringLiteral("输入号码"), this, &TVoiceSendForm::TypeNumbersClick);
-    bar->addAction(QStringLiteral("加入联系人"), this, &TVoiceSendForm::AddContactsClick);
-    bar->addAction(QStringLiteral("清空号码"), this, &TVoiceSendForm::ClearNumbersClick);
+    AddNumberTools(bar, QStringLiteral("输入号码"), [this] { TypeNumbersClick(); }, [this] { AddContactsClick(); });
     AddBalanceTo(bar);
-
-    BuildRecipientPanel(QStringLiteral("电话号码列表："), VoiceNumberField);
-    layout->addWidget(BuildSplit(BuildMessagePanel(), VoiceSplitKey, VoiceRecipientWidth), 1);
-
-    layout->addLayout(BuildButtonRow(QStringLiteral("保存为待发语音"), [this] { SaveAsPending(); },
-                                     [this] { TimedSendClick(); }, [this] { SendClick(); }));
-
-    layout->addWidget(BuildStatusBar());
+    BuildBody(layout,
+              {QStringLiteral("电话号码列表："), VoiceNumberField, VoiceSplitKey, VoiceRecipientWidth,
+               QStringLiteral("保存为待发语音")},
+              [this] { return BuildMessagePanel(); }, [this] { TimedSendClick(); }, [this] { SendClick(); });
 
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &TVoiceSendForm::Timer1Timer);
@@ -437,8 +431,7 @@ void TVoiceSendForm::SendClick()
             RichEdit1->setFocus();
         return;
     }
-    Aborted = false;
-    SendMessages(QString());
+    StartSend(false, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 void TVoiceSendForm::TimedSendClick()
@@ -451,11 +444,7 @@ void TVoiceSendForm::TimedSendClick()
             RichEdit1->setFocus();
         return;
     }
-    const std::optional<QString> schedule = ChooseSchedule();
-    if (!schedule)
-        return;
-    Aborted = false;
-    SendMessages(*schedule);
+    StartSend(true, [this](const QString &schedule) { SendMessages(schedule); });
 }
 
 QList<MediaRecipient> TVoiceSendForm::TickedRecipients(const QString &typedUnit) const
@@ -467,17 +456,12 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
 {
     MediaSendJob job;
     job.kind = MediaKind::Voice;
-    if (!DatabaseStep(HandlerError::QueryFailed,
-                      [&] { job.recipients = TickedRecipients(VoiceMessage::TypedUnitSent); }))
+    if (!GatherJob(job, [this] { return TickedRecipients(VoiceMessage::TypedUnitSent); }, VoiceMessage::NoRecipient,
+                   schedule))
         return;
-    if (job.recipients.isEmpty()) {
-        Inform(VoiceMessage::NoRecipient);
-        return;
-    }
     job.title = Edit1->text();
     job.content = RichEdit1->toPlainText();
     job.file = voiceFile_;
-    job.schedule = schedule;
 
     // The player lets go of the file while the service reads it.
     const qint64 length = lengthMs_;
@@ -485,12 +469,6 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
         StopClick();
     player_->setSource(QUrl());
 
-    Button1->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    const auto enable = qScopeGuard([this] {
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-    });
     const auto reopen = qScopeGuard([this, file = job.file, length] {
         if (result() == QDialog::Accepted || file.isEmpty() || voiceFile_ != file)
             return;
@@ -499,59 +477,32 @@ void TVoiceSendForm::SendMessages(const QString &schedule)
         ShowLength();
         PlayButton->setEnabled(true);
     });
-    MediaSendOutcome outcome;
-    if (!DatabaseStep(HandlerError::SaveFailed, [&] { outcome = RunSendLoop(job); }))
-        return;
-    AfterSend(outcome);
+    RunSend(job, VoiceRunTexts());
 }
 
-MediaSendOutcome TVoiceSendForm::RunSendLoop(const MediaSendJob &job)
+const MediaRunTexts &TVoiceSendForm::VoiceRunTexts()
 {
-    const MediaComposerRun run{this, status_, CheckListBox1, VoiceSendingStatus,
-                               [this](const QString &question) { return AskRetry(question); }};
-    return RunMediaComposerSend(run, common_, gateway_, job, Aborted);
+    static const MediaRunTexts texts{VoiceMessage::Sent,      VoiceMessage::SendEnded,
+                                     VoiceMessage::SendFailed, VoiceMessage::Stopped,
+                                     VoiceMessage::EndedWithFailures, VoiceMessage::LeftNumbers,
+                                     VoiceMessage::LogFailed, VoiceSendingStatus};
+    return texts;
 }
 
-void TVoiceSendForm::AfterSend(const MediaSendOutcome &outcome)
+QList<MediaRecipient> TVoiceSendForm::RecipientsLeft() const
 {
-    if (outcome.sentAnything) {
-        status_->setText(VoiceMessage::SendEnded);
-        RefreshShownBalance(2);
-        ReloadLogWindow();
-    } else {
-        status_->setText(VoiceMessage::SendFailed);
-    }
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    if (!outcome.logError.isEmpty())
-        Inform(LogFailureMessage(VoiceMessage::LogFailed, outcome));
+    return TickedRecipients(VoiceMessage::TypedUnitPending);
+}
 
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
-    if (!clean) {
-        UpdateSelectedCount(-999);
-        Inform((outcome.aborted ? VoiceMessage::Stopped : VoiceMessage::EndedWithFailures) + VoiceMessage::LeftNumbers);
-    } else {
-        Edit1->clear();
-        RichEdit1->clear();
-        status_->setText(VoiceMessage::Sent);
-        Inform(VoiceMessage::Sent);
-    }
-    QList<MediaRecipient> left;
-    DatabaseStep(HandlerError::QueryFailed, [&] { left = TickedRecipients(VoiceMessage::TypedUnitPending); });
-    switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
-    case PendingAfterSend::None:
-        break;
-    case PendingAfterSend::Rewrite:
-        SaveAsPending();
-        break;
-    case PendingAfterSend::Delete: {
-        MediaSendLog log(common_, MediaKind::Voice, common_.CurrentUserId);
-        if (DatabaseStep(HandlerError::DeleteFailed, [&] { log.DeleteMessage(PendingId); }))
-            ReloadLogWindow();
-        FormClose();
-        accept();
-        break;
-    }
-    }
+void TVoiceSendForm::ClearSentMessage()
+{
+    Edit1->clear();
+    RichEdit1->clear();
+}
+
+void TVoiceSendForm::DeletePendingMessage()
+{
+    MediaSendLog(common_, MediaKind::Voice, common_.CurrentUserId).DeleteMessage(PendingId);
 }
 
 void TVoiceSendForm::SaveAsPending()

@@ -71,7 +71,7 @@ public:
     void LoadVoice(const QString &path);
     void ClearVoice();
     void SendMessages(const QString &schedule);
-    void SaveAsPending();
+    void SaveAsPending() override;
 
     // Handlers.
     void TypeNumbersClick();  // 输入号码
@@ -104,9 +104,11 @@ private:
     bool titleTyped_ = false; // the title holds what the user typed
     // The ticked grid rows, then the ticked typed numbers with the unit given. Throws SqlError.
     QList<MediaRecipient> TickedRecipients(const QString &typedUnit) const;
-    MediaSendOutcome RunSendLoop(const MediaSendJob &job);
-    void AfterSend(const MediaSendOutcome &outcome);
-    void ReloadLogWindow();
+    static const MediaRunTexts &VoiceRunTexts();
+    QList<MediaRecipient> RecipientsLeft() const override;
+    void ClearSentMessage() override;
+    void DeletePendingMessage() override;
+    void ReloadLogWindow() override;
 
     QMediaPlayer *player_ = nullptr;
     QString voiceFile_;

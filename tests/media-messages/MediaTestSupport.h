@@ -4,9 +4,13 @@
 
 #include "media-messages/FaxSendForm.h"
 #include "media-messages/MediaGateway.h"
+#include "tests/core/ProgressCancelClick.h"
 #include "tests/messaging/SmsTestDatabase.h"
 
+#include <QFileInfo>
 #include <QList>
+#include <QPair>
+#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -53,6 +57,13 @@ public:
     double balance = -1;
     // Runs inside every send call, as the user's actions during a call in flight.
     std::function<void()> duringCall;
+    // Runs where a run waits for the send pace.
+    std::function<void()> onAwaitPace;
+    void AwaitSendPace() override
+    {
+        if (onAwaitPace)
+            onAwaitPace();
+    }
     QStringList mmsTitles;
     QList<int> mmsFrameCounts;
 
@@ -68,6 +79,53 @@ private:
         return result;
     }
 };
+
+// Runs send with 取消 posted through the event queue while the first gateway call is in flight,
+// as a real click arrives while the call blocks the main thread. The number of calls made when
+// the click was posted; 0 when no progress window was shown.
+inline qsizetype SendWithCancelPostedInFirstCall(FakeMediaGateway &gateway, const std::function<void()> &send)
+{
+    qsizetype postedDuring = 0;
+    gateway.duringCall = [&] {
+        if (postedDuring == 0 && PostShownProgressCancelClick())
+            postedDuring = gateway.calls.size();
+    };
+    send();
+    gateway.duringCall = nullptr;
+    return postedDuring;
+}
+
+// Runs a function of this test program in a second process whose environment adds variables,
+// waits until it prints line (the moment to kill it) and kills it there. The output it printed.
+inline QByteArray KillChildAtLine(const QString &testName, const QString &function,
+                                  const QList<QPair<QString, QString>> &variables, const QByteArray &line)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &variable : variables)
+        environment.insert(variable.first, variable.second);
+    child.setProcessEnvironment(environment);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {testName, function});
+    QByteArray output;
+    if (!child.waitForStarted())
+        return output;
+    while (!output.contains(line) && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    child.kill();
+    child.waitForFinished();
+    return output;
+}
+
+// In the second process: the data folder the first one named in variable is taken as the data
+// folder. False when variable is not set (the test runs on its own).
+inline bool TakeChildDataFolder(const char *variable)
+{
+    const QByteArray folder = qgetenv(variable);
+    if (folder.isEmpty())
+        return false;
+    qputenv("PELMARK_HOME", folder);
+    return true;
+}
 
 class ScriptedFaxSendForm : public TFaxSendForm
 {

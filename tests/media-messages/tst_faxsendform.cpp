@@ -10,6 +10,8 @@
 #include "core/PathList.h"
 #include "core/Utils.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,8 +48,13 @@ private slots:
     void stoppedPendingKeepsTheRest();
     void saveAsPending();
     void copyCleanUpTakesPathsLiterally();
+    void copyCleanUpComparesPathsExactly_data();
+    void copyCleanUpComparesPathsExactly();
     void acceptedNumbersLeaveThePendingFax();
     void cancelStopsAModalSend();
+    void postedCancelStopsBeforeTheNextCall();
+    void undeletedQueueRowsAreNotSentAgain_data();
+    void undeletedQueueRowsAreNotSentAgain();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -154,8 +161,8 @@ void TestFaxSendForm::pendingReplacedBySentFax_data()
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QString>("lastMessage");
     QTest::newRow("clean") << QList<int>{} << QList<bool>{} << FaxMessage::Sent;
-    QTest::newRow("retried") << QList<int>{9} << QList<bool>{true}
-                             << FaxMessage::EndedWithFailures + FaxMessage::LeftNumbers;
+    // Everything went out in the end: no word of numbers left unsent.
+    QTest::newRow("retried") << QList<int>{9} << QList<bool>{true} << QStringLiteral("传真发送结束");
 }
 
 void TestFaxSendForm::pendingReplacedBySentFax()
@@ -254,19 +261,49 @@ void TestFaxSendForm::copyCleanUpTakesPathsLiterally()
     QVERIFY(QFileInfo::exists(used.first()));
 }
 
+// A copy is kept while a row names it exactly, and only then: a name with "|" (doubled in the
+// stored text) is still found, and another copy that differs in letter case is not taken for it.
+void TestFaxSendForm::copyCleanUpComparesPathsExactly_data()
+{
+    QTest::addColumn<QString>("usedName");
+    QTest::addColumn<QString>("otherName");
+    QTest::newRow("bar in the name") << QStringLiteral("a|b.doc") << QString();
+    QTest::newRow("letter case") << QStringLiteral("Report.doc") << QStringLiteral("report.doc");
+}
+
+void TestFaxSendForm::copyCleanUpComparesPathsExactly()
+{
+    QFETCH(QString, usedName);
+    QFETCH(QString, otherName);
+    const QString folder = FaxAwaitFolder() + QStringLiteral("/Fax000000000001");
+    QVERIFY(QDir().mkpath(folder));
+    const QString used = MakeDocument(folder, usedName, 10);
+    db_->Common().ExecSql(QStringLiteral("insert into FaxSendLog (状态,传真文档,UserId) values (2,?,'bob')"),
+                          {FileListText({used})});
+    DropUnusedFaxCopies(db_->Common(), FileListText({used}));
+    QVERIFY(QFileInfo::exists(used));
+    if (otherName.isEmpty())
+        return;
+    const QString other = MakeDocument(folder, otherName, 10);
+    DropUnusedFaxCopies(db_->Common(), FileListText({other}));
+    QVERIFY(!QFileInfo::exists(other));
+    QVERIFY(QFileInfo::exists(used));
+}
+
 // A pending fax sent again whose accepted batch cannot be logged: the numbers that went out are
 // not saved back into the pending row, so the next send cannot charge them again.
 void TestFaxSendForm::acceptedNumbersLeaveThePendingFax()
 {
     const qint64 pending = ResendPending(150);
-    // The sent rows (with their sequence number) are refused; the pending rows are not.
-    db_->Common().ExecSql(QStringLiteral("create trigger refuse_sent before insert on FaxSendLogNumbers "
-                                         "when new.ClientSeq is not null begin select raise(abort, 'disk I/O error'); end"));
+    // The sent rows cannot take their sequence number.
+    db_->Common().ExecSql(QStringLiteral("create trigger refuse_sent before update on FaxSendLogNumbers "
+                                         "begin select raise(abort, 'disk I/O error'); end"));
     form_->SendClick();
     QCOMPARE(gateway_->calls.size(), 1);
     const QString told = form_->informed.join(QLatin1Char('\n'));
-    QVERIFY2(told.contains(QStringLiteral("没有记入发送记录")), qPrintable(told));
-    QVERIFY(told.contains(gateway_->calls.first().numbers.last()));
+    QVERIFY2(told.contains(FaxMessage::LogFailed + QStringLiteral("disk I/O error")), qPrintable(told));
+    // The numbers that went out stand in the sent fax, written before their call.
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID<>") + QString::number(pending)), 100);
     QCOMPARE(form_->result(), int(QDialog::Accepted));
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLog where 状态=2 and ID=") + QString::number(pending)), 1);
     QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=") + QString::number(pending)), 50);
@@ -289,6 +326,66 @@ void TestFaxSendForm::cancelStopsAModalSend()
     QVERIFY(clicked);
     QCOMPARE(gateway_->calls.size(), 1);
     QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
+}
+
+// 取消 clicked while the first of three batches is in flight comes through the event queue, as a
+// real click does while the call blocks the main thread: no call starts after it.
+void TestFaxSendForm::postedCancelStopsBeforeTheNextCall()
+{
+    form_->setWindowModality(Qt::ApplicationModal);
+    form_->show();
+    form_->AddNumbersToQueue(FaxNumbers(250).join(QLatin1Char(',')), false, false);
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    QCOMPARE(SendWithCancelPostedInFirstCall(*gateway_, [this] { form_->SendClick(); }), 1);
+    QCOMPARE(gateway_->calls.size(), 1);
+    QVERIFY(form_->informed.contains(FaxMessage::Stopped + FaxMessage::LeftNumbers));
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers")), 100);
+}
+
+// A full disk: the queue rows of the accepted first batch cannot be deleted (a trigger stands
+// for it). The run stops there; the rows stay listed, marked as in flight, and are neither kept
+// in the pending fax nor sent by the next send, which takes them out and names them.
+void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain_data()
+{
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("new fax") << false;
+    QTest::newRow("pending fax") << true;
+}
+
+void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain()
+{
+    QFETCH(bool, pending);
+    const QStringList numbers = FaxNumbers(150);
+    MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
+    if (pending)
+        form_->PendingId = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
+    db_->QueueNumbers(numbers);
+    form_->ADOQuery1.Open();
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    db_->Common().ExecSql(QStringLiteral("create trigger disk_full before delete on sendqueue "
+                                         "begin select raise(abort, 'disk I/O error'); end"));
+    form_->SendClick();
+    QCOMPARE(gateway_->calls.size(), 1);
+    const QStringList told = form_->informed.filter(QueueNotEmptiedText);
+    QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("disk I/O error")),
+             qPrintable(form_->informed.join(QLatin1Char('\n'))));
+    QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ClientSeq is not null")), 100);
+    if (pending) {
+        // The pending fax keeps the 50 not sent, not the 100 that went.
+        QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=%1").arg(form_->PendingId)), 50);
+        QCOMPARE(db_->Count(QStringLiteral("FaxSendLogNumbers where ID=%1 and 传真号码='%2'")
+                                .arg(form_->PendingId)
+                                .arg(numbers.first())),
+                 0);
+        return;
+    }
+    db_->Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    form_->informed.clear();
+    form_->SendClick();
+    QCOMPARE(gateway_->calls.size(), 2);
+    QCOMPARE(gateway_->calls.at(1).numbers, numbers.mid(100));
+    QVERIFY(!form_->informed.filter(numbers.first()).isEmpty());
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 
 QTEST_MAIN(TestFaxSendForm)

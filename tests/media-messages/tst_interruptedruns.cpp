@@ -1,7 +1,8 @@
 // A send run whose program is killed between two batches: a second process runs the send on the
 // same database and data folder and is killed while the service takes its second batch. The
 // next send of the same user completes the running row into a sent log of the numbers the
-// killed run logged, marked as interrupted, and never deletes it. Fax, voice and SMS alike.
+// killed run logged (those of the call in flight too, as may have gone), marked as interrupted,
+// never deletes it, and does not send the numbers in flight again. Fax, voice and SMS alike.
 #include "tests/messaging/FakeSmsGateway.h"
 #include "MediaTestSupport.h"
 
@@ -9,8 +10,6 @@
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -128,7 +127,7 @@ void TestInterruptedRuns::killedRunIsCompleted_data()
     QTest::newRow("voice") << "voice" << 100 << "VoiceSendLog where 状态=1 and 语音标题='报价(发送中断)' and 文本内容='请查收'"
                            << "VoiceSendLogNumbers where ID=%1";
     QTest::newRow("sms") << "sms" << 200
-                         << "smssendlog where 短信内容='" + KilledRunSmsText + "' and 说明='普通短信(发送中断)' and 接收号码个数=200 and 内容条数=1"
+                         << "smssendlog where 短信内容='" + KilledRunSmsText + "' and 说明='普通短信(发送中断)' and 接收号码个数=220 and 内容条数=1"
                          << "SendLogNumbers where 短信编号=%1";
 }
 
@@ -141,25 +140,18 @@ void TestInterruptedRuns::killedRunIsCompleted()
     SmsTestDatabase db;
     db.QueueNumbers(MobileNumbers(batchSize + 20));
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ChildFolderVariable), db.DataFolder());
-    environment.insert(QString::fromLatin1(ChildKindVariable), kind);
-    child.setProcessEnvironment(environment);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("tst_interruptedruns"), QStringLiteral("killedRunChild")});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains(BetweenBatches) && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
+    const QByteArray output = KillChildAtLine(
+        QStringLiteral("tst_interruptedruns"), QStringLiteral("killedRunChild"),
+        {{QString::fromLatin1(ChildFolderVariable), db.DataFolder()}, {QString::fromLatin1(ChildKindVariable), kind}},
+        BetweenBatches);
     QVERIFY2(output.contains(BetweenBatches), output.constData());
-    child.kill();
-    QVERIFY(child.waitForFinished());
 
     // The killed run logged its first batch; the numbers sent left the queue.
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 20);
 
-    // The next send completes the killed run's row and sends what is left under a row of its own.
+    // The next send completes the killed run's row. The 20 numbers of the call in flight were
+    // written into it ahead of the call and may have gone: they leave the queue unsent, and the
+    // send has nothing left to log under a row of its own.
     KilledRunSend(db.Common(), kind, false);
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
     const QString row = loggedRow.section(QLatin1Char(' '), 0, 0);
@@ -167,16 +159,14 @@ void TestInterruptedRuns::killedRunIsCompleted()
     const QString keyColumn = kind == QStringLiteral("sms") ? QStringLiteral("编号") : QStringLiteral("ID");
     const qint64 id = db.Value(QStringLiteral("select min(%1) from %2").arg(keyColumn, row)).toLongLong();
     QCOMPARE(db.Value(QStringLiteral("select %1 from ").arg(keyColumn) + loggedRow).toLongLong(), id);
-    QCOMPARE(db.Count(numbersOfRow.arg(id)), batchSize);
-    QCOMPARE(db.Count(row), 2);
+    QCOMPARE(db.Count(numbersOfRow.arg(id)), batchSize + 20);
+    QCOMPARE(db.Count(row), 1);
 }
 
 void TestInterruptedRuns::killedRunChild()
 {
-    const QByteArray folder = qgetenv(ChildFolderVariable);
-    if (folder.isEmpty())
+    if (!TakeChildDataFolder(ChildFolderVariable))
         QSKIP("the second process of killedRunIsCompleted");
-    qputenv("PELMARK_HOME", folder);
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     KilledRunSend(common, QString::fromLatin1(qgetenv(ChildKindVariable)), true);

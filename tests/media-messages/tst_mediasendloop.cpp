@@ -12,6 +12,9 @@ struct LoopRun
     QStringList questions;
     QStringList typedSent;
     bool abort = false;
+    int stopAtProgress = 0; // the progress step that reads a waiting 取消
+    bool stopInQuestion = false; // the retry question's box reads it
+    QStringList events;
 
     MediaSendOutcome Run(TCommon &common, const MediaSendJob &job)
     {
@@ -19,9 +22,16 @@ struct LoopRun
         MediaSendLoop::Host host;
         host.askRetry = [this](const QString &question) {
             questions << question;
+            if (stopInQuestion)
+                abort = true;
             return answers.isEmpty() ? false : answers.takeFirst();
         };
         host.typedNumberSent = [this](const QString &number) { typedSent << number; };
+        host.progress = [this](int position, int) {
+            events << QStringLiteral("progress");
+            if (position == stopAtProgress)
+                abort = true;
+        };
         MediaSendLoop loop(gateway, log, host, abort);
         return loop.Run(job, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
     }
@@ -60,6 +70,10 @@ private slots:
     void voiceNeverFlags();
     void retryAnsweredYesThenSuccess();
     void stopAtSecondOfThree();
+    void paceBeforeTheProgressStep();
+    void logFailureSaysSentOnlyWhenSomethingWent();
+    void stopReadBeforeTheNextCall_data();
+    void stopReadBeforeTheNextCall();
     void nothingAcceptedLeavesNoRow();
     void typedNumbersOnly();
     void cleanupLeavesOtherRunsAlone();
@@ -158,6 +172,66 @@ void TestMediaSendLoop::stopAtSecondOfThree()
     QCOMPARE(db.Count(QStringLiteral("sendqueue where 手机号码='13900000100'")), 1);
 }
 
+// The send pace is waited for before the progress step, not inside the next call, so that a
+// 取消 clicked during the pause is read before that call; a retry waits for it as well.
+void TestMediaSendLoop::paceBeforeTheProgressStep()
+{
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(150));
+    LoopRun run;
+    run.gateway.results = {0, 8};
+    run.answers = {true};
+    run.gateway.onAwaitPace = [&run] { run.events << QStringLiteral("pace"); };
+    run.gateway.duringCall = [&run] { run.events << QStringLiteral("call"); };
+    run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QCOMPARE(run.events, QStringList({"pace", "progress", "call", "pace", "progress", "call", "pace", "call"}));
+}
+
+void TestMediaSendLoop::logFailureSaysSentOnlyWhenSomethingWent()
+{
+    const QString sent = QStringLiteral("传真已发出，但发送记录保存失败，原因：");
+    MediaSendOutcome outcome;
+    outcome.logError = QStringLiteral("disk I/O error");
+    QCOMPARE(LogFailureMessage(sent, outcome), QStringLiteral("保存失败，原因：disk I/O error"));
+    outcome.sentAnything = true;
+    QCOMPARE(LogFailureMessage(sent, outcome), sent + QStringLiteral("disk I/O error"));
+}
+
+// 取消 waits in the event queue while a call is in flight; the run reads it in its progress step,
+// or while the retry question is open, and no call starts after that.
+void TestMediaSendLoop::stopReadBeforeTheNextCall_data()
+{
+    QTest::addColumn<int>("stopAtProgress");
+    QTest::addColumn<bool>("stopInQuestion");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::newRow("progress step of batch 2") << 2 << false << 1 << 100;
+    QTest::newRow("retry question of batch 1") << 0 << true << 1 << 0;
+}
+
+void TestMediaSendLoop::stopReadBeforeTheNextCall()
+{
+    QFETCH(int, stopAtProgress);
+    QFETCH(bool, stopInQuestion);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(250));
+    LoopRun run;
+    run.stopAtProgress = stopAtProgress;
+    run.stopInQuestion = stopInQuestion;
+    if (stopInQuestion) {
+        // The first call is refused; the user clicks 取消 and then answers Yes.
+        run.gateway.results = {8};
+        run.answers = {true};
+    }
+    const MediaSendOutcome outcome = run.Run(db.Common(), FaxJob(QueuedRecipients(db)));
+    QCOMPARE(run.gateway.calls.size(), calls);
+    QVERIFY(outcome.aborted);
+    QCOMPARE(db.Count(QStringLiteral("FaxSendLogNumbers")), logged);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 250 - logged);
+}
+
 void TestMediaSendLoop::nothingAcceptedLeavesNoRow()
 {
     SmsTestDatabase db;
@@ -195,33 +269,39 @@ void TestMediaSendLoop::cleanupLeavesOtherRunsAlone()
     QCOMPARE(db.Count(QStringLiteral("FaxSendLog where 状态=1")), 1);
 }
 
-// The service accepts the first of two batches while its number rows cannot be written: a trigger
-// refuses them for good, or only while the numbers are still queued. The numbers leave the
-// queue and the typed list at once and the run stops; the log is written again before the run
-// ends, and what still has no log row is named in the end message.
+// A statement of the run fails on a full disk (a trigger stands for it). The numbers of a batch
+// that cannot be written down before its call do not go out. An accepted batch stands in the log
+// from before its call: when its sequence number or the deletion of its queue rows fails, the
+// numbers leave the typed list all the same and the run stops, telling why.
 void TestMediaSendLoop::acceptedBatchLeavesTheQueue_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("refusedForGood");
-    QTest::newRow("fax, written again") << int(MediaKind::Fax) << false;
-    QTest::newRow("fax, never written") << int(MediaKind::Fax) << true;
-    QTest::newRow("voice, written again") << int(MediaKind::Voice) << false;
-    QTest::newRow("voice, never written") << int(MediaKind::Voice) << true;
+    QTest::addColumn<QString>("trigger"); // %1: the numbers table
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("withSequence");
+    QTest::addColumn<int>("queued");
+    for (const MediaKind kind : {MediaKind::Fax, MediaKind::Voice}) {
+        const QByteArray name = kind == MediaKind::Fax ? "fax" : "voice";
+        QTest::newRow(name + ", numbers not written ahead") << int(kind) << "before insert on %1" << 0 << 0 << 0 << 150;
+        QTest::newRow(name + ", sequence not written") << int(kind) << "before update on %1" << 1 << 100 << 0 << 52;
+        QTest::newRow(name + ", queue rows not deleted") << int(kind) << "before delete on sendqueue" << 1 << 100 << 100 << 150;
+    }
 }
 
 void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
 {
     QFETCH(int, kind);
-    QFETCH(bool, refusedForGood);
+    QFETCH(QString, trigger);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    QFETCH(int, withSequence);
+    QFETCH(int, queued);
     const MediaLogTables &tables = LogTablesOf(MediaKind(kind));
     SmsTestDatabase db;
     db.QueueNumbers(MobileNumbers(150));
-    db.Common().ExecSql(QStringLiteral("create trigger refuse_numbers before insert on %1 %2 begin "
-                                       "select raise(abort, 'disk I/O error'); end")
-                            .arg(tables.numbers,
-                                 refusedForGood ? QString()
-                                                : QStringLiteral("when exists (select 1 from sendqueue where 手机号码=new.%1)")
-                                                      .arg(tables.numberColumn)));
+    db.Common().ExecSql(QStringLiteral("create trigger disk_full %1 begin select raise(abort, 'disk I/O error'); end")
+                            .arg(trigger.arg(tables.numbers)));
     QList<MediaRecipient> recipients{{QStringLiteral("01088886666"), QString(), tables.typedUnit, 0},
                                      {QStringLiteral("02188886666"), QString(), tables.typedUnit, 0}};
     recipients << QueuedRecipients(db);
@@ -230,29 +310,39 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     LoopRun run;
     const MediaSendOutcome outcome = run.Run(db.Common(), job);
 
-    QCOMPARE(run.gateway.calls.size(), 1);
+    QCOMPARE(run.gateway.calls.size(), calls);
     QVERIFY(outcome.aborted);
-    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 52);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), queued);
+    QCOMPARE(db.Count(tables.numbers), logged);
+    QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), withSequence);
+    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
+    const QString told = LogFailureMessage(QStringLiteral("保存失败："), outcome) + RunNoticeText(outcome);
+    QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
+    if (logged == 0) {
+        QCOMPARE(run.typedSent, QStringList());
+        QCOMPARE(db.Count(tables.log), 0);
+        return;
+    }
     QCOMPARE(run.typedSent, QStringList({QStringLiteral("01088886666"), QStringLiteral("02188886666")}));
     QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
-    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
-    const QString message = LogFailureMessage(QStringLiteral("保存失败："), outcome);
-    if (refusedForGood) {
-        QCOMPARE(outcome.unloggedNumbers.size(), 100);
-        QCOMPARE(outcome.unloggedNumbers.first(), QStringLiteral("01088886666"));
-        QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-        QCOMPARE(db.Count(tables.numbers), 0);
-        QVERIFY(message.contains(QStringLiteral("没有记入发送记录")));
-        QVERIFY(message.contains(recipients.at(99).number));
-    } else {
-        QCOMPARE(outcome.unloggedNumbers, QStringList());
-        // The run stopped for the failed write: the end message says why, though nothing is unlogged.
-        QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-        QVERIFY(!message.contains(QStringLiteral("没有记入发送记录")));
-        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), 100);
-        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
-        QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
-    }
+    QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
+    QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
+
+    // The disk has room again. The next send over what the queue holds sends none of what went:
+    // queue rows still marked leave the queue unsent and are named.
+    db.Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    LoopRun next;
+    MediaSendJob again = FaxJob(QueuedRecipients(db));
+    again.kind = MediaKind(kind);
+    const MediaSendOutcome nextOutcome = next.Run(db.Common(), again);
+    QStringList sentAgain;
+    for (const MediaGatewayCall &call : next.gateway.calls)
+        sentAgain << call.numbers;
+    QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(100)));
+    QCOMPARE(nextOutcome.mayHaveGone, queued == 150 ? RecipientNumbers(recipients.mid(2, 98)) : QStringList());
+    if (queued == 150)
+        QVERIFY(RunNoticeText(nextOutcome).contains(recipients.at(2).number));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
 }
 
 QTEST_MAIN(TestMediaSendLoop)

@@ -44,6 +44,7 @@ private slots:
     void failedLogIsToldAndLeavesNothing();
     void restKeptAfterFramesMoved();
     void cancelStopsAModalSend();
+    void postedCancelStopsBeforeTheNextCall();
 
 private:
     void AddContact(const QString &name, const QString &mobile1, const QString &mobile2);
@@ -395,17 +396,16 @@ void TestMmsSendForm::failedLogIsToldAndLeavesNothing()
     const QString picture = MakeDocument(files_.path(), QStringLiteral("f.jpg"), 300);
     form_->LoadLogged({QStringLiteral("t"), {MmsFrame{picture, QString(), QString(), QString()}}});
     form_->SendMessages();
-    QCOMPARE(gateway_->calls.size(), 1);
-    QVERIFY2(form_->informed.first().startsWith(QStringLiteral("彩信已发出，但发送记录保存失败，原因：")),
-             qPrintable(form_->informed.first()));
-    QVERIFY(form_->informed.first().contains(QStringLiteral("13900000001")));
+    // The number cannot be written down before the call: it does not go out.
+    QCOMPARE(gateway_->calls.size(), 0);
+    QVERIFY2(form_->informed.first().startsWith(WriteAheadFailedText), qPrintable(form_->informed.first()));
     QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 0);
     QVERIFY(QDir(DataFolder::FilePath(QStringLiteral("mms")))
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                 .isEmpty());
-    // The number went out: it left the box, so it cannot be sent (and charged) again.
-    QCOMPARE(form_->Memo1->toPlainText(), QString());
+    // The number did not go out: it stays in the box.
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("13900000001"));
     // A failed save keeps the window open with its contents.
     MakeWritesFail(db_->Common(), QStringLiteral("MMSSendLogContents"));
     form_->SaveAsPending();
@@ -448,6 +448,19 @@ void TestMmsSendForm::cancelStopsAModalSend()
     QVERIFY(clicked);
     QCOMPARE(gateway_->calls.size(), 1);
     QVERIFY2(form_->informed.last().startsWith(QStringLiteral("彩信发送被终止\r\n")), qPrintable(form_->informed.last()));
+}
+
+// 取消 clicked while the first of two batches is in flight comes through the event queue, as a
+// real click does while the call blocks the main thread: no call starts after it.
+void TestMmsSendForm::postedCancelStopsBeforeTheNextCall()
+{
+    LoadPending(150);
+    form_->setWindowModality(Qt::ApplicationModal);
+    form_->show();
+    QCOMPARE(SendWithCancelPostedInFirstCall(*gateway_, [this] { form_->SendMessages(); }), 1);
+    QCOMPARE(gateway_->calls.size(), 1);
+    QVERIFY2(form_->informed.last().startsWith(MmsMessage::Stopped + MmsMessage::LeftNumbers),
+             qPrintable(form_->informed.last()));
 }
 
 QTEST_MAIN(TestMmsSendForm)

@@ -43,6 +43,7 @@ private slots:
     void failedStatementLeavesNoCopies();
     void failedNewMmsWritesNothing();
     void pendingResendBecomesSent();
+    void refusedPendingResendStaysPending();
     void titleCutBeforeTheFirstBatch();
     void acceptedBatchLeavesTheQueue_data();
     void acceptedBatchLeavesTheQueue();
@@ -198,6 +199,28 @@ void TestMmsSendStore::pendingResendBecomesSent()
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
 }
 
+// A pending MMS becomes the run's row before its first call; when that call is refused and the
+// user stops, it is a pending MMS again with all its numbers, and no other row is left.
+void TestMmsSendStore::refusedPendingResendStaysPending()
+{
+    const QList<MediaRecipient> recipients = TypedRecipients(MobileNumbers(150));
+    qint64 id = 0;
+    {
+        MmsSendStore store(db_->Common(), QStringLiteral("bob"));
+        id = store.WritePending(-1, QStringLiteral("新品"), TwoFrames(picture_), recipients);
+    }
+    gateway_.results = {8};
+    const MmsSendOutcome outcome = Send(MmsSendJob{id, QStringLiteral("新品"), TwoFrames(picture_), recipients});
+    QVERIFY(outcome.aborted);
+    QCOMPARE(outcome.logId, -1);
+    QCOMPARE(outcome.restPendingId, -1);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=0 and 发送时间 is null and ID=%1").arg(id)), 1);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where ID=%1").arg(id)), 150);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents where ID=%1").arg(id)), 2);
+    QCOMPARE(MmsStoreEntries(), QStringList{QString::number(id)});
+}
+
 void TestMmsSendStore::titleCutBeforeTheFirstBatch()
 {
     const QString title = QString(60, QChar(0x5F69));
@@ -208,24 +231,28 @@ void TestMmsSendStore::titleCutBeforeTheFirstBatch()
     QCOMPARE(db_->Value(QStringLiteral("select 标题 from mmssendlog")).toString(), title.left(50));
 }
 
-// The service accepts the first of two batches while its number rows cannot be written (refused
-// for good, or only while the numbers are still queued): the numbers leave the queue and the
-// typed box at once and the run stops; the MMS is logged again before the run ends.
+// A statement of the run fails on a full disk (a trigger stands for it). The numbers of a batch
+// that cannot be written down before its call do not go out; an accepted batch whose queue rows
+// cannot be deleted stands in the log all the same, and the run stops.
 void TestMmsSendStore::acceptedBatchLeavesTheQueue_data()
 {
-    QTest::addColumn<bool>("refusedForGood");
-    QTest::newRow("written again") << false;
-    QTest::newRow("never written") << true;
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("logged");
+    QTest::addColumn<int>("queued");
+    QTest::newRow("numbers not written ahead") << "before insert on MMSSendLogNumbers" << 0 << 0 << 120;
+    QTest::newRow("queue rows not deleted") << "before delete on sendqueue" << 1 << 100 << 120;
 }
 
 void TestMmsSendStore::acceptedBatchLeavesTheQueue()
 {
-    QFETCH(bool, refusedForGood);
+    QFETCH(QString, trigger);
+    QFETCH(int, calls);
+    QFETCH(int, logged);
+    QFETCH(int, queued);
     db_->QueueNumbers(MobileNumbers(120, 13800000000LL));
-    db_->Common().ExecSql(QStringLiteral("create trigger refuse_numbers before insert on MMSSendLogNumbers %1 begin "
-                                         "select raise(abort, 'disk I/O error'); end")
-                              .arg(refusedForGood ? QString()
-                                                  : QStringLiteral("when exists (select 1 from sendqueue where 手机号码=new.电话号码)")));
+    db_->Common().ExecSql(QStringLiteral("create trigger disk_full %1 begin select raise(abort, 'disk I/O error'); end")
+                              .arg(trigger));
     QList<MediaRecipient> recipients = TypedRecipients({QStringLiteral("13900000001")});
     QSqlQuery queue = db_->Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
     while (queue.next())
@@ -238,23 +265,40 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     MmsSendRun run(gateway_, db_->Common(), QStringLiteral("bob"), host, aborted);
     const MmsSendOutcome outcome = run.Run(MmsSendJob{-1, QStringLiteral("新品"), TwoFrames(picture_), recipients},
                                            db_->DataFolder() + QStringLiteral("/smil"));
-    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.size(), calls);
     QVERIFY(outcome.aborted);
-    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 21);
-    QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
-    // The run stopped for the failed write: it says why, also when the write went through again.
-    QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
-    if (refusedForGood) {
-        QCOMPARE(outcome.unloggedNumbers.size(), 100);
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queued);
+    const QString told = RunNoticeText(outcome);
+    QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), logged);
+    if (logged == 0) {
+        QCOMPARE(typedSent, QStringList());
         QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
+        QVERIFY(told.startsWith(WriteAheadFailedText));
     } else {
-        QCOMPARE(outcome.unloggedNumbers, QStringList());
+        QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
         QVERIFY(outcome.logId != -1);
         QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=1")), 1);
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
-        QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), 100);
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where 单位='新号码' and 姓名=''")), 1);
+        QVERIFY(told.startsWith(QueueNotEmptiedText));
     }
+
+    // The disk has room again. The next send over what the queue holds sends none of what went:
+    // queue rows still marked leave the queue unsent and are named.
+    db_->Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    QList<MediaRecipient> queued2;
+    QSqlQuery rest = db_->Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
+    while (rest.next())
+        queued2 << MediaRecipient{rest.value(1).toString(), QString(), QString(), rest.value(0).toLongLong()};
+    gateway_ = FakeMediaGateway();
+    const MmsSendOutcome next = Send(MmsSendJob{-1, QStringLiteral("新品"), TwoFrames(picture_), queued2});
+    QStringList sentAgain;
+    for (const MediaGatewayCall &call : gateway_.calls)
+        sentAgain << call.numbers;
+    QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(logged == 0 ? 1 : 100)));
+    QCOMPARE(next.mayHaveGone, logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 
 QTEST_MAIN(TestMmsSendStore)

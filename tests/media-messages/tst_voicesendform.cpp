@@ -76,6 +76,7 @@ private slots:
     void failedCopyStoresNothing();
     void pendingResentAndReplaced();
     void libraryVoiceKeepsTypedTitle();
+    void postedCancelStopsBeforeTheNextCall();
 
 private:
     void PickVoice(int seconds);
@@ -314,6 +315,21 @@ void TestVoiceSendForm::libraryVoiceKeepsTypedTitle()
     QCOMPARE(form_->Edit1->text(), QStringLiteral("语音文件"));
     PickVoice(2);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("问候"));
+}
+
+// 取消 clicked while the first of two batches is in flight comes through the event queue, as a
+// real click does while the call blocks the main thread: no call starts after it.
+void TestVoiceSendForm::postedCancelStopsBeforeTheNextCall()
+{
+    form_->setWindowModality(Qt::ApplicationModal);
+    form_->show();
+    form_->AddNumbersToQueue(MobileNumbers(150).join(QLatin1Char(',')), false, false);
+    PickVoice(2);
+    form_->RichEdit1->setPlainText(QStringLiteral("请回电"));
+    QCOMPARE(SendWithCancelPostedInFirstCall(*gateway_, [this] { form_->SendClick(); }), 1);
+    QCOMPARE(gateway_->calls.size(), 1);
+    QCOMPARE(form_->informed.last(), VoiceMessage::Stopped + VoiceMessage::LeftNumbers);
+    QCOMPARE(form_->CheckListBox1->count(), 50);
 }
 
 QTEST_MAIN(TestVoiceSendForm)
