@@ -1,6 +1,7 @@
 #include "media-messages/MmsLogWindow.h"
 
 #include "core/Common.h"
+#include "core/TopFrame.h"
 #include "core/Utils.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/MmsComposer.h"

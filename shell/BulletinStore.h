@@ -3,6 +3,7 @@
 // every marked user at once. Only the administrator writes them. No widgets.
 
 #include <QString>
+#include <QVariantList>
 
 class TCommon;
 

@@ -37,6 +37,7 @@
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
+#include <QLabel>
 #include <QMdiSubWindow>
 
 namespace {

@@ -4,6 +4,7 @@
 #include "telephony/CallInInfoForm.h"
 #include "telephony/CallNote.h"
 #include "telephony/CallWindowParts.h"
+#include "telephony/CtiClient.h"
 #include "telephony/CtiNotificationHandler.h"
 #include "telephony/DialForm.h"
 

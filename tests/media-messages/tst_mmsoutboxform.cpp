@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 
 namespace {

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "contacts/AddrBookForm.h"
+#include "core/WindowOpeners.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
