@@ -1,6 +1,7 @@
 #include "core/SendQueueMarks.h"
 
 #include "core/Common.h"
+#include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 
 #include <QHash>
@@ -89,4 +90,17 @@ void SendQueueMarks::RemoveRows(const QList<qint64> &ids)
 {
     if (!ids.isEmpty())
         common_.ExecSql(QStringLiteral("delete from %1 where ID in (%2)").arg(queue_.table, SqlLiteral::NumberList(ids)));
+}
+
+QStringList SendQueueMarks::TakeLeftBehind(const QString &logTable, const std::function<bool(qint64 logId)> &rowRunning)
+{
+    const auto ended = [&](qint64 logId) { return RunMarker::RunEnded(logTable, logId, rowRunning(logId)); };
+    QList<qint64> ids;
+    QStringList numbers;
+    for (const MarkedRow &row : LeftBehind(logTable, ended)) {
+        ids << row.id;
+        numbers << row.number;
+    }
+    RemoveRows(ids);
+    return numbers;
 }

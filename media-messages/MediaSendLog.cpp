@@ -201,24 +201,9 @@ void MediaSendLog::LeaveQueue(qint64 logId)
     SendQueueMarks(common_, userId_).Remove(QueueMark(logId));
 }
 
-QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
-                                 const std::function<bool(qint64 logId)> &rowRunning)
-{
-    SendQueueMarks marks(common, userId);
-    const auto ended = [&](qint64 logId) { return RunMarker::RunEnded(logTable, logId, rowRunning(logId)); };
-    QList<qint64> ids;
-    QStringList numbers;
-    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(logTable, ended)) {
-        ids << row.id;
-        numbers << row.number;
-    }
-    marks.RemoveRows(ids);
-    return numbers;
-}
-
 QStringList MediaSendLog::TakeLeftBehind()
 {
-    return TakeMarkedLeftBehind(common_, userId_, tables_.log, [this](qint64 logId) {
+    return SendQueueMarks(common_, userId_).TakeLeftBehind(tables_.log, [this](qint64 logId) {
         QSqlQuery running = common_.ExecSql(
             QStringLiteral("select count(*) from %1 where ID=? and [状态]=?").arg(tables_.log), {logId, MediaLogState::Running});
         return running.next() && running.value(0).toInt() > 0;

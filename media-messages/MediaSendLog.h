@@ -43,12 +43,6 @@ struct MediaRecipient
 // Columns of the message row and their values, from the composer's own fixed list.
 using MediaLogFields = QList<QPair<QString, QVariant>>;
 
-// Queue rows that runs logged in logTable left marked after they ended (killed, or their log or
-// delete failed) leave the queue; their numbers, which stand in those runs' rows and may have
-// gone. rowRunning: whether a run's log row still stands running.
-QStringList TakeMarkedLeftBehind(TCommon &common, const QString &userId, const QString &logTable,
-                                 const std::function<bool(qint64 logId)> &rowRunning);
-
 // A message log table with its running rows, as the completion of runs that never ended sees it.
 struct RunningLogTable
 {

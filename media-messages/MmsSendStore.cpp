@@ -225,7 +225,7 @@ void MmsSendStore::LeaveQueue(qint64 logId)
 
 QStringList MmsSendStore::TakeLeftBehind()
 {
-    return TakeMarkedLeftBehind(common_, userId_, MmsLogTable, [this](qint64 logId) {
+    return SendQueueMarks(common_, userId_).TakeLeftBehind(MmsLogTable, [this](qint64 logId) {
         QSqlQuery running = common_.ExecSql(QStringLiteral("select count(*) from mmssendlog where ID=? and State=?"),
                                             {logId, MmsLogState::Running});
         return running.next() && running.value(0).toInt() > 0;

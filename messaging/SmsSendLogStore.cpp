@@ -120,20 +120,11 @@ void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, c
 
 QStringList SmsSendLogStore::TakeLeftBehind()
 {
-    SendQueueMarks marks(common_, userId_);
-    const auto ended = [this](qint64 logId) {
+    return SendQueueMarks(common_, userId_).TakeLeftBehind(TableName, [this](qint64 logId) {
         QSqlQuery running = common_.ExecSql(
             QStringLiteral("select count(*) from smssendlog where 编号=? and 接收号码个数=-1"), {logId});
-        return RunMarker::RunEnded(TableName, logId, running.next() && running.value(0).toInt() > 0);
-    };
-    QList<qint64> ids;
-    QStringList numbers;
-    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(TableName, ended)) {
-        ids << row.id;
-        numbers << row.number;
-    }
-    marks.RemoveRows(ids);
-    return numbers;
+        return running.next() && running.value(0).toInt() > 0;
+    });
 }
 
 void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString &note, int segments,
