@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataFolder.h"
+#include "core/SaveFileName.h"
 #include "core/SearchForm.h"
 #include "core/TopFrame.h"
 #include "core/XlsxExport.h"
@@ -246,14 +247,20 @@ void TSendLogForm::ExportNumbersClick()
         Inform(QStringLiteral("号码列表为空，无法导出"));
         return;
     }
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("手机号码列表导出"), QString(),
-                                                QStringLiteral("Excel 文件(*.xlsx)"));
-    if (path.isEmpty())
+    const QString chosen = ChooseNumbersFile();
+    if (chosen.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
+    const QString path = XlsxExport::FileName(chosen);
+    if (const QString question = SaveFileName::ReplaceQuestion(chosen, path); !question.isEmpty() && !Confirm(question))
+        return;
     const QString error = XlsxExport::Write(*numbers_, path, VisibleColumns(DBGridEh2));
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);
+}
+
+QString TSendLogForm::ChooseNumbersFile()
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("手机号码列表导出"), QString(),
+                                        QStringLiteral("Excel 文件(*.xlsx)"));
 }
 
 QString TSendLogForm::PickedText() const

@@ -48,6 +48,10 @@ public:
 signals:
     void PickFinished(bool accepted);
 
+protected:
+    // The save dialog of 导出号码列表; empty when cancelled.
+    virtual QString ChooseNumbersFile();
+
 private:
     static ListWindowSettings LogSettings(QWidget *self);
     void ListReset();

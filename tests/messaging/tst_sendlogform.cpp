@@ -6,11 +6,13 @@
 #include "GridTestSupport.h"
 #include "SmsTestDatabase.h"
 
+#include "core/ListQuery.h"
 #include "core/XlsxExport.h"
 #include "messaging/SendLogForm.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -44,8 +46,10 @@ public:
     QStringList informed;
     QStringList asked;
     bool confirm = true;
+    QString chosenFile;
 
 protected:
+    QString ChooseNumbersFile() override { return chosenFile; }
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &question) override
     {
@@ -66,6 +70,8 @@ private slots:
     void deleteRemovesRecipients();
     void pickerTakesText();
     void exportWritesWorkbook();
+    void numbersExportAsksBeforeReplacingTheFileWritten_data();
+    void numbersExportAsksBeforeReplacingTheFileWritten();
     void gridsShowCaptions_data();
     void gridsShowCaptions();
     void deleteUsesItsOwnTexts();
@@ -163,6 +169,48 @@ void TestSendLogForm::exportWritesWorkbook()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(2), QByteArray("PK"));
     QVERIFY(!XlsxExport::Write(*form.Model(), db_->DataFolder() + QStringLiteral("/no/such/log.xlsx")).isEmpty());
+}
+
+void TestSendLogForm::numbersExportAsksBeforeReplacingTheFileWritten_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("existing"); // the .xlsx of that name is there already
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("x.xls, new") << "numbers.xls" << false << false << false << true;
+    QTest::newRow("x.xls over x.xlsx, yes") << "numbers.xls" << true << true << true << true;
+    QTest::newRow("x.xls over x.xlsx, no") << "numbers.xls" << true << false << true << false;
+    QTest::newRow("x, over x.xlsx, no") << "numbers" << true << false << true << false;
+    // The dialog itself asked about this very name.
+    QTest::newRow("x.xlsx over itself") << "numbers.xlsx" << true << false << false << true;
+}
+
+// "x.xls" is written as "x.xlsx" (never "x.xls.xlsx"); an existing x.xlsx is replaced only on the
+// user's word, since the dialog asked about another name.
+void TestSendLogForm::numbersExportAsksBeforeReplacingTheFileWritten()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, existing);
+    QFETCH(bool, confirm);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+    QuietSendLogForm form(*session_, db_->Common(), 0, nullptr, db_->DataFolder() + QStringLiteral("/save.dat"));
+    const QString target = db_->DataFolder() + QStringLiteral("/numbers.xlsx");
+    if (existing) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    form.chosenFile = db_->DataFolder() + u'/' + typed;
+    form.confirm = confirm;
+    form.ExportNumbersClick();
+    QCOMPARE(form.asked.size(), asked ? 1 : 0);
+    QVERIFY(!QFile::exists(db_->DataFolder() + QStringLiteral("/numbers.xls.xlsx")));
+    QFile result(target);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll() != "old", written);
+    QCOMPARE(form.informed, written ? QStringList{ListMessage::ExportDone} : QStringList());
 }
 
 void TestSendLogForm::gridsShowCaptions_data()
