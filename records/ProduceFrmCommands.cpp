@@ -7,6 +7,7 @@
 #include "core/Gbk.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
+#include "core/SaveFileName.h"
 #include "messaging/GridColumns.h"
 #include "records/ProductCsv.h"
 #include "records/ProductStore.h"
@@ -118,12 +119,15 @@ void TProduceFrm::WriteTemplate(const QString &path)
 
 void TProduceFrm::N4Click()
 {
-    QString path = ChooseSaveFile(QStringLiteral("生成导入模板文件"), QStringLiteral("CSV Files(*.csv)"),
-                                  ProductCsvText::TemplateFileName);
-    if (path.isEmpty())
+    const QString chosen = ChooseSaveFile(QStringLiteral("生成导入模板文件"), QStringLiteral("CSV Files(*.csv)"),
+                                          ProductCsvText::TemplateFileName);
+    if (chosen.isEmpty())
         return;
+    QString path = chosen;
     if (!path.right(4).toUpper().endsWith(QLatin1String(".CSV")))
         path += QStringLiteral(".csv");
+    if (const QString question = SaveFileName::ReplaceQuestion(chosen, path); !question.isEmpty() && !Confirm(question))
+        return;
     WriteTemplate(path);
 }
 

@@ -36,10 +36,16 @@ public:
     QStringList fileErrors; // shown in the "文件错误" box
     int groupChoice = 0;
     QString saveFile;
+    QStringList confirmed;
+    bool confirmAnswer = true;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
-    bool Confirm(const QString &) override { return true; }
+    bool Confirm(const QString &question) override
+    {
+        confirmed << question;
+        return confirmAnswer;
+    }
     void InformFileError(const QString &text) override { fileErrors << text; }
     bool AskYesNo(const QString &question) override
     {
@@ -327,6 +333,21 @@ private slots:
         QFile file(dir.filePath(QStringLiteral("模板.csv")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(QByteArray("\xb2\xfa\xb5\xd8"))); // "产地" in GBK
+        file.close();
+        // "模板" is written as "模板.csv", which the dialog did not ask about: replaced only on the
+        // user's word.
+        const QStringList confirmedBefore = window->confirmed;
+        window->confirmAnswer = false;
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("mine");
+        file.close();
+        window->N4Click();
+        QCOMPARE(window->confirmed.size(), confirmedBefore.size() + 1);
+        QVERIFY(window->confirmed.last().contains(QStringLiteral("模板.csv")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("mine"));
+        file.close();
+        window->confirmAnswer = true;
 
         QVERIFY(window->ImportCsv(dir.filePath(QStringLiteral("none.csv")), 11).endsWith(QStringLiteral("文件打开失败")));
         QCOMPARE(window->fileErrors, QStringList{dir.filePath(QStringLiteral("none.csv")) + QStringLiteral("文件打开失败")});
