@@ -411,17 +411,21 @@ void TListWindowBase::ExportClick()
     const QString chosen = ChooseExportFile();
     if (chosen.isEmpty())
         return;
-    QString path = chosen;
-    if (settings_.exportSuffix == QLatin1String(".xlsx"))
-        path = XlsxExport::FileName(path);
-    else if (!path.endsWith(settings_.exportSuffix, Qt::CaseInsensitive))
-        path += settings_.exportSuffix;
-    if (const QString question = SaveFileName::ReplaceQuestion(chosen, path); !question.isEmpty() && !Confirm(question))
+    const QString path = settings_.exportSuffix == QLatin1String(".xlsx")
+                             ? XlsxExport::FileName(chosen)
+                             : SaveFileName::WithSuffix(chosen, settings_.exportSuffix);
+    if (!MayReplace(chosen, path))
         return;
     while (model_->canFetchMore())
         model_->fetchMore();
     const QString error = settings_.exporter(*model_, path);
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);
+}
+
+bool TListWindowBase::MayReplace(const QString &chosen, const QString &written)
+{
+    const QString question = SaveFileName::ReplaceQuestion(chosen, written);
+    return question.isEmpty() || Confirm(question);
 }
 
 void TListWindowBase::Inform(const QString &text)

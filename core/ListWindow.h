@@ -126,6 +126,8 @@ protected:
     // Message and question boxes, captioned with the application title.
     virtual void Inform(const QString &text);
     virtual bool Confirm(const QString &question);
+    // Whether the file written may be replaced: asked when the save dialog chose another name.
+    bool MayReplace(const QString &chosen, const QString &written);
     virtual QString ChooseExportFile();
 
 private:

@@ -11,4 +11,9 @@ QString ReplaceQuestion(const QString &chosen, const QString &written)
     return QFileInfo(written).fileName() + QStringLiteral(" 已存在。\r\n要替换它吗？");
 }
 
+QString WithSuffix(const QString &chosen, const QString &suffix)
+{
+    return chosen.endsWith(suffix, Qt::CaseInsensitive) ? chosen : chosen + suffix;
+}
+
 } // namespace SaveFileName

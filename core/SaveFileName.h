@@ -10,5 +10,7 @@ namespace SaveFileName {
 // The question before the written file is replaced; empty when the dialog asked about it
 // already (the same name) or no such file exists.
 QString ReplaceQuestion(const QString &chosen, const QString &written);
+// The chosen name with the suffix added when it does not already end in it (any letter case).
+QString WithSuffix(const QString &chosen, const QString &suffix);
 
 } // namespace SaveFileName

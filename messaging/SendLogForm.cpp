@@ -2,7 +2,6 @@
 
 #include "core/Common.h"
 #include "core/DataFolder.h"
-#include "core/SaveFileName.h"
 #include "core/SearchForm.h"
 #include "core/TopFrame.h"
 #include "core/XlsxExport.h"
@@ -251,7 +250,7 @@ void TSendLogForm::ExportNumbersClick()
     if (chosen.isEmpty())
         return;
     const QString path = XlsxExport::FileName(chosen);
-    if (const QString question = SaveFileName::ReplaceQuestion(chosen, path); !question.isEmpty() && !Confirm(question))
+    if (!MayReplace(chosen, path))
         return;
     const QString error = XlsxExport::Write(*numbers_, path, VisibleColumns(DBGridEh2));
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);

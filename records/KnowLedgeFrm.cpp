@@ -285,9 +285,7 @@ void TKnowLedgeFrm::HtmlClick()
     const QString chosen = ChooseSaveFile(QStringLiteral("工作管理导出"), QStringLiteral("HTML Files(*.html)"), QString());
     if (chosen.isEmpty())
         return;
-    QString path = chosen;
-    if (!path.right(5).toLower().endsWith(QLatin1String(".html")))
-        path += QStringLiteral(".html");
+    const QString path = SaveFileName::WithSuffix(chosen, QStringLiteral(".html"));
     if (!MayReplace(chosen, path))
         return;
     if (!WriteKlFile(path, Gbk::Encode(page))) {
@@ -340,9 +338,7 @@ void TKnowLedgeFrm::TemplateClick()
                                           WorkRecordCsv::TemplateFileName);
     if (chosen.isEmpty())
         return;
-    QString path = chosen;
-    if (!path.right(4).toUpper().endsWith(QLatin1String(".CSV")))
-        path += QStringLiteral(".csv");
+    const QString path = SaveFileName::WithSuffix(chosen, QStringLiteral(".csv"));
     if (!MayReplace(chosen, path))
         return;
     if (!WriteKlFile(path, WorkRecordCsv::TemplateBytes())) {
@@ -444,11 +440,6 @@ QString TKnowLedgeFrm::ExportCsv(const QString &path)
     return outcome;
 }
 
-bool TKnowLedgeFrm::MayReplace(const QString &chosen, const QString &written)
-{
-    const QString question = SaveFileName::ReplaceQuestion(chosen, written);
-    return question.isEmpty() || Confirm(question);
-}
 
 bool TKnowLedgeFrm::RunEditor(TKlEditFrm &editor)
 {

@@ -59,9 +59,6 @@ protected:
 
 private:
     void BuildCommands();
-    // The file written under another name than the one chosen (a suffix added) is replaced only
-    // on the user's word.
-    bool MayReplace(const QString &chosen, const QString &written);
     void Edit(QVariantMap record, bool isNew);
 
     TCommon &common_;

@@ -123,10 +123,8 @@ void TProduceFrm::N4Click()
                                           ProductCsvText::TemplateFileName);
     if (chosen.isEmpty())
         return;
-    QString path = chosen;
-    if (!path.right(4).toUpper().endsWith(QLatin1String(".CSV")))
-        path += QStringLiteral(".csv");
-    if (const QString question = SaveFileName::ReplaceQuestion(chosen, path); !question.isEmpty() && !Confirm(question))
+    const QString path = SaveFileName::WithSuffix(chosen, QStringLiteral(".csv"));
+    if (!MayReplace(chosen, path))
         return;
     WriteTemplate(path);
 }
