@@ -18,6 +18,7 @@
 #include "messaging/PendingSms.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -176,7 +177,10 @@ void TEmailSendLogForm::ApplyLogMode(LogMode mode)
     const bool sent = mode == LogMode::Sent;
     StateFilter = MailSendLogQueries::StateFilter(sent ? MailSendLogStore::Sent : MailSendLogStore::Pending);
     SendButton->setText(sent ? QStringLiteral("再次发送(&G)") : QStringLiteral("发送(&G)"));
-    TitleLabel->setText(sent ? QStringLiteral("已发邮件") : QStringLiteral("待发邮件"));
+    const QString title = sent ? QStringLiteral("已发邮件") : QStringLiteral("待发邮件");
+    TitleLabel->setText(title);
+    // The window list tells the two views apart.
+    setWindowTitle(title);
     DBGridEh1->setColumnHidden(SentAtColumn, !sent);
 }
 
@@ -198,6 +202,16 @@ void TEmailSendLogForm::reject()
     // Escape would only hide the log window and leave its empty frame in the main window.
     if (Mode == 1)
         QDialog::reject();
+}
+
+void TEmailSendLogForm::closeEvent(QCloseEvent *event)
+{
+    // The log window's frame (its close box, Ctrl+W) closes it for good; QDialog would ask
+    // reject(), which Escape must not reach.
+    if (Mode == 1)
+        QDialog::closeEvent(event);
+    else
+        event->accept();
 }
 
 int TEmailSendLogForm::CurrentRow() const
@@ -350,9 +364,11 @@ void TEmailSendLogForm::SearchClick(bool recipients)
             fields << MakeSearchField(QString::fromUtf8(field), QString::fromUtf8(field), SearchFieldKind::Text);
     } else {
         fields << MakeSearchField(QStringLiteral("标题"), QStringLiteral("标题"), SearchFieldKind::Text)
-               << MakeSearchField(QStringLiteral("内容"), QStringLiteral("内容"), SearchFieldKind::Memo)
-               << MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("发送时间"), SearchFieldKind::DateTime,
-                                  SearchDateTag::ByDay);
+               << MakeSearchField(QStringLiteral("内容"), QStringLiteral("内容"), SearchFieldKind::Memo);
+        // A pending mail has not been sent yet: it has no send time to search by.
+        if (StateFilter != MailSendLogQueries::StateFilter(MailSendLogStore::Pending))
+            fields << MakeSearchField(QStringLiteral("发送时间"), QStringLiteral("发送时间"), SearchFieldKind::DateTime,
+                                      SearchDateTag::ByDay);
     }
     QString condition;
     if (!AskMailSearch(this, fields, condition))

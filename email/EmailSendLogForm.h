@@ -79,6 +79,9 @@ public:
 
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     int CurrentRow() const;
 

@@ -263,6 +263,58 @@ private slots:
         QCOMPARE(log.SearchCondition, QString());
     }
 
+    // A pending mail has no send time: its view's mail search does not offer one; the window
+    // list tells the two views apart by their titles.
+    void viewsSearchAndTitle_data()
+    {
+        QTest::addColumn<LogMode>("mode");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("pending") << LogMode::Pending << QStringList({QStringLiteral("标题"), QStringLiteral("内容")})
+                                 << QStringLiteral("待发邮件");
+        QTest::newRow("sent") << LogMode::Sent
+                              << QStringList({QStringLiteral("标题"), QStringLiteral("内容"), QStringLiteral("发送时间")})
+                              << QStringLiteral("已发邮件");
+    }
+    void viewsSearchAndTitle()
+    {
+        QFETCH(LogMode, mode);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, title);
+        TEmailSendLogForm log(nullptr, *db->common, 0);
+        // The other view first: the last opened view decides.
+        log.ApplyLogMode(mode == LogMode::Sent ? LogMode::Pending : LogMode::Sent);
+        log.ApplyLogMode(mode);
+        log.LoadRecords();
+        QCOMPARE(log.windowTitle(), title);
+        QStringList fields;
+        OnModal([&fields](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            fields = search->FieldNames();
+            search->reject();
+        });
+        log.SearchClick(false);
+        QCOMPARE(fields, offered);
+    }
+
+    // The composer's picker of pending mail offers no send time either.
+    void pendingPickerSearchHasNoSendTime()
+    {
+        TEmailSendLogForm picker(nullptr, *db->common, 1);
+        picker.StateFilter = QStringLiteral("[状态]=2");
+        picker.LoadRecords();
+        QStringList fields;
+        OnModal([&fields](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            fields = search->FieldNames();
+            search->reject();
+        });
+        picker.SearchClick(false);
+        QCOMPARE(fields, QStringList({QStringLiteral("标题"), QStringLiteral("内容")}));
+    }
+
     // The tool bar, labels, counts and the log grid's menu as the window names them.
     void captionsAndGridMenu()
     {
