@@ -28,6 +28,20 @@ class TestEmailSendLogForm : public QObject
 private:
     std::unique_ptr<EmbeddedCommon> db;
 
+    // The fields the log's mail or recipient search offers.
+    static QStringList OfferedFields(TEmailSendLogForm &log, bool recipients)
+    {
+        QStringList offered;
+        OnModal([&offered](QWidget *modal) {
+            auto *search = qobject_cast<TSearchForm *>(modal);
+            QVERIFY(search);
+            offered = search->FieldNames();
+            search->reject();
+        });
+        log.SearchClick(recipients);
+        return offered;
+    }
+
 private slots:
     void init()
     {
@@ -251,15 +265,7 @@ private slots:
     {
         TEmailSendLogForm log(nullptr, *db->common, 0);
         log.LoadRecords();
-        QStringList offered;
-        OnModal([&offered](QWidget *modal) {
-            auto *search = qobject_cast<TSearchForm *>(modal);
-            QVERIFY(search);
-            offered = search->FieldNames();
-            search->reject();
-        });
-        log.SearchClick(true);
-        QCOMPARE(offered, QStringList({QStringLiteral("姓名"), QStringLiteral("Email"), QStringLiteral("单位")}));
+        QCOMPARE(OfferedFields(log, true), QStringList({QStringLiteral("姓名"), QStringLiteral("Email"), QStringLiteral("单位")}));
         QCOMPARE(log.SearchCondition, QString());
     }
 
@@ -287,15 +293,7 @@ private slots:
         log.ApplyLogMode(mode);
         log.LoadRecords();
         QCOMPARE(log.windowTitle(), title);
-        QStringList fields;
-        OnModal([&fields](QWidget *modal) {
-            auto *search = qobject_cast<TSearchForm *>(modal);
-            QVERIFY(search);
-            fields = search->FieldNames();
-            search->reject();
-        });
-        log.SearchClick(false);
-        QCOMPARE(fields, offered);
+        QCOMPARE(OfferedFields(log, false), offered);
     }
 
     // The composer's picker of pending mail offers no send time either.
@@ -304,15 +302,7 @@ private slots:
         TEmailSendLogForm picker(nullptr, *db->common, 1);
         picker.StateFilter = QStringLiteral("[状态]=2");
         picker.LoadRecords();
-        QStringList fields;
-        OnModal([&fields](QWidget *modal) {
-            auto *search = qobject_cast<TSearchForm *>(modal);
-            QVERIFY(search);
-            fields = search->FieldNames();
-            search->reject();
-        });
-        picker.SearchClick(false);
-        QCOMPARE(fields, QStringList({QStringLiteral("标题"), QStringLiteral("内容")}));
+        QCOMPARE(OfferedFields(picker, false), QStringList({QStringLiteral("标题"), QStringLiteral("内容")}));
     }
 
     // The tool bar, labels, counts and the log grid's menu as the window names them.

@@ -5,7 +5,12 @@
 #include "RunModules.h"
 #include "ShellTestSupport.h"
 
+#include "core/FeatureWindows.h"
 #include "shell/MainForm.h"
+#include "shell/TelephonyWindows.h"
+#include "telephony/CallWindows.h"
+
+#include <QApplication>
 
 #include <memory>
 
@@ -28,6 +33,27 @@ struct MainWindowFixture
         modules.Create(user, linked);
         form = std::make_unique<TMainForm>();
         form->show();
+    }
+
+    // As the start-up does: the telephone windows come with the link to the telephone server.
+    void LogInWithTelephony(const QString &user)
+    {
+        modules.Create(user);
+        RegisterCallWindows(*modules.common, modules.link->Client(), modules.link->Handler());
+        RegisterTelephonyWindows(*modules.common, modules.link->Client());
+        form = std::make_unique<TMainForm>();
+        form->show();
+    }
+
+    // What the test left open (an incoming call, the dial window) closes before the rest goes.
+    void CloseAllAndReset()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Reset();
+        FeatureWindows::Clear();
     }
 
     // In the reverse order of the creation.

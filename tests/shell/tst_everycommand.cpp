@@ -9,8 +9,6 @@
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
-#include "shell/TelephonyWindows.h"
-#include "telephony/CallWindows.h"
 
 #include <QListWidget>
 #include <QMdiArea>
@@ -49,25 +47,11 @@ private slots:
         FeatureWindows::Clear();
         RegisterInstalledWindows();
     }
-    void cleanup()
-    {
-        // What a command left open (an incoming call, the dial window) closes with the run.
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Reset();
-        FeatureWindows::Clear();
-    }
+    void cleanup() { CloseAllAndReset(); }
 
     void everyCommandRunsAndTheProgramCarriesOn()
     {
-        // As the start-up does: the telephone windows come with the link to the telephone server.
-        modules.Create(QStringLiteral("admin"));
-        RegisterCallWindows(*modules.common, modules.link->Client(), modules.link->Handler());
-        RegisterTelephonyWindows(*modules.common, modules.link->Client());
-        form = std::make_unique<TMainForm>();
-        form->show();
+        LogInWithTelephony(QStringLiteral("admin"));
         form->CreateFirstWindow(FeatureWindow::ContactList);
         HostContactGroupTree(*form, *AddrBookForm);
         HostMemoGroupTree(*form);

@@ -8,8 +8,6 @@
 #include "core/FeatureWindows.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
-#include "shell/TelephonyWindows.h"
-#include "telephony/CallWindows.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,17 +24,13 @@ class TestEveryWindowCloses : public QObject, MainWindowFixture
 {
     Q_OBJECT
 
-    // As the start-up does: the installed windows, and the telephone windows with the link.
+    // As the start-up does, on the contact list with its group tree.
     void StartAsTheProgram()
     {
         CreateData({"insert into addrbook (姓名, 移动电话1, userid) values ('甲', '13911112222', 'admin')"});
         FeatureWindows::Clear();
         RegisterInstalledWindows();
-        modules.Create(QStringLiteral("admin"));
-        RegisterCallWindows(*modules.common, modules.link->Client(), modules.link->Handler());
-        RegisterTelephonyWindows(*modules.common, modules.link->Client());
-        form = std::make_unique<TMainForm>();
-        form->show();
+        LogInWithTelephony(QStringLiteral("admin"));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->CreateFirstWindow(FeatureWindow::ContactList);
@@ -76,20 +70,15 @@ class TestEveryWindowCloses : public QObject, MainWindowFixture
             sub.close();
             return;
         }
+        // A box the opening showed (a port another test holds) leaves no window active offscreen.
+        sub.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sub.window()));
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && sub.isAncestorOf(focus) ? focus : sub.widget(), Qt::Key_W, Qt::ControlModifier);
     }
 
 private slots:
-    void cleanup()
-    {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows)
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Reset();
-        FeatureWindows::Clear();
-    }
+    void cleanup() { CloseAllAndReset(); }
 
     void featureWindowCloses_data()
     {
