@@ -18,8 +18,8 @@
 #include "messaging/PendingSms.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFileInfo>
