@@ -19,7 +19,7 @@
 namespace {
 
 // A file of the named kind in dir; the path, empty when it could not be made.
-QString MakeFile(const QString &kind, const QTemporaryDir &dir, std::unique_ptr<FifoTrap> &fifo, int &socketHandle)
+QString MakePictureCandidate(const QString &kind, const QTemporaryDir &dir, std::unique_ptr<FifoTrap> &fifo, int &socketHandle)
 {
     const QString path = dir.filePath(QStringLiteral("file.png"));
     const QString picture = dir.filePath(QStringLiteral("red.png"));
@@ -91,7 +91,7 @@ private slots:
         QTemporaryDir dir;
         std::unique_ptr<FifoTrap> fifo;
         int socketHandle = -1;
-        const QString path = MakeFile(kind, dir, fifo, socketHandle);
+        const QString path = MakePictureCandidate(kind, dir, fifo, socketHandle);
         QVERIFY(!path.isEmpty() || kind.isEmpty());
         ResetPeakMemory();
         const qint64 peak = PeakMemoryKiB();
