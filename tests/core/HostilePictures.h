@@ -10,11 +10,34 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+// How a step fared: what it showed (if anything), how long it took, how far the process's peak
+// memory rose.
+struct MeasuredStep
+{
+    QImage image;
+    qint64 milliseconds = 0;
+    qint64 peakGrowthKiB = 0;
+};
+
+inline MeasuredStep MeasureStep(const std::function<QImage()> &step)
+{
+    ResetPeakMemory();
+    const qint64 peak = PeakMemoryKiB();
+    QElapsedTimer timer;
+    timer.start();
+    MeasuredStep measured;
+    measured.image = step();
+    measured.milliseconds = timer.elapsed();
+    measured.peakGrowthKiB = PeakMemoryKiB() - peak;
+    return measured;
+}
 
 class HostilePictures
 {
@@ -62,6 +85,20 @@ public:
         return addresses.value(kind);
     }
 
+    // What made a step harmful: the FIFO opened, the step not done at once, or the memory grown by
+    // a file's worth. Empty when it was harmless.
+    QString HarmOf(const MeasuredStep &step) const
+    {
+        QStringList harm;
+        if (FifoOpened())
+            harm << QStringLiteral("the FIFO was opened");
+        if (step.milliseconds >= 500)
+            harm << QStringLiteral("took %1 ms").arg(step.milliseconds);
+        if (step.peakGrowthKiB >= 50 * 1024)
+            harm << QStringLiteral("peak memory grew by %1 KiB").arg(step.peakGrowthKiB);
+        return harm.join(QStringLiteral("; "));
+    }
+
     QString ImageTag(const QString &kind) const
     {
         return QStringLiteral("<img src=\"") + Address(kind).toHtmlEscaped() + QStringLiteral("\">");
@@ -73,28 +110,6 @@ private:
     std::unique_ptr<FifoTrap> fifo_;
     bool ready_ = false;
 };
-
-// How a window fared showing something: what it showed, how long it took, how far the process's
-// peak memory rose.
-struct ShownPicture
-{
-    QImage image;
-    qint64 milliseconds = 0;
-    qint64 peakGrowthKiB = 0;
-};
-
-inline ShownPicture MeasureShowing(const std::function<QImage()> &show)
-{
-    ResetPeakMemory();
-    const qint64 peak = PeakMemoryKiB();
-    QElapsedTimer timer;
-    timer.start();
-    ShownPicture shown;
-    shown.image = show();
-    shown.milliseconds = timer.elapsed();
-    shown.peakGrowthKiB = PeakMemoryKiB() - peak;
-    return shown;
-}
 
 // Every address kind, each with whether it may show its picture where local pictures are allowed
 // (an editor) and where they are not (a received mail).

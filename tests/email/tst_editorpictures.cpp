@@ -16,11 +16,11 @@ class TestEditorPictures : public QObject
 private:
     std::unique_ptr<HostilePictures> files;
 
-    static ShownPicture Show(TKSEditX &editor, const std::function<void()> &fill)
+    static MeasuredStep Show(TKSEditX &editor, const std::function<void()> &fill)
     {
         editor.resize(600, 400);
         editor.show();
-        return MeasureShowing([&editor, &fill] {
+        return MeasureStep([&editor, &fill] {
             fill();
             return editor.grab().toImage();
         });
@@ -40,13 +40,12 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, shows);
         TKSEditX editor;
-        const ShownPicture shown = Show(editor, [&] {
+        const MeasuredStep shown = Show(editor, [&] {
             HtmlDocument::SetBodyInnerHtml(*editor.DOM(), QStringLiteral("<p>记录</p>") + files->ImageTag(kind));
         });
         QCOMPARE(ShowsColour(shown.image, HostilePictures::Red), shows);
-        QVERIFY(!files->FifoOpened());
-        QVERIFY2(shown.milliseconds < 500, qPrintable(QString::number(shown.milliseconds)));
-        QVERIFY2(shown.peakGrowthKiB < 50 * 1024, qPrintable(QString::number(shown.peakGrowthKiB)));
+        const QString harm = files->HarmOf(shown);
+        QVERIFY2(harm.isEmpty(), qPrintable(harm));
         // The address is kept as written: the picture shows again where it can be read.
         QCOMPARE(HtmlDocument::Pictures(*editor.DOM()).value(0).Source(), files->Address(kind));
     }
@@ -54,12 +53,12 @@ private slots:
     void insertedPictureShowsAndKeepsItsAddress()
     {
         TKSEditX editor;
-        const ShownPicture shown = Show(editor, [&] { editor.InsertPictureFile(files->PicturePath()); });
+        const MeasuredStep shown = Show(editor, [&] { editor.InsertPictureFile(files->PicturePath()); });
         QVERIFY(ShowsColour(shown.image, HostilePictures::Red));
         const QString address = QUrl::fromLocalFile(files->PicturePath()).toString();
         QCOMPARE(HtmlDocument::Pictures(*editor.DOM()).value(0).Source(), address);
         TKSEditX reopened;
-        const ShownPicture again = Show(reopened, [&] {
+        const MeasuredStep again = Show(reopened, [&] {
             HtmlDocument::SetBodyInnerHtml(*reopened.DOM(), HtmlDocument::BodyInnerHtml(*editor.DOM()));
         });
         QVERIFY(ShowsColour(again.image, HostilePictures::Red));

@@ -25,14 +25,14 @@ private:
     }
 
     // The inbox opened on its only mail, which is then selected as a user would click it.
-    ShownPicture ShowOnlyMail(TEmailRecForm &inbox, QWidget &shown)
+    MeasuredStep ShowOnlyMail(TEmailRecForm &inbox, QWidget &shown)
     {
         inbox.LoadRecords();
         inbox.resize(800, 600);
         inbox.show();
         inbox.Grid->clearSelection();
         inbox.Grid->setCurrentIndex(QModelIndex());
-        return MeasureShowing([&inbox, &shown] {
+        return MeasureStep([&inbox, &shown] {
             inbox.Grid->setCurrentIndex(inbox.Grid->model()->index(0, 2));
             return shown.grab().toImage();
         });
@@ -60,12 +60,11 @@ private slots:
                                             + QStringLiteral("<table background=\"") + files->Address(kind)
                                             + QStringLiteral("\"><tr><td>表格</td></tr></table></body></HTML>"));
         TEmailRecForm inbox(nullptr, *db->common);
-        const ShownPicture shown = ShowOnlyMail(inbox, *inbox.Browser);
+        const MeasuredStep shown = ShowOnlyMail(inbox, *inbox.Browser);
         QVERIFY(inbox.Browser->toPlainText().contains(QStringLiteral("看图")));
         QCOMPARE(ShowsColour(shown.image, HostilePictures::Red), shows);
-        QVERIFY(!files->FifoOpened());
-        QVERIFY2(shown.milliseconds < 500, qPrintable(QString::number(shown.milliseconds)));
-        QVERIFY2(shown.peakGrowthKiB < 50 * 1024, qPrintable(QString::number(shown.peakGrowthKiB)));
+        const QString harm = files->HarmOf(shown);
+        QVERIFY2(harm.isEmpty(), qPrintable(harm));
     }
 
     // A subject is text, whatever it looks like.
@@ -74,7 +73,7 @@ private slots:
         const QString subject = files->ImageTag(QStringLiteral("picture"));
         AddMail(subject, QStringLiteral("正文"));
         TEmailRecForm inbox(nullptr, *db->common);
-        const ShownPicture shown = ShowOnlyMail(inbox, *inbox.SubjectLabel);
+        const MeasuredStep shown = ShowOnlyMail(inbox, *inbox.SubjectLabel);
         QCOMPARE(inbox.SubjectLabel->text(), subject);
         QVERIFY(!ShowsColour(shown.image, HostilePictures::Red));
     }

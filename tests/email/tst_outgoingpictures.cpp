@@ -40,14 +40,14 @@ private slots:
         HostilePictures files;
         QVERIFY(files.Ready());
         QStringList unreadable;
-        const ShownPicture checked = MeasureShowing([&] {
+        const MeasuredStep checked = MeasureStep([&] {
             unreadable = OutgoingMail::UnreadablePictures(QStringLiteral("<p>图</p>") + files.ImageTag(kind));
             return QImage();
         });
         const QStringList expected{QUrl(files.Address(kind)).toLocalFile()};
         QCOMPARE(unreadable, refused ? expected : QStringList());
-        QVERIFY(!files.FifoOpened());
-        QVERIFY2(checked.milliseconds < 500, qPrintable(QString::number(checked.milliseconds)));
+        const QString harm = files.HarmOf(checked);
+        QVERIFY2(harm.isEmpty(), qPrintable(harm));
     }
 
     void onlyRegularPicturesAreSavedForLater_data() { AddOutgoingPictureRows(); }
@@ -59,7 +59,7 @@ private slots:
         HostilePictures files;
         QVERIFY(files.Ready());
         QString failure;
-        const ShownPicture saved = MeasureShowing([&] {
+        const MeasuredStep saved = MeasureStep([&] {
             try {
                 MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("待发"), files.ImageTag(kind), {}, {});
             } catch (const SqlError &error) {
@@ -70,9 +70,8 @@ private slots:
         QCOMPARE(failure.contains(QUrl(files.Address(kind)).toLocalFile()), refused);
         QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog")),
                  QStringList({refused ? QStringLiteral("0") : QStringLiteral("1")}));
-        QVERIFY(!files.FifoOpened());
-        QVERIFY2(saved.milliseconds < 500, qPrintable(QString::number(saved.milliseconds)));
-        QVERIFY2(saved.peakGrowthKiB < 50 * 1024, qPrintable(QString::number(saved.peakGrowthKiB)));
+        const QString harm = files.HarmOf(saved);
+        QVERIFY2(harm.isEmpty(), qPrintable(harm));
     }
 };
 

@@ -31,16 +31,15 @@ private slots:
         HostilePictures files;
         QVERIFY(files.Ready());
         QString page;
-        const ShownPicture written = MeasureShowing([&] {
+        const MeasuredStep written = MeasureStep([&] {
             page = WorkRecordHtmlPage(QStringLiteral("<%Answer%>"), {{QStringLiteral("Answer"), files.ImageTag(kind)}});
             return QImage();
         });
         const QString picture = QStringLiteral("data:image/png;base64,")
                                 + QString::fromLatin1(PlainPictureBytes(HostilePictures::Red).toBase64());
         QCOMPARE(page, embedded ? QStringLiteral("<img src=\"%1\">").arg(picture) : QStringLiteral("<img>"));
-        QVERIFY(!files.FifoOpened());
-        QVERIFY2(written.milliseconds < 500, qPrintable(QString::number(written.milliseconds)));
-        QVERIFY2(written.peakGrowthKiB < 50 * 1024, qPrintable(QString::number(written.peakGrowthKiB)));
+        const QString harm = files.HarmOf(written);
+        QVERIFY2(harm.isEmpty(), qPrintable(harm));
     }
 };
 
