@@ -1,6 +1,7 @@
 #include "email/EmailRecForm.h"
 
 #include "core/Common.h"
+#include "core/DocumentResources.h"
 #include "core/MessageBoxes.h"
 #include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
@@ -17,7 +18,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -33,8 +33,8 @@ namespace {
 
 const QString kInboxSplitKey = QStringLiteral("EmailRec");
 
-// Shows received HTML as text and the pictures carried in the page itself (the mail's own
-// inline pictures, stored as data URLs): nothing is fetched.
+// Shows received HTML with only the pictures carried in the page itself (the mail's own inline
+// pictures, stored as data URLs): nothing is read from the disk or the network.
 class OfflineBrowser : public QTextBrowser
 {
 public:
@@ -43,14 +43,7 @@ public:
 protected:
     QVariant loadResource(int type, const QUrl &url) override
     {
-        if (type != QTextDocument::ImageResource || url.scheme() != QLatin1String("data"))
-            return QVariant();
-        const QByteArray data = url.toEncoded();
-        const qsizetype comma = data.indexOf(',');
-        if (comma < 0 || !data.left(comma).endsWith(";base64"))
-            return QVariant();
-        const QImage picture = QImage::fromData(QByteArray::fromBase64(data.mid(comma + 1)));
-        return picture.isNull() ? QVariant() : QVariant(picture);
+        return DocumentResources::Load(type, url, DocumentResources::LocalFiles::Refused);
     }
 };
 
@@ -122,6 +115,8 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TEmailRecForm::ShowCurrent);
 
     SubjectLabel = new QLabel(this);
+    // A subject such as "<img src=...>" would otherwise be taken for rich text and its picture read.
+    SubjectLabel->setTextFormat(Qt::PlainText);
     Browser = new OfflineBrowser(this);
     Browser->setOpenLinks(false);
     Attachments = new QListWidget(this);

@@ -1,5 +1,6 @@
 #include "email/KSEditX.h"
 
+#include "core/DocumentResources.h"
 #include "email/HtmlDocument.h"
 
 #include <QFileDialog>
@@ -23,6 +24,11 @@ QString TKSEditX::DocumentHTML() const
 void TKSEditX::SetDocumentHTML(const QString &html)
 {
     setHtml(html);
+}
+
+QVariant TKSEditX::loadResource(int type, const QUrl &name)
+{
+    return DocumentResources::Load(type, name, DocumentResources::LocalFiles::Pictures);
 }
 
 void TKSEditX::Align(Qt::Alignment alignment)

@@ -43,6 +43,10 @@ public:
     // What SetLink does once an address is typed: the selection becomes a link.
     void SetLinkAddress(const QString &address);
 
+protected:
+    // Pictures from the page itself and local picture files that are safe to read; nothing else.
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void ChangeIndent(int step);
     void Align(Qt::Alignment alignment);

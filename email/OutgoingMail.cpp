@@ -1,10 +1,10 @@
 #include "email/OutgoingMail.h"
 
 #include "core/Gbk.h"
+#include "core/LocalPicture.h"
 #include "email/HtmlDocument.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 #include <QTextDocument>
 #include <QUrl>
@@ -68,7 +68,7 @@ QStringList UnreadablePictures(const QString &html)
             continue;
         const QString path = LocalPath(picture.Source());
         // Only a picture goes out as one: any other local file named in the HTML is refused.
-        if (!QImageReader(path).canRead() && !unreadable.contains(path))
+        if (!LocalPicture::Read(path) && !unreadable.contains(path))
             unreadable << path;
     }
     return unreadable;

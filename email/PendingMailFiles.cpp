@@ -3,6 +3,7 @@
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/FileCopy.h"
+#include "core/LocalPicture.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
 #include "email/HtmlDocument.h"
@@ -88,7 +89,11 @@ void PendingMailFiles::Stage(const QString &html, const QStringList &attachments
         document.setHtml(html);
         for (const HtmlDocument::Picture &picture : HtmlDocument::Pictures(document)) {
             const bool local = picture.Source().startsWith(kLocalPicturePrefix);
-            pictureCopies_ << (local ? CopyOf(QUrl(picture.Source()).toLocalFile(), QStringLiteral("p")) : QString());
+            const QString path = local ? QUrl(picture.Source()).toLocalFile() : QString();
+            // A device or FIFO named as a picture is never opened: only a picture is kept as one.
+            if (local && !LocalPicture::Read(path))
+                throw SqlError(CopyFailure(path, QStringLiteral("不是可读取的图片文件")));
+            pictureCopies_ << (local ? CopyOf(path, QStringLiteral("p")) : QString());
         }
         for (const QString &path : attachments)
             attachmentCopies_ << CopyOf(path, QStringLiteral("a"));

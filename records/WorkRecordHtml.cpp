@@ -1,12 +1,11 @@
 #include "records/WorkRecordHtml.h"
 
 #include "core/CommonFormats.h"
+#include "core/LocalPicture.h"
 #include "records/SafeMarkup.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
-#include <QImageReader>
 #include <QUrl>
 
 namespace {
@@ -31,14 +30,11 @@ QString EmbeddedPictureAddress(const QString &address)
                                                         {"jpg", QStringLiteral("image/jpeg")},
                                                         {"gif", QStringLiteral("image/gif")},
                                                         {"bmp", QStringLiteral("image/bmp")}};
-    const QString path = QUrl(address).toLocalFile();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QString type = typeOfFormat.value(reader.format().toLower());
-    QFile file(path);
-    if (type.isEmpty() || !reader.canRead() || !file.open(QIODevice::ReadOnly))
+    const std::optional<LocalPicture::File> picture = LocalPicture::Read(LocalPicture::PathOf(QUrl(address)));
+    const QString type = picture ? typeOfFormat.value(picture->format) : QString();
+    if (type.isEmpty())
         return QString();
-    return QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(file.readAll().toBase64());
+    return QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(picture->bytes.toBase64());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures and an attachment in a folder of the test's own, and the HTML that shows them.
 
-#include <QBuffer>
+#include "tests/core/PictureFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -25,16 +26,7 @@ public:
 
     QString Path(const QString &name) const { return dir.filePath(name); }
     // A small picture of one colour as PNG bytes.
-    static QByteArray Png(const QColor &colour)
-    {
-        QImage picture(3, 3, QImage::Format_RGB32);
-        picture.fill(colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return png;
-    }
+    static QByteArray Png(const QColor &colour) { return PlainPictureBytes(colour, QSize(3, 3)); }
     // "file:///..." as the editor names a picture inserted from the file; blanks become %20.
     QString Url(const QString &name) const { return QUrl::fromLocalFile(Path(name)).toString(QUrl::FullyEncoded); }
     QString Img(const QString &name) const { return QStringLiteral("<img src=\"%1\" />").arg(Url(name)); }

@@ -1,6 +1,7 @@
 // The inbox window on the embedded database.
 
 #include "core/DataFolder.h"
+#include "core/DocumentResources.h"
 #include "core/IniFileRM.h"
 #include "core/SearchForm.h"
 #include "email/EmailRecForm.h"
@@ -254,7 +255,11 @@ private slots:
         const QImage shown =
             inbox.Browser->document()->resource(QTextDocument::ImageResource, QUrl(data)).value<QImage>();
         QCOMPARE(shown.pixelColor(1, 1), QColor(Qt::blue));
-        QVERIFY(inbox.Browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.cn/t.png"))).isNull());
+        // Shown as missing: an unanswered address would be read by Qt itself.
+        QCOMPARE(inbox.Browser->document()
+                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.cn/t.png")))
+                     .value<QImage>(),
+                 DocumentResources::MissingPicture());
     }
 };
 
