@@ -3,28 +3,17 @@
 
 #include "email/CurlSessionFailure.h"
 #include "email/MailReceiveRun.h"
-#include "LoopbackServer.h"
+#include "Pop3TestMailbox.h"
 #include "tests/core/EmbeddedCommon.h"
 
 #include <QtTest>
 
 namespace {
 
-MailboxRow Mailbox(int id, const QString &host, int port)
-{
-    MailboxRow row;
-    row.id = id;
-    row.email = QStringLiteral("box%1@example.cn").arg(id);
-    row.pop3Addr = host;
-    row.pop3Port = port;
-    row.pop3User = QStringLiteral("u");
-    row.pop3Password = QStringLiteral("p");
-    row.pop3Trust.plainLogin = true;
-    return row;
-}
+const QByteArray kPlainMessage = "From: a@example.cn\r\nSubject: s\r\n\r\nbody\r\n";
 
 // The reason after the notice's "原因:".
-QString Reason(const QString &notice)
+QString NoticeReason(const QString &notice)
 {
     return notice.section(QStringLiteral("原因:"), 1);
 }
@@ -79,18 +68,15 @@ private slots:
         EmbeddedCommon db;
         LoopbackServer server(PELMARK_TEST_POP3_SERVER, serverOptions);
         QVERIFY(server.IsRunning());
-        for (const char *name : {"a1", "a2"}) {
-            QFile file(server.dir.filePath(QString::fromLatin1(name) + QStringLiteral(".eml")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("From: a@example.cn\r\nSubject: s\r\n\r\nbody\r\n");
-        }
+        for (const char *name : {"a1", "a2"})
+            PlacePop3Message(server, QString::fromLatin1(name), kPlainMessage);
         const int port = closedPort ? LoopbackServer::ClosedPort() : server.port;
         const MailReceiveRun::Result result =
-            MailReceiveRun::ReceiveMailboxes(*db.common, {Mailbox(1, QStringLiteral("127.0.0.1"), port)}, {});
+            MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3TestMailbox(1, port)}, {});
         // The mailbox's notice comes first ("没有新邮件" may follow).
         QVERIFY(!result.notices.isEmpty());
         QCOMPARE(result.notices[0].first, QStringLiteral("box1@example.cn邮箱"));
-        const QString reason = Reason(result.notices[0].second);
+        const QString reason = NoticeReason(result.notices[0].second);
         QVERIFY2(StartsInChinese(reason), qPrintable(result.notices[0].second));
     }
 
@@ -107,15 +93,12 @@ private slots:
         EmbeddedCommon db;
         LoopbackServer server(PELMARK_TEST_POP3_SERVER);
         QVERIFY(server.IsRunning());
-        QFile file(server.dir.filePath(QStringLiteral("a1.eml")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("From: a@example.cn\r\nSubject: s\r\n\r\nbody\r\n");
-        file.close();
+        PlacePop3Message(server, QStringLiteral("a1"), kPlainMessage);
         QStringList started;
         MailReceiveRun::Hooks hooks;
         hooks.MailboxStarted = [&started](const QString &caption) { started << caption; };
         const MailReceiveRun::Result result = MailReceiveRun::ReceiveMailboxes(
-            *db.common, {Mailbox(1, address, 110), Mailbox(2, QStringLiteral("127.0.0.1"), server.port)}, hooks);
+            *db.common, {Pop3TestMailbox(1, 110, address), Pop3TestMailbox(2, server.port)}, hooks);
         QVERIFY2(result.notices.isEmpty(), result.notices.isEmpty() ? "" : qPrintable(result.notices[0].second));
         QCOMPARE(result.stored, 1);
         QCOMPARE(started, QStringList{QStringLiteral("正在接收box2@example.cn的邮件 1/1")});

@@ -2,27 +2,14 @@
 // their text, so a session cut before its deletions took effect stores nothing twice.
 
 #include "email/EmailReceiver.h"
-#include "LoopbackServer.h"
+#include "Pop3TestMailbox.h"
 #include "tests/core/EmbeddedCommon.h"
 
 #include <QtTest>
 
 namespace {
 
-MailboxRow Mailbox(int port)
-{
-    MailboxRow row;
-    row.id = 1;
-    row.email = QStringLiteral("box@example.cn");
-    row.pop3Addr = QStringLiteral("127.0.0.1");
-    row.pop3Port = port;
-    row.pop3User = QStringLiteral("u");
-    row.pop3Password = QStringLiteral("p");
-    row.pop3Trust.plainLogin = true;
-    return row;
-}
-
-QByteArray Message(int n, bool withId)
+QByteArray NumberedMessage(int n, bool withId)
 {
     return "From: sender@example.cn\r\nTo: me@example.cn\r\nSubject: mail " + QByteArray::number(n) + "\r\n"
            + (withId ? "Message-ID: <m" + QByteArray::number(n) + "@example.cn>\r\n" : QByteArray())
@@ -30,13 +17,10 @@ QByteArray Message(int n, bool withId)
 }
 
 // The same 30 messages in the folder of the server.
-void Fill(LoopbackServer &server, bool withId)
+void FillThirty(LoopbackServer &server, bool withId)
 {
-    for (int n = 1; n <= 30; ++n) {
-        QFile file(server.dir.filePath(QStringLiteral("n%1.eml").arg(n, 2, 10, QLatin1Char('0'))));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(Message(n, withId));
-    }
+    for (int n = 1; n <= 30; ++n)
+        PlacePop3Message(server, QStringLiteral("n%1").arg(n, 2, 10, QLatin1Char('0')), NumberedMessage(n, withId));
 }
 
 } // namespace
@@ -62,16 +46,16 @@ private slots:
             LoopbackServer cut(PELMARK_TEST_POP3_SERVER,
                                {QStringLiteral("--no-uidl"), QStringLiteral("--cut-after-retr"), QStringLiteral("10")});
             QVERIFY(cut.IsRunning());
-            Fill(cut, withId);
-            EmailReceiver receiver(*db.common, Mailbox(cut.port));
+            FillThirty(cut, withId);
+            EmailReceiver receiver(*db.common, Pop3TestMailbox(1, cut.port));
             QCOMPARE(receiver.ReceiveAll(), EmailReceiver::ReceiveFailed);
             QCOMPARE(receiver.Stored, 10);
         }
         LoopbackServer server(PELMARK_TEST_POP3_SERVER, {QStringLiteral("--no-uidl")});
         QVERIFY(server.IsRunning());
-        Fill(server, withId);
+        FillThirty(server, withId);
         {
-            EmailReceiver receiver(*db.common, Mailbox(server.port));
+            EmailReceiver receiver(*db.common, Pop3TestMailbox(1, server.port));
             QCOMPARE(receiver.ReceiveAll(), 30);
             QCOMPARE(receiver.Stored, 20);
         }
