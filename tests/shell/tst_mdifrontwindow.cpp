@@ -4,16 +4,19 @@
 #include "../core/ModalTestHelper.h"
 #include "MainWindowFixture.h"
 
+#include "contacts/AddrBookForm.h"
 #include "messaging/StatusReportWindow.h"
 #include "records/KnowLedgeFrm.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
+#include "shell/NavigationBar.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QToolBox>
 
 class TestMdiFrontWindow : public QObject, MainWindowFixture
 {
@@ -42,9 +45,21 @@ private slots:
     {
         QFETCH(bool, import);
         Common->ExecSql(QStringLiteral("insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"));
-        QWidget *records = form->OpenFeatureWindow(FeatureWindow::WorkRecords);
-        QVERIFY(records && KnowLedgeFrm);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        // The user works in 客户资料, then opens 工作管理 from its group's header.
+        AddrBookForm->DBGridEh1->setFocus();
         QCoreApplication::processEvents();
+        HostWorkRecordGroupTree(*form);
+        auto *box = form->dxNavBar1->findChild<QToolBox *>();
+        QVERIFY(box);
+        for (int index = 0; index < box->count(); ++index) {
+            if (box->itemText(index) == QStringLiteral("工作管理"))
+                box->setCurrentIndex(index);
+        }
+        QTest::qWait(50);
+        QWidget *records = KnowLedgeFrm.data();
+        QVERIFY(records);
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
         bool dialogShown = false;
         OnModal([&dialogShown](QWidget *modal) {
