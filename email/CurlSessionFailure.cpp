@@ -4,7 +4,7 @@ namespace CurlSession {
 
 namespace {
 
-QString Words(CURLcode code)
+QString FailureWords(CURLcode code)
 {
     switch (code) {
     case CURLE_URL_MALFORMAT:
@@ -35,7 +35,7 @@ QString Words(CURLcode code)
 
 QString FailureReason(CURLcode code, const QString &detail)
 {
-    const QString words = Words(code);
+    const QString words = FailureWords(code);
     return detail.isEmpty() ? words : words + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 

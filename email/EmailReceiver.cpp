@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QDebug>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kReceiveConnectFailed = QStringLiteral("服务器连接失败。\r\n原因:");

@@ -38,12 +38,18 @@ private slots:
     void workRecordsStayInFrontAfterAFileDialog_data()
     {
         QTest::addColumn<bool>("import");
-        QTest::newRow("导出记录") << false;
-        QTest::newRow("导入记录") << true;
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("导出记录") << false << false;
+        QTest::newRow("导入记录") << true << false;
+        QTest::newRow("导出记录, maximized") << false << true;
+        QTest::newRow("导入记录, maximized") << true << true;
     }
     void workRecordsStayInFrontAfterAFileDialog()
     {
         QFETCH(bool, import);
+        QFETCH(bool, maximized);
+        if (maximized)
+            AddrBookForm->parentWidget()->showMaximized();
         Common->ExecSql(QStringLiteral("insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
