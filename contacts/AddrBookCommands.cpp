@@ -8,6 +8,7 @@
 #include "contacts/PrintForm.h"
 #include "core/Common.h"
 #include "core/ListQuery.h"
+#include "core/MenuToolButton.h"
 #include "core/MessageBoxes.h"
 #include "core/SearchForm.h"
 #include "core/WindowOpeners.h"
@@ -100,8 +101,7 @@ void TAddrBookForm::BuildCommandBar()
     connect(groupMenu, &QMenu::aboutToShow, this, &TAddrBookForm::FillGroupMenus);
     dxBarSubItem1 = groupMenu->menuAction();
     ToolBar->addAction(dxBarSubItem1);
-    if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(dxBarSubItem1)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    MenuToolButton::OpenAtClick(*ToolBar, dxBarSubItem1);
     dxBarButton7 = ToolBar->addAction(QStringLiteral(" 发送传真"), this, &TAddrBookForm::dxBarButton7Click);
     Button5 = ToolBar->addAction(QStringLiteral("发送短信"), this, &TAddrBookForm::Button5Click);
     dxBarButton1 = ToolBar->addAction(QStringLiteral("发送语音"), this, &TAddrBookForm::dxBarButton1Click);

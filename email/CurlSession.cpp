@@ -1,5 +1,7 @@
 #include "email/CurlSession.h"
 
+#include "email/CurlSessionFailure.h"
+
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -288,10 +290,8 @@ QString Connection::FailureText(CURLcode code) const
     if (!lastRefusal_.isEmpty())
         return QString::fromUtf8(lastRefusal_);
     if (keepToSession_ && code == CURLE_COULDNT_CONNECT)
-        return QStringLiteral("the connection to the server was lost");
-    if (errorBuffer_[0])
-        return QString::fromUtf8(errorBuffer_);
-    return QString::fromUtf8(curl_easy_strerror(code));
+        return ConnectionLostReason();
+    return FailureReason(code, QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code)));
 }
 
 TrustQuestion Connection::Question(CURLcode code) const

@@ -80,7 +80,8 @@ public:
     bool Refused() const { return !lastRefusal_.isEmpty(); }
     // The last reply line the server sent in the last transfer (a one-line answer's value).
     const QByteArray &LastReply() const { return lastReply_; }
-    // The reason of a failed transfer: the server's refusal when there was one, else libcurl's text.
+    // The reason of a failed transfer: the server's refusal when there was one, else our words
+    // with libcurl's text as their detail.
     QString FailureText(CURLcode code) const;
     // The user's word the failed transfer needed; Kind::None when it failed for another reason.
     TrustQuestion Question(CURLcode code) const;

@@ -1,6 +1,7 @@
 #include "email/EmailMessage.h"
 
 #include "core/Gbk.h"
+#include "email/EncodedWords.h"
 #include "email/GMimeSupport.h"
 
 #include <QFile>
@@ -23,6 +24,20 @@ void AddAddresses(InternetAddressList *list, const QList<MailAddress> &addresses
         internet_address_set_charset(address.get(), "gbk");
         internet_address_list_add(list, address.get());
     }
+}
+
+// GMime writes encoded words longer than the 75 characters mail allows: a subject that needs
+// them is written whole as ours.
+void SetSubject(GMimeMessage *message, const QString &subject)
+{
+    g_mime_message_set_subject(message, subject.toUtf8().constData(), "gbk");
+    const bool plain = std::all_of(subject.begin(), subject.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (plain)
+        return;
+    static constexpr char name[] = "Subject";
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), name);
+    if (header)
+        g_mime_header_set_raw_value(header, " " + EncodedWords::Encode(subject, qsizetype(sizeof(name) - 1)) + "\n");
 }
 
 // "image/png" as its two halves; a type without "/" is taken as its main type of an unknown kind.
@@ -186,7 +201,7 @@ QByteArray EmailMessage::ToMime(QString *error) const
     AddAddresses(g_mime_message_get_reply_to(message.get()), ReplyTo);
     AddAddresses(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), To);
     AddAddresses(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), Cc);
-    g_mime_message_set_subject(message.get(), Subject.toUtf8().constData(), "gbk");
+    SetSubject(message.get(), Subject);
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);
     g_date_time_unref(now);

@@ -4,7 +4,11 @@
 #include "email/ReceivedMailStore.h"
 #include "email/WorkerRun.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -12,6 +16,48 @@ const QString kReceiveConnectFailed = QStringLiteral("服务器连接失败。\r
 const QString kListFailedText = QStringLiteral("获取邮件列表失败");
 const QString kSizeFailedText = QStringLiteral("读取邮件总大小失败");
 const QString kReceiveFailedText = QStringLiteral("邮件接收失败。\r\n原因:");
+
+// Fields a server writes into a message once it was read (the marks of mbox mailboxes).
+bool IsReadMark(const QByteArray &name)
+{
+    static const QByteArray marks[] = {"status", "x-status", "x-uidl", "x-keywords", "x-mozilla-status", "x-mozilla-status2"};
+    return std::find(std::begin(marks), std::end(marks), name) != std::end(marks);
+}
+
+QString Digest(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// A header field: its lower-case name and its lines, folding included.
+struct HeaderField
+{
+    QByteArray name;
+    QByteArray lines;
+};
+
+// The header fields of a message and the offset where its body starts.
+QList<HeaderField> HeaderFields(const QByteArray &text, qsizetype &bodyStart)
+{
+    QList<HeaderField> fields;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArray line = text.mid(at, end - at);
+        if (line.trimmed().isEmpty()) {
+            at = end;
+            break;
+        }
+        if ((line.front() == ' ' || line.front() == '\t') && !fields.isEmpty())
+            fields.last().lines += line;
+        else
+            fields << HeaderField{line.left(line.indexOf(':')).trimmed().toLower(), line};
+        at = end;
+    }
+    bodyStart = at;
+    return fields;
+}
 
 } // namespace
 
@@ -40,6 +86,23 @@ QString EmailReceiver::UidlKey(const QString &uidl)
     return QString::fromLatin1(uidl.toUtf8().toHex());
 }
 
+QString EmailReceiver::MessageKey(const QByteArray &text)
+{
+    qsizetype bodyStart = 0;
+    const QList<HeaderField> fields = HeaderFields(text, bodyStart);
+    QByteArray kept;
+    for (const HeaderField &field : fields) {
+        if (field.name == "message-id") {
+            const QByteArray id = field.lines.mid(field.lines.indexOf(':') + 1).simplified();
+            if (!id.isEmpty())
+                return QStringLiteral("mid:") + Digest(id);
+        }
+        if (!IsReadMark(field.name))
+            kept += field.lines;
+    }
+    return QStringLiteral("sum:") + Digest(kept + text.mid(bodyStart));
+}
+
 int EmailReceiver::ListMessages(QList<Pop3Client::Listing> &messages)
 {
     if (client_->List(messages))
@@ -59,18 +122,53 @@ int EmailReceiver::ListMessages(QList<Pop3Client::Listing> &messages)
     return 0;
 }
 
-bool EmailReceiver::IsStored(const QString &uidl)
+std::optional<EmailReceiver::Outcome> EmailReceiver::Known(const QString &key)
 {
-    // A message known by number only was never kept by id.
-    if (uidl.isEmpty())
-        return false;
-    QSqlQuery query = common_.ExecSql(
-        QStringLiteral("select count(*) from EmailReceiveUidl where MailboxId=? and Uidl=? and UserId=?"),
-        {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
-    return query.next() && query.value(0).toInt() > 0;
+    try {
+        QSqlQuery query = common_.ExecSql(
+            QStringLiteral("select count(*) from EmailReceiveUidl where MailboxId=? and Uidl=? and UserId=?"),
+            {mailboxId_, key, common_.CurrentUserId});
+        if (query.next() && query.value(0).toInt() > 0)
+            return Outcome::Delete;
+        return std::nullopt;
+    } catch (const SqlError &error) {
+        qWarning("mailbox %lld: stored messages not read: %s", mailboxId_, qPrintable(error.Text()));
+        return Outcome::Keep;
+    }
 }
 
-bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
+EmailReceiver::Outcome EmailReceiver::Take(const Pop3Client::Listing &listing, int position, const Hooks &hooks)
+{
+    // A message known by number only is recognised by its text, so it is retrieved first.
+    QString key = listing.uidl.isEmpty() ? QString() : UidlKey(listing.uidl);
+    if (!key.isEmpty()) {
+        if (const std::optional<Outcome> known = Known(key))
+            return *known;
+    }
+    QByteArray text;
+    bool retrieved = false;
+    RunOnWorker([&] { retrieved = client_->Retrieve(listing.number, text); });
+    if (!retrieved) {
+        if (!client_->LastWasRefusal())
+            return Outcome::Failed;
+        if (hooks.Notice)
+            hooks.Notice(QStringLiteral("第%1封邮件接收失败").arg(position));
+        return Outcome::Keep;
+    }
+    if (key.isEmpty()) {
+        key = MessageKey(text);
+        if (const std::optional<Outcome> known = Known(key))
+            return *known;
+    }
+    if (!StoreMessage(text, key))
+        return Outcome::Keep;
+    ++Stored;
+    if (hooks.Stored)
+        hooks.Stored();
+    return Outcome::Delete;
+}
+
+bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &key)
 {
     const std::optional<ReceivedMail> mail = ReceivedMail::Parse(text);
     if (!mail) {
@@ -80,9 +178,8 @@ bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &uidl)
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
         ReceivedMailStore::Store(common_, *mail);
-        if (!uidl.isEmpty())
-            common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
-                            {mailboxId_, UidlKey(uidl), common_.CurrentUserId});
+        common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
+                        {mailboxId_, key, common_.CurrentUserId});
         transaction.Commit();
     } catch (const SqlError &error) {
         ++NotStored;
@@ -122,44 +219,25 @@ int EmailReceiver::ReceiveAll(const Hooks &hooks)
         LastError = kListFailedText;
         return ListFailed;
     }
+    const auto broken = [this] {
+        LastError = kReceiveFailedText + client_->LastError();
+        return ReceiveFailed;
+    };
     const int count = int(messages.size());
     for (int i = 0; i < count; ++i) {
         const Pop3Client::Listing &listing = messages[i];
         if (hooks.Progress)
             hooks.Progress(i + 1, count);
-        const auto fail = [this] {
-            LastError = kReceiveFailedText + client_->LastError();
-            return ReceiveFailed;
-        };
-        bool stored = false;
-        try {
-            stored = IsStored(listing.uidl);
-        } catch (const SqlError &error) {
-            qWarning("mailbox %lld: stored messages not read: %s", mailboxId_, qPrintable(error.Text()));
+        const Outcome outcome = Take(listing, i + 1, hooks);
+        if (outcome == Outcome::Failed)
+            return broken();
+        if (outcome == Outcome::Keep)
             continue;
-        }
-        if (!stored) {
-            QByteArray text;
-            bool retrieved = false;
-            RunOnWorker([&] { retrieved = client_->Retrieve(listing.number, text); });
-            if (!retrieved) {
-                if (!client_->LastWasRefusal())
-                    return fail();
-                if (hooks.Notice)
-                    hooks.Notice(QStringLiteral("第%1封邮件接收失败").arg(i + 1));
-                continue;
-            }
-            if (!StoreMessage(text, listing.uidl))
-                continue;
-            ++Stored;
-            if (hooks.Stored)
-                hooks.Stored();
-        }
         bool deleted = false;
         RunOnWorker([&] { deleted = client_->Delete(listing.number); });
         if (!deleted) {
             if (!client_->LastWasRefusal())
-                return fail();
+                return broken();
             if (hooks.Notice)
                 hooks.Notice(QStringLiteral("第%1封邮件从服务器上删除失败").arg(i + 1));
         }

@@ -2,8 +2,8 @@
 // One mailbox of a receive run: every message retrieved, stored in the inbox and only then
 // deleted on the server. The unique ids of stored messages are kept per mailbox, so a message
 // whose deletion did not happen (a broken connection) is deleted, not stored again, next time.
-// A server without UIDL (it is optional) has its messages numbered from STAT; a message stored
-// but not deleted there comes again with the next run.
+// A server without UIDL (it is optional) has its messages numbered from STAT; there each
+// message is retrieved and known by its Message-ID, or by a digest of its text when it has none.
 // A message that cannot be stored is counted and left on the server. The POP3 commands run on a
 // worker thread; storing runs on the calling (main) thread.
 
@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCommon;
 
@@ -59,14 +60,25 @@ public:
 
     // The stored form of a unique id (POP3 allows 70 characters: 140 digits).
     static QString UidlKey(const QString &uidl);
+    // The stored form of a message from a server without UIDL: "mid:" and a digest of its
+    // Message-ID, else "sum:" and a digest of its text without the status lines some servers
+    // add once a message was read. Neither can be the hexadecimal digits of a unique id.
+    static QString MessageKey(const QByteArray &text);
 
 private:
     // On the worker thread: the messages by unique id, or by number when the server refuses
     // UIDL; 0 or the failure's result.
     int ListMessages(QList<Pop3Client::Listing> &messages);
-    bool IsStored(const QString &uidl);
-    // Parses and stores the message with its unique id in one transaction; false when it cannot.
-    bool StoreMessage(const QByteArray &text, const QString &uidl);
+    // What becomes of a message on the server: Delete once it is stored (now or before), Keep
+    // while it is not, Failed when the connection broke.
+    enum class Outcome { Delete, Keep, Failed };
+    // Delete when the message of key (UidlKey or MessageKey) was stored before, Keep when that
+    // cannot be read, nothing when it is new.
+    std::optional<Outcome> Known(const QString &key);
+    // Retrieves and stores the message at the position (from 1) of the list unless it is known.
+    Outcome Take(const Pop3Client::Listing &listing, int position, const Hooks &hooks);
+    // Parses and stores the message with its key in one transaction; false when it cannot.
+    bool StoreMessage(const QByteArray &text, const QString &key);
 
     TCommon &common_;
     qint64 mailboxId_;

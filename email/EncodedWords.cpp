@@ -1,5 +1,7 @@
 #include "email/EncodedWords.h"
 
+#include "core/Gbk.h"
+
 #include <QList>
 
 #include <optional>
@@ -84,6 +86,17 @@ QByteArray CharsetKey(const QByteArray &charset)
     return (star < 0 ? charset : charset.left(star)).toLower();
 }
 
+// The bytes of the GBK or GB18030 character at `at`: one below 0x81, four when a digit follows
+// the lead byte, else two.
+qsizetype CharacterLength(const QByteArray &bytes, qsizetype at)
+{
+    if (quint8(bytes[at]) < 0x81)
+        return 1;
+    if (at + 1 < bytes.size() && bytes[at + 1] >= '0' && bytes[at + 1] <= '9')
+        return 4;
+    return 2;
+}
+
 } // namespace
 
 QByteArray MergeAdjacent(const QByteArray &raw)
@@ -119,6 +132,35 @@ QByteArray MergeAdjacent(const QByteArray &raw)
         copied = run.last().end;
     }
     return merged + raw.mid(copied);
+}
+
+QByteArray Encode(const QString &text, qsizetype nameLength)
+{
+    QByteArray charset;
+    const QByteArray bytes = Gbk::EncodeWhole(text, &charset);
+    const QByteArray open = "=?" + charset + "?B?";
+    const auto wordLength = [&open](qsizetype length) { return open.size() + (length + 2) / 3 * 4 + 2; };
+    // "Name: " stands before the first word, a blank before each later one.
+    qsizetype room = qMin(MaxWordLength, MaxLineLength - nameLength - 2);
+    QByteArray folded;
+    qsizetype wordStart = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end == wordStart)
+            return;
+        if (!folded.isEmpty())
+            folded += "\r\n ";
+        folded += open + bytes.mid(wordStart, end - wordStart).toBase64() + "?=";
+        wordStart = end;
+        room = qMin(MaxWordLength, MaxLineLength - 1);
+    };
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype next = qMin(bytes.size(), at + CharacterLength(bytes, at));
+        if (at > wordStart && wordLength(next - wordStart) > room)
+            flush(at);
+        at = next;
+    }
+    flush(bytes.size());
+    return folded;
 }
 
 } // namespace EncodedWords

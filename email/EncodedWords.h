@@ -1,9 +1,11 @@
 #pragma once
 // Encoded words of a raw header text ("=?gbk?B?xOO6ww==?="). Senders split long texts into
 // several words, often in the middle of a multi-byte character and with base64 padding inside;
-// the words of one charset that follow each other belong together as one byte string.
+// the words of one charset that follow each other belong together as one byte string. Ours are
+// written whole: no word longer than 75 characters, no character split, one word a line.
 
 #include <QByteArray>
+#include <QString>
 
 namespace EncodedWords {
 
@@ -11,5 +13,14 @@ namespace EncodedWords {
 // folding between them) written as one base64 word of their joined bytes. Anything else stays
 // byte for byte.
 QByteArray MergeAdjacent(const QByteArray &raw);
+
+// The longest an encoded word may be, and a header line that holds one.
+constexpr qsizetype MaxWordLength = 75;
+constexpr qsizetype MaxLineLength = 76;
+
+// The text as the value of a header field named nameLength characters: base64 words of GBK
+// (GB18030 when GBK cannot hold a character), folded with CRLF and a blank before each word
+// after the first, every line within MaxLineLength counting "Name: " on the first.
+QByteArray Encode(const QString &text, qsizetype nameLength);
 
 } // namespace EncodedWords

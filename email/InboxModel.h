@@ -1,5 +1,5 @@
 #pragma once
-// The inbox grid over its list dataset: 选择 (a tick), 发件人姓名, 标题, 附件 (a mark when the mail
+// The inbox grid over its list dataset: 选择 (a tick), 发件人姓名, 标题, 附件 (a paperclip when the mail
 // has attachments), 发件人Email, 发件人单位, 收件人, 发送时间; unread mail in red bold. Keys, blobs
 // and owners never show.
 

@@ -22,8 +22,19 @@ QPointer<TProgressForm> receiveProgress;
 
 } // namespace
 
-Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, const Hooks &hooks)
+QList<MailboxRow> WithPop3Server(const QList<MailboxRow> &mailboxes)
 {
+    QList<MailboxRow> kept;
+    for (const MailboxRow &mailbox : mailboxes) {
+        if (!mailbox.pop3Addr.trimmed().isEmpty())
+            kept << mailbox;
+    }
+    return kept;
+}
+
+Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &all, const Hooks &hooks)
+{
+    const QList<MailboxRow> mailboxes = WithPop3Server(all);
     Result result;
     int notStored = 0;
     QString notStoredReason;
@@ -82,7 +93,7 @@ bool ReceiveAllMail(TCommon &common)
     }
     QList<MailboxRow> mailboxes;
     try {
-        mailboxes = MailSettings(common).EnabledMailboxes();
+        mailboxes = WithPop3Server(MailSettings(common).EnabledMailboxes());
     } catch (const SqlError &error) {
         ShowError(nullptr, MailTexts::QueryFailed + error.Text());
         return false;

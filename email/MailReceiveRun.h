@@ -40,9 +40,13 @@ inline const QString NotStoredTitle = QStringLiteral("邮件保存失败");
 inline const QString UnreadableTitle = QStringLiteral("邮件无法解析");
 inline const QString NoNewMailText = QStringLiteral("没有新邮件");
 
+// The mailboxes with a POP3 server: one without an address is not tried.
+QList<MailboxRow> WithPop3Server(const QList<MailboxRow> &mailboxes);
+
+// Receives the mailboxes given, those WithPop3Server only.
 Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &mailboxes, const Hooks &hooks);
 
-// The command: false when refused (a run is active, or no enabled mailbox).
+// The command: false when refused (a run is active, or no enabled mailbox with a POP3 server).
 bool ReceiveAllMail(TCommon &common);
 
 } // namespace MailReceiveRun

@@ -1,5 +1,7 @@
 #include "email/Pop3Client.h"
 
+#include "email/CurlSessionFailure.h"
+
 namespace {
 
 constexpr int Pop3sPort = 995;
@@ -37,7 +39,7 @@ bool Pop3Client::Perform(const QByteArray &path, const char *command, bool noBod
     CURL *curl = connection_->Prepare(endpoint, path, abort_);
     if (!curl) {
         failure_ = Failure::Connecting;
-        error_ = QStringLiteral("libcurl could not start a transfer");
+        error_ = CurlSession::NotStartedReason();
         return false;
     }
     if (command)

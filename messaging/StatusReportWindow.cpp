@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -94,7 +95,10 @@ void TStatusReport::BuildControls()
     // The columns fill the width: the last one takes what the others leave.
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGridEh1, 1);
-    auto *model = new GridColumnsModel(Columns(*DBGridEh1), this);
+    const QList<GridColumn> columns = Columns(*DBGridEh1);
+    for (const GridColumn &column : columns)
+        columnsWidth_ += column.width;
+    auto *model = new GridColumnsModel(columns, this);
     model->setSourceModel(&StatusReportQue);
     ShowGridColumns(*DBGridEh1, *model);
     FollowCurrentRecord(*DBGridEh1, *model, StatusReportQue);
@@ -103,6 +107,14 @@ void TStatusReport::BuildControls()
     connect(Button2, &QPushButton::clicked, this, &TStatusReport::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TStatusReport::ResendReport);
     connect(ComboBox1, &QComboBox::activated, this, &TStatusReport::ComboBox1Change);
+}
+
+QSize TStatusReport::sizeHint() const
+{
+    const QSize laidOut = QWidget::sizeHint();
+    const int grid = columnsWidth_ + DBGridEh1->verticalHeader()->sizeHint().width() + 2 * DBGridEh1->frameWidth()
+                     + DBGridEh1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGridEh1);
+    return {qMax(laidOut.width(), grid), laidOut.height()};
 }
 
 void TStatusReport::FilterByBusiness(int kind)

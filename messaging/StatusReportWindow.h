@@ -22,6 +22,9 @@ public:
     explicit TStatusReport(QWidget *parent = nullptr);
     ~TStatusReport() override;
 
+    // Wide enough for every column at its width: the MDI area opens the window at this size.
+    QSize sizeHint() const override;
+
     void FilterByBusiness(int kind);
     void ResendReport();
 
@@ -44,6 +47,8 @@ protected:
 
 private:
     void BuildControls();
+    // The widths of the grid's columns together.
+    int columnsWidth_ = 0;
     // Inform as a function, for the error guard.
     std::function<void(const QString &)> Tell();
 };

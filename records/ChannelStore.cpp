@@ -13,6 +13,11 @@ QString DeleteQuestion(const QString &name)
            + QStringLiteral("] 频道？\r\n注意：频道删除的同时，该频道下的所有子频道也将一并删除！");
 }
 
+QString DeleteOneQuestion(const QString &name)
+{
+    return QStringLiteral("是否确定要删除 [") + name + QStringLiteral("] 频道？");
+}
+
 bool MayChange(const ChannelUser &user, const QString &channelUserId)
 {
     if (user.administrator || channelUserId.isEmpty())
@@ -79,27 +84,48 @@ int Insert(TCommon &common, const QString &ownerId, const ChannelRow &row)
     return query.lastInsertId().toInt();
 }
 
+namespace {
+
+// ChannelRules::NotAllowed when the stored owner of the channel is not the user's to change.
+QString OwnerProblem(TCommon &common, const ChannelUser &user, int id)
+{
+    QSqlQuery owner = common.ExecSql(QStringLiteral("select UserId from CorpWeb where 编号=?"), {id});
+    return owner.next() && !ChannelRules::MayChange(user, owner.value(0).toString()) ? ChannelRules::NotAllowed : QString();
+}
+
+} // namespace
+
 QString Update(TCommon &common, const ChannelUser &user, const ChannelRow &row)
 {
-    QSqlQuery owner = common.ExecSql(QStringLiteral("select UserId from CorpWeb where 编号=?"), {row.id});
-    if (owner.next() && !ChannelRules::MayChange(user, owner.value(0).toString()))
-        return ChannelRules::NotAllowed;
+    const QString problem = OwnerProblem(common, user, row.id);
+    if (!problem.isEmpty())
+        return problem;
     common.ExecSql(QStringLiteral("update CorpWeb set 父级编号=?, 频道名称=?, 频道网址=? where 编号=?"),
                    {row.parentId, row.name, row.address, row.id});
+    return QString();
+}
+
+QString SubtreeProblem(const QList<ChannelRow> &rows, const ChannelUser &user, int id)
+{
+    const QList<int> ids = SubtreeIds(rows, id);
+    for (const ChannelRow &row : rows) {
+        if (ids.contains(row.id) && !ChannelRules::MayChange(user, row.userId))
+            return ChannelRules::NotAllowed;
+    }
     return QString();
 }
 
 QString Delete(TCommon &common, const ChannelUser &user, int id)
 {
     const QList<ChannelRow> rows = All(common);
+    const QString problem = SubtreeProblem(rows, user, id);
+    if (!problem.isEmpty())
+        return problem;
     const QList<int> ids = SubtreeIds(rows, id);
     QVariantList values;
     for (const ChannelRow &row : rows) {
-        if (!ids.contains(row.id))
-            continue;
-        if (!ChannelRules::MayChange(user, row.userId))
-            return ChannelRules::NotAllowed;
-        values << row.id;
+        if (ids.contains(row.id))
+            values << row.id;
     }
     if (values.isEmpty())
         return QString();
@@ -107,6 +133,15 @@ QString Delete(TCommon &common, const ChannelUser &user, int id)
     common.ExecSql(QStringLiteral("delete from CorpWeb where 编号 in(%1)")
                        .arg(QStringList(values.size(), QStringLiteral("?")).join(u',')),
                    values);
+    return QString();
+}
+
+QString DeleteOne(TCommon &common, const ChannelUser &user, int id)
+{
+    const QString problem = OwnerProblem(common, user, id);
+    if (!problem.isEmpty())
+        return problem;
+    common.ExecSql(QStringLiteral("delete from CorpWeb where 编号=?"), {id});
     return QString();
 }
 

@@ -29,6 +29,8 @@ inline const QString NotAllowed = QStringLiteral("其他用户的频道不能修
 
 // The question before a channel goes with its sub-channels.
 QString DeleteQuestion(const QString &name);
+// The question before one channel goes alone.
+QString DeleteOneQuestion(const QString &name);
 // Whether the user may change or delete a channel owned by channelUserId (empty: shared).
 bool MayChange(const ChannelUser &user, const QString &channelUserId);
 
@@ -50,9 +52,15 @@ int Insert(TCommon &common, const QString &ownerId, const ChannelRow &row);
 // Name, address and parent of row.id. ChannelRules::NotAllowed when the user may not change
 // it, else empty. Throws SqlError.
 QString Update(TCommon &common, const ChannelUser &user, const ChannelRow &row);
+// ChannelRules::NotAllowed when the user may not change the channel or one below it, else
+// empty: asked before the user is.
+QString SubtreeProblem(const QList<ChannelRow> &rows, const ChannelUser &user, int id);
 // Deletes the channel with every channel below it in one transaction; ChannelRules::NotAllowed
 // when the user may not change one of them (then nothing is deleted), else empty. Throws SqlError.
 QString Delete(TCommon &common, const ChannelUser &user, int id);
+// Deletes the channel alone: the channels below it stay (the tree shows them at the top level).
+// ChannelRules::NotAllowed when the user may not change it, else empty. Throws SqlError.
+QString DeleteOne(TCommon &common, const ChannelUser &user, int id);
 // Removes the user's channels left with neither name nor address. Throws SqlError.
 void RemoveEmpty(TCommon &common, const QString &userId);
 

@@ -179,11 +179,16 @@ void TCorpWebMgr::Button2Click()
     const int row = DBGridEh1->currentIndex().row();
     if (row < 0 || row >= rows_.size())
         return;
-    if (!Confirm(ChannelRules::DeleteQuestion(rows_[row].name)))
+    // The right is checked before the question: a refusal after a yes would waste the answer.
+    if (!ChannelRules::MayChange(User(), rows_[row].userId)) {
+        Inform(ChannelRules::NotAllowed);
+        return;
+    }
+    if (!Confirm(ChannelRules::DeleteOneQuestion(rows_[row].name)))
         return;
     QString problem;
     try {
-        problem = ChannelStore::Delete(common_, User(), rows_[row].id);
+        problem = ChannelStore::DeleteOne(common_, User(), rows_[row].id);
     } catch (const SqlError &error) {
         problem = QStringLiteral("删除失败，原因：") + error.Text();
     }

@@ -160,7 +160,15 @@ void TCorpWebTree::ToolButton10Click()
 void TCorpWebTree::ToolButton11Click()
 {
     const ChannelRow *current = Find(ChannelItems::Chosen(*dxDBTreeView4));
-    if (!current || !Confirm(ChannelRules::DeleteQuestion(current->name)))
+    if (!current)
+        return;
+    // The right is checked before the question: a refusal after a yes would waste the answer.
+    const QString problem = ChannelStore::SubtreeProblem(treeRows_, User(), current->id);
+    if (!problem.isEmpty()) {
+        Inform(problem);
+        return;
+    }
+    if (!Confirm(ChannelRules::DeleteQuestion(current->name)))
         return;
     const int id = current->id;
     Reported([&] { return ChannelStore::Delete(common_, User(), id); }, QStringLiteral("删除失败，原因："));

@@ -5,6 +5,7 @@
 #include "core/DataFolder.h"
 #include "core/Gbk.h"
 #include "core/ListQuery.h"
+#include "core/MenuToolButton.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
 #include "core/SaveFileName.h"
@@ -34,7 +35,6 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 QPointer<TKnowLedgeFrm> KnowLedgeFrm;
@@ -179,8 +179,7 @@ void TKnowLedgeFrm::BuildCommands()
     FileMenu->addAction(QStringLiteral("发送邮件"), this, &TKnowLedgeFrm::SendMailClick);
     QAction *files = FileMenu->menuAction();
     bar->insertAction(ExportAction(), files);
-    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(files)))
-        button->setPopupMode(QToolButton::InstantPopup);
+    MenuToolButton::OpenAtClick(*bar, files);
     // The export and the hand-over are the grid's pop-up commands here.
     bar->removeAction(ExportAction());
     for (QAction *action : bar->actions()) {

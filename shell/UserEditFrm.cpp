@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -169,8 +170,21 @@ void TUserEditFrm::LoadLines()
     }
     DBLookupComboBox1->setModel(model);
     DBLookupComboBox1->setModelColumn(LinePhoneColumn);
+    FitLineColumns();
     // A line that no longer exists shows as none, and is stored so.
     DBLookupComboBox1->setCurrentIndex(current);
+}
+
+// The list drops down as wide as its columns, each wide enough for its title and values: the
+// chooser itself is narrower.
+void TUserEditFrm::FitLineColumns()
+{
+    auto *view = static_cast<QTableView *>(DBLookupComboBox1->view());
+    view->resizeColumnsToContents();
+    int width = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        width += view->columnWidth(column);
+    view->setMinimumWidth(width);
 }
 
 void TUserEditFrm::Button3Click()

@@ -55,6 +55,7 @@ private:
     QWidget *BuildVisibilityPage();
     QWidget *BuildLinePage();
     void LoadLines();
+    void FitLineColumns();
     void WriteVisibility();
     void Refuse(const UserFieldCheck &check);
 

@@ -151,7 +151,7 @@ private slots:
 
     // UIDL is optional: a server that refuses it has its messages numbered from STAT, each stored
     // before it is deleted. A refused store leaves its message on the server; a connection cut
-    // after two messages leaves all three (no QUIT), the two stored ones coming again next time;
+    // after two messages leaves all three (no QUIT), the two stored ones known next time;
     // a refused LIST of the mailbox ends it before any message.
     void serverWithoutUidl_data()
     {
@@ -197,7 +197,8 @@ private slots:
         QCOMPARE(Subjects().size(), stored);
         for (const QString &subject : Subjects())
             QVERIFY(subjects.contains(subject));
-        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailReceiveUidl")), QStringList({QStringLiteral("0")}));
+        // Each stored message is known by its text, so that a next session does not store it again.
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailReceiveUidl")), QStringList({QString::number(stored)}));
     }
 
     // "没有新邮件" only when nothing came: not beside the notice of a mailbox that was cut off

@@ -96,6 +96,28 @@ private slots:
         QCOMPARE(db.Ids(), QStringLiteral("4,5"));
     }
 
+    // One channel goes alone: what stood below it stays, whoever owns it.
+    void deleteOneLeavesTheSubChannels_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("shared above carol's") << 1 << false << QString() << "2,3,4,5,6";
+        QTest::newRow("own") << 2 << false << QString() << "1,3,4,5,6";
+        QTest::newRow("carol's") << 6 << false << ChannelRules::NotAllowed << "1,2,3,4,5,6";
+        QTest::newRow("carol's, administrator") << 6 << true << QString() << "1,2,3,4,5";
+    }
+    void deleteOneLeavesTheSubChannels()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, administrator);
+        ChannelTestDatabase db;
+        db.Run(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, UserId) values (6, 1, '她的', 'carol')"));
+        QTEST(ChannelStore::DeleteOne(*db.common, administrator ? Admin : Bob, id), "problem");
+        QTEST(db.Ids(), "left");
+    }
+
     void parentChoicesLeaveOutTheSubtree()
     {
         ChannelTestDatabase db;

@@ -25,11 +25,16 @@ class QuietCorpWebMgr : public TCorpWebMgr
 public:
     using TCorpWebMgr::TCorpWebMgr;
     QStringList told;
+    QStringList asked;
     bool answer = true;
 
 protected:
     void Inform(const QString &text) override { told << text; }
-    bool Confirm(const QString &) override { return answer; }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return answer;
+    }
 };
 
 class QuietCorpWebEdit : public TCorpWebEdit
@@ -48,12 +53,17 @@ class QuietCorpWebTree : public TCorpWebTree
 public:
     using TCorpWebTree::TCorpWebTree;
     QStringList told;
+    QStringList asked;
     bool answer = true;
     std::function<bool(QDialog &)> fill = [](QDialog &) { return false; };
 
 protected:
     void Inform(const QString &text) override { told << text; }
-    bool Confirm(const QString &) override { return answer; }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return answer;
+    }
     bool RunDialog(QDialog &dialog) override { return fill(dialog); }
 };
 
@@ -178,23 +188,60 @@ private slots:
         QCOMPARE(db.Column(QStringLiteral("select count(*) from CorpWeb where 编号 > 5")), QStringList{rowsAfter});
     }
 
-    void managerDeleteTakesSubChannelsAlsoOfShared()
+    // 删除 takes the current row only: its sub-channels stay, listed in the manager and at the top
+    // of the tree, also another user's channel under a shared one.
+    void managerDeletesOnlyTheCurrentRow()
     {
         ChannelTestDatabase db;
+        db.Run(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, 频道网址, UserId) values (6, 1, '她的', 'http://h/', 'carol')"));
         QuietCorpWebMgr manager(*db.common);
         manager.DBGridEh1->selectRow(ManagerRowOf(manager, 2));
         manager.answer = false;
         manager.Button2Click();
-        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5"));
+        QCOMPARE(manager.asked, QStringList{QStringLiteral("是否确定要删除 [销售] 频道？")});
+        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5,6"));
         manager.answer = true;
         manager.Button2Click();
-        QCOMPARE(db.Ids(), QStringLiteral("1,4,5"));
-        QCOMPARE(manager.Rows().size(), 2);
+        QCOMPARE(db.Ids(), QStringLiteral("1,3,4,5,6"));
+        QVERIFY(ManagerRowOf(manager, 3) >= 0);
         manager.DBGridEh1->selectRow(ManagerRowOf(manager, 1));
         manager.Button2Click();
-        QCOMPARE(db.Ids(), QStringLiteral("4,5"));
-        QCOMPARE(manager.Rows().size(), 1);
+        QCOMPARE(db.Ids(), QStringLiteral("3,4,5,6"));
+        QCOMPARE(manager.Rows().size(), 2);
         QVERIFY(manager.told.isEmpty());
+
+        QuietCorpWebTree tree(*db.common);
+        tree.Load();
+        QCOMPARE(TreeCaptions(*tree.dxDBTreeView4), (QStringList{"私人", "我的", "她的", "华东"}));
+    }
+
+    // Deleting a subtree that holds another user's channel is refused before any question.
+    void treeChecksTheRightBeforeAsking_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("another user's") << 4 << false << false;
+        QTest::newRow("his under a shared one") << 1 << false << false;
+        QTest::newRow("administrator") << 1 << true << true;
+        QTest::newRow("own") << 2 << false << true;
+    }
+    void treeChecksTheRightBeforeAsking()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, administrator);
+        QFETCH(bool, allowed);
+        ChannelTestDatabase db;
+        db.Run(QStringLiteral("insert into CorpWeb (编号, 父级编号, 频道名称, 频道网址, UserId) values (6, 1, '她的', 'http://h/', 'carol')"));
+        db.common->IsAdmin = administrator;
+        QuietCorpWebTree tree(*db.common);
+        tree.Load();
+        tree.answer = false;
+        QVERIFY(tree.SelectChannel(id));
+        tree.ToolButton11Click();
+        QCOMPARE(tree.asked.size(), allowed ? 1 : 0);
+        QCOMPARE(tree.told, allowed ? QStringList() : QStringList{ChannelRules::NotAllowed});
+        QCOMPARE(db.Ids(), QStringLiteral("1,2,3,4,5,6"));
     }
 
     void managerTellsADatabaseError()
