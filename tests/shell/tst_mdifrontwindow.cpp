@@ -12,6 +12,8 @@
 #include "shell/NavigationBar.h"
 
 #include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -39,15 +41,20 @@ private slots:
     {
         QTest::addColumn<bool>("import");
         QTest::addColumn<bool>("maximized");
-        QTest::newRow("导出记录") << false << false;
-        QTest::newRow("导入记录") << true << false;
-        QTest::newRow("导出记录, maximized") << false << true;
-        QTest::newRow("导入记录, maximized") << true << true;
+        QTest::addColumn<bool>("chosen");
+        for (bool chosen : {false, true}) {
+            const char *how = chosen ? ", file chosen" : ", cancelled";
+            QTest::addRow("导出记录%s", how) << false << false << chosen;
+            QTest::addRow("导入记录%s", how) << true << false << chosen;
+            QTest::addRow("导出记录, maximized%s", how) << false << true << chosen;
+            QTest::addRow("导入记录, maximized%s", how) << true << true << chosen;
+        }
     }
     void workRecordsStayInFrontAfterAFileDialog()
     {
         QFETCH(bool, import);
         QFETCH(bool, maximized);
+        QFETCH(bool, chosen);
         if (maximized)
             AddrBookForm->parentWidget()->showMaximized();
         Common->ExecSql(QStringLiteral("insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"));
@@ -67,10 +74,35 @@ private slots:
         QWidget *records = KnowLedgeFrm.data();
         QVERIFY(records);
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
+        // The user clicks a record first.
+        auto *grid = records->findChild<QTableView *>();
+        QVERIFY(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
         bool dialogShown = false;
-        OnModal([&dialogShown](QWidget *modal) {
-            dialogShown = qobject_cast<QFileDialog *>(modal) != nullptr;
-            modal->close();
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("records.csv"));
+        if (import) {
+            QFile csv(file);
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            csv.write("ID,Question\r\n");
+        }
+        // The user picks a file; the boxes after the run are closed as they come.
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, qApp, [] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (box && !qobject_cast<QFileDialog *>(box))
+                box->close();
+        });
+        boxes.start(20);
+        OnModal([&dialogShown, &file, chosen](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            dialogShown = dialog != nullptr;
+            if (dialog && chosen) {
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else {
+                modal->close();
+            }
         });
         if (import)
             KnowLedgeFrm->ImportClick();
