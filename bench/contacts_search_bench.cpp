@@ -1,0 +1,116 @@
+// Times a name search of the contact list on the contacts of a CSV file (a million for the
+// figures), in the table's own order and sorted by 姓名: what the window runs for it (the count
+// and the first page of the view, ContactListState::LoadContacts), the mean of a few repetitions
+// after an untimed one. Beside it the least work through the sqlite3 C API on the program's own
+// connection: one select of the view's rows with the same filter in the same order, stepped to
+// the end with every value read (a search has to test every row and a sort to see every match),
+// and one count of the same filter, a bare scan.
+// The bench runs on one CPU (BenchShell::StayOnThisCpu), so both sides of each ratio come from it.
+//
+// Usage: contacts_search_bench CONTACTS_UTF8.csv [TEXT ...]
+// The texts searched for default to ones that find 0, 159, 1,435 and 10,109 of make_contacts.py's
+// million contacts.
+
+#include "BenchShell.h"
+#include "BenchSqlite.h"
+
+#include "contacts/ContactFilter.h"
+#include "contacts/ContactListModel.h"
+#include "contacts/ContactListState.h"
+#include "core/Common.h"
+#include "db/PinyinInitials.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <cstdio>
+
+namespace {
+
+using BenchShell::Seconds;
+
+constexpr int Repetitions = 3;
+
+// The mean seconds of the action over the repetitions, after one untimed round.
+double MeanSeconds(const std::function<void()> &action)
+{
+    double total = 0;
+    for (int i = 0; i <= Repetitions; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        if (i > 0)
+            total += Seconds(clock);
+    }
+    return total / Repetitions;
+}
+
+void PrintRatio(const QString &what, int rows, double seconds, double least, const char *leastName)
+{
+    std::printf("%-44s %7d rows %8.4f s   %-14s %8.4f s   %.2fx\n", qPrintable(what), rows, seconds, leastName, least,
+                least > 0 ? seconds / least : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int cpu = BenchShell::StayOnThisCpu();
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: contacts_search_bench CONTACTS_UTF8.csv [TEXT ...]\n");
+        return 2;
+    }
+    QStringList texts = arguments.mid(2);
+    if (texts.isEmpty())
+        texts = {QStringLiteral("欧阳"), QStringLiteral("张伟"), QStringLiteral("zw"), QStringLiteral("王")};
+    QTemporaryDir home;
+    BenchShell::UseDataFolder(home);
+    TCommon common;
+    if (!BenchShell::LogInAdministrator(common))
+        return 1;
+    const QString database = home.path() + QStringLiteral("/PELMARK.db");
+    if (BenchShell::ImportContacts(database, arguments[1]) < 0)
+        return 1;
+    // The initials the program keeps on import.
+    common.ExecSql(QStringLiteral("update addrbook set ") + NamePinyinColumn + QStringLiteral("=f_GetPy(姓名)"));
+
+    bool same = true;
+    for (const bool sorted : {false, true}) {
+        ContactListModel model;
+        ContactListState state(common, model);
+        if (sorted) {
+            // A title click on 姓名 before the search, as the window does it.
+            if (!state.LoadContacts().isEmpty())
+                return 1;
+            model.SortBy(model.FieldIndex(QStringLiteral("姓名")), false);
+        }
+        for (const QString &text : texts) {
+            state.ExtraCondition = ContactNameCondition(common.Dialect(), text);
+            QString error;
+            const double seconds = MeanSeconds([&] { error = state.LoadContacts(); });
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            const int found = model.RecordCount();
+            BenchSqlite::Statement rows(common.Database(), QStringLiteral("select * from addrbook\n") + model.Filter() + model.Order());
+            BenchSqlite::Statement count(common.Database(),
+                                         QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(model.Filter()));
+            int stepped = 0;
+            const double rowsSeconds = MeanSeconds([&] { stepped = rows.Run(); });
+            const double countSeconds = MeanSeconds([&] { count.Run(); });
+            same = same && stepped == found;
+            const QString what = QStringLiteral("search %1%2").arg(text, sorted ? QStringLiteral(", sorted by 姓名") : QString());
+            PrintRatio(what, found, seconds, rowsSeconds, "sorted rows");
+            PrintRatio(what, found, seconds, countSeconds, "count (scan)");
+        }
+    }
+    std::printf("the window's counts are the rows of the C API's select: %s\n", same ? "yes" : "no");
+    std::printf("bench on CPU %d\n", cpu);
+    return same ? 0 : 1;
+}
