@@ -4,7 +4,7 @@
 // after an untimed one. Beside it the least work through the sqlite3 C API on the program's own
 // connection: one select of the view's rows with the same filter in the same order, stepped to
 // the end with every value read (a search has to test every row and a sort to see every match),
-// and one count of the same filter, a bare scan.
+// and one count of the same filter, a bare scan. The three take turns within each repetition.
 // The bench runs on one CPU (BenchShell::StayOnThisCpu), so both sides of each ratio come from it.
 //
 // Usage: contacts_search_bench CONTACTS_UTF8.csv [TEXT ...]
@@ -18,7 +18,6 @@
 #include "contacts/ContactListModel.h"
 #include "contacts/ContactListState.h"
 #include "core/Common.h"
-#include "db/PinyinInitials.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,20 +31,25 @@ namespace {
 
 using BenchShell::Seconds;
 
-constexpr int Repetitions = 3;
+constexpr int Repetitions = 5;
 
-// The mean seconds of the action over the repetitions, after one untimed round.
-double MeanSeconds(const std::function<void()> &action)
+// The mean seconds of each action over the repetitions, after one untimed round. The actions take
+// turns within each round, so that a load that comes and goes on the machine weighs on each alike.
+QList<double> MeanSeconds(const QList<std::function<void()>> &actions)
 {
-    double total = 0;
+    QList<double> totals(actions.size(), 0.0);
     for (int i = 0; i <= Repetitions; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        action();
-        if (i > 0)
-            total += Seconds(clock);
+        for (qsizetype a = 0; a < actions.size(); ++a) {
+            QElapsedTimer clock;
+            clock.start();
+            actions[a]();
+            if (i > 0)
+                totals[a] += Seconds(clock);
+        }
     }
-    return total / Repetitions;
+    for (double &total : totals)
+        total /= Repetitions;
+    return totals;
 }
 
 void PrintRatio(const QString &what, int rows, double seconds, double least, const char *leastName)
@@ -71,13 +75,8 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     BenchShell::UseDataFolder(home);
     TCommon common;
-    if (!BenchShell::LogInAdministrator(common))
+    if (BenchShell::LogInWithContacts(common, home, arguments[1], true).isEmpty())
         return 1;
-    const QString database = home.path() + QStringLiteral("/PELMARK.db");
-    if (BenchShell::ImportContacts(database, arguments[1]) < 0)
-        return 1;
-    // The initials the program keeps on import.
-    common.ExecSql(QStringLiteral("update addrbook set ") + NamePinyinColumn + QStringLiteral("=f_GetPy(姓名)"));
 
     bool same = true;
     for (const bool sorted : {false, true}) {
@@ -92,22 +91,22 @@ int main(int argc, char *argv[])
         for (const QString &text : texts) {
             state.ExtraCondition = ContactNameCondition(common.Dialect(), text);
             QString error;
-            const double seconds = MeanSeconds([&] { error = state.LoadContacts(); });
+            BenchSqlite::Statement rows(common.Database(), QStringLiteral("select * from addrbook\n") + state.BuildContactFilter()
+                                                               + model.Order());
+            BenchSqlite::Statement count(common.Database(), QStringLiteral("select count(*) from addrbook\n")
+                                                                + ContactCountFilter(state.BuildContactFilter()));
+            int stepped = 0;
+            const QList<double> seconds = MeanSeconds({[&] { error = state.LoadContacts(); }, [&] { stepped = rows.Run(); },
+                                                       [&] { count.Run(); }});
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
             const int found = model.RecordCount();
-            BenchSqlite::Statement rows(common.Database(), QStringLiteral("select * from addrbook\n") + model.Filter() + model.Order());
-            BenchSqlite::Statement count(common.Database(),
-                                         QStringLiteral("select count(*) from addrbook\n") + ContactCountFilter(model.Filter()));
-            int stepped = 0;
-            const double rowsSeconds = MeanSeconds([&] { stepped = rows.Run(); });
-            const double countSeconds = MeanSeconds([&] { count.Run(); });
             same = same && stepped == found;
             const QString what = QStringLiteral("search %1%2").arg(text, sorted ? QStringLiteral(", sorted by 姓名") : QString());
-            PrintRatio(what, found, seconds, rowsSeconds, "sorted rows");
-            PrintRatio(what, found, seconds, countSeconds, "count (scan)");
+            PrintRatio(what, found, seconds[0], seconds[1], "rows in order");
+            PrintRatio(what, found, seconds[0], seconds[2], "count (scan)");
         }
     }
     std::printf("the window's counts are the rows of the C API's select: %s\n", same ? "yes" : "no");
