@@ -187,8 +187,8 @@ QVector<ContactListModel::StoredRow> ContactListModel::ReadFirstMatchesInKeyOrde
     const QVector<StoredRow> rows = ReadRows(0);
     count_ = int(rows.size());
     if (count_ == PageSize) {
-        QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select count(*) from addrbook\n") + filter_ + QStringLiteral(" and 编号>?"),
-                                       {rows.last().value(keySource_)});
+        const QString sql = QStringLiteral("select count(*) from addrbook\n") + filter_ + QStringLiteral(" and 编号>?");
+        QSqlQuery query = ForwardQuery(*common_, sql, {rows.last().value(keySource_)});
         count_ += query.next() ? query.value(0).toInt() : 0;
     }
     return rows;
@@ -214,8 +214,8 @@ QVector<ContactListModel::StoredRow> ContactListModel::ReadRowsOfKeys(const QLis
 {
     if (keys.isEmpty())
         return {};
-    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select * from addrbook where 编号 in (") + SqlLiteral::NumberList(keys)
-                                                 + QLatin1Char(')'));
+    QSqlQuery query = ForwardQuery(
+        *common_, QStringLiteral("select * from addrbook where 编号 in (") + SqlLiteral::NumberList(keys) + QLatin1Char(')'));
     const int columns = query.record().count();
     QHash<qint64, StoredRow> byKey;
     while (query.next())
