@@ -1,10 +1,11 @@
 // Times a name search of the contact list on the contacts of a CSV file (a million for the
 // figures), in the table's own order and sorted by 姓名: what the window runs for it (the count
-// and the first page of the view, ContactListState::LoadContacts), the mean of a few repetitions
-// after an untimed one. Beside it the least work through the sqlite3 C API on the program's own
-// connection: one select of the view's rows with the same filter in the same order, stepped to
-// the end with every value read (a search has to test every row and a sort to see every match),
-// and one count of the same filter, a bare scan. The three take turns within each repetition.
+// and the first page of the view, ContactListState::LoadContacts), the median of a few
+// repetitions after an untimed one. Beside it the least work through the sqlite3 C API on the
+// program's own connection: one select of the view's rows with the same filter in the same order,
+// stepped to the end with every value read (a search has to test every row and a sort to see
+// every match), and one count of the same filter, a bare scan. The three take turns within each
+// repetition.
 // The bench runs on one CPU (BenchShell::StayOnThisCpu), so both sides of each ratio come from it.
 //
 // Usage: contacts_search_bench CONTACTS_UTF8.csv [TEXT ...]
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 #include <cstdio>
@@ -33,23 +35,27 @@ using BenchShell::Seconds;
 
 constexpr int Repetitions = 5;
 
-// The mean seconds of each action over the repetitions, after one untimed round. The actions take
-// turns within each round, so that a load that comes and goes on the machine weighs on each alike.
-QList<double> MeanSeconds(const QList<std::function<void()>> &actions)
+// The median seconds of each action over the repetitions, after one untimed round. The actions
+// take turns within each round, so that a load that comes and goes on the machine weighs on each
+// alike, and the median leaves out a round a passing load slowed.
+QList<double> MedianSeconds(const QList<std::function<void()>> &actions)
 {
-    QList<double> totals(actions.size(), 0.0);
+    QList<QList<double>> times(actions.size());
     for (int i = 0; i <= Repetitions; ++i) {
         for (qsizetype a = 0; a < actions.size(); ++a) {
             QElapsedTimer clock;
             clock.start();
             actions[a]();
             if (i > 0)
-                totals[a] += Seconds(clock);
+                times[a] << Seconds(clock);
         }
     }
-    for (double &total : totals)
-        total /= Repetitions;
-    return totals;
+    QList<double> medians;
+    for (QList<double> &each : times) {
+        std::sort(each.begin(), each.end());
+        medians << each[each.size() / 2];
+    }
+    return medians;
 }
 
 void PrintRatio(const QString &what, int rows, double seconds, double least, const char *leastName)
@@ -96,7 +102,7 @@ int main(int argc, char *argv[])
             BenchSqlite::Statement count(common.Database(), QStringLiteral("select count(*) from addrbook\n")
                                                                 + ContactCountFilter(state.BuildContactFilter()));
             int stepped = 0;
-            const QList<double> seconds = MeanSeconds({[&] { error = state.LoadContacts(); }, [&] { stepped = rows.Run(); },
+            const QList<double> seconds = MedianSeconds({[&] { error = state.LoadContacts(); }, [&] { stepped = rows.Run(); },
                                                        [&] { count.Run(); }});
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
