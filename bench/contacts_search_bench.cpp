@@ -1,6 +1,6 @@
 // Times a name search of the contact list on the contacts of a CSV file (a million for the
 // figures), in the table's own order and sorted by 姓名: what the window runs for it (the count
-// and the first page of the view, ContactListState::LoadContacts), the median of a few
+// and the first page of the view, ContactListState::LoadContacts), the median CPU time of a few
 // repetitions after an untimed one. Beside it the least work through the sqlite3 C API on the
 // program's own connection: one select of the view's rows with the same filter in the same order,
 // stepped to the end with every value read (a search has to test every row and a sort to see
@@ -21,7 +21,6 @@
 #include "core/Common.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,25 +28,33 @@
 
 #include <cstdio>
 
-namespace {
+#include <time.h>
 
-using BenchShell::Seconds;
+namespace {
 
 constexpr int Repetitions = 5;
 
-// The median seconds of each action over the repetitions, after one untimed round. The actions
-// take turns within each round, so that a load that comes and goes on the machine weighs on each
-// alike, and the median leaves out a round a passing load slowed.
+// The CPU seconds this thread has used, where the program and the C API do all their work: the
+// time other processes of a loaded machine take from the CPU counts on neither side.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The median CPU seconds of each action over the repetitions, after one untimed round. The
+// actions take turns within each round, and the median leaves out a round that a cache emptied
+// by another process slowed.
 QList<double> MedianSeconds(const QList<std::function<void()>> &actions)
 {
     QList<QList<double>> times(actions.size());
     for (int i = 0; i <= Repetitions; ++i) {
         for (qsizetype a = 0; a < actions.size(); ++a) {
-            QElapsedTimer clock;
-            clock.start();
+            const double start = ThreadSeconds();
             actions[a]();
             if (i > 0)
-                times[a] << Seconds(clock);
+                times[a] << ThreadSeconds() - start;
         }
     }
     QList<double> medians;
@@ -60,7 +67,7 @@ QList<double> MedianSeconds(const QList<std::function<void()>> &actions)
 
 void PrintRatio(const QString &what, int rows, double seconds, double least, const char *leastName)
 {
-    std::printf("%-44s %7d rows %8.4f s   %-14s %8.4f s   %.2fx\n", qPrintable(what), rows, seconds, leastName, least,
+    std::printf("%-44s %7d rows %8.4f s CPU   %-14s %8.4f s   %.2fx\n", qPrintable(what), rows, seconds, leastName, least,
                 least > 0 ? seconds / least : 0.0);
 }
 
