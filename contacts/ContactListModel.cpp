@@ -207,6 +207,8 @@ QVector<ContactListModel::StoredRow> ContactListModel::ReadFirstMatchesSorted()
         ++count;
     }
     count_ = count;
+    // An ODBC connection runs one statement at a time.
+    query.finish();
     return ReadRowsOfKeys(keys);
 }
 
