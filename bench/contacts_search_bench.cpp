@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int Repetitions = 5;
+constexpr int Repetitions = 9;
 
 // The CPU seconds this thread has used, where the program and the C API do all their work: the
 // time other processes of a loaded machine take from the CPU counts on neither side.
