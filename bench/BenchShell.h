@@ -4,6 +4,7 @@
 // into addrbook through it.
 
 #include "core/Common.h"
+#include "db/PinyinInitials.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,6 +123,19 @@ inline bool LogInAdministrator(TCommon &common)
     common.IsAdmin = true;
     common.LoadVisibleUsers();
     return true;
+}
+
+// The administrator logged in on the run's new database with the contacts of make_contacts.py's
+// UTF-8 CSV imported; with initials, also the names' stored initials the program keeps on import
+// (the shell knows no f_GetPy). The database's path, empty (the reason printed) on failure.
+inline QString LogInWithContacts(TCommon &common, const QTemporaryDir &home, const QString &csv, bool withInitials)
+{
+    const QString database = home.path() + QStringLiteral("/PELMARK.db");
+    if (!LogInAdministrator(common) || ImportContacts(database, csv) < 0)
+        return QString();
+    if (withInitials)
+        common.ExecSql(QStringLiteral("update addrbook set ") + NamePinyinColumn + QStringLiteral("=f_GetPy(姓名)"));
+    return database;
 }
 
 } // namespace BenchShell

@@ -206,13 +206,9 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     BenchShell::UseDataFolder(home);
     TCommon common;
-    if (!BenchShell::LogInAdministrator(common))
+    const QString database = BenchShell::LogInWithContacts(common, home, arguments[1], true);
+    if (database.isEmpty())
         return 1;
-    const QString database = home.path() + QStringLiteral("/PELMARK.db");
-    if (BenchShell::ImportContacts(database, arguments[1]) < 0)
-        return 1;
-    // The shell knows no f_GetPy: the initials the program keeps on import are filled here.
-    common.ExecSql(QStringLiteral("update addrbook set ") + NamePinyinColumn + QStringLiteral("=f_GetPy(姓名)"));
     const int groupId = MakeTenthGroup(common, database);
     if (!LogCalls(common, database, 2))
         return 1;

@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/SqlDialect.h"
+#include "core/SqlLiteral.h"
 #include "db/PinyinInitials.h"
 
 #include <QColor>
@@ -175,20 +176,61 @@ void ContactListModel::ReadCount()
 
 void ContactListModel::ReadCountAfterFirstPage()
 {
+    const QVector<StoredRow> rows = sortOrder_.IsEmpty() ? ReadFirstMatchesInKeyOrder() : ReadFirstMatchesSorted();
+    pages_.insert(0, rows);
+    ++pagesRead_;
+}
+
+QVector<ContactListModel::StoredRow> ContactListModel::ReadFirstMatchesInKeyOrder()
+{
+    // The page's scan stops at its last row; the rows after it are counted from there.
     const QVector<StoredRow> rows = ReadRows(0);
     count_ = int(rows.size());
     if (count_ == PageSize) {
-        // Only the table's own order tells where the page's scan stopped; a sort has read every
-        // row of the view for its page, and they are counted anew.
-        const bool keyOrder = sortOrder_.IsEmpty();
-        const QString count = QStringLiteral("select count(*) from addrbook\n") + filter_;
-        QSqlQuery query = keyOrder ? ForwardQuery(*common_, count + QStringLiteral(" and 编号>?"), {rows.last().value(keySource_)})
-                                   : ForwardQuery(*common_, count);
-        const int counted = query.next() ? query.value(0).toInt() : 0;
-        count_ = keyOrder ? PageSize + counted : qMax(PageSize, counted);
+        const QString sql = QStringLiteral("select count(*) from addrbook\n") + filter_ + QStringLiteral(" and 编号>?");
+        QSqlQuery query = ForwardQuery(*common_, sql, {rows.last().value(keySource_)});
+        count_ += query.next() ? query.value(0).toInt() : 0;
     }
-    pages_.insert(0, rows);
-    ++pagesRead_;
+    return rows;
+}
+
+QVector<ContactListModel::StoredRow> ContactListModel::ReadFirstMatchesSorted()
+{
+    // A sort sees every match before it hands out its first: the matches come once, as keys
+    // alone (the sort then moves the least), the first page's kept and the rest counted.
+    QSqlQuery query = ForwardQuery(*common_, QStringLiteral("select 编号 from addrbook\n") + filter_ + Order());
+    QList<qint64> keys;
+    int count = 0;
+    while (query.next()) {
+        if (count < PageSize)
+            keys << query.value(0).toLongLong();
+        ++count;
+    }
+    count_ = count;
+    // An ODBC connection runs one statement at a time.
+    query.finish();
+    return ReadRowsOfKeys(keys);
+}
+
+QVector<ContactListModel::StoredRow> ContactListModel::ReadRowsOfKeys(const QList<qint64> &keys) const
+{
+    if (keys.isEmpty())
+        return {};
+    QSqlQuery query = ForwardQuery(
+        *common_, QStringLiteral("select * from addrbook where 编号 in (") + SqlLiteral::NumberList(keys) + QLatin1Char(')'));
+    const int columns = query.record().count();
+    QHash<qint64, StoredRow> byKey;
+    while (query.next())
+        byKey.insert(query.value(keySource_).toLongLong(), RowValues(query, columns));
+    QVector<StoredRow> rows;
+    for (const qint64 key : keys) {
+        const auto row = byKey.constFind(key);
+        if (row != byKey.cend())
+            rows << *row;
+    }
+    // Rows deleted since their keys were read leave the page's last rows empty, as in ReadPage.
+    rows.resize(keys.size());
+    return rows;
 }
 
 void ContactListModel::ReadLookups()

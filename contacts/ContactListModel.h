@@ -41,12 +41,13 @@ public:
 
     // How a view's count is read. Alone: a count of its own, which an index answers without
     // reading the rows (all contacts, a group). AfterFirstPage, for a filter that tests every row
-    // (a search): the first page is read first and the count goes on from where its scan
-    // stopped. Fewer rows than a page are the whole count; in the table's own order the rows
-    // after the page's last are counted. So the table is read once, where a count and then a page
-    // of few matches would each read most of it. (The page's statement could carry the count as
-    // "count(*) over ()", but SQLite keeps every row it counts for that: sixteen times a scan
-    // when most rows match.)
+    // (a search): the count comes from the statement that reads the first page. In the table's
+    // own order the page's scan stops at its last row and the rows after it are counted; in a
+    // sort's order, which sees every match before its first row, the keys of all matches are read
+    // and counted and the first page's rows then read by key. So the table is read once, where a
+    // count and then a page would each read most of it. (The page's statement could carry the
+    // count as "count(*) over ()", but SQLite keeps every row it counts for that: sixteen times a
+    // scan when most rows match.)
     enum class Counting { Alone, AfterFirstPage };
 
     explicit ContactListModel(QObject *parent = nullptr);
@@ -118,7 +119,7 @@ private:
     // Reads the count (and the fields when asked) anew; closes the model and rethrows on failure.
     void Reread(bool withFields, int currentRow);
     void ReadCount();
-    // The first page, then the count of what its scan did not reach.
+    // The first page and the count of the view's rows, the table read once for both.
     void ReadCountAfterFirstPage();
     // Reads the view again in the sort order; a failure closes the model and drops the sort.
     void ReadSorted();
@@ -140,6 +141,13 @@ private:
     void ReadPage(int page) const;
     // The rows of the view from the first on, at most PageSize; fewer when the view ends.
     QVector<StoredRow> ReadRows(int first) const;
+    // In the table's own order: the first page, then the count of the rows after its last.
+    QVector<StoredRow> ReadFirstMatchesInKeyOrder();
+    // In a sort's order: the keys of every match read once, counted, the first page's rows
+    // read by their keys.
+    QVector<StoredRow> ReadFirstMatchesSorted();
+    // The rows of the keys in the keys' order; a key without a row leaves an empty row at the end.
+    QVector<StoredRow> ReadRowsOfKeys(const QList<qint64> &keys) const;
     QVariant Shown(int row, const ContactField &field) const;
     QVariant Shown(const StoredRow *values, const ContactField &field) const;
     QVariant CellData(const StoredRow *values, const QModelIndex &index, int role) const;
