@@ -19,7 +19,7 @@
 
 #include "core/Common.h"
 #include "core/SqlPageModel.h"
-#include "messaging/GridColumns.h"
+#include "telephony/CallLogColumns.h"
 #include "telephony/CallLogForm.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "telephony/CallWindows.h"
 #include "telephony/CtiClient.h"
 #include "telephony/RecordingPlayback.h"
-#include "messaging/GridColumns.h"
+#include "telephony/CallLogColumns.h"
 #include "tests/contacts/ContactTestDatabase.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
