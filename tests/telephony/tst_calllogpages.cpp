@@ -35,6 +35,17 @@ QString TiedStartTime(int i, const QString &shape)
     return QStringLiteral("2025-12-0%1 08:30:00").arg(1 + i % 3);
 }
 
+// One column of every row the statement gives.
+QStringList ValuesOf(const QSqlDatabase &database, const QString &sql, int column = 0)
+{
+    QSqlQuery query(database);
+    query.exec(sql);
+    QStringList values;
+    while (query.next())
+        values << query.value(column).toString();
+    return values;
+}
+
 struct TiedCallsFixture
 {
     ContactTestDatabase db{true};
@@ -59,11 +70,7 @@ struct TiedCallsFixture
     // The ids in the order, from one query of every row.
     QStringList PlainIds(const QString &where, const QString &order)
     {
-        QSqlQuery query = db.Common().ExecSql(QStringLiteral("select ID from CallLog ") + where + QStringLiteral(" order by ") + order);
-        QStringList ids;
-        while (query.next())
-            ids << query.value(0).toString();
-        return ids;
+        return ValuesOf(db.Common().Database(), QStringLiteral("select ID from CallLog ") + where + QStringLiteral(" order by ") + order);
     }
 };
 
@@ -106,24 +113,14 @@ qint64 ProgramSteps(const QSqlDatabase &database, const QString &sql)
 }
 
 // The indexes of CallLog by name.
-QStringList CallLogIndexes(QSqlDatabase &database)
+QStringList CallLogIndexes(const QSqlDatabase &database)
 {
-    QSqlQuery query(database);
-    query.exec(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = 'CallLog' order by name"));
-    QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
+    return ValuesOf(database, QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = 'CallLog' order by name"));
 }
 
-QString PlanOf(QSqlDatabase &database, const QString &sql)
+QString PlanOf(const QSqlDatabase &database, const QString &sql)
 {
-    QSqlQuery query(database);
-    query.exec(QStringLiteral("explain query plan ") + sql);
-    QStringList steps;
-    while (query.next())
-        steps << query.value(3).toString();
-    return steps.join(QLatin1Char('\n'));
+    return ValuesOf(database, QStringLiteral("explain query plan ") + sql, 3).join(QLatin1Char('\n'));
 }
 
 } // namespace
