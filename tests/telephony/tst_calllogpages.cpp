@@ -11,7 +11,9 @@
 #include "telephony/CallLogForm.h"
 #include "tests/contacts/ContactTestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -174,6 +176,44 @@ private slots:
         for (int row : RowsAsked(walk, int(expected.size())))
             listed[row] = window.Model()->record(row).value("ID").toString();
         QCOMPARE(listed, expected);
+    }
+
+    // The end of the list as a user goes there: the last calls shown, read a page or two.
+    void endOfTheList_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+End") << "key";
+        QTest::newRow("scroll bar dragged down") << "scroll bar";
+    }
+    void endOfTheList()
+    {
+        QFETCH(QString, way);
+        TiedCallsFixture f(QStringLiteral("one time"));
+        TCallLogFrm window(f.db.Common(), nullptr);
+        window.resize(1000, 600);
+        window.show();
+        window.UserChoice()->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView &grid = *window.Grid();
+        if (way == QLatin1String("key")) {
+            grid.setFocus();
+            grid.setCurrentIndex(window.Columns().index(0, 0));
+            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        } else {
+            QScrollBar *bar = grid.verticalScrollBar();
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+            bar->setSliderPosition(bar->maximum());
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 2));
+        }
+        QApplication::processEvents();
+        const QStringList expected = f.PlainIds(QString(), QStringLiteral("StartTime desc, ID"));
+        const int last = int(expected.size()) - 1;
+        const int lastAt = grid.rowViewportPosition(last);
+        QVERIFY2(lastAt >= 0 && lastAt < grid.viewport()->height(), qPrintable(QString::number(lastAt)));
+        const int top = grid.rowAt(0);
+        QCOMPARE(window.Model()->record(last).value("ID").toString(), expected.last());
+        QCOMPARE(window.Model()->record(top).value("ID").toString(), expected.at(top));
+        QVERIFY2(PagesOf(window).PagesRead() <= 3, qPrintable(QString::number(PagesOf(window).PagesRead())));
     }
 
     // The last page costs what the first does: read from the other end of an index, not stepped
