@@ -257,12 +257,15 @@ private slots:
     void pageOrderIndexes_data()
     {
         QTest::addColumn<bool>("upgraded");
-        QTest::newRow("new database") << false;
-        QTest::newRow("database of the build before") << true;
+        QTest::addColumn<bool>("analyzed");
+        QTest::newRow("new database") << false << false;
+        QTest::newRow("database of the build before") << true << false;
+        QTest::newRow("database of the build before, analyzed") << true << true;
     }
     void pageOrderIndexes()
     {
         QFETCH(bool, upgraded);
+        QFETCH(bool, analyzed);
         const QString name = QStringLiteral("pages-upgrade");
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -283,6 +286,7 @@ private slots:
                 QSqlQuery insert(database);
                 QVERIFY(insert.exec(QStringLiteral("insert into CallLog (ID, UserId, StartTime) values ('K1', 'admin', '2025-12-01 00:00:00'), "
                                                    "('K2', 'admin', '2025-12-01 00:00:00')")));
+                QVERIFY(!analyzed || insert.exec(QStringLiteral("ANALYZE")));
                 QVERIFY2(Schema::Upgrade(database, Schema::Backend::Sqlite, &error), qPrintable(error));
             } else {
                 QVERIFY2(Schema::CreateEmbedded(database, md5, &error), qPrintable(error));
@@ -298,6 +302,13 @@ private slots:
                 QVERIFY2(plan.contains(QStringLiteral("ix_CallLog_StartTime")) && !plan.contains(QStringLiteral("TEMP B-TREE")),
                          qPrintable(QString::fromLatin1(order) + QLatin1Char('\n') + plan));
             }
+            // The new indexes' figures stand beside the table's own: its rows as the key counts them.
+            const QStringList keyRows = ValuesOf(database, QStringLiteral("select substr(stat, 1, instr(stat, ' ') - 1) from sqlite_stat1 "
+                                                                          "where idx = 'sqlite_autoindex_CallLog_1'"));
+            QCOMPARE(keyRows, QStringList{analyzed ? QStringLiteral("2") : QStringLiteral("1000000")});
+            QCOMPARE(ValuesOf(database, QStringLiteral("select idx || ' ' || stat from sqlite_stat1 where idx like 'ix_CallLog_StartTime%' order by idx")),
+                     (QStringList{QStringLiteral("ix_CallLog_StartTimeDesc_ID %1 1 1 1").arg(keyRows.value(0)),
+                                  QStringLiteral("ix_CallLog_StartTime_ID %1 1 1 1").arg(keyRows.value(0))}));
             QSqlQuery count(database);
             QVERIFY(count.exec(QStringLiteral("select count(*) from CallLog")) && count.next());
             QCOMPARE(count.value(0).toInt(), upgraded ? 2 : 0);

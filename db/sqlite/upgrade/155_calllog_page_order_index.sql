@@ -7,12 +7,15 @@
 DROP INDEX IF EXISTS ix_CallLog_StartTime_UserId;
 CREATE INDEX IF NOT EXISTS ix_CallLog_StartTimeDesc_ID ON CallLog (StartTime DESC, ID, UserId);
 CREATE INDEX IF NOT EXISTS ix_CallLog_StartTime_ID ON CallLog (StartTime, ID, UserId);
--- Figures of a log of a million calls beside those the time and owner index had, so that SQLite
--- reads along the time until ANALYZE puts the database's own in their place.
+-- Figures beside those the other indexes of the table have (those of a log of a million calls
+-- until ANALYZE puts the database's own in their place), so that SQLite reads along the time.
 ANALYZE sqlite_schema;
 DELETE FROM sqlite_stat1 WHERE tbl = 'CallLog'
   AND idx IN ('ix_CallLog_StartTime_UserId', 'ix_CallLog_StartTimeDesc_ID', 'ix_CallLog_StartTime_ID');
-INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
-  ('CallLog', 'ix_CallLog_StartTimeDesc_ID', '1000000 1 1 1'),
-  ('CallLog', 'ix_CallLog_StartTime_ID', '1000000 1 1 1');
+INSERT INTO sqlite_stat1 (tbl, idx, stat)
+SELECT 'CallLog', name,
+       coalesce((SELECT substr(stat, 1, instr(stat, ' ') - 1) FROM sqlite_stat1
+                 WHERE tbl = 'CallLog' AND idx = 'sqlite_autoindex_CallLog_1' AND instr(stat, ' ') > 1), '1000000')
+         || ' 1 1 1'
+FROM (SELECT 'ix_CallLog_StartTimeDesc_ID' AS name UNION ALL SELECT 'ix_CallLog_StartTime_ID');
 ANALYZE sqlite_schema;
