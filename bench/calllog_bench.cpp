@@ -2,16 +2,21 @@
 // start-up, and times what a user waits for: the window opened (built, loaded and painted), a
 // reload, the end of the list, a sort by a column with an index and by one without, and the
 // filter to one number. Each view is timed from the action until the window has painted what
-// changed, the mean of a few repetitions after an untimed one.
-// Beside each view the statements the window ran for it (the count and the first page, or the
-// page shown) run through the sqlite3 C API on the program's own connection, every value of
-// every row read: the least work for the same screen. Goal: opening the window within three
-// times its count and first page.
+// changed, the mean of a few repetitions after an untimed one. The calls come in one of two
+// shapes: one a minute, or all at one time (a log imported with dates alone).
+// Beside each view stands the least work for the same screen through the sqlite3 C API on the
+// program's own connection, every value of every row read: its rows read along an index that
+// holds the order (the bench's own, made in a savepoint and rolled back, so the figure does not
+// rest on the program's schema), the count beside them where the window shows one, and for a
+// sort or filter one repaint of the grid. Goals: opening within three times its count and first
+// page; the end within three times the last screen read from the other end of the order, or
+// 50 ms; the sort by 呼叫时间 and one number's calls within three times their page (and count)
+// plus a repaint.
 // The window's peak memory is measured in a process of its own on the log and on a copy of the
 // database from before the calls were logged. Goal: at most 20 MiB more with the calls.
 // The bench, its children and the shell run on one CPU (BenchShell::StayOnThisCpu).
 //
-// Usage: calllog_bench [CALLS]
+// Usage: calllog_bench [CALLS [distinct|one-time]]
 //        calllog_bench --open DATA_FOLDER   (a child: opens the window once, prints its peak memory)
 
 #include "BenchShell.h"
@@ -19,7 +24,7 @@
 
 #include "core/Common.h"
 #include "core/SqlPageModel.h"
-#include "messaging/GridColumns.h"
+#include "telephony/CallLogColumns.h"
 #include "telephony/CallLogForm.h"
 
 #include <QApplication>
@@ -28,6 +33,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -103,19 +110,70 @@ double CApiSeconds(const QSqlDatabase &database, const QStringList &statements)
     });
 }
 
-// Logs the calls through the shell, one a minute over a year in the order they came: every third
-// unrecorded, every fourth without a note, numbers of 40,000 callers.
-bool LogCalls(const QString &database, int calls)
+// The bench's own indexes of the orders it reads, for the least work alone: made in a savepoint
+// on the program's connection and rolled back with it.
+class LeastWorkIndexes
 {
+public:
+    explicit LeastWorkIndexes(const QSqlDatabase &database) : database_(database)
+    {
+        for (const char *sql : {"savepoint bench_least_work",
+                                "create index bench_newest on CallLog (StartTime DESC, ID)",
+                                "create index bench_oldest on CallLog (StartTime, ID)",
+                                "create index bench_number on CallLog (CallId, StartTime DESC, ID)"})
+            Exec(sql);
+    }
+    ~LeastWorkIndexes()
+    {
+        Exec("rollback to bench_least_work");
+        Exec("release bench_least_work");
+    }
+    LeastWorkIndexes(const LeastWorkIndexes &) = delete;
+    LeastWorkIndexes &operator=(const LeastWorkIndexes &) = delete;
+
+private:
+    void Exec(const char *sql)
+    {
+        QSqlQuery query(database_);
+        if (!query.exec(QString::fromLatin1(sql)))
+            std::fprintf(stderr, "%s: %s\n", sql, qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase database_;
+};
+
+// The statements of the least work for a screen of the list as the window selects it.
+struct LeastWorkSql
+{
+    QString select; // the window's select, with no order
+    // Its rows in the order, at most `rows` of them.
+    QString Rows(const QString &order, int rows) const
+    {
+        return select + QStringLiteral("\norder by ") + order + QStringLiteral(" limit ") + QString::number(rows);
+    }
+    // The count of its calls, without its columns.
+    QString Count() const
+    {
+        const QString table = QStringLiteral(" from CallLog");
+        return QStringLiteral("select count(*)") + select.mid(select.indexOf(table));
+    }
+};
+
+// Logs the calls through the shell, one a minute over a year in the order they came (or all at
+// one time): every third unrecorded, every fourth without a note, numbers of 40,000 callers.
+bool LogCalls(const QString &database, int calls, bool oneTime)
+{
+    const QString startTime = oneTime ? QStringLiteral("'2025-12-01 00:00:00'")
+                                      : QStringLiteral("datetime('2025-12-01', '+' || i || ' minutes')");
     const QString sql = QStringLiteral(
         "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
         "insert into CallLog (ID, CallId, CallType, State, StartTime, TimeLen, RecFile, NT, UserId, Name, CorpName, ShowRec) "
         "select printf('%032d', i), '13' || printf('%09d', i % 40000), 1 + i % 2, i % 3, "
-        "datetime('2025-12-01', '+' || i || ' minutes'), i % 600, "
+        "%2, i % 600, "
         "case when i % 3 = 0 then '' else 'D:\\rec\\' || i || '.wav' end, "
         "case when i % 4 = 0 then null else '回电话' || (i % 100) end, 'admin', '客户' || (i % 5000), '公司' || (i % 700), "
         "i % 2 from n;\n")
-                            .arg(calls);
+                            .arg(calls)
+                            .arg(startTime);
     return BenchShell::Run(database, sql) >= 0;
 }
 
@@ -169,6 +227,22 @@ void ClickTitle(TCallLogFrm &form, const QString &field)
     form.Grid()->sortByColumn(column, Qt::AscendingOrder);
 }
 
+// The rows of the grid's screen.
+int ScreenRows(const QTableView &grid)
+{
+    const int top = grid.rowAt(0);
+    const int bottom = grid.rowAt(grid.viewport()->height() - 1);
+    return top < 0 ? 0 : (bottom < 0 ? grid.model()->rowCount() - 1 : bottom) - top + 1;
+}
+
+void PrintGoal(const char *what, double seconds, double limit, double orSeconds = 0)
+{
+    const bool met = seconds <= limit || (orSeconds > 0 && seconds <= orSeconds);
+    std::printf("%-40s %.1f ms, goal at most %.1f ms%s: %s\n", what, seconds * 1000, limit * 1000,
+                orSeconds > 0 ? qPrintable(QStringLiteral(" or %1 ms").arg(orSeconds * 1000, 0, 'f', 0)) : "",
+                met ? "met" : "missed");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -181,6 +255,7 @@ int main(int argc, char *argv[])
     if (arguments.value(1) == QLatin1String("--open"))
         return OpenOnce(arguments.value(2));
     const int calls = arguments.size() > 1 ? arguments[1].toInt() : 500000;
+    const bool oneTime = arguments.value(2) == QLatin1String("one-time");
 
     QTemporaryDir home;
     QTemporaryDir emptyHome;
@@ -191,7 +266,7 @@ int main(int argc, char *argv[])
     const QString database = home.path() + QStringLiteral("/PELMARK.db");
     // The shell's backup holds what the program's connection has written so far (it writes ahead).
     if (BenchShell::Run(database, QStringLiteral(".backup '%1/PELMARK.db'\n").arg(emptyHome.path())) < 0
-        || !LogCalls(database, calls))
+        || !LogCalls(database, calls, oneTime))
         return 1;
     const QSqlDatabase connection = common.Database();
 
@@ -207,8 +282,11 @@ int main(int argc, char *argv[])
         },
         [&] { form.reset(); });
     const int rows = form->Model()->rowCount();
-    const QStringList firstScreen{Pages(*form).CountSql(), Pages(*form).PageSql(0)};
-    const double openSql = CApiSeconds(connection, firstScreen);
+    const LeastWorkSql own{Pages(*form).SelectSql()};
+    const QString newest = QStringLiteral("[StartTime] DESC, [ID]");
+
+    // One paint of the grid's screen, its rows already read.
+    const double repaint = MeanSeconds(form.get(), [&] { form->Grid()->viewport()->repaint(); });
 
     // Each view from the top of the list: a reload keeps the grid where it stood.
     const auto toTop = [&] { form->Grid()->scrollToTop(); };
@@ -219,11 +297,10 @@ int main(int argc, char *argv[])
         form->RefreshClick();
         toTop();
     };
-    const int lastPage = (rows - 1) / SqlPageModel::PageSize;
     const double end = MeanSeconds(
         form.get(), [&] { form->Grid()->scrollToBottom(); }, readAnew);
-    const double endSql = CApiSeconds(connection, {Pages(*form).PageSql(lastPage)});
     const int endPages = Pages(*form).PagesRead();
+    const int screen = ScreenRows(*form->Grid());
 
     // Sorts from the list's own order: by the call's time (indexed) and by the name (not).
     const auto sortBy = [&](const QString &field) {
@@ -235,9 +312,8 @@ int main(int argc, char *argv[])
             });
     };
     const double byTime = sortBy(QStringLiteral("StartTime"));
-    const double byTimeSql = CApiSeconds(connection, {Pages(*form).PageSql(0)});
     const double byName = sortBy(QStringLiteral("Name"));
-    const double byNameSql = CApiSeconds(connection, {Pages(*form).PageSql(0)});
+    const QString byNameSql = Pages(*form).PageSql(0);
     form->Grid()->sortByColumn(-1, Qt::AscendingOrder);
     toTop();
 
@@ -250,23 +326,43 @@ int main(int argc, char *argv[])
         },
         readAnew);
     const int numberRows = form->Model()->rowCount();
-    const double numberSql = CApiSeconds(connection, {Pages(*form).CountSql(), Pages(*form).PageSql(0)});
+    const LeastWorkSql oneNumber{Pages(*form).SelectSql()};
     const QString countLabel = form->CountLabel()->text();
     form.reset();
+
+    double openSql = 0;
+    double endSql = 0;
+    double byTimeSql = 0;
+    double numberSql = 0;
+    {
+        const LeastWorkIndexes indexes(connection);
+        openSql = CApiSeconds(connection, {own.Count(), own.Rows(newest, SqlPageModel::PageSize)});
+        endSql = CApiSeconds(connection, {own.Rows(QStringLiteral("[StartTime], [ID] DESC"), screen)});
+        byTimeSql = CApiSeconds(connection, {own.Rows(QStringLiteral("[StartTime], [ID]"), SqlPageModel::PageSize)});
+        numberSql = CApiSeconds(connection, {oneNumber.Count(), oneNumber.Rows(newest, SqlPageModel::PageSize)});
+    }
+    // No index holds the name: the sort's own statement is its least work.
+    const double byNameSqlSeconds = CApiSeconds(connection, {byNameSql});
 
     const ChildPeak withCalls = PeakOfWindow(arguments[0], home.path());
     const ChildPeak empty = PeakOfWindow(arguments[0], emptyHome.path());
 
+    std::printf("%d calls, %s\n", calls, oneTime ? "all at one time" : "one a minute");
     BenchShell::PrintBeside("window opened (count and first page)", rows, open, openSql);
     BenchShell::PrintBeside("reload (刷新)", rows, reload, openSql);
     BenchShell::PrintBeside("scrolled to the last row", rows, end, endSql);
     BenchShell::PrintBeside("sorted by 呼叫时间 (indexed)", rows, byTime, byTimeSql);
-    BenchShell::PrintBeside("sorted by 客户姓名", rows, byName, byNameSql);
+    BenchShell::PrintBeside("sorted by 客户姓名", rows, byName, byNameSqlSeconds);
     BenchShell::PrintBeside("only the calls of one number", numberRows, number, numberSql);
-    std::printf("the same SQL above runs through the sqlite3 C API on the program's connection\n");
-    std::printf("count label at the end: %s; pages read to show the last row: %d\n", qPrintable(countLabel), endPages);
-    std::printf("opening the window: %.2fx its count and first page (goal: at most 3): %s\n", open / openSql,
-                open <= 3 * openSql ? "met" : "missed");
+    std::printf("the least work above runs through the sqlite3 C API on the program's connection, along the bench's "
+                "own indexes of each order; one repaint of the grid: %.1f ms\n",
+                repaint * 1000);
+    std::printf("count label at the end: %s; pages read to show the last row: %d; its screen: %d rows\n",
+                qPrintable(countLabel), endPages, screen);
+    PrintGoal("opening the window", open, 3 * openSql);
+    PrintGoal("the end of the list", end, 3 * endSql, 0.050);
+    PrintGoal("sorted by 呼叫时间", byTime, 3 * (byTimeSql + repaint));
+    PrintGoal("one number's calls", number, 3 * (numberSql + repaint));
     const double extraMiB = (withCalls.after - empty.after) / 1024.0;
     std::printf("peak memory of a process opening the window: %.1f MiB with %d calls, %.1f MiB on an empty log "
                 "(%.1f and %.1f MiB before the window)\n",

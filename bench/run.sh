@@ -3,9 +3,11 @@
 # read back through TCommon, beside the sqlite3 shell importing the same contacts into the same
 # schema; then the contact list window's first screen and its name searches on them, beside
 # sqlite3 selecting the same first rows and count; the call windows' caller look-up and the call
-# log window on 500,000 calls beside the same SQL through the sqlite3 C API; Sandrel's SMS batches
-# to a loopback fake service beside curl; last a personalised mail run to a loopback SMTP server
-# beside smtplib over one connection, and receiving mail from a loopback POP3 server beside curl.
+# log window on 500,000 calls (one a minute, and all at one time) beside the least work through the
+# sqlite3 C API; Sandrel's SMS batches to a loopback fake service beside curl; a personalised mail
+# run to a loopback SMTP server beside smtplib over one connection, and receiving mail from a
+# loopback POP3 server beside curl; last the program's start-up with 1,000,000 contacts and
+# 500,000 calls beside the same with an empty call log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
@@ -24,9 +26,11 @@ python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_marks_bench" "$work/contacts-utf8.csv"
 "$build/bench/contacts_import_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
 "$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"
-"$build/bench/calllog_bench"
+"$build/bench/calllog_bench" 500000 distinct
+"$build/bench/calllog_bench" 500000 one-time
 "$build/bench/orders_list_bench" "$count"
 "$build/bench/sandrel_send"
 "$build/bench/mail_send_bench"
 "$build/bench/mail_receive_bench"
 "$build/bench/lunar_conversion_bench"
+PELMARK_BUILD_DIR=$build "$top/bench/calllog_startup.sh"

@@ -1,9 +1,11 @@
 #include "core/SqlPageModel.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -18,6 +20,52 @@ QVector<QVariant> PagedRowValues(const QSqlQuery &query, int columns)
     for (int column = 0; column < columns; ++column)
         values[column] = query.value(column);
     return values;
+}
+
+// The terms of an "order by" split where a comma stands outside brackets, parentheses and quotes.
+QStringList PagedOrderTerms(const QString &terms)
+{
+    QStringList split;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const QChar c = terms.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            split << terms.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    split << terms.mid(start).trimmed();
+    return split;
+}
+
+// The same order the other way round: each term's direction turned. With the key last every row
+// has one place, so the rows come exactly in reverse (nulls too: they sort lowest either way).
+QString ReversedOrderTerms(const QString &terms)
+{
+    static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList reversed;
+    for (QString term : PagedOrderTerms(terms)) {
+        const QRegularExpressionMatch match = direction.match(term);
+        const bool descending = match.hasMatch() && match.captured(1).compare(u"desc", Qt::CaseInsensitive) == 0;
+        if (match.hasMatch())
+            term.truncate(match.capturedStart());
+        reversed << (descending ? term : term + QStringLiteral(" DESC"));
+    }
+    return reversed.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -48,12 +96,28 @@ QString SqlPageModel::CountSql() const
     return QStringLiteral("select count(*) from (") + statement_.select + QStringLiteral(") counted");
 }
 
+int SqlPageModel::RunEnd(int firstPage, int pages) const
+{
+    return qMin(count_, (firstPage + pages) * PageSize);
+}
+
+bool SqlPageModel::ReadsFromEnd(int firstPage, int pages) const
+{
+    return count_ - RunEnd(firstPage, pages) < firstPage * PageSize;
+}
+
 QString SqlPageModel::RunSql(int firstPage, int pages) const
 {
     const QString &select = statement_.select;
     const QString rest =
         select.startsWith(PagedSelectWord, Qt::CaseInsensitive) ? select.mid(PagedSelectWord.size()) : select;
-    return statement_.selectPage(firstPage * PageSize, pages * PageSize, rest + QLatin1Char('\n') + OrderBy());
+    const int start = firstPage * PageSize;
+    if (!ReadsFromEnd(firstPage, pages))
+        return statement_.selectPage(start, pages * PageSize, rest + QLatin1Char('\n') + OrderBy());
+    // An offset steps over every row before it: from the end only the rows after the run are.
+    const int end = RunEnd(firstPage, pages);
+    return statement_.selectPage(count_ - end, end - start,
+                                 rest + QStringLiteral("\norder by ") + ReversedOrderTerms(OrderTerms()));
 }
 
 QString SqlPageModel::PageSql(int page) const
@@ -96,6 +160,7 @@ QString SqlPageModel::Open(Statement statement)
     pages_.insert(0, rows);
     pagesRead_ = 1;
     nextPage_ = 1;
+    previousPage_ = -1;
     lastRun_ = 1;
     setQuery(std::move(first));
     // The rows are kept above: the statement need not hold the connection.
@@ -109,18 +174,27 @@ QString SqlPageModel::ReadPages(int first, int count) const
     if (!Run(query, RunSql(first, count), true))
         return query.lastError().text();
     const int columns = query.record().count();
+    const int start = first * PageSize;
+    const int wanted = qMax(0, RunEnd(first, count) - start);
+    QVector<Row> rows;
+    rows.reserve(wanted);
+    while (rows.size() < wanted && query.next())
+        rows << PagedRowValues(query, columns);
+    // Rows deleted since the count leave empty rows where the read ran out: at the end of the
+    // list, or at the start of a run read from the end.
+    if (ReadsFromEnd(first, count)) {
+        std::reverse(rows.begin(), rows.end());
+        rows.insert(rows.begin(), wanted - rows.size(), Row());
+    } else {
+        rows.resize(wanted);
+    }
     for (int page = first; page < first + count; ++page) {
-        // Rows deleted since the count leave the last rows empty.
-        QVector<Row> rows(qMax(0, qMin(PageSize, count_ - page * PageSize)));
-        for (Row &row : rows) {
-            if (!query.next())
-                break;
-            row = PagedRowValues(query, columns);
-        }
-        pages_.insert(page, rows);
+        const int at = page * PageSize - start;
+        pages_.insert(page, rows.mid(at, qMax(0, qMin(PageSize, wanted - at))));
     }
     pagesRead_ += count;
     nextPage_ = first + count;
+    previousPage_ = first - 1;
     lastRun_ = count;
     DropFarPages(first, count);
     return QString();
@@ -150,11 +224,14 @@ const SqlPageModel::Row *SqlPageModel::RowAt(int row) const
     const int page = row / PageSize;
     auto read = pages_.constFind(page);
     if (read == pages_.cend()) {
-        // A read that goes on where the last one ended reads twice as far as that one did.
-        const int run = page == nextPage_ ? qMin(lastRun_ * 2, LongestRun) : 1;
+        // A read that goes on where the last one ended, or back from where it began, reads twice
+        // as far as that one did.
+        const int run = page == nextPage_ || page == previousPage_ ? qMin(lastRun_ * 2, LongestRun) : 1;
         const int pagesLeft = (count_ - 1) / PageSize + 1 - page;
+        const int first = page == previousPage_ ? qMax(0, page - run + 1) : page;
+        const int pages = page == previousPage_ ? page - first + 1 : qMin(run, pagesLeft);
         // A connection lost since the count leaves the cells empty.
-        if (!ReadPages(page, qMin(run, pagesLeft)).isEmpty())
+        if (!ReadPages(first, pages).isEmpty())
             return nullptr;
         read = pages_.constFind(page);
         if (read == pages_.cend())
@@ -200,6 +277,7 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
     beginResetModel();
     pages_.clear();
     nextPage_ = -1;
+    previousPage_ = -1;
     const QString error = count_ == 0 ? QString() : ReadPages(0, 1);
     if (!error.isEmpty()) {
         sortField_ = formerField;
@@ -215,6 +293,7 @@ void SqlPageModel::clear()
     count_ = 0;
     pages_.clear();
     nextPage_ = -1;
+    previousPage_ = -1;
     statement_ = Statement();
     QSqlQueryModel::clear();
 }

@@ -2,8 +2,10 @@
 // A list too large to read whole (half a million logged calls): the count of its statement at
 // open, then its rows a page at a time, in the list's order, when a view asks for them. A sort
 // reads the pages again in the order of the column, the key last so that every row keeps one
-// place. It is a QSqlQueryModel, so record() and record(row) serve as for a list read whole; it
-// never fetches more. A view sorts it through sort(), never by reading every row itself.
+// place. Pages nearer the end than the start are read from the end, in the reverse order, so the
+// last screen costs what the first does. It is a QSqlQueryModel, so record() and record(row)
+// serve as for a list read whole; it never fetches more. A view sorts it through sort(), never by
+// reading every row itself.
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -48,9 +50,12 @@ public:
     // last when the statement still has it. The error text, empty on success; after a failure
     // the model keeps what it showed.
     QString Open(Statement statement);
-    // The statements of the open list: the count, and the page in the current order.
+    // The statements of the open list: the count, and the page in the current order (read from
+    // the end, in the reverse order, when it lies nearer the end).
     QString CountSql() const;
     QString PageSql(int page) const;
+    // The select of the open list, with no order (what the count counts).
+    const QString &SelectSql() const { return statement_.select; }
     // The "order by" clause in force.
     QString OrderBy() const;
     const QVariantList &BoundValues() const { return statement_.values; }
@@ -73,8 +78,12 @@ signals:
 private:
     using Row = QVector<QVariant>;
     QString OrderTerms() const;
-    // The rows of `pages` pages from the first, in the current order.
+    // The rows of `pages` pages from the first, in the current order; from the end in the
+    // reverse order when fewer rows lie after them than before them.
     QString RunSql(int firstPage, int pages) const;
+    // The rows up to the run's end and those after it.
+    int RunEnd(int firstPage, int pages) const;
+    bool ReadsFromEnd(int firstPage, int pages) const;
     // Runs a statement of the list with its values bound; false on failure (the query's error).
     bool Run(QSqlQuery &query, const QString &sql, bool forwardOnly) const;
     // Reads the pages from the first; the error text, empty on success.
@@ -91,7 +100,9 @@ private:
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     mutable QHash<int, QVector<Row>> pages_;
     mutable int pagesRead_ = 0;
-    // Where the last read ended and how many pages it read, so the next one can read on.
+    // Where the last read ended and how many pages it read, so the next one can read on (or
+    // back, from the page before the one it began at).
     mutable int nextPage_ = -1;
+    mutable int previousPage_ = -1;
     mutable int lastRun_ = 0;
 };

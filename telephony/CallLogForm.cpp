@@ -8,6 +8,7 @@
 #include "core/XlsxExport.h"
 #include "messaging/GridColumns.h"
 #include "messaging/HandlerErrors.h"
+#include "telephony/CallLogColumns.h"
 #include "telephony/CallLogInfoForm.h"
 #include "telephony/CallWindowParts.h"
 #include "telephony/CallWindows.h"
@@ -48,25 +49,6 @@ QVariant RecordingFileNameText(const QVariant &value)
 {
     return CallLogRules::RecordingFileName(value.toString());
 }
-
-// The call log's columns over its pages: a title click sorts in the database, as reading every
-// row to sort them would undo the paging.
-class CallLogColumnsModel : public GridColumnsModel
-{
-public:
-    using GridColumnsModel::GridColumnsModel;
-
-    void sort(int column, Qt::SortOrder order) override
-    {
-        const int source = column < 0 ? -1 : SourceColumnOf(FieldOf(column));
-        if (sourceModel() && (column < 0 || source >= 0))
-            sourceModel()->sort(source, order);
-    }
-
-protected:
-    // The calls are filtered in the database: every row read is shown, half a million asked fast.
-    bool filterAcceptsRow(int, const QModelIndex &) const override { return true; }
-};
 
 } // namespace
 
@@ -190,7 +172,7 @@ TCallLogFrm::TCallLogFrm(TCommon &common, CtiClient *client, QWidget *parent)
                                      {QStringLiteral("UserName"), QStringLiteral("所属用户"), 80}},
                                     this);
     columns_->setSourceModel(Model());
-    ShowGridColumns(*Grid(), *columns_);
+    ShowCallLogColumns(*Grid(), *columns_);
     Grid()->setWordWrap(false);
 
     BuildCommands();

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 class CtiClient;
-class GridColumnsModel;
+class CallLogColumnsModel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -50,7 +50,7 @@ public:
     // The current row; empty when the list has none.
     QSqlRecord CurrentRecord() const;
     RecordingPlayback &Playback() const { return *playback_; }
-    GridColumnsModel &Columns() const { return *columns_; }
+    CallLogColumnsModel &Columns() const { return *columns_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,7 +65,7 @@ private:
 
     TCommon &common_;
     CtiClient *client_;
-    GridColumnsModel *columns_ = nullptr;
+    CallLogColumnsModel *columns_ = nullptr;
     RecordingPlayback *playback_ = nullptr;
     QList<UserEntry> ownUsers_;
 };

@@ -16,7 +16,7 @@
 #include "telephony/CallWindows.h"
 #include "telephony/CtiClient.h"
 #include "telephony/RecordingPlayback.h"
-#include "messaging/GridColumns.h"
+#include "telephony/CallLogColumns.h"
 #include "tests/contacts/ContactTestDatabase.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
@@ -509,7 +509,7 @@ private slots:
     }
 
     // The first page of the users shown is read along the time from the newest call on, not
-    // sorted from all their calls; the count reads the owner alone.
+    // sorted from all their calls or from the calls of one time; the count reads the owner alone.
     void readsAlongTheIndexes_data()
     {
         QTest::addColumn<QString>("user");
@@ -527,8 +527,9 @@ private slots:
         if (allUsers)
             ShowAllUsers(window);
         const QString page = f.db.QueryPlan(Pages(window).PageSql(0));
-        QVERIFY2(!page.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(page));
-        QVERIFY2(page.contains(QStringLiteral("ix_CallLog_StartTime_UserId")), qPrintable(page));
+        // Nothing sorted, not even the calls of one time.
+        QVERIFY2(!page.contains(QStringLiteral("TEMP B-TREE")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("ix_CallLog_StartTimeDesc_ID")), qPrintable(page));
         const QString count = f.db.QueryPlan(Pages(window).CountSql());
         QVERIFY2(allUsers || count.contains(QStringLiteral("COVERING INDEX ix_CallLog_UserId (")), qPrintable(count));
     }

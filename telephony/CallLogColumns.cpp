@@ -1,0 +1,197 @@
+#include "telephony/CallLogColumns.h"
+
+#include "core/CommonFormats.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QPointer>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+
+CallLogColumnsModel::CallLogColumnsModel(QList<GridColumn> columns, QObject *parent)
+    : QAbstractProxyModel(parent), columns_(std::move(columns))
+{
+}
+
+void CallLogColumnsModel::setSourceModel(QAbstractItemModel *source)
+{
+    beginResetModel();
+    if (sourceModel())
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    QAbstractProxyModel::setSourceModel(source);
+    MapColumns();
+    endResetModel();
+    if (!source)
+        return;
+    // The page model changes its rows only by a reset; any other change of its shape is taken as one.
+    const auto begin = [this] { beginResetModel(); };
+    const auto end = [this] {
+        MapColumns();
+        endResetModel();
+    };
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(source, &QAbstractItemModel::modelReset, this, end);
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
+    connect(source, &QAbstractItemModel::layoutChanged, this, end);
+    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+    connect(source, &QAbstractItemModel::rowsInserted, this, end);
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this, begin);
+    connect(source, &QAbstractItemModel::columnsInserted, this, end);
+    connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, begin);
+    connect(source, &QAbstractItemModel::columnsRemoved, this, end);
+    connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &top, const QModelIndex &bottom) {
+        if (columnCount() > 0)
+            emit dataChanged(index(top.row(), 0), index(bottom.row(), columnCount() - 1));
+    });
+}
+
+QString CallLogColumnsModel::SourceField(int sourceColumn) const
+{
+    if (const auto *query = qobject_cast<const QSqlQueryModel *>(sourceModel()))
+        return query->record().fieldName(sourceColumn);
+    return sourceModel() ? sourceModel()->headerData(sourceColumn, Qt::Horizontal).toString() : QString();
+}
+
+int CallLogColumnsModel::SourceColumnOf(const QString &field) const
+{
+    if (!sourceModel())
+        return -1;
+    // The backends spell some names in other letter cases (UserId, userId).
+    for (int column = 0; column < sourceModel()->columnCount(); ++column)
+        if (!field.isEmpty() && SourceField(column).compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+void CallLogColumnsModel::MapColumns()
+{
+    sourceColumns_.clear();
+    listed_.clear();
+    for (int listed = 0; listed < columns_.size(); ++listed) {
+        const int source = SourceColumnOf(columns_.at(listed).field);
+        if (source < 0)
+            continue;
+        sourceColumns_ << source;
+        listed_ << listed;
+    }
+}
+
+const GridColumn *CallLogColumnsModel::ListedColumn(int column) const
+{
+    return column >= 0 && column < listed_.size() ? &columns_.at(listed_.at(column)) : nullptr;
+}
+
+int CallLogColumnsModel::ColumnOf(const QString &field) const
+{
+    for (int column = 0; column < listed_.size(); ++column)
+        if (ListedColumn(column)->field.compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+QString CallLogColumnsModel::FieldOf(int column) const
+{
+    return column >= 0 && column < sourceColumns_.size() ? SourceField(sourceColumns_.at(column)) : QString();
+}
+
+int CallLogColumnsModel::SourceRow(const QModelIndex &index) const
+{
+    return index.isValid() ? index.row() : -1;
+}
+
+QModelIndex CallLogColumnsModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex CallLogColumnsModel::parent(const QModelIndex &) const
+{
+    return QModelIndex();
+}
+
+int CallLogColumnsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->rowCount();
+}
+
+int CallLogColumnsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(sourceColumns_.size());
+}
+
+QModelIndex CallLogColumnsModel::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.column() >= sourceColumns_.size())
+        return QModelIndex();
+    return sourceModel()->index(proxyIndex.row(), sourceColumns_.at(proxyIndex.column()));
+}
+
+QModelIndex CallLogColumnsModel::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    const int column = sourceIndex.isValid() ? int(sourceColumns_.indexOf(sourceIndex.column())) : -1;
+    return column < 0 ? QModelIndex() : index(sourceIndex.row(), column);
+}
+
+QVariant CallLogColumnsModel::data(const QModelIndex &index, int role) const
+{
+    const GridColumn *column = index.isValid() ? ListedColumn(index.column()) : nullptr;
+    if (!column)
+        return QVariant();
+    const QModelIndex source = mapToSource(index);
+    if (role == Qt::DecorationRole && column->icon) {
+        const QIcon icon = column->icon(source.data(Qt::DisplayRole));
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    const QVariant value = source.data(role);
+    if (role != Qt::DisplayRole)
+        return value;
+    if (column->text)
+        return column->text(value);
+    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
+}
+
+QVariant CallLogColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractProxyModel::headerData(section, orientation, role);
+    // Rows are numbered as shown, also after a sort.
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    const GridColumn *column = ListedColumn(section);
+    return column ? QVariant(column->caption) : QVariant();
+}
+
+void CallLogColumnsModel::sort(int column, Qt::SortOrder order)
+{
+    if (!sourceModel())
+        return;
+    if (column < 0)
+        sourceModel()->sort(-1, order);
+    else if (column < sourceColumns_.size())
+        sourceModel()->sort(sourceColumns_.at(column), order);
+}
+
+void ShowCallLogColumns(QTableView &grid, CallLogColumnsModel &model)
+{
+    // No sort until the user clicks a title: the list's own order stands.
+    grid.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid.setModel(&model);
+    grid.setSortingEnabled(true);
+    const QPointer<QTableView> view(&grid);
+    const QPointer<CallLogColumnsModel> columns(&model);
+    const auto widen = [view, columns] {
+        if (!view || !columns)
+            return;
+        for (int column = 0; column < columns->columnCount(); ++column) {
+            if (const int width = columns->ListedColumn(column)->width; width > 0)
+                view->setColumnWidth(column, width);
+        }
+    };
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &grid, widen);
+    widen();
+}
