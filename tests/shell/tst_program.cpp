@@ -12,6 +12,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// The program started offscreen, logging in as Admin and closing unattended; its error output.
+QString LogInAsAdmin(int &exitCode)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("PELMARK_LOGIN_PASSWORD", AdminPassword);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(PELMARK_PROGRAM), {"--login", "Admin", "--close-after", "500"});
+    if (!program.waitForFinished(60000))
+        return QStringLiteral("<the program did not end>");
+    exitCode = program.exitCode();
+    return QString::fromUtf8(program.readAllStandardError());
+}
+
+} // namespace
+
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -21,15 +40,9 @@ private slots:
     {
         TestDataFolder data;
         data.RegisterSandrel();
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("PELMARK_LOGIN_PASSWORD", AdminPassword);
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(PELMARK_PROGRAM), {"--login", "Admin", "--close-after", "500"});
-        QVERIFY(program.waitForFinished(60000));
-        const QString output = QString::fromUtf8(program.readAllStandardError());
-        QCOMPARE(program.exitCode(), 0);
+        int exitCode = -1;
+        const QString output = LogInAsAdmin(exitCode);
+        QCOMPARE(exitCode, 0);
         QVERIFY2(output.contains("main window shown"), qPrintable(output));
         // The contact list is the first window, an MDI child of the main window.
         QVERIFY2(output.contains(QStringLiteral("main window shown with [客户资料")), qPrintable(output));
@@ -61,14 +74,8 @@ private slots:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
 
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("PELMARK_LOGIN_PASSWORD", AdminPassword);
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(PELMARK_PROGRAM), {"--login", "Admin", "--close-after", "500"});
-        QVERIFY(program.waitForFinished(60000));
-        const QString output = QString::fromUtf8(program.readAllStandardError());
+        int exitCode = -1;
+        const QString output = LogInAsAdmin(exitCode);
         QVERIFY2(output.contains("main window shown"), qPrintable(output));
         QCOMPARE(data.Value("select count(*) from SendRunNotice where UserId='Admin' and Seen=1").toInt(), 1);
         QCOMPARE(data.Value("select 说明 from smssendlog").toString(), QStringLiteral("普通短信(发送中断)"));
