@@ -1,6 +1,7 @@
 #include "core/Common.h"
 
 #include "core/DataFolder.h"
+#include "core/RunMarker.h"
 #include "core/ListSession.h"
 #include "core/IniFileRM.h"
 #include "core/SqlLiteral.h"
@@ -85,13 +86,28 @@ void TCommon::DataModuleCreate()
     for (const SharedQuery &shared : SharedQueries)
         (this->*shared.dataSet).SetConnectionName(ConnectionName());
     try {
-        if (connection_)
+        if (connection_) {
+            UseDatabaseIdentity();
             UserInfo.Open();
+        }
     } catch (const SqlError &error) {
         connectionError_ = error.Text();
     }
     if (!connectionError_.isEmpty() && hooks_.ShowError)
         hooks_.ShowError(connectionError_);
+}
+
+void TCommon::UseDatabaseIdentity()
+{
+    QString identity;
+    try {
+        QSqlQuery row = ExecSql(QStringLiteral("select min(DatabaseId) from DatabaseIdentity"));
+        if (row.next())
+            identity = row.value(0).toString();
+    } catch (const SqlError &) {
+        // A database without the table (not upgraded by this program) keeps the shared folder.
+    }
+    RunMarker::UseDatabase(identity);
 }
 
 void TCommon::DataModuleDestroy()
