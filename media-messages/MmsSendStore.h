@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,13 @@ public:
     // itself when StageFrames did not run. Returns the row's ID.
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
                         const QList<MediaRecipient> &batch, QList<MediaRecipient> &going);
+    // The same for a pending MMS sent again: in the same transaction the recipients after the
+    // batch (rest) become a new pending MMS of their own, so that a run that never ends loses none
+    // of them and none stands twice. restId gets that row; -1 when rest is empty or the pending
+    // MMS no longer stood (the run's row is a new one then).
+    qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
+                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
+                        const QList<MediaRecipient> &rest, qint64 &restId);
     // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
     // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
     // that go.
@@ -85,20 +93,37 @@ public:
     const QList<MmsFrame> &LoggedFrames() const { return loggedFrames_; }
 
 private:
+    // Copies of frame files made aside, and the frames naming them.
+    struct Staging
+    {
+        QString folder;
+        QList<MmsFrame> frames;
+    };
+    static Staging StageCopies(const QList<MmsFrame> &frames);
+    static void DropCopies(Staging &staging);
+
+    // One transaction: the MMS's rows with the staged copies, then alsoWrite (more rows of the
+    // same transaction) with its ID and whether it rewrote the row pendingId. Returns the ID.
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
-                        const std::function<void(qint64 id)> &writeNumbers);
+                        const std::function<void(qint64 id)> &writeNumbers,
+                        const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite = {});
+    // The rows of one MMS inside the caller's transaction; its copies move into its folder
+    // (RollBackCopies takes them back). logged gets the frames as written; rewrotePending_ tells
+    // whether the row pendingId stood and was rewritten.
+    qint64 WriteRows(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt, Staging &staging,
+                     const std::function<void(qint64 id)> &writeNumbers, QList<MmsFrame> &logged);
+    void RollBackCopies();
     // Marks the recipients' queue rows for the run of logId and writes the rows of those that go.
     QList<MediaRecipient> ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients);
     void InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients);
-    void InstallCopies(qint64 id);
-    void RestoreCopies(qint64 id);
     void DropStaging();
 
     TCommon &common_;
     QString userId_;
     bool staged_ = false;
-    QString staging_;            // the copies made by StageFrames
-    QList<MmsFrame> stagedFrames_; // the frames with the copies' file names
-    QString replaced_;           // the folder an install moved aside until the commit
+    Staging staging_; // the copies made by StageFrames
+    // The copies the transaction being written moved in: the row's ID and the folder they replaced.
+    QList<QPair<qint64, QString>> installed_;
+    bool rewrotePending_ = false;
     QList<MmsFrame> loggedFrames_;
 };

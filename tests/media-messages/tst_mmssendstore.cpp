@@ -44,6 +44,7 @@ private slots:
     void failedNewMmsWritesNothing();
     void pendingResendBecomesSent();
     void refusedPendingResendStaysPending();
+    void pendingSplitIsWrittenWhole();
     void titleCutBeforeTheFirstBatch();
     void acceptedBatchLeavesTheQueue_data();
     void acceptedBatchLeavesTheQueue();
@@ -218,6 +219,30 @@ void TestMmsSendStore::refusedPendingResendStaysPending()
     QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=0 and 发送时间 is null and ID=%1").arg(id)), 1);
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where ID=%1").arg(id)), 150);
     QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents where ID=%1").arg(id)), 2);
+    QCOMPARE(MmsStoreEntries(), QStringList{QString::number(id)});
+}
+
+// A pending MMS sent again to more than one batch is split before the first call: the run's row
+// and a pending MMS of the rest. The disk fills after the rest's rows (the run's row cannot be
+// written, nor anything deleted): the pending MMS stands as it was, alone, and nothing is sent.
+void TestMmsSendStore::pendingSplitIsWrittenWhole()
+{
+    const QList<MediaRecipient> recipients = TypedRecipients(MobileNumbers(150));
+    qint64 id = 0;
+    {
+        MmsSendStore store(db_->Common(), QStringLiteral("bob"));
+        id = store.WritePending(-1, QStringLiteral("新品"), TwoFrames(picture_), recipients);
+    }
+    MakeWritesFail(db_->Common(), QStringLiteral("mmssendlog"), QStringLiteral("UPDATE"));
+    MakeWritesFail(db_->Common(), QStringLiteral("mmssendlog"), QStringLiteral("DELETE"));
+    const MmsSendOutcome outcome = Send(MmsSendJob{id, QStringLiteral("新品"), TwoFrames(picture_), recipients});
+    QVERIFY(!outcome.sentAnything);
+    QVERIFY2(outcome.writeAheadError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.writeAheadError));
+    QCOMPARE(gateway_.calls.size(), 0);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=0 and ID=%1").arg(id)), 1);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), 150);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
     QCOMPARE(MmsStoreEntries(), QStringList{QString::number(id)});
 }
 
