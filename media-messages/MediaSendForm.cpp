@@ -29,11 +29,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft)
-{
-    return numbersLeft ? firstLine + leftNumbers : firstLine.trimmed();
-}
-
 TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
                                QString settingsFile)
     : QDialog(owner)
@@ -411,11 +406,10 @@ void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTe
 
     QList<MediaRecipient> left;
     DatabaseStep(HandlerError::QueryFailed, [&] { left = RecipientsLeft(); });
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    const bool clean = !outcome.Incomplete();
     if (!clean) {
         UpdateSelectedCount(-999);
-        Inform(MediaRunEndText(outcome.aborted ? texts.stopped : texts.endedWithFailures, texts.leftNumbers,
-                               !left.isEmpty()));
+        Inform(MediaRunEndText(texts.stopped, texts.endedWithFailures, texts.leftNumbers, int(left.size()), outcome));
     } else {
         ClearSentMessage();
         status_->setText(texts.sent);

@@ -38,10 +38,6 @@ struct MediaRunTexts
     std::function<QString(int position, int maximum)> sendingStatus;
 };
 
-// The end box of a run that was refused or stopped: its first line, with the word on the
-// numbers still listed only when numbers are left.
-QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft);
-
 class TMediaSendForm : public QDialog
 {
     Q_OBJECT

@@ -5,6 +5,9 @@
 #include "core/PathList.h"
 #include "core/RunMarker.h"
 #include "messaging/HandlerErrors.h"
+#include "messaging/SmsGateway.h"
+
+#include <algorithm>
 
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
 {
@@ -30,6 +33,36 @@ QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
     return numbers;
 }
 
+namespace {
+
+QString NumberLines(const QStringList &numbers)
+{
+    return numbers.join(QStringLiteral("，"));
+}
+
+void NoteOnce(QStringList &list, const QStringList &numbers)
+{
+    for (const QString &number : numbers) {
+        if (!list.contains(number))
+            list << number;
+    }
+}
+
+} // namespace
+
+void NoteVanished(const QList<MediaRecipient> &batch, const QList<MediaRecipient> &going, MediaSendOutcome &outcome)
+{
+    QStringList gone;
+    for (const MediaRecipient &recipient : batch) {
+        const bool went = std::any_of(going.cbegin(), going.cend(), [&recipient](const MediaRecipient &sent) {
+            return sent.queueId == recipient.queueId && sent.number == recipient.number;
+        });
+        if (!went)
+            gone << recipient.number;
+    }
+    NoteOnce(outcome.vanished, gone);
+}
+
 QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &outcome)
 {
     // "…已发出" only when something did go out.
@@ -46,6 +79,23 @@ QString RunNoticeText(const MediaSendOutcome &outcome)
     if (!outcome.mayHaveGone.isEmpty())
         notices << AcceptedBatches::MayHaveGoneText(outcome.mayHaveGone);
     return notices.join(QStringLiteral("\r\n"));
+}
+
+QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
+                        int numbersLeft, const MediaSendOutcome &outcome)
+{
+    const bool stopped = outcome.aborted || !outcome.vanished.isEmpty() || !outcome.resultUnknown.isEmpty();
+    QString text = stopped ? stoppedLine : endedLine;
+    if (numbersLeft > outcome.resultUnknown.size())
+        text += leftNumbers;
+    text = text.trimmed();
+    if (!outcome.resultUnknown.isEmpty())
+        text += QStringLiteral("\r\n以下号码没有收到发送结果，结果未知，可能已经发出，仍留在列表里，再次发送前会先询问：\r\n")
+                + NumberLines(outcome.resultUnknown);
+    if (!outcome.vanished.isEmpty())
+        text += QStringLiteral("\r\n以下号码发送时已不在发送列表里（已在别处移出或正由另一次发送发出），本次没有发送：\r\n")
+                + NumberLines(outcome.vanished);
+    return text;
 }
 
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
@@ -74,6 +124,8 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
         if (send.refused)
             send.refused();
         if (!host.askRetry || !host.askRetry(send.question(result))) {
+            if (result == SmsGateway::NoReplyCode && send.numbers)
+                NoteOnce(outcome.resultUnknown, send.numbers());
             stop = true;
             return false;
         }
@@ -200,9 +252,11 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
         going = log_.WriteAhead(logId, recipients, job.pendingId);
+        NoteVanished(recipients, going, outcome);
         return !going.isEmpty();
     };
     send.refused = [&] { log_.Withdraw(logId, going, job.pendingId); };
+    send.numbers = [&] { return RecipientNumbers(going); };
     send.call = [&] {
         clientSeq = 0;
         return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);

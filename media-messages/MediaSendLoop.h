@@ -61,6 +61,14 @@ struct MediaSendOutcome
     QString queueError;
     // Numbers an earlier run left in flight: they left the queue unsent (they may have gone).
     QStringList mayHaveGone;
+    // Numbers of a batch whose call got no answer (the service may have taken it) and that the
+    // user did not send again: they stay listed, but their result is unknown.
+    QStringList resultUnknown;
+    // Listed numbers the run did not send because their queue rows were gone when their batch
+    // came (taken out elsewhere, or carried by another run).
+    QStringList vanished;
+    // The run sent less than it was given: stopped, refused, or numbers held back.
+    bool Incomplete() const { return failureSeen || aborted || !resultUnknown.isEmpty() || !vanished.isEmpty(); }
 };
 
 // The notices of a run stopped by writeAheadError or queueError, and of numbers an earlier run
@@ -70,6 +78,15 @@ inline const QString QueueNotEmptiedText =
     QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
 // What writeAheadError, queueError and mayHaveGone tell, a line each; empty when none is set.
 QString RunNoticeText(const MediaSendOutcome &outcome);
+// The recipients of the batch that beforeCall left out (their queue rows were gone) join
+// outcome.vanished.
+void NoteVanished(const QList<MediaRecipient> &batch, const QList<MediaRecipient> &going, MediaSendOutcome &outcome);
+// The end box of a run that did not send all it was given: firstLine (stopped or ended with
+// failures; "被终止" whenever numbers were held back), leftNumbers when numbers other than those of
+// an unknown result are still listed, then the numbers whose result is unknown and those the run
+// found gone.
+QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
+                        int numbersLeft, const MediaSendOutcome &outcome);
 
 // The end message of a run whose log could not be written: sentPrefix ("传真已发出，但…") when
 // something went out, else the plain save failure, and the failure.
@@ -100,10 +117,14 @@ struct MediaBatchSend
     std::function<bool()> beforeCall;
     // A refused call: what beforeCall wrote is taken back.
     std::function<void()> refused;
+    // The numbers of the call, noted as of an unknown result when no answer came and the user
+    // does not send them again.
+    std::function<QStringList()> numbers;
 };
 // True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
-// the batch may go. Notes a refusal (failureSeen) and a failed write ahead (writeAheadError, and
-// the SqlError goes on) in the outcome.
+// the batch may go. Notes a refusal (failureSeen), a call without answer that the user does not
+// send again (resultUnknown) and a failed write ahead (writeAheadError, and the SqlError goes on)
+// in the outcome.
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
                     MediaSendOutcome &outcome);
 

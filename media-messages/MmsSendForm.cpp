@@ -643,7 +643,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         frames_.setCurrent(current);
         ShowChooser();
     }
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    const bool clean = !outcome.Incomplete();
     if (clean) {
         status_->setText(MmsMessage::Sent);
         if (outcome.sentAnything)
@@ -657,8 +657,8 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     }
     UpdateSelectedCount(-999);
     const QList<MediaRecipient> left = Recipients();
-    QString note = MediaRunEndText(outcome.aborted ? MmsMessage::Stopped : MmsMessage::EndedWithFailures,
-                                   MmsMessage::LeftNumbers, !left.isEmpty());
+    QString note = MediaRunEndText(MmsMessage::Stopped, MmsMessage::EndedWithFailures, MmsMessage::LeftNumbers,
+                                   int(left.size()), outcome);
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {
         MmsSendStore store(common_, common_.CurrentUserId);
         if (DatabaseStep(HandlerError::SaveFailed,

@@ -51,9 +51,11 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             send.awaitPace = [this] { gateway_.AwaitSendPace(); };
             send.beforeCall = [&] {
                 lastKept = WriteAhead(job, batch, now, going);
+                NoteVanished(job.recipients.mid(batch.first, batch.size), going, outcome);
                 return !going.isEmpty();
             };
             send.refused = [&] { Withdraw(job, going, lastKept, outcome.acceptedBatches == 0); };
+            send.numbers = [&] { return RecipientNumbers(going); };
             send.call = [&] {
                 return gateway_.SendMmsBatch(title, RecipientNumbers(going), package.path, int(job.frames.size()),
                                              batch.sameBlock);
