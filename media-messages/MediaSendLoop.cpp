@@ -1,11 +1,11 @@
 #include "media-messages/MediaSendLoop.h"
 
-#include "core/AcceptedBatches.h"
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/SmsGateway.h"
+#include "messaging/SmsMessages.h"
 
 #include <algorithm>
 
@@ -34,11 +34,6 @@ QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
 }
 
 namespace {
-
-QString NumberLines(const QStringList &numbers)
-{
-    return numbers.join(QStringLiteral("，"));
-}
 
 void NoteOnce(QStringList &list, const QStringList &numbers)
 {
@@ -76,26 +71,21 @@ QString RunNoticeText(const MediaSendOutcome &outcome)
         notices << WriteAheadFailedText + outcome.writeAheadError;
     if (!outcome.queueError.isEmpty())
         notices << QueueNotEmptiedText + outcome.queueError;
-    if (!outcome.mayHaveGone.isEmpty())
-        notices << AcceptedBatches::MayHaveGoneText(outcome.mayHaveGone);
     return notices.join(QStringLiteral("\r\n"));
 }
 
 QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
                         int numbersLeft, const MediaSendOutcome &outcome)
 {
-    const bool stopped = outcome.aborted || !outcome.vanished.isEmpty() || !outcome.resultUnknown.isEmpty();
-    QString text = stopped ? stoppedLine : endedLine;
+    QString text = outcome.aborted || outcome.HeldBack() ? stoppedLine : endedLine;
     if (numbersLeft > outcome.resultUnknown.size())
         text += leftNumbers;
-    text = text.trimmed();
-    if (!outcome.resultUnknown.isEmpty())
-        text += QStringLiteral("\r\n以下号码没有收到发送结果，结果未知，可能已经发出，仍留在列表里，再次发送前会先询问：\r\n")
-                + NumberLines(outcome.resultUnknown);
-    if (!outcome.vanished.isEmpty())
-        text += QStringLiteral("\r\n以下号码发送时已不在发送列表里（已在别处移出或正由另一次发送发出），本次没有发送：\r\n")
-                + NumberLines(outcome.vanished);
-    return text;
+    return text.trimmed();
+}
+
+QString MediaRunEndNumbers(const MediaSendOutcome &outcome)
+{
+    return SmsEndNumbers(outcome.resultUnknown, outcome.vanished, outcome.heldLeftOut);
 }
 
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
@@ -208,16 +198,6 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
-    try {
-        log_.CompleteInterrupted();
-    } catch (const SqlError &) {
-        // Tried again at the next run.
-    }
-    try {
-        outcome.mayHaveGone = log_.TakeLeftBehind();
-    } catch (const SqlError &) {
-        // Still marked: taken out at the next run, never sent.
-    }
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)

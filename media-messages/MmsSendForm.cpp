@@ -1,5 +1,7 @@
 #include "media-messages/MmsSendForm.h"
 
+#include "core/SendNoticeWindow.h"
+
 #include "core/Common.h"
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
@@ -539,6 +541,7 @@ bool TMMSSendForm::ShowModal()
 
 bool TMMSSendForm::CheckSendable()
 {
+    RecoverBeforeSend();
     const QString failure = UpdateTotalCount() == 0 ? MmsMessage::EmptyList
                             : Edit1->text().isEmpty() ? MmsMessage::NoTitle
                             : MmsSize() == 0         ? MmsMessage::NoContent
@@ -582,6 +585,15 @@ void TMMSSendForm::SendMessages()
         Inform(MmsMessage::NoRecipient);
         return;
     }
+    QStringList heldLeftOut;
+    if (!LeaveOutHeld(job.recipients, heldLeftOut))
+        return;
+    if (job.recipients.isEmpty()) {
+        MmsSendOutcome nothingSent;
+        nothingSent.heldLeftOut = heldLeftOut;
+        InformNumbers(SendNotices::HeldLeftOutText(int(heldLeftOut.size())), MediaRunEndNumbers(nothingSent));
+        return;
+    }
     Aborted = false;
     Button1->setEnabled(false);
     const auto enable = qScopeGuard([this] { Button1->setEnabled(true); });
@@ -609,8 +621,10 @@ void TMMSSendForm::SendMessages()
     };
     host.typedNumberSent = [this](const QString &number) { RemoveTypedLine(number); };
     MmsSendRun run(gateway_, common_, common_.CurrentUserId, host, Aborted);
-    const MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
+    MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
     progress.hide();
+    outcome.heldLeftOut = heldLeftOut;
+    HoldUnknownResults(outcome, outcome.logId);
     AfterSend(outcome, job);
 }
 
@@ -667,7 +681,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     }
     if (outcome.sentAnything)
         ReloadLogs();
-    Inform(note);
+    InformNumbers(note, MediaRunEndNumbers(outcome));
 }
 
 void TMMSSendForm::SaveAsPending()

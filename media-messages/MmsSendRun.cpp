@@ -32,12 +32,6 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
         outcome.prepareError = error.Text();
         return outcome;
     }
-    try {
-        store_.CompleteInterrupted();
-        outcome.mayHaveGone = store_.TakeLeftBehind();
-    } catch (const SqlError &) {
-        // Tried again at the next run; marked numbers are never sent meanwhile.
-    }
     const QString title = MmsLogTitle(job.title);
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), true);
     runId_ = -1;
@@ -94,6 +88,11 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
     const QList<MediaRecipient> rest =
         job.pendingId != -1 ? job.recipients.mid(batch.first + batch.size) : QList<MediaRecipient>();
     runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_);
+    if (!RunMarker::Set(MmsLogTable, runId_)) {
+        // Without its marker a killed run could never be told from one still going: no call.
+        Withdraw(job, going, 0, true);
+        throw SqlError(RunMarker::FailureText());
+    }
     // None of the batch may go (its queue rows are gone or carried by another run): the pending
     // MMS is written back as it was, a new row goes.
     if (going.isEmpty())

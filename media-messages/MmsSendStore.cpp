@@ -229,7 +229,6 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
                                    [this, &batch, &going](qint64 logId) { going = ClaimAndInsert(logId, batch); },
                                    writeRest);
     restId = newRestId;
-    RunMarker::Set(MmsLogTable, id);
     return id;
 }
 
@@ -266,15 +265,6 @@ void MmsSendStore::LeaveQueue(qint64 logId)
     SendQueueMarks(common_, userId_).Remove(MmsQueueMark(logId));
 }
 
-QStringList MmsSendStore::TakeLeftBehind()
-{
-    return SendQueueMarks(common_, userId_).TakeLeftBehind(MmsLogTable, [this](qint64 logId) {
-        QSqlQuery running = common_.ExecSql(QStringLiteral("select count(*) from mmssendlog where ID=? and State=?"),
-                                            {logId, MmsLogState::Running});
-        return running.next() && running.value(0).toInt() > 0;
-    });
-}
-
 qint64 MmsSendStore::LastNumberRow(qint64 logId)
 {
     QSqlQuery last = common_.ExecSql(QStringLiteral("select max(编号) from MMSSendLogNumbers where ID=?"), {logId});
@@ -300,12 +290,19 @@ void MmsSendStore::DeleteMessage(qint64 logId)
         DeleteOwnFolderTree(MmsStoreFolder(int(logId)));
 }
 
-void MmsSendStore::CompleteInterrupted()
+SendRunKind MmsSendStore::RunKind()
 {
-    const RunningLogTable table{MmsLogTable,         QStringLiteral("MMSSendLogNumbers"), QStringLiteral("标题"),
-                                QStringLiteral("State"), MmsLogState::Running,          MmsLogState::Sent,
-                                MmsLogLimit::TitleChars};
-    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) { DeleteMessage(id); });
+    const RunningLogTable table{MmsLogTable,           QStringLiteral("MMSSendLogNumbers"), QStringLiteral("电话号码"),
+                                QStringLiteral("标题"), QStringLiteral("State"),             MmsLogState::Running,
+                                MmsLogState::Sent,     MmsLogLimit::TitleChars};
+    return RunKindOf(table, QStringLiteral("彩信"), [](TCommon &common, qint64 id) {
+        for (const QString &rows : {QStringLiteral("MMSSendLogNumbers"), QStringLiteral("MMSSendLogContents"),
+                                    QStringLiteral("mmssendlog")})
+            common.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(rows), {id});
+        // A run's row without numbers was never sent: its copies serve nothing.
+        if (QFileInfo(MmsStoreFolder(int(id))).isDir())
+            DeleteOwnFolderTree(MmsStoreFolder(int(id)));
+    });
 }
 
 qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

@@ -50,7 +50,7 @@ public:
     // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
     // row. The batch's queue rows are marked as carried by the run; going gets the recipients
     // that go (the typed ones and those whose queue row the run could mark). Stages the frames
-    // itself when StageFrames did not run. Returns the row's ID.
+    // itself when StageFrames did not run. Returns the row's ID; the caller sets its run marker.
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
                         const QList<MediaRecipient> &batch, QList<MediaRecipient> &going);
     // The same for a pending MMS sent again: in the same transaction the recipients after the
@@ -71,19 +71,14 @@ public:
     void ReleaseQueue(qint64 logId);
     // The call was accepted: the queue rows the run marked leave the queue.
     void LeaveQueue(qint64 logId);
-    // Queue rows that MMS runs which have ended left marked leave the queue: their numbers stand
-    // in those runs' rows and may have gone. Returns them.
-    QStringList TakeLeftBehind();
     // The newest number row of the MMS; 0 when it has none.
     qint64 LastNumberRow(qint64 logId);
     // The run's row becomes the sent MMS.
     void CompleteSent(qint64 logId);
     // The run's row and its frames and copies, for a run that sent nothing.
     void DeleteMessage(qint64 logId);
-    // Running rows of the user left by runs that ended without completing them: a row with
-    // numbers becomes a sent MMS marked as interrupted (its numbers may have gone), an empty one
-    // is deleted.
-    void CompleteInterrupted();
+    // MMS runs as recovery finishes those cut short.
+    static SendRunKind RunKind();
     // The MMS as pending with its recipients (typed ones have queueId 0 and keep name and unit
     // empty). Stages the frames itself when StageFrames did not run.
     qint64 WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

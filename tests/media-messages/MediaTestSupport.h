@@ -2,8 +2,10 @@
 // The fax tests' fakes: a gateway that records its calls and answers from a script, and the fax
 // composer with its dialogs answered by the test.
 
+#include "core/SendRecovery.h"
 #include "media-messages/FaxSendForm.h"
 #include "media-messages/MediaGateway.h"
+#include "media-messages/MmsSendStore.h"
 #include "tests/core/ProgressCancelClick.h"
 #include "tests/messaging/SmsTestDatabase.h"
 
@@ -127,10 +129,57 @@ inline bool TakeChildDataFolder(const char *variable)
     return true;
 }
 
-class ScriptedFaxSendForm : public TFaxSendForm
+// The send kinds of fax, voice and MMS, as the program registers them at start-up.
+inline void RegisterMediaSendKinds()
+{
+    SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Fax));
+    SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Voice));
+    SendRecovery::Register(MmsSendStore::RunKind());
+}
+
+// What the user's unseen notices name as may have gone, in their order; they are marked seen.
+inline QStringList TakeNoticedNumbers(TCommon &common, const QString &userId)
+{
+    QStringList numbers;
+    QList<qint64> ids;
+    for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
+        numbers << notice.mayHaveGone;
+        ids << notice.id;
+    }
+    SendRecovery::MarkSeen(common, ids);
+    return numbers;
+}
+
+// The dialogs of a composer's send answered by the test: the held numbers' question and the
+// notices of runs cut short, and the end box's numbers.
+template <class Form>
+class ScriptedSendDialogs : public Form
 {
 public:
-    using TFaxSendForm::TFaxSendForm;
+    using Form::Form;
+    QList<QStringList> heldAsked;
+    bool sendHeld = false;
+    QStringList noticed;
+    QStringList endNumbers;
+
+protected:
+    bool AskSendHeld(const QStringList &numbers) override
+    {
+        heldAsked << numbers;
+        return sendHeld;
+    }
+    void ShowSendNotices() override { noticed << TakeNoticedNumbers(this->common_, this->common_.CurrentUserId); }
+    void InformNumbers(const QString &text, const QString &numbers) override
+    {
+        endNumbers << numbers;
+        this->Inform(text);
+    }
+};
+
+class ScriptedFaxSendForm : public ScriptedSendDialogs<TFaxSendForm>
+{
+public:
+    using ScriptedSendDialogs<TFaxSendForm>::ScriptedSendDialogs;
     QStringList informed;
     QStringList questions;
     QList<bool> retryAnswers;
@@ -199,10 +248,10 @@ public:
 #include <QImage>
 
 // The MMS composer with its dialogs and its player answered by the test.
-class ScriptedMmsSendForm : public TMMSSendForm
+class ScriptedMmsSendForm : public ScriptedSendDialogs<TMMSSendForm>
 {
 public:
-    using TMMSSendForm::TMMSSendForm;
+    using ScriptedSendDialogs<TMMSSendForm>::ScriptedSendDialogs;
     QStringList informed;
     QStringList questions;
     QList<bool> retryAnswers;

@@ -149,9 +149,14 @@ void TestInterruptedRuns::killedRunIsCompleted()
     // The killed run logged its first batch; the numbers sent left the queue.
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 20);
 
-    // The next send completes the killed run's row. The 20 numbers of the call in flight were
-    // written into it ahead of the call and may have gone: they leave the queue unsent, and the
-    // send has nothing left to log under a row of its own.
+    // The next log-in completes the killed run's row. The 20 numbers of the call in flight were
+    // written into it ahead of the call and may have gone: they leave the queue unsent and are
+    // named with the batch logged before them, and the next send has nothing left to log under a
+    // row of its own.
+    RegisterMediaSendKinds();
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(db.Common(), QStringLiteral("bob")), MobileNumbers(batchSize + 20));
     KilledRunSend(db.Common(), kind, false);
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
     const QString row = loggedRow.section(QLatin1Char(' '), 0, 0);

@@ -1,8 +1,8 @@
 // A pending fax, voice message or MMS sent again by a second process that is killed after the
-// service accepted its first batch, while the call has not yet returned (the reply awaited, the
-// pace pause). The numbers of that call were written down before it: the next send of what is
-// still pending does not send them again, and the log keeps them in the killed run's row, marked
-// as interrupted.
+// service accepted its first batch, while the call has not yet returned. The numbers of that call
+// were written down before it: the next log-in names them, the next send of what is still
+// pending does not send them again, and the log keeps them in the killed run's row, marked as
+// interrupted.
 #include "MediaTestSupport.h"
 
 #include "core/DataFolder.h"
@@ -161,6 +161,11 @@ void TestKilledInFlight::acceptedBatchIsNotSentAgain()
                                               AcceptedLine);
     QVERIFY2(output.contains(AcceptedLine), output.constData());
 
+    // The next log-in names exactly the numbers written ahead; the pending message no longer
+    // holds them, so sending it again sends none of them twice.
+    RegisterMediaSendKinds();
+    SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(common, QStringLiteral("bob")), numbers.mid(0, 100));
     FakeMediaGateway next;
     ResendPending(common, kind, next);
     const QStringList accepted = numbers.mid(0, 100);

@@ -309,9 +309,13 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
         QVERIFY(told.startsWith(QueueNotEmptiedText));
     }
 
-    // The disk has room again. The next send over what the queue holds sends none of what went:
-    // queue rows still marked leave the queue unsent and are named.
+    // The disk has room again. Before the next send, recovery takes the queue rows still marked
+    // out unsent and names them; the send over what the queue holds sends none of what went.
     db_->Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    RegisterMediaSendKinds();
+    SendRecovery::RecoverEndedRuns(db_->Common(), QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(db_->Common(), QStringLiteral("bob")),
+             logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
     QList<MediaRecipient> queued2;
     QSqlQuery rest = db_->Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
     while (rest.next())
@@ -322,7 +326,7 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     for (const MediaGatewayCall &call : gateway_.calls)
         sentAgain << call.numbers;
     QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(logged == 0 ? 1 : 100)));
-    QCOMPARE(next.mayHaveGone, logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
+    QCOMPARE(next.vanished, QStringList());
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 
