@@ -13,8 +13,11 @@
 #include <QList>
 #include <QPair>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -81,6 +84,66 @@ private:
         return result;
     }
 };
+
+// The line a second process prints when it hangs after the service took its first call.
+inline const QByteArray HangingLine = "hanging";
+
+// Takes every call; after the first was taken prints HangingLine and hangs (to be killed)
+// inside that call (the reply wait), or in the pace pause after it.
+class HangAfterFirstBatchGateway : public FakeMediaGateway
+{
+public:
+    bool inPacePause = false;
+
+    int SendFaxBatch(const QStringList &numbers, const QString &sender, const QString &receiver, const QString &title,
+                     const QString &content, const QString &schedule, const QString &documentPath, bool sameBlock,
+                     quint32 &clientSeq) override
+    {
+        return Taken(FakeMediaGateway::SendFaxBatch(numbers, sender, receiver, title, content, schedule, documentPath,
+                                                    sameBlock, clientSeq));
+    }
+    int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &schedule,
+                       const QString &soundPath, quint32 &clientSeq) override
+    {
+        return Taken(FakeMediaGateway::SendVoiceBatch(numbers, content, schedule, soundPath, clientSeq));
+    }
+    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
+                     bool sameBlock) override
+    {
+        return Taken(FakeMediaGateway::SendMmsBatch(title, numbers, packagePath, frameCount, sameBlock));
+    }
+    void AwaitSendPace() override
+    {
+        if (inPacePause && !calls.isEmpty())
+            Hang();
+    }
+
+private:
+    int Taken(int result)
+    {
+        if (!inPacePause)
+            Hang();
+        return result;
+    }
+    static void Hang()
+    {
+        std::fputs(HangingLine.constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        QThread::sleep(60);
+    }
+};
+
+// The user's queue rows as recipients, in queue order.
+inline QList<MediaRecipient> QueueRecipients(TCommon &common)
+{
+    QList<MediaRecipient> recipients;
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (rows.next())
+        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                     rows.value(0).toLongLong()};
+    return recipients;
+}
 
 // Runs send with 取消 posted through the event queue while the first gateway call is in flight,
 // as a real click arrives while the call blocks the main thread. The number of calls made when

@@ -17,71 +17,17 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace {
 
 const char CutShortFolderVariable[] = "PELMARK_TEST_CUT_SHORT_FOLDER";
 const char CutShortKindVariable[] = "PELMARK_TEST_CUT_SHORT_KIND";
 const char CutShortPlaceVariable[] = "PELMARK_TEST_CUT_SHORT_PLACE";
-const QByteArray HangingLine = "hanging";
 constexpr int ContactNumbers = 150;
 
-// Takes every call; hangs (to be killed) inside the first call once it was taken, or in the pace
-// pause after it.
-class HangAfterFirstBatchGateway : public FakeMediaGateway
-{
-public:
-    bool inPacePause = false;
-
-    int SendFaxBatch(const QStringList &numbers, const QString &sender, const QString &receiver, const QString &title,
-                     const QString &content, const QString &schedule, const QString &documentPath, bool sameBlock,
-                     quint32 &clientSeq) override
-    {
-        return Taken(FakeMediaGateway::SendFaxBatch(numbers, sender, receiver, title, content, schedule, documentPath,
-                                                    sameBlock, clientSeq));
-    }
-    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
-                     bool sameBlock) override
-    {
-        return Taken(FakeMediaGateway::SendMmsBatch(title, numbers, packagePath, frameCount, sameBlock));
-    }
-    void AwaitSendPace() override
-    {
-        if (inPacePause && !calls.isEmpty())
-            Hang();
-    }
-
-private:
-    int Taken(int result)
-    {
-        if (!inPacePause)
-            Hang();
-        return result;
-    }
-    static void Hang()
-    {
-        std::fputs(HangingLine.constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        QThread::sleep(60);
-    }
-};
-
 const QList<MmsFrame> TextFrame{MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}};
-
-QList<MediaRecipient> QueueAsRecipients(TCommon &common)
-{
-    QList<MediaRecipient> recipients;
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                     rows.value(0).toLongLong()};
-    return recipients;
-}
 
 // The run of the kind over the user's queue, as the composer starts it.
 void SendQueue(TCommon &common, const QString &kind, MediaGateway &gateway)
@@ -89,12 +35,12 @@ void SendQueue(TCommon &common, const QString &kind, MediaGateway &gateway)
     bool stop = false;
     if (kind == QStringLiteral("mms")) {
         MmsSendRun run(gateway, common, QStringLiteral("bob"), {}, stop);
-        run.Run(MmsSendJob{-1, QStringLiteral("新品"), TextFrame, QueueAsRecipients(common)},
+        run.Run(MmsSendJob{-1, QStringLiteral("新品"), TextFrame, QueueRecipients(common)},
                 DataFolder::FilePath(QStringLiteral("smil")));
         return;
     }
     MediaSendJob job;
-    job.recipients = QueueAsRecipients(common);
+    job.recipients = QueueRecipients(common);
     job.title = QStringLiteral("报价");
     job.file = DataFolder::FilePath(QStringLiteral("a.doc"));
     MediaSendLog log(common, MediaKind::Fax, QStringLiteral("bob"));

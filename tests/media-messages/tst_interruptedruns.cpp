@@ -62,16 +62,6 @@ public:
     }
 };
 
-QList<MediaRecipient> KilledRunQueue(TCommon &common)
-{
-    QList<MediaRecipient> recipients;
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                     rows.value(0).toLongLong()};
-    return recipients;
-}
-
 const QString KilledRunSmsText = QStringLiteral("明天上午九点开会");
 
 // The send of the kind ("fax", "voice", "sms") over the user's queue; stall: the gateway that
@@ -82,7 +72,7 @@ void KilledRunSend(TCommon &common, const QString &kind, bool stall)
     const QDateTime now(QDate(2026, 12, 17), QTime(1, 0));
     if (kind == QStringLiteral("sms")) {
         SmsSendJob job;
-        for (const MediaRecipient &recipient : KilledRunQueue(common))
+        for (const MediaRecipient &recipient : QueueRecipients(common))
             job.recipients << SmsRecipient{recipient.number, recipient.name, recipient.unit, recipient.queueId};
         job.composedText = KilledRunSmsText;
         job.logNote = QStringLiteral("普通短信");
@@ -94,7 +84,7 @@ void KilledRunSend(TCommon &common, const QString &kind, bool stall)
     }
     MediaSendJob job;
     job.kind = kind == QStringLiteral("fax") ? MediaKind::Fax : MediaKind::Voice;
-    job.recipients = KilledRunQueue(common);
+    job.recipients = QueueRecipients(common);
     job.title = QStringLiteral("报价");
     job.content = QStringLiteral("请查收");
     StallingMediaGateway stalling;

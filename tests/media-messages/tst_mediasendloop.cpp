@@ -40,12 +40,7 @@ struct LoopRun
 // The user's queue rows as recipients, in queue order.
 QList<MediaRecipient> QueuedRecipients(SmsTestDatabase &db)
 {
-    QList<MediaRecipient> recipients;
-    QSqlQuery rows = db.Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                     rows.value(0).toLongLong()};
-    return recipients;
+    return QueueRecipients(db.Common());
 }
 
 MediaSendJob FaxJob(const QList<MediaRecipient> &recipients)
