@@ -246,7 +246,12 @@ bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList
         });
     recipients.removeIf([&held](const MediaRecipient &recipient) { return held.contains(recipient.number); });
     heldLeftOut = held;
-    return true;
+    if (!recipients.isEmpty())
+        return true;
+    MediaSendOutcome nothingSent;
+    nothingSent.heldLeftOut = held;
+    InformNumbers(SendNotices::HeldLeftOutText(int(held.size())), MediaRunEndNumbers(nothingSent));
+    return false;
 }
 
 void TMediaSendForm::HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId)
@@ -441,12 +446,6 @@ bool TMediaSendForm::GatherJob(MediaSendJob &job, const std::function<QList<Medi
     }
     if (!LeaveOutHeld(job.recipients, heldLeftOut_))
         return false;
-    if (job.recipients.isEmpty()) {
-        MediaSendOutcome nothingSent;
-        nothingSent.heldLeftOut = heldLeftOut_;
-        InformNumbers(SendNotices::HeldLeftOutText(int(heldLeftOut_.size())), MediaRunEndNumbers(nothingSent));
-        return false;
-    }
     job.schedule = schedule;
     job.pendingId = PendingId;
     return true;

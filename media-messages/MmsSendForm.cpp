@@ -1,7 +1,5 @@
 #include "media-messages/MmsSendForm.h"
 
-#include "core/SendNoticeWindow.h"
-
 #include "core/Common.h"
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
@@ -588,12 +586,6 @@ void TMMSSendForm::SendMessages()
     QStringList heldLeftOut;
     if (!LeaveOutHeld(job.recipients, heldLeftOut))
         return;
-    if (job.recipients.isEmpty()) {
-        MmsSendOutcome nothingSent;
-        nothingSent.heldLeftOut = heldLeftOut;
-        InformNumbers(SendNotices::HeldLeftOutText(int(heldLeftOut.size())), MediaRunEndNumbers(nothingSent));
-        return;
-    }
     Aborted = false;
     Button1->setEnabled(false);
     const auto enable = qScopeGuard([this] { Button1->setEnabled(true); });

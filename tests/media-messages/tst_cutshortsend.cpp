@@ -282,6 +282,8 @@ void TestCutShortSend::lostAnswerIsOfUnknownResult()
     composer.Send();
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{numbers});
     QCOMPARE(gateway.calls.size(), 1);
+    QCOMPARE(composer.Informed().last(), SendNotices::HeldLeftOutText(3));
+    QVERIFY(composer.EndNumbers().last().contains(numbers.first()));
 }
 
 void TestCutShortSend::rowsGoneUnderTheRunAreNamed_data()
