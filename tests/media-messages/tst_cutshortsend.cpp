@@ -2,7 +2,8 @@
 // service took its first batch, in the reply wait or in the pace pause before the next batch.
 // This process then logs in as the program does and opens the composer again from the same
 // contacts: the notice names exactly the numbers written ahead, the send asks before they go
-// again, and without a yes the service gets none of them twice. Beside it: a run whose marker
+// again, and without a yes the service gets none of them twice; a send whose list holds only the
+// killed run's rows names them before it says the list is empty. Beside it: a run whose marker
 // cannot be written makes no call, an answer lost and not sent again is told as of unknown result
 // and asked about at the next send, and queue rows gone under a run are named, not "发送成功".
 #include "MediaTestSupport.h"
@@ -105,6 +106,7 @@ public:
     const QList<QStringList> &HeldAsked() const { return mms_ ? mms_->heldAsked : fax_->heldAsked; }
     const QStringList &Informed() const { return mms_ ? mms_->informed : fax_->informed; }
     const QStringList &EndNumbers() const { return mms_ ? mms_->endNumbers : fax_->endNumbers; }
+    const QStringList &Noticed() const { return mms_ ? mms_->noticed : fax_->noticed; }
     void SetRetryAnswers(const QList<bool> &answers)
     {
         if (mms_)
@@ -131,6 +133,18 @@ QString StoppedText(const QString &kind)
     return kind == QStringLiteral("mms") ? QStringLiteral("彩信发送被终止") : QStringLiteral("传真发送被终止");
 }
 
+// A second process sends the user's queue and is killed after the service took its first batch.
+bool KillAfterFirstBatch(SmsTestDatabase &db, const QString &kind, const QString &place)
+{
+    MakeDocument(db.DataFolder(), QStringLiteral("a.doc"), 10);
+    const QByteArray output = KillChildAtLine(QStringLiteral("tst_cutshortsend"), QStringLiteral("killedRunChild"),
+                                              {{QString::fromLatin1(CutShortFolderVariable), db.DataFolder()},
+                                               {QString::fromLatin1(CutShortKindVariable), kind},
+                                               {QString::fromLatin1(CutShortPlaceVariable), place}},
+                                              HangingLine);
+    return output.contains(HangingLine);
+}
+
 void AddKinds()
 {
     QTest::addColumn<QString>("kind");
@@ -149,6 +163,8 @@ private slots:
     void killedRunIsNamedAndNotSentAgain();
     // The second process's part; skipped when the test runs on its own.
     void killedRunChild();
+    void onlyLeftBehindRowsAreStillNamed_data();
+    void onlyLeftBehindRowsAreStillNamed();
     void unwritableMarkerMakesNoCall_data();
     void unwritableMarkerMakesNoCall();
     void lostAnswerIsOfUnknownResult_data();
@@ -180,14 +196,7 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     TCommon &common = db.Common();
     const QStringList numbers = MobileNumbers(ContactNumbers);
     db.QueueNumbers(numbers);
-    MakeDocument(db.DataFolder(), QStringLiteral("a.doc"), 10);
-
-    const QByteArray output = KillChildAtLine(QStringLiteral("tst_cutshortsend"), QStringLiteral("killedRunChild"),
-                                              {{QString::fromLatin1(CutShortFolderVariable), db.DataFolder()},
-                                               {QString::fromLatin1(CutShortKindVariable), kind},
-                                               {QString::fromLatin1(CutShortPlaceVariable), place}},
-                                              HangingLine);
-    QVERIFY2(output.contains(HangingLine), output.constData());
+    QVERIFY(KillAfterFirstBatch(db, kind, place));
 
     const QStringList writtenAhead = numbers.mid(0, 100);
     QCOMPARE(LogInReadingNotices(common), writtenAhead);
@@ -223,6 +232,33 @@ void TestCutShortSend::killedRunChild()
     gateway.inPacePause = qgetenv(CutShortPlaceVariable) == "pace";
     SendQueue(common, QString::fromLatin1(qgetenv(CutShortKindVariable)), gateway);
     QFAIL("the run was not killed after its first batch");
+}
+
+void TestCutShortSend::onlyLeftBehindRowsAreStillNamed_data()
+{
+    AddKinds();
+}
+
+// The killed run's one batch is all the queue held: the composer still open in the program
+// lists nothing, and its send says the list is empty, but first the run is finished and named.
+void TestCutShortSend::onlyLeftBehindRowsAreStillNamed()
+{
+    QFETCH(QString, kind);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(100);
+    db.QueueNumbers(numbers);
+    QVERIFY(KillAfterFirstBatch(db, kind, QStringLiteral("reply")));
+    FakeMediaGateway next;
+    QTemporaryDir files;
+    CutShortComposer composer(db.Common(), kind, next, files.path());
+    composer.Send();
+    QCOMPARE(composer.Noticed(), numbers);
+    QCOMPARE(composer.Informed().last(), QStringLiteral("发送列表为空，无法发送"));
+    QCOMPARE(next.calls.size(), 0);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
+    QCOMPARE(db.Count(kind == QStringLiteral("mms") ? QStringLiteral("mmssendlog where 标题='新品(发送中断)'")
+                                                    : QStringLiteral("FaxSendLog where 标题='报价(发送中断)'")),
+             1);
 }
 
 void TestCutShortSend::unwritableMarkerMakesNoCall_data()
