@@ -198,14 +198,6 @@ QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<Med
 
 qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
                                   const QDateTime &sentAt, const QList<MediaRecipient> &batch,
-                                  QList<MediaRecipient> &going)
-{
-    qint64 noRest = -1;
-    return WriteRunning(pendingId, title, frames, sentAt, batch, going, {}, noRest);
-}
-
-qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
-                                  const QDateTime &sentAt, const QList<MediaRecipient> &batch,
                                   QList<MediaRecipient> &going, const QList<MediaRecipient> &rest, qint64 &restId)
 {
     if (!staged_)

@@ -51,12 +51,10 @@ public:
     // row. The batch's queue rows are marked as carried by the run; going gets the recipients
     // that go (the typed ones and those whose queue row the run could mark). Stages the frames
     // itself when StageFrames did not run. Returns the row's ID; the caller sets its run marker.
-    qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
-                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going);
-    // The same for a pending MMS sent again: in the same transaction the recipients after the
-    // batch (rest) become a new pending MMS of their own, so that a run that never ends loses none
-    // of them and none stands twice. restId gets that row; -1 when rest is empty or the pending
-    // MMS no longer stood (the run's row is a new one then).
+    // For a pending MMS sent again, in the same transaction the recipients after the batch (rest)
+    // become a new pending MMS of their own, so that a run that never ends loses none of them and
+    // none stands twice. restId gets that row; -1 when rest is empty or the pending MMS no longer
+    // stood (the run's row is a new one then).
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
                         const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
                         const QList<MediaRecipient> &rest, qint64 &restId);
