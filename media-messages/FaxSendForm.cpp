@@ -247,6 +247,7 @@ void TFaxSendForm::OpenSelectedDocument()
 
 bool TFaxSendForm::CheckSendable()
 {
+    RecoverBeforeSend();
     if (UpdateTotalCount() == 0) {
         Inform(FaxMessage::EmptyList);
         return false;

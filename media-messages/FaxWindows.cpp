@@ -2,6 +2,8 @@
 
 #include "core/Common.h"
 #include "core/MainWindowRef.h"
+#include "core/SendRecovery.h"
+#include "media-messages/MediaSendLog.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +37,7 @@ void FaxComposerWindow::Prepare(const QString &numbers, const StatusReportResend
 
 void RegisterFaxWindows()
 {
+    SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Fax));
     WindowOpeners::Factories().FaxSend = [] { return std::make_unique<FaxComposerWindow>(MainWindowRef::Get()); };
     // A contact's fax number: checked, into an emptied queue.
     WindowOpeners::Register(WindowOpeners::Names::SendFax, [](QWidget *parent, const QVariantMap &arguments) {

@@ -3,10 +3,13 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/MessageBoxes.h"
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
 #include "media-messages/FaxComposition.h"
 #include "media-messages/MediaComposerRun.h"
+#include "media-messages/MmsSendStore.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/QueueGrid.h"
 #include "messaging/SchTimeSelectForm.h"
@@ -28,11 +31,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft)
-{
-    return numbersLeft ? firstLine + leftNumbers : firstLine.trimmed();
-}
 
 TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
                                QString settingsFile)
@@ -187,6 +185,80 @@ QString TMediaSendForm::StatusText() const
 void TMediaSendForm::Inform(const QString &text)
 {
     ShowMessage(this, text);
+}
+
+void TMediaSendForm::InformNumbers(const QString &text, const QString &numbers)
+{
+    if (numbers.isEmpty())
+        Inform(text);
+    else
+        SendNotices::ShowNumbers(this, ApplicationTitle(), text, {numbers});
+}
+
+bool TMediaSendForm::AskSendHeld(const QStringList &numbers)
+{
+    return SendNotices::AskSendHeld(this, SendCaption(), numbers);
+}
+
+void TMediaSendForm::ShowSendNotices()
+{
+    SendNotices::ShowUnseen(common_, common_.CurrentUserId, this);
+}
+
+void TMediaSendForm::RecoverBeforeSend()
+{
+    if (SendRecovery::TryRecoverEndedRuns(common_, common_.CurrentUserId) == 0)
+        return;
+    DatabaseStep(HandlerError::QueryFailed, [this] { ShowSendNotices(); });
+}
+
+QString TMediaSendForm::SendLogTable() const
+{
+    switch (kind_) {
+    case RecipientQueueKind::Fax:
+        return LogTablesOf(MediaKind::Fax).log;
+    case RecipientQueueKind::Voice:
+        return LogTablesOf(MediaKind::Voice).log;
+    default:
+        return MmsLogTable;
+    }
+}
+
+QString TMediaSendForm::SendCaption() const
+{
+    const std::optional<SendRunKind> kind = SendRecovery::KindOf(SendLogTable());
+    return kind ? kind->caption : QString();
+}
+
+bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList &heldLeftOut)
+{
+    heldLeftOut.clear();
+    QStringList held;
+    if (!DatabaseStep(HandlerError::QueryFailed, [&] {
+            held = SendRecovery::HeldAmong(common_, common_.CurrentUserId, SendLogTable(), RecipientNumbers(recipients));
+        }))
+        return false;
+    if (held.isEmpty())
+        return true;
+    if (AskSendHeld(held))
+        return DatabaseStep(HandlerError::SaveFailed, [&] {
+            SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, SendLogTable(), held);
+        });
+    recipients.removeIf([&held](const MediaRecipient &recipient) { return held.contains(recipient.number); });
+    heldLeftOut = held;
+    if (!recipients.isEmpty())
+        return true;
+    MediaSendOutcome nothingSent;
+    nothingSent.heldLeftOut = held;
+    InformNumbers(SendNotices::HeldLeftOutText(int(held.size())), MediaRunEndNumbers(nothingSent));
+    return false;
+}
+
+void TMediaSendForm::HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId)
+{
+    DatabaseStep(HandlerError::SaveFailed, [&] {
+        SendRecovery::Hold(common_, common_.CurrentUserId, SendLogTable(), logId, outcome.resultUnknown);
+    });
 }
 
 bool TMediaSendForm::AskRetry(const QString &question)
@@ -372,6 +444,8 @@ bool TMediaSendForm::GatherJob(MediaSendJob &job, const std::function<QList<Medi
         Inform(noRecipient);
         return false;
     }
+    if (!LeaveOutHeld(job.recipients, heldLeftOut_))
+        return false;
     job.schedule = schedule;
     job.pendingId = PendingId;
     return true;
@@ -391,6 +465,8 @@ void TMediaSendForm::RunSend(const MediaSendJob &job, const MediaRunTexts &texts
     if (!DatabaseStep(HandlerError::SaveFailed,
                       [&] { outcome = RunMediaComposerSend(run, common_, gateway_, job, Aborted); }))
         return;
+    outcome.heldLeftOut = heldLeftOut_;
+    HoldUnknownResults(outcome, 0);
     AfterSend(outcome, texts);
 }
 
@@ -411,11 +487,11 @@ void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTe
 
     QList<MediaRecipient> left;
     DatabaseStep(HandlerError::QueryFailed, [&] { left = RecipientsLeft(); });
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    const bool clean = !outcome.Incomplete();
     if (!clean) {
         UpdateSelectedCount(-999);
-        Inform(MediaRunEndText(outcome.aborted ? texts.stopped : texts.endedWithFailures, texts.leftNumbers,
-                               !left.isEmpty()));
+        InformNumbers(MediaRunEndText(texts.stopped, texts.endedWithFailures, texts.leftNumbers, int(left.size()), outcome),
+                      MediaRunEndNumbers(outcome));
     } else {
         ClearSentMessage();
         status_->setText(texts.sent);

@@ -38,10 +38,6 @@ struct MediaRunTexts
     std::function<QString(int position, int maximum)> sendingStatus;
 };
 
-// The end box of a run that was refused or stopped: its first line, with the word on the
-// numbers still listed only when numbers are left.
-QString MediaRunEndText(const QString &firstLine, const QString &leftNumbers, bool numbersLeft);
-
 class TMediaSendForm : public QDialog
 {
     Q_OBJECT
@@ -119,14 +115,34 @@ protected:
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     virtual void Inform(const QString &text);
+    // A text with numbers shown in a scrolling list (Inform alone when numbers is empty).
+    virtual void InformNumbers(const QString &text, const QString &numbers);
     virtual bool AskRetry(const QString &question);
     virtual std::optional<QString> ChooseSchedule();
+    // The numbers a send includes that a run cut short may have sent: true sends them again.
+    virtual bool AskSendHeld(const QStringList &numbers);
+    // What the user has not yet seen of runs cut short.
+    virtual void ShowSendNotices();
+
+    // At every send, before its checks (an empty list included): runs cut short are finished
+    // and told.
+    void RecoverBeforeSend();
+    // The held numbers among the recipients are named and asked about; without a yes they leave
+    // the recipients and heldLeftOut names them. False when nothing is left to send or the
+    // question could not be put (a database failure); either is told.
+    bool LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList &heldLeftOut);
+    // The numbers of an unknown result are held after the run: the next send asks first.
+    void HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId);
+    // The send log table and the kind's caption, as recovery names them.
+    QString SendLogTable() const;
+    QString SendCaption() const;
 
     // A send the checks let through: timed asks the schedule first (a cancel ends it there); the
     // abort flag is cleared and send runs with the schedule (empty for now).
     void StartSend(bool timed, const std::function<void(const QString &schedule)> &send);
-    // The job's recipients as gather gives them (it throws SqlError), its schedule and the pending
-    // message it replaces. False when none could be gathered: the failure or noRecipient is told.
+    // The job's recipients as gather gives them (it throws SqlError) less the held numbers the
+    // user does not send again, its schedule and the pending message it replaces. False when none
+    // could be gathered: the failure, noRecipient or the numbers held back are told.
     bool GatherJob(MediaSendJob &job, const std::function<QList<MediaRecipient>()> &gather, const QString &noRecipient,
                    const QString &schedule);
     // The send of the job with the buttons off, under a progress window, and its end: status,
@@ -159,6 +175,7 @@ private:
     void AfterSend(const MediaSendOutcome &outcome, const MediaRunTexts &texts);
 
     RecipientQueueKind kind_;
+    QStringList heldLeftOut_; // of the send being gathered
     QString settingsFile_;
     QString splitKey_;
     SmsQueueModel *queueModel_ = nullptr;

@@ -73,49 +73,78 @@ qint64 MediaSendLog::InsertRunningRow(const MediaLogFields &fields, const QDateT
     MediaLogFields row = fields;
     row << qMakePair(QStringLiteral("发送时间"), QVariant(startedAt));
     const qint64 id = InsertRow(MediaLogState::Running, row);
-    RunMarker::Set(tables_.log, id);
+    if (!RunMarker::Set(tables_.log, id)) {
+        // Without its marker a killed run could never be told from one still going: no call.
+        DeleteMessage(id);
+        throw SqlError(RunMarker::FailureText());
+    }
     return id;
 }
 
-QString MediaSendLog::TitleColumn() const
+SendRunKind RunKindOf(const RunningLogTable &table, const QString &caption, const std::function<void(TCommon &, qint64 id)> &deleteEmpty)
 {
-    return tables_.log == LogTablesOf(MediaKind::Fax).log ? QStringLiteral("标题") : QStringLiteral("语音标题");
-}
-
-void CompleteInterruptedRuns(TCommon &common, const QString &userId, const RunningLogTable &table,
-                             const std::function<void(qint64 id)> &deleteEmpty)
-{
-    const QString title = SqlLiteral::Identifier(table.titleColumn);
+    SendRunKind kind;
+    kind.logTable = table.log;
+    kind.caption = caption;
+    kind.queue = SendQueueMarks::SmsQueue();
     const QString state = SqlLiteral::Identifier(table.stateColumn);
-    QSqlQuery running = common.ExecSql(
-        QStringLiteral("select ID,%1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where %4=? and UserId=?")
-            .arg(title, table.numbers, table.log, state),
-        {table.running, userId});
-    struct Row
-    {
-        qint64 id;
-        QString title;
-        int numbers;
+    kind.runningUser = [table, state](TCommon &common, qint64 logId) -> std::optional<QString> {
+        QSqlQuery row = common.ExecSql(QStringLiteral("select UserId from %1 where ID=? and %2=?").arg(table.log, state),
+                                       {logId, table.running});
+        if (!row.next())
+            return std::nullopt;
+        return row.value(0).toString();
     };
-    QList<Row> rows;
-    while (running.next()) {
-        const qint64 id = running.value(0).toLongLong();
-        if (RunMarker::LeftBehind(table.log, id))
-            rows.append({id, running.value(1).toString(), running.value(2).toInt()});
-    }
-    running.finish();
-    for (const Row &row : rows) {
-        if (row.numbers == 0) {
-            deleteEmpty(row.id);
-            RunMarker::Clear(table.log, row.id);
-            continue;
+    kind.writtenAhead = [table](TCommon &common, qint64 logId) {
+        QSqlQuery rows = common.ExecSql(
+            QStringLiteral("select %1 from %2 where ID=? order by 编号").arg(table.numberColumn, table.numbers), {logId});
+        QStringList numbers;
+        while (rows.next())
+            numbers << rows.value(0).toString();
+        return numbers;
+    };
+    // The write-ahead took every going number out of the pending message already.
+    kind.completeInterrupted = [table, state, deleteEmpty](TCommon &common, qint64 logId) {
+        const QString title = SqlLiteral::Identifier(table.titleColumn);
+        QSqlQuery running = common.ExecSql(
+            QStringLiteral("select %1,(select count(*) from %2 n where n.ID=l.ID) from %3 l where ID=? and %4=?")
+                .arg(title, table.numbers, table.log, state),
+            {logId, table.running});
+        if (!running.next())
+            return;
+        const QString oldTitle = running.value(0).toString();
+        const int numbers = running.value(1).toInt();
+        running.finish();
+        if (numbers == 0) {
+            deleteEmpty(common, logId);
+            return;
         }
-        const QString marked = row.title.left(table.titleChars - int(SendRunText::InterruptedMark.size()))
+        const QString marked = oldTitle.left(table.titleChars - int(SendRunText::InterruptedMark.size()))
                                + SendRunText::InterruptedMark;
         common.ExecSql(QStringLiteral("update %1 set %2=?,%3=? where ID=? and %2=?").arg(table.log, state, title),
-                       {table.sent, marked, row.id, table.running});
-        RunMarker::Clear(table.log, row.id);
-    }
+                       {table.sent, marked, logId, table.running});
+    };
+    return kind;
+}
+
+SendRunKind MediaSendLog::RunKind(MediaKind kind)
+{
+    const MediaLogTables &tables = LogTablesOf(kind);
+    // The title columns hold 255 characters.
+    const RunningLogTable table{tables.log,
+                                tables.numbers,
+                                tables.numberColumn,
+                                kind == MediaKind::Fax ? QStringLiteral("标题") : QStringLiteral("语音标题"),
+                                QStringLiteral("状态"),
+                                MediaLogState::Running,
+                                MediaLogState::Sent,
+                                255};
+    return RunKindOf(table, kind == MediaKind::Fax ? QStringLiteral("传真") : QStringLiteral("语音"),
+                     [&tables](TCommon &common, qint64 id) {
+                         common.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables.numbers), {id});
+                         common.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables.log),
+                                        {id, MediaLogState::Running});
+                     });
 }
 
 QList<MediaRecipient> ClaimBatch(TCommon &common, const QString &userId, const QList<MediaRecipient> &batch,
@@ -133,16 +162,6 @@ QList<MediaRecipient> ClaimBatch(TCommon &common, const QString &userId, const Q
             going << recipient;
     }
     return going;
-}
-
-void MediaSendLog::CompleteInterrupted()
-{
-    // The title columns hold 255 characters.
-    const RunningLogTable table{tables_.log,         tables_.numbers,      TitleColumn(), QStringLiteral("状态"),
-                                MediaLogState::Running, MediaLogState::Sent, 255};
-    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) {
-        common_.ExecSql(QStringLiteral("delete from %1 where ID=? and [状态]=?").arg(tables_.log), {id, MediaLogState::Running});
-    });
 }
 
 void MediaSendLog::InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq)
@@ -199,15 +218,6 @@ void MediaSendLog::SetClientSeq(qint64 logId, quint32 clientSeq)
 void MediaSendLog::LeaveQueue(qint64 logId)
 {
     SendQueueMarks(common_, userId_).Remove(QueueMark(logId));
-}
-
-QStringList MediaSendLog::TakeLeftBehind()
-{
-    return SendQueueMarks(common_, userId_).TakeLeftBehind(tables_.log, [this](qint64 logId) {
-        QSqlQuery running = common_.ExecSql(
-            QStringLiteral("select count(*) from %1 where ID=? and [状态]=?").arg(tables_.log), {logId, MediaLogState::Running});
-        return running.next() && running.value(0).toInt() > 0;
-    });
 }
 
 void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)

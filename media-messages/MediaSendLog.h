@@ -4,6 +4,8 @@
 // until the run ends; sent messages are state 1, pending ones state 2. Every method runs its
 // statements through TCommon and throws SqlError; the multi-statement ones write all or nothing.
 
+#include "core/SendRecovery.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -43,22 +45,23 @@ struct MediaRecipient
 // Columns of the message row and their values, from the composer's own fixed list.
 using MediaLogFields = QList<QPair<QString, QVariant>>;
 
-// A message log table with its running rows, as the completion of runs that never ended sees it.
+// A message log table with its running rows, as the recovery of runs cut short sees it.
 struct RunningLogTable
 {
-    QString log;         // FaxSendLog
-    QString numbers;     // FaxSendLogNumbers (joined by ID)
-    QString titleColumn; // 标题
+    QString log;          // FaxSendLog
+    QString numbers;      // FaxSendLogNumbers (joined by ID)
+    QString numberColumn; // 传真号码
+    QString titleColumn;  // 标题
     QString stateColumn; // 状态
     int running = 0;
     int sent = 0;
     int titleChars = 0;  // the title column's width
 };
-// Running rows of the user whose runs ended without completing them (RunMarker): a row with
-// number rows becomes a sent message with the interrupted mark after its title (its numbers in
-// flight may have gone); an empty one goes through deleteEmpty.
-void CompleteInterruptedRuns(TCommon &common, const QString &userId, const RunningLogTable &table,
-                             const std::function<void(qint64 id)> &deleteEmpty);
+// The send kind of the table for recovery: a running row with number rows becomes a sent message
+// with the interrupted mark after its title (its numbers written ahead may have gone); an empty
+// one goes through deleteEmpty (inside recovery's transaction). caption: "传真", "语音", "彩信".
+SendRunKind RunKindOf(const RunningLogTable &table, const QString &caption,
+                      const std::function<void(TCommon &, qint64 id)> &deleteEmpty);
 
 // Marks the queue rows of the batch with the run's mark and returns the recipients that go: the
 // typed ones and those whose queue row the run could mark (not one gone or carried by another
@@ -72,9 +75,12 @@ public:
     MediaSendLog(TCommon &common, MediaKind kind, QString userId);
 
     const MediaLogTables &Tables() const { return tables_; }
+    // The kind's runs as recovery finishes those cut short.
+    static SendRunKind RunKind(MediaKind kind);
 
     // The run's own row, state 3, with the message's fields and the start time, so that a run
-    // the program never finished can still be completed; returns its ID.
+    // the program never finished can still be completed; returns its ID. A run marker that cannot
+    // be written takes the row away again and throws SqlError: the run makes no call.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
     // Before a batch's call, all or nothing: its queue rows marked as carried by this run, its
     // number rows written under the run's row without a sequence number (in flight), and its
@@ -89,13 +95,6 @@ public:
     void SetClientSeq(qint64 logId, quint32 clientSeq);
     // The call was accepted: the queue rows this run marked leave the queue.
     void LeaveQueue(qint64 logId);
-    // Queue rows that runs which have ended left marked (killed, or their log or delete failed)
-    // leave the queue: their numbers stand in those runs' rows and may have gone. Returns them.
-    QStringList TakeLeftBehind();
-    // State 3 rows of the user left by runs that ended without completing them: a row with
-    // number rows becomes a sent message marked as interrupted (its rows in flight may have
-    // gone), an empty one is deleted.
-    void CompleteInterrupted();
     // The row becomes sent with the fields and the time.
     void CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
     // The message row and its number rows.
@@ -112,7 +111,6 @@ private:
     void InsertPendingRows(qint64 id, const QList<MediaRecipient> &recipients);
     void InsertNumberRows(qint64 logId, const QList<MediaRecipient> &recipients, const QVariant &clientSeq);
     qint64 NewestRow(int state);
-    QString TitleColumn() const;
 
     TCommon &common_;
     const MediaLogTables &tables_;

@@ -1,10 +1,13 @@
 #include "media-messages/MediaSendLoop.h"
 
-#include "core/AcceptedBatches.h"
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
 #include "messaging/HandlerErrors.h"
+#include "messaging/SmsGateway.h"
+#include "messaging/SmsMessages.h"
+
+#include <algorithm>
 
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
 {
@@ -30,6 +33,31 @@ QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
     return numbers;
 }
 
+namespace {
+
+void NoteOnce(QStringList &list, const QStringList &numbers)
+{
+    for (const QString &number : numbers) {
+        if (!list.contains(number))
+            list << number;
+    }
+}
+
+} // namespace
+
+void NoteVanished(const QList<MediaRecipient> &batch, const QList<MediaRecipient> &going, MediaSendOutcome &outcome)
+{
+    QStringList gone;
+    for (const MediaRecipient &recipient : batch) {
+        const bool went = std::any_of(going.cbegin(), going.cend(), [&recipient](const MediaRecipient &sent) {
+            return sent.queueId == recipient.queueId && sent.number == recipient.number;
+        });
+        if (!went)
+            gone << recipient.number;
+    }
+    NoteOnce(outcome.vanished, gone);
+}
+
 QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &outcome)
 {
     // "…已发出" only when something did go out.
@@ -43,9 +71,21 @@ QString RunNoticeText(const MediaSendOutcome &outcome)
         notices << WriteAheadFailedText + outcome.writeAheadError;
     if (!outcome.queueError.isEmpty())
         notices << QueueNotEmptiedText + outcome.queueError;
-    if (!outcome.mayHaveGone.isEmpty())
-        notices << AcceptedBatches::MayHaveGoneText(outcome.mayHaveGone);
     return notices.join(QStringLiteral("\r\n"));
+}
+
+QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
+                        int numbersLeft, const MediaSendOutcome &outcome)
+{
+    QString text = outcome.aborted || outcome.HeldBack() ? stoppedLine : endedLine;
+    if (numbersLeft > outcome.resultUnknown.size())
+        text += leftNumbers;
+    return text.trimmed();
+}
+
+QString MediaRunEndNumbers(const MediaSendOutcome &outcome)
+{
+    return SmsEndNumbers(outcome.resultUnknown, outcome.vanished, outcome.heldLeftOut);
 }
 
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
@@ -74,6 +114,8 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
         if (send.refused)
             send.refused();
         if (!host.askRetry || !host.askRetry(send.question(result))) {
+            if (result == SmsGateway::NoReplyCode && send.numbers)
+                NoteOnce(outcome.resultUnknown, send.numbers());
             stop = true;
             return false;
         }
@@ -156,16 +198,6 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
-    try {
-        log_.CompleteInterrupted();
-    } catch (const SqlError &) {
-        // Tried again at the next run.
-    }
-    try {
-        outcome.mayHaveGone = log_.TakeLeftBehind();
-    } catch (const SqlError &) {
-        // Still marked: taken out at the next run, never sent.
-    }
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)
@@ -200,9 +232,11 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
         going = log_.WriteAhead(logId, recipients, job.pendingId);
+        NoteVanished(recipients, going, outcome);
         return !going.isEmpty();
     };
     send.refused = [&] { log_.Withdraw(logId, going, job.pendingId); };
+    send.numbers = [&] { return RecipientNumbers(going); };
     send.call = [&] {
         clientSeq = 0;
         return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);

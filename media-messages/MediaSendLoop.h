@@ -57,19 +57,37 @@ struct MediaSendOutcome
     // there, nothing of that batch went out.
     QString writeAheadError;
     // An accepted batch's queue rows could not be deleted: the run stopped; the rows stay marked
-    // as in flight and leave the queue at the next send without going out again.
+    // as in flight until recovery takes them out (they never go out again unasked).
     QString queueError;
-    // Numbers an earlier run left in flight: they left the queue unsent (they may have gone).
-    QStringList mayHaveGone;
+    // Numbers of a batch whose call got no answer (the service may have taken it) and that the
+    // user did not send again: they stay listed, but their result is unknown.
+    QStringList resultUnknown;
+    // Listed numbers the run did not send because their queue rows were gone when their batch
+    // came (taken out elsewhere, or carried by another run).
+    QStringList vanished;
+    // Numbers that may have gone in a run cut short, left out of this send on the user's word.
+    QStringList heldLeftOut;
+    bool HeldBack() const { return !resultUnknown.isEmpty() || !vanished.isEmpty() || !heldLeftOut.isEmpty(); }
+    // The run sent less than it was given: stopped, refused, or numbers held back.
+    bool Incomplete() const { return failureSeen || aborted || HeldBack(); }
 };
 
-// The notices of a run stopped by writeAheadError or queueError, and of numbers an earlier run
-// left in flight.
+// The notices of a run stopped by writeAheadError or queueError.
 inline const QString WriteAheadFailedText = QStringLiteral("发送记录保存失败，其余号码没有发送，原因：");
 inline const QString QueueNotEmptiedText =
     QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
-// What writeAheadError, queueError and mayHaveGone tell, a line each; empty when none is set.
+// What writeAheadError and queueError tell, a line each; empty when none is set.
 QString RunNoticeText(const MediaSendOutcome &outcome);
+// The recipients of the batch that beforeCall left out (their queue rows were gone) join
+// outcome.vanished.
+void NoteVanished(const QList<MediaRecipient> &batch, const QList<MediaRecipient> &going, MediaSendOutcome &outcome);
+// The end box of a run that did not send all it was given: stoppedLine whenever it stopped or
+// held numbers back ("被终止"), else endedLine; then leftNumbers ("…发送失败或未发送的号码") when
+// numbers other than those of an unknown result are still listed.
+QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
+                        int numbersLeft, const MediaSendOutcome &outcome);
+// The numbers the end box names apart: unknown result, gone under the run, held back.
+QString MediaRunEndNumbers(const MediaSendOutcome &outcome);
 
 // The end message of a run whose log could not be written: sentPrefix ("传真已发出，但…") when
 // something went out, else the plain save failure, and the failure.
@@ -100,10 +118,14 @@ struct MediaBatchSend
     std::function<bool()> beforeCall;
     // A refused call: what beforeCall wrote is taken back.
     std::function<void()> refused;
+    // The numbers of the call, noted as of an unknown result when no answer came and the user
+    // does not send them again.
+    std::function<QStringList()> numbers;
 };
 // True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
-// the batch may go. Notes a refusal (failureSeen) and a failed write ahead (writeAheadError, and
-// the SqlError goes on) in the outcome.
+// the batch may go. Notes a refusal (failureSeen), a call without answer that the user does not
+// send again (resultUnknown) and a failed write ahead (writeAheadError, and the SqlError goes on)
+// in the outcome.
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
                     MediaSendOutcome &outcome);
 
@@ -114,7 +136,7 @@ public:
 
     MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested);
 
-    // Runs the job. State 3 rows that earlier runs left are completed first. A failed log
+    // Runs the job (runs cut short earlier are recovery's, done before). A failed log
     // statement ends the run and is reported in the outcome; an accepted batch leaves the
     // recipients whatever happens to its log. Throws SqlError only when the run's row cannot be
     // written at all (nothing was sent then).

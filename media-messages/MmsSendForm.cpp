@@ -539,6 +539,7 @@ bool TMMSSendForm::ShowModal()
 
 bool TMMSSendForm::CheckSendable()
 {
+    RecoverBeforeSend();
     const QString failure = UpdateTotalCount() == 0 ? MmsMessage::EmptyList
                             : Edit1->text().isEmpty() ? MmsMessage::NoTitle
                             : MmsSize() == 0         ? MmsMessage::NoContent
@@ -582,6 +583,9 @@ void TMMSSendForm::SendMessages()
         Inform(MmsMessage::NoRecipient);
         return;
     }
+    QStringList heldLeftOut;
+    if (!LeaveOutHeld(job.recipients, heldLeftOut))
+        return;
     Aborted = false;
     Button1->setEnabled(false);
     const auto enable = qScopeGuard([this] { Button1->setEnabled(true); });
@@ -609,8 +613,10 @@ void TMMSSendForm::SendMessages()
     };
     host.typedNumberSent = [this](const QString &number) { RemoveTypedLine(number); };
     MmsSendRun run(gateway_, common_, common_.CurrentUserId, host, Aborted);
-    const MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
+    MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
     progress.hide();
+    outcome.heldLeftOut = heldLeftOut;
+    HoldUnknownResults(outcome, outcome.logId);
     AfterSend(outcome, job);
 }
 
@@ -643,7 +649,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         frames_.setCurrent(current);
         ShowChooser();
     }
-    const bool clean = !outcome.failureSeen && !outcome.aborted;
+    const bool clean = !outcome.Incomplete();
     if (clean) {
         status_->setText(MmsMessage::Sent);
         if (outcome.sentAnything)
@@ -657,8 +663,8 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     }
     UpdateSelectedCount(-999);
     const QList<MediaRecipient> left = Recipients();
-    QString note = MediaRunEndText(outcome.aborted ? MmsMessage::Stopped : MmsMessage::EndedWithFailures,
-                                   MmsMessage::LeftNumbers, !left.isEmpty());
+    QString note = MediaRunEndText(MmsMessage::Stopped, MmsMessage::EndedWithFailures, MmsMessage::LeftNumbers,
+                                   int(left.size()), outcome);
     if (KeepsUnsentAsPending(job.pendingId, outcome, int(left.size()))) {
         MmsSendStore store(common_, common_.CurrentUserId);
         if (DatabaseStep(HandlerError::SaveFailed,
@@ -667,7 +673,7 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
     }
     if (outcome.sentAnything)
         ReloadLogs();
-    Inform(note);
+    InformNumbers(note, MediaRunEndNumbers(outcome));
 }
 
 void TMMSSendForm::SaveAsPending()

@@ -32,12 +32,6 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
         outcome.prepareError = error.Text();
         return outcome;
     }
-    try {
-        store_.CompleteInterrupted();
-        outcome.mayHaveGone = store_.TakeLeftBehind();
-    } catch (const SqlError &) {
-        // Tried again at the next run; marked numbers are never sent meanwhile.
-    }
     const QString title = MmsLogTitle(job.title);
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), true);
     runId_ = -1;
@@ -51,9 +45,11 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             send.awaitPace = [this] { gateway_.AwaitSendPace(); };
             send.beforeCall = [&] {
                 lastKept = WriteAhead(job, batch, now, going);
+                NoteVanished(job.recipients.mid(batch.first, batch.size), going, outcome);
                 return !going.isEmpty();
             };
             send.refused = [&] { Withdraw(job, going, lastKept, outcome.acceptedBatches == 0); };
+            send.numbers = [&] { return RecipientNumbers(going); };
             send.call = [&] {
                 return gateway_.SendMmsBatch(title, RecipientNumbers(going), package.path, int(job.frames.size()),
                                              batch.sameBlock);
@@ -87,22 +83,15 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
         going = store_.WriteAhead(runId_, recipients, restId_);
         return lastKept;
     }
-    // A pending MMS becomes the run's row; the recipients after this batch are kept first as a
-    // pending MMS of their own, so that a run that never ends loses none of them.
-    if (job.pendingId != -1 && batch.first + batch.size < job.recipients.size())
-        restId_ = store_.WritePending(-1, job.title, job.frames, job.recipients.mid(batch.first + batch.size));
-    try {
-        runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going);
-    } catch (const SqlError &) {
-        // The pending MMS stays whole: its rest must not stand beside it.
-        if (restId_ != -1)
-            store_.DeleteMessage(std::exchange(restId_, -1));
-        throw;
-    }
-    if (runId_ != job.pendingId && restId_ != -1) {
-        // The pending MMS was gone: the new row stands alone.
-        store_.DeleteMessage(restId_);
-        restId_ = -1;
+    // A pending MMS becomes the run's row; the recipients after this batch become a pending MMS
+    // of their own in the same write, so that a run that never ends loses none of them.
+    const QList<MediaRecipient> rest =
+        job.pendingId != -1 ? job.recipients.mid(batch.first + batch.size) : QList<MediaRecipient>();
+    runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_);
+    if (!RunMarker::Set(MmsLogTable, runId_)) {
+        // Without its marker a killed run could never be told from one still going: no call.
+        Withdraw(job, going, 0, true);
+        throw SqlError(RunMarker::FailureText());
     }
     // None of the batch may go (its queue rows are gone or carried by another run): the pending
     // MMS is written back as it was, a new row goes.

@@ -40,73 +40,70 @@ MmsSendStore::~MmsSendStore()
     DropStaging();
 }
 
+void MmsSendStore::DropCopies(Staging &staging)
+{
+    if (!staging.folder.isEmpty())
+        DeleteOwnFolderTree(staging.folder);
+    staging = Staging();
+}
+
 void MmsSendStore::DropStaging()
 {
-    if (!staging_.isEmpty())
-        DeleteOwnFolderTree(staging_);
-    staging_.clear();
-    stagedFrames_.clear();
+    DropCopies(staging_);
     staged_ = false;
 }
 
-void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
+MmsSendStore::Staging MmsSendStore::StageCopies(const QList<MmsFrame> &frames)
 {
-    DropStaging();
-    staging_ = StagedFolder::MakeStaging(DataFolder::FilePath(QStringLiteral("mms")));
+    Staging staging;
+    staging.folder = StagedFolder::MakeStaging(DataFolder::FilePath(QStringLiteral("mms")));
     for (int i = 0; i < frames.size(); ++i) {
         MmsFrame copy = frames.at(i);
         const auto take = [&](QString &file, const QString &prefix) {
             if (file.isEmpty())
                 return;
             const QString name = MmsFrameFileName(prefix, i + 1, file);
-            const QString error = CopyFileChecked(file, staging_ + QLatin1Char('/') + name);
+            const QString error = CopyFileChecked(file, staging.folder + QLatin1Char('/') + name);
             if (!error.isEmpty()) {
-                DropStaging();
+                DropCopies(staging);
                 throw SqlError(error);
             }
             file = name;
         };
         take(copy.pictureFile, QStringLiteral("img-"));
         take(copy.soundFile, QStringLiteral("aud-"));
-        stagedFrames_ << copy;
+        staging.frames << copy;
     }
+    return staging;
+}
+
+void MmsSendStore::StageFrames(const QList<MmsFrame> &frames)
+{
+    DropStaging();
+    staging_ = StageCopies(frames);
     staged_ = true;
 }
 
-void MmsSendStore::InstallCopies(qint64 id)
+void MmsSendStore::RollBackCopies()
 {
-    replaced_ = StagedFolder::Install(staging_, MmsStoreFolder(int(id)));
-    staging_.clear();
+    for (auto it = installed_.crbegin(); it != installed_.crend(); ++it)
+        StagedFolder::Restore(MmsStoreFolder(int(it->first)), it->second, true);
+    installed_.clear();
 }
 
-void MmsSendStore::RestoreCopies(qint64 id)
+qint64 MmsSendStore::WriteRows(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
+                               Staging &staging, const std::function<void(qint64 id)> &writeNumbers,
+                               QList<MmsFrame> &logged)
 {
-    const bool movedIn = staging_.isEmpty();
-    if (movedIn) {
-        // The copies were moved in: they go, and need staging again.
-        staged_ = false;
-        stagedFrames_.clear();
-    }
-    StagedFolder::Restore(MmsStoreFolder(int(id)), replaced_, movedIn);
-    replaced_.clear();
-}
-
-qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
-                                  const std::function<void(qint64 id)> &writeNumbers)
-{
-    if (!staged_)
-        throw SqlError(QStringLiteral("彩信内容未准备好"));
-    // A failed write leaves no copies: the transaction takes the rows back, this the files.
-    const auto drop = qScopeGuard([this] { DropStaging(); });
-    SqlTransaction transaction(common_);
     qint64 id = -1;
     if (pendingId != -1) {
         QSqlQuery found = common_.ExecSql(QStringLiteral("select ID from mmssendlog where ID=?"), {pendingId});
         if (found.next())
             id = pendingId;
     }
+    rewrotePending_ = id != -1;
     const QVariant sent = state == MmsLogState::Pending ? QVariant() : QVariant(sentAt);
-    const QVariantList values{MmsLogTitle(title), sent, 1, int(stagedFrames_.size()), userId_, state};
+    const QVariantList values{MmsLogTitle(title), sent, 1, int(staging.frames.size()), userId_, state};
     if (id == -1) {
         QSqlQuery insert = common_.ExecSql(
             QStringLiteral("insert into mmssendlog (标题,发送时间,发送接口,帧数,UserId,State) values (?,?,?,?,?,?)"), values);
@@ -123,11 +120,11 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
         common_.ExecSql(QStringLiteral("delete from MMSSendLogContents where ID=?"), {id});
         common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=?"), {id});
     }
-    QList<MmsFrame> logged;
+    logged.clear();
     QSqlQuery frame = common_.PrepareSql(QStringLiteral(
         "insert into MMSSendLogContents (ID,FrameNo,ImgFile,AuxFile,[Text],IntTime,userId) values (?,?,?,?,?,?,?)"));
-    for (int i = 0; i < stagedFrames_.size(); ++i) {
-        const MmsFrame &staged = stagedFrames_.at(i);
+    for (int i = 0; i < staging.frames.size(); ++i) {
+        const MmsFrame &staged = staging.frames.at(i);
         logged << MmsFrame{StoredPath(id, staged.pictureFile), staged.text, StoredPath(id, staged.soundFile),
                            staged.seconds};
         frame.addBindValue(id);
@@ -140,16 +137,37 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
         TCommon::ExecPrepared(frame);
     }
     writeNumbers(id);
-    InstallCopies(id);
+    const QString replaced = StagedFolder::Install(staging.folder, MmsStoreFolder(int(id)));
+    staging.folder.clear();
+    installed_.append({id, replaced});
+    return id;
+}
+
+qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
+                                  const std::function<void(qint64 id)> &writeNumbers,
+                                  const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite)
+{
+    if (!staged_)
+        throw SqlError(QStringLiteral("彩信内容未准备好"));
+    // A failed write leaves no copies: the transaction takes the rows back, this the files.
+    const auto drop = qScopeGuard([this] { DropStaging(); });
+    QList<MmsFrame> logged;
+    qint64 id = -1;
     try {
+        SqlTransaction transaction(common_);
+        id = WriteRows(pendingId, title, state, sentAt, staging_, writeNumbers, logged);
+        if (alsoWrite)
+            alsoWrite(id, rewrotePending_);
         transaction.Commit();
-    } catch (const SqlError &) {
-        RestoreCopies(id);
+    } catch (...) {
+        RollBackCopies();
         throw;
     }
-    if (!replaced_.isEmpty())
-        DeleteOwnFolderTree(replaced_);
-    replaced_.clear();
+    for (const auto &install : std::as_const(installed_)) {
+        if (!install.second.isEmpty())
+            DeleteOwnFolderTree(install.second);
+    }
+    installed_.clear();
     loggedFrames_ = logged;
     return id;
 }
@@ -180,13 +198,29 @@ QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<Med
 
 qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
                                   const QDateTime &sentAt, const QList<MediaRecipient> &batch,
-                                  QList<MediaRecipient> &going)
+                                  QList<MediaRecipient> &going, const QList<MediaRecipient> &rest, qint64 &restId)
 {
     if (!staged_)
         StageFrames(frames);
+    // The rest's own copies are made before anything is written.
+    Staging restCopies;
+    if (pendingId != -1 && !rest.isEmpty())
+        restCopies = StageCopies(frames);
+    const auto dropRest = qScopeGuard([&restCopies] { DropCopies(restCopies); });
+    restId = -1;
+    qint64 newRestId = -1;
+    const auto writeRest = [&](qint64, bool rewrotePending) {
+        // Only a pending MMS that still stands is split; a new row stands alone.
+        if (!rewrotePending || restCopies.folder.isEmpty())
+            return;
+        QList<MmsFrame> unused;
+        newRestId = WriteRows(-1, title, MmsLogState::Pending, QDateTime(), restCopies,
+                              [this, &rest](qint64 restRow) { InsertPendingNumbers(restRow, rest); }, unused);
+    };
     const qint64 id = WriteMessage(pendingId, title, MmsLogState::Running, sentAt,
-                                   [this, &batch, &going](qint64 logId) { going = ClaimAndInsert(logId, batch); });
-    RunMarker::Set(MmsLogTable, id);
+                                   [this, &batch, &going](qint64 logId) { going = ClaimAndInsert(logId, batch); },
+                                   writeRest);
+    restId = newRestId;
     return id;
 }
 
@@ -223,15 +257,6 @@ void MmsSendStore::LeaveQueue(qint64 logId)
     SendQueueMarks(common_, userId_).Remove(MmsQueueMark(logId));
 }
 
-QStringList MmsSendStore::TakeLeftBehind()
-{
-    return SendQueueMarks(common_, userId_).TakeLeftBehind(MmsLogTable, [this](qint64 logId) {
-        QSqlQuery running = common_.ExecSql(QStringLiteral("select count(*) from mmssendlog where ID=? and State=?"),
-                                            {logId, MmsLogState::Running});
-        return running.next() && running.value(0).toInt() > 0;
-    });
-}
-
 qint64 MmsSendStore::LastNumberRow(qint64 logId)
 {
     QSqlQuery last = common_.ExecSql(QStringLiteral("select max(编号) from MMSSendLogNumbers where ID=?"), {logId});
@@ -257,12 +282,19 @@ void MmsSendStore::DeleteMessage(qint64 logId)
         DeleteOwnFolderTree(MmsStoreFolder(int(logId)));
 }
 
-void MmsSendStore::CompleteInterrupted()
+SendRunKind MmsSendStore::RunKind()
 {
-    const RunningLogTable table{MmsLogTable,         QStringLiteral("MMSSendLogNumbers"), QStringLiteral("标题"),
-                                QStringLiteral("State"), MmsLogState::Running,          MmsLogState::Sent,
-                                MmsLogLimit::TitleChars};
-    CompleteInterruptedRuns(common_, userId_, table, [this](qint64 id) { DeleteMessage(id); });
+    const RunningLogTable table{MmsLogTable,           QStringLiteral("MMSSendLogNumbers"), QStringLiteral("电话号码"),
+                                QStringLiteral("标题"), QStringLiteral("State"),             MmsLogState::Running,
+                                MmsLogState::Sent,     MmsLogLimit::TitleChars};
+    return RunKindOf(table, QStringLiteral("彩信"), [](TCommon &common, qint64 id) {
+        for (const QString &rows : {QStringLiteral("MMSSendLogNumbers"), QStringLiteral("MMSSendLogContents"),
+                                    QStringLiteral("mmssendlog")})
+            common.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(rows), {id});
+        // A run's row without numbers was never sent: its copies serve nothing.
+        if (QFileInfo(MmsStoreFolder(int(id))).isDir())
+            DeleteOwnFolderTree(MmsStoreFolder(int(id)));
+    });
 }
 
 qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

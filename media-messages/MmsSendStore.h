@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -49,9 +50,14 @@ public:
     // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
     // row. The batch's queue rows are marked as carried by the run; going gets the recipients
     // that go (the typed ones and those whose queue row the run could mark). Stages the frames
-    // itself when StageFrames did not run. Returns the row's ID.
+    // itself when StageFrames did not run. Returns the row's ID; the caller sets its run marker.
+    // For a pending MMS sent again, in the same transaction the recipients after the batch (rest)
+    // become a new pending MMS of their own, so that a run that never ends loses none of them and
+    // none stands twice. restId gets that row; -1 when rest is empty or the pending MMS no longer
+    // stood (the run's row is a new one then).
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
-                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going);
+                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
+                        const QList<MediaRecipient> &rest, qint64 &restId);
     // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
     // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
     // that go.
@@ -63,19 +69,14 @@ public:
     void ReleaseQueue(qint64 logId);
     // The call was accepted: the queue rows the run marked leave the queue.
     void LeaveQueue(qint64 logId);
-    // Queue rows that MMS runs which have ended left marked leave the queue: their numbers stand
-    // in those runs' rows and may have gone. Returns them.
-    QStringList TakeLeftBehind();
     // The newest number row of the MMS; 0 when it has none.
     qint64 LastNumberRow(qint64 logId);
     // The run's row becomes the sent MMS.
     void CompleteSent(qint64 logId);
     // The run's row and its frames and copies, for a run that sent nothing.
     void DeleteMessage(qint64 logId);
-    // Running rows of the user left by runs that ended without completing them: a row with
-    // numbers becomes a sent MMS marked as interrupted (its numbers may have gone), an empty one
-    // is deleted.
-    void CompleteInterrupted();
+    // MMS runs as recovery finishes those cut short.
+    static SendRunKind RunKind();
     // The MMS as pending with its recipients (typed ones have queueId 0 and keep name and unit
     // empty). Stages the frames itself when StageFrames did not run.
     qint64 WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
@@ -85,20 +86,37 @@ public:
     const QList<MmsFrame> &LoggedFrames() const { return loggedFrames_; }
 
 private:
+    // Copies of frame files made aside, and the frames naming them.
+    struct Staging
+    {
+        QString folder;
+        QList<MmsFrame> frames;
+    };
+    static Staging StageCopies(const QList<MmsFrame> &frames);
+    static void DropCopies(Staging &staging);
+
+    // One transaction: the MMS's rows with the staged copies, then alsoWrite (more rows of the
+    // same transaction) with its ID and whether it rewrote the row pendingId. Returns the ID.
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
-                        const std::function<void(qint64 id)> &writeNumbers);
+                        const std::function<void(qint64 id)> &writeNumbers,
+                        const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite = {});
+    // The rows of one MMS inside the caller's transaction; its copies move into its folder
+    // (RollBackCopies takes them back). logged gets the frames as written; rewrotePending_ tells
+    // whether the row pendingId stood and was rewritten.
+    qint64 WriteRows(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt, Staging &staging,
+                     const std::function<void(qint64 id)> &writeNumbers, QList<MmsFrame> &logged);
+    void RollBackCopies();
     // Marks the recipients' queue rows for the run of logId and writes the rows of those that go.
     QList<MediaRecipient> ClaimAndInsert(qint64 logId, const QList<MediaRecipient> &recipients);
     void InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients);
-    void InstallCopies(qint64 id);
-    void RestoreCopies(qint64 id);
     void DropStaging();
 
     TCommon &common_;
     QString userId_;
     bool staged_ = false;
-    QString staging_;            // the copies made by StageFrames
-    QList<MmsFrame> stagedFrames_; // the frames with the copies' file names
-    QString replaced_;           // the folder an install moved aside until the commit
+    Staging staging_; // the copies made by StageFrames
+    // The copies the transaction being written moved in: the row's ID and the folder they replaced.
+    QList<QPair<qint64, QString>> installed_;
+    bool rewrotePending_ = false;
     QList<MmsFrame> loggedFrames_;
 };

@@ -9,6 +9,8 @@
 #include "media-messages/MediaGateway.h"
 #include "media-messages/MmsSendForm.h"
 #include "core/FeatureWindows.h"
+#include "core/SendRecovery.h"
+#include "media-messages/MmsSendStore.h"
 
 inline MediaGateway &MmsComposerGateway()
 {
@@ -18,6 +20,7 @@ inline MediaGateway &MmsComposerGateway()
 
 inline void RegisterMmsSendWindows()
 {
+    SendRecovery::Register(MmsSendStore::RunKind());
     MmsWindowHooks::NewComposer() = [](QWidget *parent) -> std::unique_ptr<MmsComposer> {
         return std::make_unique<TMMSSendForm>(parent, *Common, MmsComposerGateway());
     };

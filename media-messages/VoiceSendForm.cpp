@@ -424,6 +424,7 @@ void TVoiceSendForm::TabChanged(int index)
 
 void TVoiceSendForm::SendClick()
 {
+    RecoverBeforeSend();
     const QString refusal = VoiceSendRefusal(UpdateTotalCount(), CurrentTab(), VoiceLoaded(), RichEdit1->toPlainText());
     if (!refusal.isEmpty()) {
         Inform(refusal);
@@ -436,6 +437,7 @@ void TVoiceSendForm::SendClick()
 
 void TVoiceSendForm::TimedSendClick()
 {
+    RecoverBeforeSend();
     const QString refusal =
         VoiceTimedSendRefusal(UpdateTotalCount(), CurrentTab(), VoiceLoaded(), RichEdit1->toPlainText());
     if (!refusal.isEmpty()) {

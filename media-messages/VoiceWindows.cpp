@@ -3,6 +3,8 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/MainWindowRef.h"
+#include "core/SendRecovery.h"
+#include "media-messages/MediaSendLog.h"
 #include "media-messages/RecordForm.h"
 #include "media-messages/VoiceSendLogForm.h"
 #include "media-messages/WaveBoxForm.h"
@@ -33,6 +35,7 @@ void PrepareVoiceResend(TVoiceSendForm &form, const VoiceResendSetup &setup)
 
 void RegisterVoiceWindows()
 {
+    SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Voice));
     WindowOpeners::Factories().VoiceSend = [] { return std::make_unique<VoiceComposerWindow>(MainWindowRef::Get()); };
     VoiceResendComposer() = [](QWidget *owner, const VoiceResendSetup &setup) {
         VoiceComposerWindow window(owner);

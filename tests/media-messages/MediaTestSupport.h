@@ -2,8 +2,10 @@
 // The fax tests' fakes: a gateway that records its calls and answers from a script, and the fax
 // composer with its dialogs answered by the test.
 
+#include "core/SendRecovery.h"
 #include "media-messages/FaxSendForm.h"
 #include "media-messages/MediaGateway.h"
+#include "media-messages/MmsSendStore.h"
 #include "tests/core/ProgressCancelClick.h"
 #include "tests/messaging/SmsTestDatabase.h"
 
@@ -11,8 +13,11 @@
 #include <QList>
 #include <QPair>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -80,6 +85,66 @@ private:
     }
 };
 
+// The line a second process prints when it hangs after the service took its first call.
+inline const QByteArray HangingLine = "hanging";
+
+// Takes every call; after the first was taken prints HangingLine and hangs (to be killed)
+// inside that call (the reply wait), or in the pace pause after it.
+class HangAfterFirstBatchGateway : public FakeMediaGateway
+{
+public:
+    bool inPacePause = false;
+
+    int SendFaxBatch(const QStringList &numbers, const QString &sender, const QString &receiver, const QString &title,
+                     const QString &content, const QString &schedule, const QString &documentPath, bool sameBlock,
+                     quint32 &clientSeq) override
+    {
+        return Taken(FakeMediaGateway::SendFaxBatch(numbers, sender, receiver, title, content, schedule, documentPath,
+                                                    sameBlock, clientSeq));
+    }
+    int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &schedule,
+                       const QString &soundPath, quint32 &clientSeq) override
+    {
+        return Taken(FakeMediaGateway::SendVoiceBatch(numbers, content, schedule, soundPath, clientSeq));
+    }
+    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
+                     bool sameBlock) override
+    {
+        return Taken(FakeMediaGateway::SendMmsBatch(title, numbers, packagePath, frameCount, sameBlock));
+    }
+    void AwaitSendPace() override
+    {
+        if (inPacePause && !calls.isEmpty())
+            Hang();
+    }
+
+private:
+    int Taken(int result)
+    {
+        if (!inPacePause)
+            Hang();
+        return result;
+    }
+    static void Hang()
+    {
+        std::fputs(HangingLine.constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        QThread::sleep(60);
+    }
+};
+
+// The user's queue rows as recipients, in queue order.
+inline QList<MediaRecipient> QueueRecipients(TCommon &common)
+{
+    QList<MediaRecipient> recipients;
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
+    while (rows.next())
+        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
+                                     rows.value(0).toLongLong()};
+    return recipients;
+}
+
 // Runs send with 取消 posted through the event queue while the first gateway call is in flight,
 // as a real click arrives while the call blocks the main thread. The number of calls made when
 // the click was posted; 0 when no progress window was shown.
@@ -127,10 +192,57 @@ inline bool TakeChildDataFolder(const char *variable)
     return true;
 }
 
-class ScriptedFaxSendForm : public TFaxSendForm
+// The send kinds of fax, voice and MMS, as the program registers them at start-up.
+inline void RegisterMediaSendKinds()
+{
+    SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Fax));
+    SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Voice));
+    SendRecovery::Register(MmsSendStore::RunKind());
+}
+
+// What the user's unseen notices name as may have gone, in their order; they are marked seen.
+inline QStringList TakeNoticedNumbers(TCommon &common, const QString &userId)
+{
+    QStringList numbers;
+    QList<qint64> ids;
+    for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
+        numbers << notice.mayHaveGone;
+        ids << notice.id;
+    }
+    SendRecovery::MarkSeen(common, ids);
+    return numbers;
+}
+
+// The dialogs of a composer's send answered by the test: the held numbers' question and the
+// notices of runs cut short, and the end box's numbers.
+template <class Form>
+class ScriptedSendDialogs : public Form
 {
 public:
-    using TFaxSendForm::TFaxSendForm;
+    using Form::Form;
+    QList<QStringList> heldAsked;
+    bool sendHeld = false;
+    QStringList noticed;
+    QStringList endNumbers;
+
+protected:
+    bool AskSendHeld(const QStringList &numbers) override
+    {
+        heldAsked << numbers;
+        return sendHeld;
+    }
+    void ShowSendNotices() override { noticed << TakeNoticedNumbers(this->common_, this->common_.CurrentUserId); }
+    void InformNumbers(const QString &text, const QString &numbers) override
+    {
+        endNumbers << numbers;
+        this->Inform(text);
+    }
+};
+
+class ScriptedFaxSendForm : public ScriptedSendDialogs<TFaxSendForm>
+{
+public:
+    using ScriptedSendDialogs<TFaxSendForm>::ScriptedSendDialogs;
     QStringList informed;
     QStringList questions;
     QList<bool> retryAnswers;
@@ -199,10 +311,10 @@ public:
 #include <QImage>
 
 // The MMS composer with its dialogs and its player answered by the test.
-class ScriptedMmsSendForm : public TMMSSendForm
+class ScriptedMmsSendForm : public ScriptedSendDialogs<TMMSSendForm>
 {
 public:
-    using TMMSSendForm::TMMSSendForm;
+    using ScriptedSendDialogs<TMMSSendForm>::ScriptedSendDialogs;
     QStringList informed;
     QStringList questions;
     QList<bool> retryAnswers;

@@ -67,6 +67,7 @@ private:
 void TestFaxSendForm::init()
 {
     db_ = std::make_unique<SmsTestDatabase>();
+    RegisterMediaSendKinds();
     gateway_ = std::make_unique<FakeMediaGateway>();
     form_ = std::make_unique<ScriptedFaxSendForm>(nullptr, db_->Common(), *gateway_,
                                                   db_->DataFolder() + QStringLiteral("/save.dat"));
@@ -344,7 +345,7 @@ void TestFaxSendForm::postedCancelStopsBeforeTheNextCall()
 
 // A full disk: the queue rows of the accepted first batch cannot be deleted (a trigger stands
 // for it). The run stops there; the rows stay listed, marked as in flight, and are neither kept
-// in the pending fax nor sent by the next send, which takes them out and names them.
+// in the pending fax nor sent by the next send, whose recovery takes them out and names them.
 void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain_data()
 {
     QTest::addColumn<bool>("pending");
@@ -384,7 +385,7 @@ void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain()
     form_->SendClick();
     QCOMPARE(gateway_->calls.size(), 2);
     QCOMPARE(gateway_->calls.at(1).numbers, numbers.mid(100));
-    QVERIFY(!form_->informed.filter(numbers.first()).isEmpty());
+    QCOMPARE(form_->noticed, numbers.mid(0, 100));
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 

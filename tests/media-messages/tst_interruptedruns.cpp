@@ -63,16 +63,6 @@ public:
     }
 };
 
-QList<MediaRecipient> KilledRunQueue(TCommon &common)
-{
-    QList<MediaRecipient> recipients;
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                     rows.value(0).toLongLong()};
-    return recipients;
-}
-
 const QString KilledRunSmsText = QStringLiteral("明天上午九点开会");
 
 // The send of the kind ("fax", "voice", "sms") over the user's queue; stall: the gateway that
@@ -88,7 +78,7 @@ void KilledRunSend(TCommon &common, const QString &kind, bool stall)
             SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob"));
         }
         SmsSendJob job;
-        for (const MediaRecipient &recipient : KilledRunQueue(common))
+        for (const MediaRecipient &recipient : QueueRecipients(common))
             job.recipients << SmsRecipient{recipient.number, recipient.name, recipient.unit, recipient.queueId};
         job.composedText = KilledRunSmsText;
         job.logNote = QStringLiteral("普通短信");
@@ -100,7 +90,7 @@ void KilledRunSend(TCommon &common, const QString &kind, bool stall)
     }
     MediaSendJob job;
     job.kind = kind == QStringLiteral("fax") ? MediaKind::Fax : MediaKind::Voice;
-    job.recipients = KilledRunQueue(common);
+    job.recipients = QueueRecipients(common);
     job.title = QStringLiteral("报价");
     job.content = QStringLiteral("请查收");
     StallingMediaGateway stalling;
@@ -155,9 +145,14 @@ void TestInterruptedRuns::killedRunIsCompleted()
     // The killed run logged its first batch; the numbers sent left the queue.
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 20);
 
-    // The next send completes the killed run's row. The 20 numbers of the call in flight were
-    // written into it ahead of the call and may have gone: they leave the queue unsent, and the
-    // send has nothing left to log under a row of its own.
+    // The next log-in completes the killed run's row. The 20 numbers of the call in flight were
+    // written into it ahead of the call and may have gone: they leave the queue unsent and are
+    // named with the batch logged before them, and the next send has nothing left to log under a
+    // row of its own.
+    RegisterMediaSendKinds();
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(db.Common(), QStringLiteral("bob")), MobileNumbers(batchSize + 20));
     KilledRunSend(db.Common(), kind, false);
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
     const QString row = loggedRow.section(QLatin1Char(' '), 0, 0);

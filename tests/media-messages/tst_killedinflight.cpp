@@ -1,57 +1,20 @@
 // A pending fax, voice message or MMS sent again by a second process that is killed after the
-// service accepted its first batch, while the call has not yet returned (the reply awaited, the
-// pace pause). The numbers of that call were written down before it: the next send of what is
-// still pending does not send them again, and the log keeps them in the killed run's row, marked
-// as interrupted.
+// service accepted its first batch, while the call has not yet returned. The numbers of that call
+// were written down before it: the next log-in names them, the next send of what is still
+// pending does not send them again, and the log keeps them in the killed run's row, marked as
+// interrupted.
 #include "MediaTestSupport.h"
 
 #include "core/DataFolder.h"
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/MmsSendRun.h"
 
-#include <QThread>
-
-#include <cstdio>
 
 namespace {
 
 const char InFlightFolderVariable[] = "PELMARK_TEST_IN_FLIGHT_FOLDER";
 const char InFlightKindVariable[] = "PELMARK_TEST_IN_FLIGHT_KIND";
-const QByteArray AcceptedLine = "accepted";
 constexpr int PendingNumbers = 120;
-
-// Tells the parent that the service took the call, then waits inside the call to be killed.
-class AcceptThenHangGateway : public FakeMediaGateway
-{
-public:
-    int SendFaxBatch(const QStringList &numbers, const QString &sender, const QString &receiver, const QString &title,
-                     const QString &content, const QString &schedule, const QString &documentPath, bool sameBlock,
-                     quint32 &clientSeq) override
-    {
-        return Hang(FakeMediaGateway::SendFaxBatch(numbers, sender, receiver, title, content, schedule, documentPath,
-                                                   sameBlock, clientSeq));
-    }
-    int SendVoiceBatch(const QStringList &numbers, const QString &content, const QString &schedule,
-                       const QString &soundPath, quint32 &clientSeq) override
-    {
-        return Hang(FakeMediaGateway::SendVoiceBatch(numbers, content, schedule, soundPath, clientSeq));
-    }
-    int SendMmsBatch(const QString &title, const QStringList &numbers, const QString &packagePath, int frameCount,
-                     bool sameBlock) override
-    {
-        return Hang(FakeMediaGateway::SendMmsBatch(title, numbers, packagePath, frameCount, sameBlock));
-    }
-
-private:
-    static int Hang(int result)
-    {
-        std::fputs(AcceptedLine.constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        QThread::sleep(60);
-        return result;
-    }
-};
 
 const QList<MmsFrame> InFlightFrames{MmsFrame{QString(), QStringLiteral("您好"), QString(), QStringLiteral("4")}};
 
@@ -158,9 +121,14 @@ void TestKilledInFlight::acceptedBatchIsNotSentAgain()
     const QByteArray output = KillChildAtLine(QStringLiteral("tst_killedinflight"), QStringLiteral("killedInFlightChild"),
                                               {{QString::fromLatin1(InFlightFolderVariable), db.DataFolder()},
                                                {QString::fromLatin1(InFlightKindVariable), kind}},
-                                              AcceptedLine);
-    QVERIFY2(output.contains(AcceptedLine), output.constData());
+                                              HangingLine);
+    QVERIFY2(output.contains(HangingLine), output.constData());
 
+    // The next log-in names exactly the numbers written ahead; the pending message no longer
+    // holds them, so sending it again sends none of them twice.
+    RegisterMediaSendKinds();
+    SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(common, QStringLiteral("bob")), numbers.mid(0, 100));
     FakeMediaGateway next;
     ResendPending(common, kind, next);
     const QStringList accepted = numbers.mid(0, 100);
@@ -179,7 +147,7 @@ void TestKilledInFlight::killedInFlightChild()
         QSKIP("the second process of acceptedBatchIsNotSentAgain");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
-    AcceptThenHangGateway gateway;
+    HangAfterFirstBatchGateway gateway;
     ResendPending(common, QString::fromLatin1(qgetenv(InFlightKindVariable)), gateway);
     QFAIL("the run was not killed inside its first call");
 }

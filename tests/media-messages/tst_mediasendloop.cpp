@@ -40,12 +40,7 @@ struct LoopRun
 // The user's queue rows as recipients, in queue order.
 QList<MediaRecipient> QueuedRecipients(SmsTestDatabase &db)
 {
-    QList<MediaRecipient> recipients;
-    QSqlQuery rows = db.Common().ExecSql(QStringLiteral("select ID,手机号码,姓名,单位 from sendqueue order by ID"));
-    while (rows.next())
-        recipients << MediaRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                     rows.value(0).toLongLong()};
-    return recipients;
+    return QueueRecipients(db.Common());
 }
 
 MediaSendJob FaxJob(const QList<MediaRecipient> &recipients)
@@ -328,9 +323,13 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
 
-    // The disk has room again. The next send over what the queue holds sends none of what went:
-    // queue rows still marked leave the queue unsent and are named.
+    // The disk has room again. Before the next send, recovery takes the queue rows still marked
+    // out unsent and names them; the send over what the queue holds sends none of what went.
     db.Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    RegisterMediaSendKinds();
+    SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(db.Common(), QStringLiteral("bob")),
+             queued == 150 ? RecipientNumbers(recipients.mid(2, 98)) : QStringList());
     LoopRun next;
     MediaSendJob again = FaxJob(QueuedRecipients(db));
     again.kind = MediaKind(kind);
@@ -339,9 +338,7 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     for (const MediaGatewayCall &call : next.gateway.calls)
         sentAgain << call.numbers;
     QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(100)));
-    QCOMPARE(nextOutcome.mayHaveGone, queued == 150 ? RecipientNumbers(recipients.mid(2, 98)) : QStringList());
-    if (queued == 150)
-        QVERIFY(RunNoticeText(nextOutcome).contains(recipients.at(2).number));
+    QCOMPARE(nextOutcome.vanished, QStringList());
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
 }
 

@@ -44,6 +44,7 @@ private slots:
     void failedNewMmsWritesNothing();
     void pendingResendBecomesSent();
     void refusedPendingResendStaysPending();
+    void pendingSplitIsWrittenWhole();
     void titleCutBeforeTheFirstBatch();
     void acceptedBatchLeavesTheQueue_data();
     void acceptedBatchLeavesTheQueue();
@@ -221,6 +222,30 @@ void TestMmsSendStore::refusedPendingResendStaysPending()
     QCOMPARE(MmsStoreEntries(), QStringList{QString::number(id)});
 }
 
+// A pending MMS sent again to more than one batch is split before the first call: the run's row
+// and a pending MMS of the rest. The disk fills after the rest's rows (the run's row cannot be
+// written, nor anything deleted): the pending MMS stands as it was, alone, and nothing is sent.
+void TestMmsSendStore::pendingSplitIsWrittenWhole()
+{
+    const QList<MediaRecipient> recipients = TypedRecipients(MobileNumbers(150));
+    qint64 id = 0;
+    {
+        MmsSendStore store(db_->Common(), QStringLiteral("bob"));
+        id = store.WritePending(-1, QStringLiteral("新品"), TwoFrames(picture_), recipients);
+    }
+    MakeWritesFail(db_->Common(), QStringLiteral("mmssendlog"), QStringLiteral("UPDATE"));
+    MakeWritesFail(db_->Common(), QStringLiteral("mmssendlog"), QStringLiteral("DELETE"));
+    const MmsSendOutcome outcome = Send(MmsSendJob{id, QStringLiteral("新品"), TwoFrames(picture_), recipients});
+    QVERIFY(!outcome.sentAnything);
+    QVERIFY2(outcome.writeAheadError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.writeAheadError));
+    QCOMPARE(gateway_.calls.size(), 0);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 1);
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=0 and ID=%1").arg(id)), 1);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers")), 150);
+    QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
+    QCOMPARE(MmsStoreEntries(), QStringList{QString::number(id)});
+}
+
 void TestMmsSendStore::titleCutBeforeTheFirstBatch()
 {
     const QString title = QString(60, QChar(0x5F69));
@@ -284,9 +309,13 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
         QVERIFY(told.startsWith(QueueNotEmptiedText));
     }
 
-    // The disk has room again. The next send over what the queue holds sends none of what went:
-    // queue rows still marked leave the queue unsent and are named.
+    // The disk has room again. Before the next send, recovery takes the queue rows still marked
+    // out unsent and names them; the send over what the queue holds sends none of what went.
     db_->Common().ExecSql(QStringLiteral("drop trigger disk_full"));
+    RegisterMediaSendKinds();
+    SendRecovery::RecoverEndedRuns(db_->Common(), QStringLiteral("bob"));
+    QCOMPARE(TakeNoticedNumbers(db_->Common(), QStringLiteral("bob")),
+             logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
     QList<MediaRecipient> queued2;
     QSqlQuery rest = db_->Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
     while (rest.next())
@@ -297,7 +326,7 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     for (const MediaGatewayCall &call : gateway_.calls)
         sentAgain << call.numbers;
     QCOMPARE(sentAgain, RecipientNumbers(recipients.mid(logged == 0 ? 1 : 100)));
-    QCOMPARE(next.mayHaveGone, logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
+    QCOMPARE(next.vanished, QStringList());
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
 }
 
