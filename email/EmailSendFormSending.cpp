@@ -156,7 +156,7 @@ void TEmailSendForm::SendMail()
         return;
     const bool wasPending = LogId != -1;
     LogId = outcome.pendingId;
-    if (outcome.deliveredAny)
+    if (outcome.deliveredAny || !outcome.unanswered.isEmpty())
         ReloadLogWindow();
     if (!outcome.notices.isEmpty())
         TCommon::ShowTimedNotice(QStringLiteral("发送失败"), outcome.notices.join(QStringLiteral("\r\n")), 0);
@@ -169,13 +169,11 @@ void TEmailSendForm::SendMail()
     }
     if (!outcome.logError.isEmpty())
         ShowError(this, MailSendJob::LogFailureMessage(outcome));
-    // Addresses an earlier run left on their way went neither out nor back into the list: say so.
-    const QString mayHaveGone = MailSendJob::MayHaveGoneText(outcome.mayHaveGone);
-    if (!outcome.message.isEmpty() || !mayHaveGone.isEmpty()) {
-        ShowMessage(this, outcome.message.isEmpty() ? mayHaveGone
-                          : mayHaveGone.isEmpty()   ? outcome.message
-                                                    : outcome.message + QStringLiteral("\r\n") + mayHaveGone);
-    }
+    // Addresses that may have received the mail went neither out again nor back into the list:
+    // say so.
+    const QString message = MailSendJob::EndMessage(outcome);
+    if (!message.isEmpty())
+        ShowMessage(this, message);
     if (outcome.success && wasPending)
         accept();
 }

@@ -25,13 +25,8 @@ bool ListsMailRecipient(const QList<MailRecipient> &list, const MailRecipient &r
 
 } // namespace
 
-qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &recipients,
-                                    const QList<MailRecipient> &handedOver, qint64 pendingId)
+qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &left, qint64 pendingId)
 {
-    QList<MailRecipient> left;
-    for (const MailRecipient &recipient : recipients)
-        if (!ListsMailRecipient(handedOver, recipient))
-            left << recipient;
     try {
         return MailSendLogStore::SavePending(common_, pendingId, input.composition.subject, input.composition.html,
                                              input.composition.attachments, left);
@@ -56,6 +51,24 @@ QString MailSendJob::MayHaveGoneText(const QStringList &addresses)
         return QString();
     return QStringLiteral("以下Email地址在上次没有完成的发送中可能已经收到邮件，已从发送列表中移出，没有再次发送：\r\n")
            + addresses.join(QStringLiteral(", "));
+}
+
+QString MailSendJob::UnansweredText(const QStringList &addresses)
+{
+    if (addresses.isEmpty())
+        return QString();
+    return QStringLiteral("以下Email地址的邮件已经全部交给邮件服务器，但没有收到服务器的回答，可能已经收到邮件，"
+                          "已记入发送记录并移出发送列表，没有再次发送：\r\n")
+           + addresses.join(QStringLiteral(", "));
+}
+
+QString MailSendJob::EndMessage(const Outcome &outcome)
+{
+    QStringList parts;
+    for (const QString &part : {outcome.message, UnansweredText(outcome.unanswered), MayHaveGoneText(outcome.mayHaveGone)})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral("\r\n"));
 }
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
@@ -155,40 +168,62 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
         return true;
     };
-    hooks.Delivered = [&](const QList<MailRecipient> &batch) {
-        bool logged = true;
+    // The queue rows of a delivered batch leave with the next batch's write-ahead, in one
+    // transaction; before a pause between messages they leave at once, so that a kill in the
+    // pause does not leave them marked.
+    const bool paced = settings.sendInterval > 0;
+    const auto settle = [&] {
         try {
-            log.Delivered();
+            log.Settle();
         } catch (const SqlError &error) {
             failed(error);
-            for (const MailRecipient &recipient : batch)
-                if (recipient.queueId != 0)
-                    outcome.stuckAddresses << recipient.address;
-            logged = false;
+            outcome.stuckAddresses << log.UnsettledAddresses();
+            return false;
         }
+        return true;
+    };
+    hooks.Delivered = [&](const QList<MailRecipient> &batch) {
+        log.Delivered();
+        const bool logged = !paced || settle();
         // The composer takes them off its list whatever happened to the log.
         const bool goOn = !delivered || delivered(batch);
         return logged && goOn;
     };
+    // Logged and out of the lists as if delivered: only the user may send it to them again.
+    hooks.Unanswered = [&, logDelivered = hooks.Delivered](const QList<MailRecipient> &batch) {
+        for (const MailRecipient &recipient : batch)
+            outcome.unanswered << recipient.address;
+        return logDelivered(batch);
+    };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
     const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
-    log.End();
+    settle();
 
     outcome.deliveredAny = result.deliveredAny;
     outcome.allGivenUp = result.allGivenUp;
     outcome.cancelled = result.cancelled;
     outcome.notices = result.notices;
-    if (!result.deliveredAny) {
+    QList<MailRecipient> left;
+    for (const MailRecipient &recipient : std::as_const(toSend))
+        if (!ListsMailRecipient(handedOver, recipient))
+            left << recipient;
+    const bool unanswered = !result.unanswered.isEmpty();
+    if (!result.deliveredAny && !unanswered)
         log.DiscardUndelivered();
+    log.End();
+    if (!result.deliveredAny && !unanswered) {
         // Nothing was left to send once an earlier run's addresses were taken out: nothing failed.
         outcome.status = toSend.isEmpty() ? EndedText : FailedText;
-    } else if ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty())) {
+    } else if (!unanswered
+               && ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty()))) {
         outcome.success = true;
         outcome.status = SucceededText;
         outcome.message = SucceededText;
     } else {
+        // A message without an answer is no success: the end box names who may have received it.
         outcome.status = EndedText;
-        outcome.message = EndedMessage;
+        if (!left.isEmpty())
+            outcome.message = EndedMessage;
     }
     outcome.logId = log.LogId();
     if (input.logId == -1)
@@ -200,7 +235,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         return outcome;
     }
     const qint64 rest = log.RestId();
-    if (outcome.success) {
+    if (outcome.success || left.isEmpty()) {
         try {
             MailSendLogQueries::DeleteMails(common_, {rest});
         } catch (const SqlError &) {
@@ -208,6 +243,6 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         }
         return outcome;
     }
-    outcome.pendingId = KeepUndelivered(input, toSend, handedOver, rest);
+    outcome.pendingId = KeepUndelivered(input, left, rest);
     return outcome;
 }

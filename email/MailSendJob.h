@@ -55,6 +55,9 @@ public:
         // Addresses an earlier run left on their way (killed, or its queue delete failed): taken
         // out of the list unsent, as they may have received the mail.
         QStringList mayHaveGone;
+        // Addresses whose message went to the server whole without an answer: they may have
+        // received it, are logged, left the lists and were not sent again.
+        QStringList unanswered;
     };
 
     inline static const QString SucceededText = QStringLiteral("邮件发送成功");
@@ -69,6 +72,10 @@ public:
     static QString LogFailureMessage(const Outcome &outcome);
     // The addresses an earlier run left on their way, taken out unsent; empty when none.
     static QString MayHaveGoneText(const QStringList &addresses);
+    // The addresses of unanswered messages; empty when none.
+    static QString UnansweredText(const QStringList &addresses);
+    // The box at the end of the run: its message and every address it has to name.
+    static QString EndMessage(const Outcome &outcome);
 
     // What the composer adds to each EmailSender: the connection's states (on the main thread) and
     // the questions a server needs answered (kept with the mailbox).
@@ -98,10 +105,9 @@ public:
                              EmailMessage &message);
 
 private:
-    // The recipients not handed over as the pending mail pendingId, rewritten with copies of its
-    // own. The mail's ID (pendingId also when it cannot be written: it holds them already).
-    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &recipients,
-                           const QList<MailRecipient> &handedOver, qint64 pendingId);
+    // The recipients not handed over (left) as the pending mail pendingId, rewritten with copies
+    // of its own. The mail's ID (pendingId also when it cannot be written: it holds them already).
+    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &left, qint64 pendingId);
 
     TCommon &common_;
     SenderFactory factory_;

@@ -22,12 +22,12 @@ void MailSendLogStore::WriteRow(const QString &subject, const QString &html, con
     if (logId_ == -1) {
         QSqlQuery insert = common_.ExecSql(
             QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, 发送时间, UserId) values (?, ?, ?, ?, ?, ?)"),
-            {Sent, subject, html, attachments, now, common_.CurrentUserId});
+            {Running, subject, html, attachments, now, common_.CurrentUserId});
         logId_ = insert.lastInsertId().toLongLong();
         return;
     }
-    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=?, 发送时间=? where ID=? and UserId=?"),
-                    {Sent, subject, html, attachments, now, logId_, common_.CurrentUserId});
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 标题=?, 内容=?, 附件=?, 发送时间=? where ID=? and UserId=?"),
+                    {subject, html, attachments, now, logId_, common_.CurrentUserId});
 }
 
 void MailSendLogStore::Begin(const QString &subject, const QString &html, const QString &attachments)
@@ -86,10 +86,13 @@ MailSendLogStore::LoggedAddress MailSendLogStore::AsLogged(const MailRecipient &
     return {typed ? QString() : recipient.name, typed ? kTypedAddressCompany : recipient.company, recipient.address};
 }
 
-void MailSendLogStore::InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row)
+qint64 MailSendLogStore::InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row)
 {
-    common.ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
-                   {logId, row.name, row.address, row.company, common.CurrentUserId});
+    return common
+        .ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
+                 {logId, row.name, row.address, row.company, common.CurrentUserId})
+        .lastInsertId()
+        .toLongLong();
 }
 
 QString MailSendLogStore::Mark() const
@@ -133,14 +136,18 @@ qint64 MailSendLogStore::SplitPending()
     const qint64 rest = insert.lastInsertId().toLongLong();
     common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
                     {rest, logId_, common_.CurrentUserId});
-    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and UserId=?"),
-                    {Sent, logId_, common_.CurrentUserId});
+    // The sent record has its sending time from the first hand-over, whatever fails after it.
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 发送时间=? where ID=? and UserId=?"),
+                    {Running, common_.Dialect().BindValue(QDateTime::currentDateTime()), logId_, common_.CurrentUserId});
     return rest;
 }
 
 QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
+    const bool settles = deliveryDue_;
+    if (settles)
+        WriteDelivered();
     QList<qint64> queueIds;
     for (const MailRecipient &recipient : batch)
         if (recipient.queueId != 0)
@@ -149,23 +156,29 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
         SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Claim(queueIds, Mark());
     QList<MailRecipient> going;
     QStringList addresses;
+    QStringList queued;
     for (const MailRecipient &recipient : batch) {
         if (recipient.queueId == 0 || claimed.contains(recipient.queueId)) {
             going << recipient;
             addresses << recipient.address;
+            if (recipient.queueId != 0)
+                queued << recipient.address;
         }
     }
     if (going.isEmpty()) {
         transaction.Commit();
+        if (settles)
+            DeliveryWritten();
         return going;
     }
     const bool split = pending_;
     const qint64 rest = split ? SplitPending() : restId_;
-    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(ID) from EmailSendLogAddr where 邮件编号=?"), {logId_});
-    const qint64 after = last.next() ? last.value(0).toLongLong() : 0;
-    last.finish();
-    for (const MailRecipient &recipient : going)
-        InsertRow(common_, logId_, AsLogged(recipient));
+    qint64 firstRow = 0;
+    for (const MailRecipient &recipient : going) {
+        const qint64 row = InsertRow(common_, logId_, AsLogged(recipient));
+        if (firstRow == 0)
+            firstRow = row;
+    }
     QList<LoggedAddress> movedOut;
     if (rest != -1) {
         const QString inBatch = QStringLiteral("邮件编号=? and UserId=? and Email in (%1)").arg(SqlLiteral::TextList(addresses));
@@ -178,41 +191,66 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
     }
     transaction.Commit();
     // Only now: a write that failed left everything as it was.
+    if (settles)
+        DeliveryWritten();
     if (split) {
         pending_ = false;
         contentDue_ = true;
         restId_ = rest;
     }
     split_ = split;
-    after_ = after;
+    firstRow_ = firstRow;
     aheadAddresses_ = addresses;
+    aheadQueued_ = queued;
     movedOut_ = movedOut;
     return going;
 }
 
 void MailSendLogStore::Delivered()
 {
+    // The batch is done: nothing of it goes back.
+    deliveryDue_ = true;
+    dueAddresses_ << aheadQueued_;
+    aheadQueued_.clear();
+    split_ = false;
+    movedOut_.clear();
+}
+
+void MailSendLogStore::WriteDelivered()
+{
+    if (contentDue_)
+        WriteRow(subject_, html_, attachments_);
+    SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Remove(Mark());
+}
+
+void MailSendLogStore::DeliveryWritten()
+{
+    deliveryDue_ = false;
+    contentDue_ = false;
+    dueAddresses_.clear();
+}
+
+void MailSendLogStore::Settle()
+{
+    if (!deliveryDue_)
+        return;
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
-        if (contentDue_)
-            WriteRow(subject_, html_, attachments_);
-        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Remove(Mark());
+        WriteDelivered();
         transaction.Commit();
     } catch (const SqlError &) {
         marksLeft_ = true;
         throw;
     }
-    contentDue_ = false;
-    split_ = false;
-    movedOut_.clear();
+    DeliveryWritten();
 }
 
 void MailSendLogStore::Release()
 {
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
-        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>? and UserId=?"),
-                        {logId_, after_, common_.CurrentUserId});
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>=? and UserId=?"),
+                        {logId_, firstRow_, common_.CurrentUserId});
         for (const LoggedAddress &row : movedOut_)
             InsertRow(common_, restId_, row);
         SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Release(Mark(), aheadAddresses_);
@@ -220,7 +258,7 @@ void MailSendLogStore::Release()
             common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
                             {logId_, restId_, common_.CurrentUserId});
             common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {restId_, common_.CurrentUserId});
-            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and UserId=?"),
+            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 发送时间=null where ID=? and UserId=?"),
                             {Pending, logId_, common_.CurrentUserId});
         }
         transaction.Commit();
@@ -234,6 +272,7 @@ void MailSendLogStore::Release()
         restId_ = -1;
     }
     split_ = false;
+    aheadQueued_.clear();
     movedOut_.clear();
 }
 
@@ -241,6 +280,15 @@ void MailSendLogStore::End()
 {
     if (markerId_ == -1)
         return;
+    if (!marksLeft_ && !pending_) {
+        try {
+            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
+                            {Sent, logId_, Running, common_.CurrentUserId});
+        } catch (const SqlError &) {
+            // It stays running: the recovery completes it with the recipients it holds.
+            marksLeft_ = true;
+        }
+    }
     if (marksLeft_)
         RunMarker::Release(TableName, markerId_);
     else
@@ -252,6 +300,12 @@ void MailSendLogStore::DiscardUndelivered()
     // A row whose batch may have gone (its release failed) stays.
     if (pending_ || logId_ == -1 || marksLeft_)
         return;
-    common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+    try {
+        common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+    } catch (const SqlError &) {
+        // It stays running: the recovery removes a row that holds no recipient.
+        marksLeft_ = true;
+        return;
+    }
     logId_ = -1;
 }
