@@ -1,6 +1,7 @@
 #include "core/Common.h"
 
 #include "core/DataFolder.h"
+#include "core/RunMarker.h"
 #include "core/ListSession.h"
 #include "core/IniFileRM.h"
 #include "core/SqlLiteral.h"
@@ -85,13 +86,21 @@ void TCommon::DataModuleCreate()
     for (const SharedQuery &shared : SharedQueries)
         (this->*shared.dataSet).SetConnectionName(ConnectionName());
     try {
-        if (connection_)
+        if (connection_) {
+            UseDatabaseIdentity();
             UserInfo.Open();
+        }
     } catch (const SqlError &error) {
         connectionError_ = error.Text();
     }
     if (!connectionError_.isEmpty() && hooks_.ShowError)
         hooks_.ShowError(connectionError_);
+}
+
+void TCommon::UseDatabaseIdentity()
+{
+    QSqlQuery identity = ExecSql(QStringLiteral("select min(DatabaseId) from DatabaseIdentity"));
+    RunMarker::UseDatabase(identity.next() ? identity.value(0).toString() : QString());
 }
 
 void TCommon::DataModuleDestroy()

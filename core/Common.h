@@ -120,8 +120,12 @@ public:
     void FillFaxSendQueue(SqlDataSet &query, const QString &condition);
     void FillVoiceSendQueue(SqlDataSet &query, const QString &condition, int numberField);
     void FillEmailSendQueue(SqlDataSet &query, const QString &condition);
+    // Clears keep the rows a run still going has marked. Fills, clears and the send openers first
+    // finish the runs that ended without finishing (SendRecovery), so that nothing they may have
+    // sent is lost from the user's sight or sent again unasked.
     void ClearSendQueue();
     void ClearEmailSendQueue();
+    void RecoverEndedSends();
 
     // Openers of windows that other subsystems register in WindowOpeners; an unregistered
     // window is reported to the user. fromContacts 1 fills the queue from the marked contacts
@@ -255,6 +259,8 @@ private:
     // A query on the connection; throws SqlError without one.
     QSqlQuery NewQuery() const;
     void DataModuleCreate();
+    // Run markers belong to the database this module is connected to.
+    void UseDatabaseIdentity();
     void DataModuleDestroy();
     void SetUpSharedQueries();
     static void SMSReceiveQueBeforeOpen(SqlDataSet &dataSet);

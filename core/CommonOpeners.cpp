@@ -81,6 +81,7 @@ void TCommon::OpenVoiceSendForm(int fromContacts, const QString &condition, int 
 
 void TCommon::OpenEmailSendForm(int fromContacts, const QString &condition)
 {
+    RecoverEndedSends();
     QSqlQuery mailbox = ExecSql(QStringLiteral("select * from EMailBoxSet where enabled=1 and userId=")
                                 + SqlLiteral::Text(CurrentUserId));
     if (!mailbox.next()) {

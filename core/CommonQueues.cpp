@@ -5,6 +5,7 @@
 #include "core/CommonListSession.h"
 #include "core/DataFolder.h"
 #include "core/NumberCheck.h"
+#include "core/SendRecovery.h"
 #include "core/TempFileName.h"
 
 bool TCommon::IsMobileNumber(const QString &text)
@@ -54,6 +55,7 @@ void TCommon::ReclassifyNumbers()
 void TCommon::FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,
                         const QString &sourceColumn)
 {
+    RecoverEndedSends();
     const RecipientQueue::QueueOwner owner{CurrentUserId, IsAdmin};
     for (const QString &sql : RecipientQueue::FillStatements(Dialect(), kind, condition, owner, sourceColumn))
         ExecSql(sql);
@@ -84,13 +86,20 @@ void TCommon::FillEmailSendQueue(SqlDataSet &query, const QString &condition)
     FillQueue(query, RecipientQueueKind::Email, condition);
 }
 
+void TCommon::RecoverEndedSends()
+{
+    SendRecovery::TryRecoverEndedRuns(*this, CurrentUserId);
+}
+
 void TCommon::ClearSendQueue()
 {
+    RecoverEndedSends();
     ExecSql(RecipientQueue::ClearSql(RecipientQueueKind::Sms, CurrentUserId));
 }
 
 void TCommon::ClearEmailSendQueue()
 {
+    RecoverEndedSends();
     ExecSql(RecipientQueue::ClearSql(RecipientQueueKind::Email, CurrentUserId));
 }
 

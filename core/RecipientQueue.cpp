@@ -95,16 +95,27 @@ QStringList FillStatements(const SqlDialect &dialect, RecipientQueueKind kind, c
             terms << QStringLiteral("(userId=") + user + QStringLiteral(" or userid='')");
         statements << InsertSql(kind, column, NarrowCondition(condition, terms), user);
     }
-    const QString table = QueueTable(kind);
-    const QString number = NumberColumn(kind);
     if (kind == RecipientQueueKind::Fax || kind == RecipientQueueKind::Voice)
         statements << QStringLiteral("delete from sendqueue where userId=") + user + QStringLiteral(" and (手机号码 ")
                           + ShorterThan11 + QStringLiteral(" or 手机号码 ") + LongerThan18 + QLatin1Char(')');
-    statements << dialect.DeleteJoined(table, QStringLiteral("a"), QString(),
-                                       QStringLiteral("a.id<>(select max(id) from ") + table + QStringLiteral(" b where a.")
-                                           + number + QStringLiteral("=b.") + number + QStringLiteral(" and b.userId=")
-                                           + user + QStringLiteral(") and a.userId=") + user);
+    statements << DuplicateRemovalSql(dialect, kind, owner.userId);
     return statements;
+}
+
+QString DuplicateRemovalSql(const SqlDialect &dialect, RecipientQueueKind kind, const QString &userId)
+{
+    const QString user = SqlLiteral::Text(userId);
+    const QString table = QueueTable(kind);
+    const QString number = NumberColumn(kind);
+    // A row a run carries stays: the new unmarked row of its number goes, and of the unmarked rows
+    // of a number the newest stays.
+    const QString sameNumber = QStringLiteral(" b where a.") + number + QStringLiteral("=b.") + number
+                               + QStringLiteral(" and b.userId=") + user;
+    return dialect.DeleteJoined(table, QStringLiteral("a"), QString(),
+                                QStringLiteral("a.userId=") + user + QStringLiteral(" and a.InFlight is null and (")
+                                    + QStringLiteral("exists (select 1 from ") + table + sameNumber
+                                    + QStringLiteral(" and b.InFlight is not null) or a.id<>(select max(id) from ")
+                                    + table + sameNumber + QStringLiteral(" and b.InFlight is null))"));
 }
 
 QString SelectSql(RecipientQueueKind kind, const QString &userId)
@@ -126,13 +137,15 @@ QString SelectSql(RecipientQueueKind kind, const QString &userId)
     case RecipientQueueKind::Email:
         break;
     }
-    return QStringLiteral("select ID,编号,发送,姓名,Email,单位,userId from EmailSendQueue where UserId=") + user;
+    return QStringLiteral("select ID,编号,发送,姓名,Email,单位,userId from EmailSendQueue where UserId=") + user
+        + notInFlight;
 }
 
 QString ClearSql(RecipientQueueKind kind, const QString &userId)
 {
-    return IsEmail(kind) ? QStringLiteral("delete from EmailSendQueue where userId=") + SqlLiteral::Text(userId)
-                         : QStringLiteral("delete from sendqueue where userid=") + SqlLiteral::Text(userId);
+    // Rows a run still carries are its own: the run (or the recovery after it) takes them out.
+    return QStringLiteral("delete from %1 where userid=%2 and InFlight is null")
+        .arg(QueueTable(kind), SqlLiteral::Text(userId));
 }
 
 } // namespace RecipientQueue

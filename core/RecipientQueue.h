@@ -32,12 +32,16 @@ struct QueueOwner
 
 // The statements of one fill, in order: one insert per source column (SMS: 移动电话1 then
 // 移动电话2; fax: 传真; mail: 电子邮件地址; voice: sourceColumn), the removal of fax and voice
-// numbers shorter than 11 or longer than 18 characters, and the removal of duplicates.
+// numbers shorter than 11 or longer than 18 characters, and the removal of duplicates (a row a
+// run carries is never removed: the new unmarked row of its number is).
 QStringList FillStatements(const SqlDialect &dialect, RecipientQueueKind kind, const QString &condition,
                            const QueueOwner &owner, const QString &sourceColumn = QString());
-// The select the send window's queue query shows: the user's rows not in flight (sendqueue).
+// Of the user's rows of one number, the newest unmarked one stays, and none when a run carries a
+// row of the number; a marked row is never removed.
+QString DuplicateRemovalSql(const SqlDialect &dialect, RecipientQueueKind kind, const QString &userId);
+// The select the send window's queue query shows: the user's rows not in flight.
 QString SelectSql(RecipientQueueKind kind, const QString &userId);
-// Empties the user's queue.
+// Empties the user's queue but for the rows a run carries.
 QString ClearSql(RecipientQueueKind kind, const QString &userId);
 
 } // namespace RecipientQueue

@@ -2,19 +2,31 @@
 // Which running log rows this computer started: a marker file per row in the data folder, set
 // when a send run writes its running row and cleared when the run completes or removes it. A
 // running row with a marker whose run is no longer going on was left by a program that ended
-// mid-run; a row without one belongs to a run on another computer and is left alone.
+// mid-run; a row without one belongs to a run on another computer and is left alone. Markers
+// live in a folder of the database they belong to, so that a data folder pointed at another
+// database never takes that database's running rows for its own.
 
+#include <QList>
 #include <QString>
 
 namespace RunMarker {
 
-// table: the log table of the row, id: its key.
-void Set(const QString &table, qint64 id);
+// The database the markers belong to (its stored identity); set once connected.
+void UseDatabase(const QString &identity);
+QString Database();
+
+// table: the log table of the row, id: its key. False when the marker could not be written:
+// the run must not make its first call then.
+[[nodiscard]] bool Set(const QString &table, qint64 id);
+// What the user is told when Set failed: the run did not start.
+QString FailureText();
 void Clear(const QString &table, qint64 id);
 // The run ended but could not complete its row: the marker stays for the next run.
 void Release(const QString &table, qint64 id);
 // Set by this computer and not by a run of this program that is still going on.
 bool LeftBehind(const QString &table, qint64 id);
+// The rows of the table whose markers this computer holds and no run of this program goes on with.
+QList<qint64> LeftBehindRows(const QString &table);
 // The run of the row has ended: no run of this program goes on with it, and either this computer
 // started it (LeftBehind) or its row is no longer running (completed or removed), so that a
 // running row of another computer's run is never taken for an ended one.

@@ -53,6 +53,16 @@ void SendQueueMarks::Remove(const QString &mark)
     common_.ExecSql(QStringLiteral("delete from %1 where InFlight=?").arg(queue_.table), {mark});
 }
 
+QStringList SendQueueMarks::MarkedNumbers(const QString &mark)
+{
+    QSqlQuery rows = common_.ExecSql(
+        QStringLiteral("select %1 from %2 where InFlight=? order by ID").arg(queue_.numberColumn, queue_.table), {mark});
+    QStringList numbers;
+    while (rows.next())
+        numbers << rows.value(0).toString();
+    return numbers;
+}
+
 QList<SendQueueMarks::MarkedRow> SendQueueMarks::LeftBehind(const QString &logTable,
                                                             const std::function<bool(qint64 logId)> &ended)
 {

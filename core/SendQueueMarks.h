@@ -40,6 +40,8 @@ public:
     void Release(const QString &mark, const QStringList &numbers = {});
     // The call went out and is logged: the rows of the mark leave the queue.
     void Remove(const QString &mark);
+    // The numbers of the rows of the mark (whoever's rows they are), in queue order.
+    QStringList MarkedNumbers(const QString &mark);
 
     struct MarkedRow
     {

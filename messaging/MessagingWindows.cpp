@@ -2,11 +2,13 @@
 
 #include "core/Common.h"
 #include "core/MainWindowRef.h"
+#include "core/SendRecovery.h"
 #include "core/Utils.h"
 #include "messaging/SelectPhoneTypeForm.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsCommands.h"
 #include "messaging/SmsLibForm.h"
+#include "messaging/SmsSendLogStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +91,7 @@ void SmsComposerWindow::PrepareReply(const QStringList &numbers, const QString &
 
 void RegisterMessagingWindows()
 {
+    SendRecovery::Register(SmsSendLogStore::RunKind());
     WindowFactories &windows = WindowOpeners::Factories();
     windows.SmsSend = [] { return std::make_unique<SmsComposerWindow>(MainWindowRef::Get()); };
     windows.PickPhrase = [](bool pickerMode) { return PickPhrase(*Common, DialogOwner(), pickerMode); };

@@ -29,8 +29,10 @@ QString RecipientSearch(const QString &condition)
 
 qint64 Total(TCommon &common, const QString &searchCondition, const QString &userCondition)
 {
-    QSqlQuery query = common.ExecSql(QStringLiteral("select Sum([接收号码个数]*[内容条数]) as 总条数 from smssendlog")
-                                     + WhereClause(searchCondition, userCondition));
+    // A running row holds -1 in place of its count: it is no part of what was sent.
+    QSqlQuery query = common.ExecSql(
+        QStringLiteral("select Sum([接收号码个数]*[内容条数]) as 总条数 from smssendlog")
+        + BuildWhereClause({searchCondition, userCondition, QStringLiteral("[接收号码个数]>=0")}));
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 

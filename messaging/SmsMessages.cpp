@@ -3,12 +3,27 @@
 #include "core/AcceptedBatches.h"
 #include "messaging/SmsGateway.h"
 
-QString SmsSendEndMessage(bool failureNoted, bool stopped)
+QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent)
 {
     if (!failureNoted && !stopped)
         return QString();
-    return (stopped ? QStringLiteral("短信发送被终止\r\n") : QStringLiteral("短信发送结束\r\n"))
-        + QStringLiteral("列表里剩余的号码为发送失败或未发送的号码，您可以立即再次进行发送或是保存到待发短信箱里下次发送");
+    const QString head = stopped ? QStringLiteral("短信发送被终止") : QStringLiteral("短信发送结束");
+    if (!othersUnsent)
+        return head;
+    return head + QStringLiteral("\r\n列表里剩余的号码为发送失败或未发送的号码，您可以立即再次进行发送或是保存到待发短信箱里下次发送");
+}
+
+QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, const QStringList &heldLeftOut)
+{
+    QStringList parts;
+    const auto add = [&parts](const QString &title, const QStringList &numbers) {
+        if (!numbers.isEmpty())
+            parts << title.arg(numbers.size()) + QLatin1Char('\n') + numbers.join(QLatin1Char('\n'));
+    };
+    add(QStringLiteral("以下%1个号码发送结果未知，可能已经发出（仍在列表里，再次发送前会先询问）："), unknown);
+    add(QStringLiteral("以下%1个号码在发送中已从列表移走（在别处发送或删除），本次没有发送："), vanished);
+    add(QStringLiteral("以下%1个号码可能已经发出，没有再次发送："), heldLeftOut);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString SmsSendingStatus(int position, int maximum)

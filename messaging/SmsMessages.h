@@ -29,7 +29,12 @@ inline const QString BalanceFailed = QStringLiteral("余额查询失败，原因
 } // namespace SmsMessage
 
 // The end message of a send that failed in part or was stopped; empty after a full success.
-QString SmsSendEndMessage(bool failureNoted, bool stopped);
+// othersUnsent: the list keeps numbers that failed or were not sent (not only those the end
+// message names on its own).
+QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent = true);
+// The numbers an end message names: those whose answer was lost, the queue rows gone under the
+// run, and the held numbers the user chose not to send again. Empty when none.
+QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, const QStringList &heldLeftOut);
 // The question after a failed send of the message at place ("2-1": batch and segment, "3": a
 // row). After no reply, or another result that leaves it open, the message may have gone out,
 // and the question says so.

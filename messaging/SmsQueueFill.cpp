@@ -152,11 +152,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
 
 int SmsQueueFiller::RemoveDuplicates()
 {
-    const QString user = SqlLiteral::Text(userId_);
-    const QString condition = QStringLiteral("a.id<>(select max(id) from sendqueue b where a.手机号码=b.手机号码 "
-                                             "and b.userId=%1) and a.userId=%1")
-                                  .arg(user);
-    QSqlQuery query = common_.ExecSql(common_.Dialect().DeleteJoined(QStringLiteral("sendqueue"),
-                                                                     QStringLiteral("a"), QString(), condition));
+    QSqlQuery query =
+        common_.ExecSql(RecipientQueue::DuplicateRemovalSql(common_.Dialect(), RecipientQueueKind::Sms, userId_));
     return std::max(0, query.numRowsAffected());
 }

@@ -125,6 +125,12 @@ protected:
     // Message boxes; tests answer them.
     virtual void Inform(const QString &text);
     virtual bool AskRetry(const QString &question);
+    // A text with numbers below it, in a window that scrolls when they are many.
+    virtual void InformNumbers(const QString &text, const QString &numbers);
+    // The held numbers among the recipients, named: true sends them again.
+    virtual bool AskSendHeld(const QStringList &numbers);
+    // The notices of sends cut short that the user has not seen.
+    virtual void ShowSendNotices();
 
 private:
     void BuildControls();
@@ -142,6 +148,9 @@ private:
     double LabelNumber(const QLabel *label) const;
     void OpenQueue();
     bool HasRecipients();
+    // Held numbers go only on the user's word: without it they leave the recipients (and are
+    // kept in heldLeftOut_ for the end message). False when the look-up failed (told).
+    bool LeaveOutHeld(QList<SmsRecipient> &recipients);
     void ShowPreviewPane(bool open);
     void ClearQueue();
     // The send's recipients: the marked queue rows, then the typed numbers; in push mode only
@@ -160,6 +169,7 @@ private:
     int selected_ = 0;
     bool previewOpen_ = true;
     QWidget *progress_ = nullptr; // the send's progress window while it shows
+    QStringList heldLeftOut_;     // of the last send
     QLabel *status0_ = nullptr;
     QLabel *status1_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SchTimeSelectForm.h"
 #include "messaging/SendLogForm.h"
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlRecord>
 #include <QToolButton>
 
@@ -38,6 +41,10 @@ bool TSMSSendForm::AskRetry(const QString &question)
 
 bool TSMSSendForm::HasRecipients()
 {
+    // What a send cut short left is finished and told before anything else, even when the list is
+    // empty now.
+    if (SendRecovery::TryRecoverEndedRuns(common_, common_.CurrentUserId) > 0)
+        ShowSendNotices();
     if (CountRecipients() == 0) {
         Inform(SmsMessage::EmptyList);
         return false;
@@ -106,6 +113,12 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
         Inform(push ? SmsMessage::NoPushNumber : SmsMessage::NoNumber);
         return;
     }
+    if (!LeaveOutHeld(job.recipients))
+        return;
+    if (job.recipients.isEmpty()) {
+        InformNumbers(SmsSendEndMessage(true, false, false), SmsEndNumbers({}, {}, heldLeftOut_));
+        return;
+    }
     UpdateContentInfo();
     job.composedText = ComposedText(ContentOptions(), info_, QDateTime::currentDateTime());
 
@@ -116,6 +129,47 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     Button1->setEnabled(true);
     BitBtn1->setEnabled(true);
     ShowSendResult(outcome);
+}
+
+bool TSMSSendForm::LeaveOutHeld(QList<SmsRecipient> &recipients)
+{
+    heldLeftOut_.clear();
+    QStringList numbers;
+    for (const SmsRecipient &recipient : recipients)
+        numbers << recipient.number;
+    QStringList held;
+    if (!DatabaseStep(SmsMessage::QueryFailed, [&] {
+            held = SendRecovery::HeldAmong(common_, common_.CurrentUserId, SmsSendLogStore::TableName, numbers);
+        }))
+        return false;
+    if (held.isEmpty())
+        return true;
+    if (AskSendHeld(held))
+        return DatabaseStep(SmsMessage::SaveFailed, [&] {
+            SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, SmsSendLogStore::TableName, held);
+        });
+    const QSet<QString> leftOut(held.cbegin(), held.cend());
+    recipients.removeIf([&leftOut](const SmsRecipient &recipient) { return leftOut.contains(recipient.number); });
+    heldLeftOut_ = held;
+    return true;
+}
+
+bool TSMSSendForm::AskSendHeld(const QStringList &numbers)
+{
+    return SendNotices::AskSendHeld(this, QStringLiteral("短信"), numbers);
+}
+
+void TSMSSendForm::ShowSendNotices()
+{
+    SendNotices::ShowUnseen(common_, common_.CurrentUserId, this);
+}
+
+void TSMSSendForm::InformNumbers(const QString &text, const QString &numbers)
+{
+    if (numbers.isEmpty())
+        Inform(text);
+    else
+        SendNotices::ShowNumbers(this, ApplicationTitle(), text, {numbers});
 }
 
 QList<SmsRecipient> TSMSSendForm::CollectRecipients(bool push)
@@ -192,21 +246,21 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
     }
     DatabaseStep(SmsMessage::QueryFailed, [this] { OpenQueue(); });
 
-    // Numbers an earlier send left in flight went neither out nor back into the list: say so.
-    const QString mayHaveGone = AcceptedBatches::MayHaveGoneText(outcome.mayHaveGoneNumbers);
-    const auto withMayHaveGone = [&mayHaveGone](const QString &text) {
-        return mayHaveGone.isEmpty() ? text : text + QStringLiteral("\r\n") + mayHaveGone;
-    };
+    const QString numbers = SmsEndNumbers(outcome.unknownNumbers, outcome.vanishedNumbers, heldLeftOut_);
     if (!outcome.logError.isEmpty()) {
         UpdateSelectedCount(-999);
-        Inform(withMayHaveGone(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything, true)));
+        InformNumbers(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything, true),
+                      numbers);
         UpdateContentInfo();
         return;
     }
-    const QString endMessage = SmsSendEndMessage(outcome.failureNoted, outcome.Stopped(StopRequested));
+    // The numbers named on their own are not among "failed or unsent".
+    const bool othersUnsent = outcome.leftUnsent > outcome.unknownNumbers.size() || outcome.callsLeft > 0;
+    const QString endMessage = SmsSendEndMessage(outcome.failureNoted || !heldLeftOut_.isEmpty(),
+                                                 outcome.Stopped(StopRequested), othersUnsent);
     if (!endMessage.isEmpty()) {
         UpdateSelectedCount(-999);
-        Inform(withMayHaveGone(endMessage));
+        InformNumbers(endMessage, numbers);
         UpdateContentInfo();
         // A reopened pending SMS keeps what is left; saving closes the window.
         if (DraftId != -1)
@@ -215,7 +269,7 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
     }
     RichEdit1->clear();
     SetStatus(0, SmsMessage::Sent);
-    Inform(withMayHaveGone(SmsMessage::Sent));
+    Inform(SmsMessage::Sent);
     UpdateContentInfo();
     if (CloseWhenSent || DraftId != -1) {
         FormClose();

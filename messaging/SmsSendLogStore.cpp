@@ -3,6 +3,7 @@
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/RunMarker.h"
+#include "core/SendRecovery.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SmsSendLoop.h"
@@ -30,7 +31,11 @@ qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &not
             QStringLiteral("select max(编号) from smssendlog where 接收号码个数=-1 and UserId=?"), {userId_});
         id = newest.next() ? newest.value(0) : QVariant(0);
     }
-    RunMarker::Set(TableName, id.toLongLong());
+    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
+    if (!RunMarker::Set(TableName, id.toLongLong())) {
+        DeleteRow(id.toLongLong());
+        throw SqlError(RunMarker::FailureText());
+    }
     return id.toLongLong();
 }
 
@@ -49,15 +54,15 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
     last.finish();
     QSqlQuery typed = common_.PrepareSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
                                                         "values (?,'',?,?,'',?)"));
-    QStringList typedNumbers;
+    QStringList goingNumbers;
     for (int i = 0; i < recipients.size(); ++i) {
         const SmsRecipient &recipient = recipients.at(i);
         if (recipient.queueId != 0 && !claimed.contains(recipient.queueId))
             continue;
         ahead.going << i;
+        goingNumbers << recipient.number;
         if (recipient.queueId != 0)
             continue;
-        typedNumbers << recipient.number;
         typed.addBindValue(logId);
         typed.addBindValue(recipient.number);
         typed.addBindValue(TypedNumberUnit);
@@ -69,9 +74,9 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
                                        "select %1,姓名,手机号码,单位,'',userId from sendqueue where InFlight=? order by ID")
                             .arg(SqlLiteral::Number(logId)),
                         {mark});
-    if (draftId != -1 && !typedNumbers.isEmpty())
+    if (draftId != -1 && !goingNumbers.isEmpty())
         common_.ExecSql(QStringLiteral("delete from SmsOutboxNumbers where 编号=? and 手机号码 in (%1)")
-                            .arg(SqlLiteral::TextList(typedNumbers)),
+                            .arg(SqlLiteral::TextList(goingNumbers)),
                         {draftId});
     transaction.Commit();
     return ahead;
@@ -106,25 +111,19 @@ void SmsSendLogStore::LeaveQueueRows(qint64 logId, const QStringList &dropped)
     marks.Remove(mark);
 }
 
-void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, const QStringList &typedNumbers)
+void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, const QStringList &numbers,
+                                   bool resultUnknown)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
+    if (resultUnknown)
+        SendRecovery::Hold(common_, userId_, TableName, logId, numbers);
     common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>?"), {logId, after});
     SendQueueMarks(common_, userId_).Release(SendQueueMarks::RunMark(TableName, logId));
     if (draftId != -1)
-        for (const QString &number : typedNumbers)
+        for (const QString &number : numbers)
             common_.ExecSql(QStringLiteral("insert into SmsOutboxNumbers (编号,手机号码,userId) values (?,?,?)"),
                             {draftId, number, userId_});
     transaction.Commit();
-}
-
-QStringList SmsSendLogStore::TakeLeftBehind()
-{
-    return SendQueueMarks(common_, userId_).TakeLeftBehind(TableName, [this](qint64 logId) {
-        QSqlQuery running = common_.ExecSql(
-            QStringLiteral("select count(*) from smssendlog where 编号=? and 接收号码个数=-1"), {logId});
-        return running.next() && running.value(0).toInt() > 0;
-    });
 }
 
 void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString &note, int segments,
@@ -143,36 +142,54 @@ void SmsSendLogStore::DeleteRow(qint64 logId)
     transaction.Commit();
 }
 
-void SmsSendLogStore::CompleteInterrupted()
+void SmsSendLogStore::CompleteInterrupted(qint64 logId)
 {
-    QSqlQuery running = common_.ExecSql(
-        QStringLiteral("select 编号,说明,内容条数,(select count(*) from SendLogNumbers n where n.短信编号=l.编号) "
-                       "from smssendlog l where 接收号码个数=-1 and UserId=?"),
-        {userId_});
-    struct LeftRow
-    {
-        qint64 id;
-        QString note;
-        int segments;
-        int numbers;
+    QSqlQuery row = common_.ExecSql(
+        QStringLiteral("select 说明,内容条数,(select count(*) from SendLogNumbers n where n.短信编号=l.编号) "
+                       "from smssendlog l where 编号=? and 接收号码个数=-1"),
+        {logId});
+    if (!row.next())
+        return;
+    const QString note = row.value(0).toString();
+    const int segments = row.value(1).toInt();
+    const int numbers = row.value(2).toInt();
+    row.finish();
+    if (numbers == 0) {
+        DeleteRow(logId);
+        return;
+    }
+    common_.ExecSql(QStringLiteral("update smssendlog set 说明=?,内容条数=?,接收号码个数=? where 编号=?"),
+                    {note.left(NoteChars - int(SendRunText::InterruptedMark.size())) + SendRunText::InterruptedMark,
+                     qMax(segments, 1), numbers, logId});
+}
+
+SendRunKind SmsSendLogStore::RunKind()
+{
+    SendRunKind kind;
+    kind.logTable = TableName;
+    kind.caption = QStringLiteral("短信");
+    kind.queue = SendQueueMarks::SmsQueue();
+    kind.runningUser = [](TCommon &common, qint64 logId) -> std::optional<QString> {
+        QSqlQuery row = common.ExecSql(
+            QStringLiteral("select UserId from smssendlog where 编号=? and 接收号码个数=-1"), {logId});
+        if (!row.next())
+            return std::nullopt;
+        return row.value(0).toString();
     };
-    QList<LeftRow> rows;
-    while (running.next()) {
-        const qint64 id = running.value(0).toLongLong();
-        if (RunMarker::LeftBehind(TableName, id))
-            rows.append({id, running.value(1).toString(), running.value(2).toInt(), running.value(3).toInt()});
-    }
-    for (const LeftRow &row : rows) {
-        if (row.numbers == 0) {
-            DeleteRow(row.id);
-        } else {
-            const QString note = row.note.left(NoteChars - int(SendRunText::InterruptedMark.size()))
-                                 + SendRunText::InterruptedMark;
-            common_.ExecSql(QStringLiteral("update smssendlog set 说明=?,内容条数=?,接收号码个数=? where 编号=?"),
-                            {note, qMax(row.segments, 1), row.numbers, row.id});
-        }
-        RunMarker::Clear(TableName, row.id);
-    }
+    // Accepted batches too: the user never saw the end of the run, so none goes again unasked.
+    kind.writtenAhead = [](TCommon &common, qint64 logId) {
+        QSqlQuery rows = common.ExecSql(
+            QStringLiteral("select 手机号码 from SendLogNumbers where 短信编号=? order by 编号"), {logId});
+        QStringList numbers;
+        while (rows.next())
+            numbers << rows.value(0).toString();
+        return numbers;
+    };
+    // The write-ahead took every going number out of the pending SMS already.
+    kind.completeInterrupted = [](TCommon &common, qint64 logId) {
+        SmsSendLogStore(common, QString()).CompleteInterrupted(logId);
+    };
+    return kind;
 }
 
 QString SmsSendLogStore::NoteText(const QString &logNote, bool push, const QString &schTime)

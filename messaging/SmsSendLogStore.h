@@ -8,6 +8,7 @@
 #include <QString>
 
 class TCommon;
+struct SendRunKind;
 struct SmsRecipient;
 
 class SmsSendLogStore
@@ -21,8 +22,9 @@ public:
     // Before a batch's first call, in one transaction: marks the batch's queue rows as carried by
     // the run (only rows no other run carries may go) and writes a number row without ClientSeq
     // for every recipient that goes, so that a kill, or a write that fails after the call,
-    // leaves them logged as may-have-gone instead of queued for sending again; the typed numbers
-    // that go leave the pending SMS draftId (when not -1) for the same reason. Throws SqlError;
+    // leaves them logged as may-have-gone instead of queued for sending again; the numbers that
+    // go (typed or of contacts) leave the pending SMS draftId (when not -1) for the same reason.
+    // Throws SqlError;
     // the batch must not go out then.
     struct Ahead
     {
@@ -37,20 +39,19 @@ public:
     // The fallback when that failed: the accepted rows leave the queue on their own.
     void LeaveQueue(qint64 logId, const QStringList &dropped);
     // No call of the batch went out: its number rows go, its queue rows are free again and its
-    // typed numbers return to the pending SMS draftId.
-    void ReleaseBatch(qint64 logId, qint64 after, qint64 draftId = -1, const QStringList &typedNumbers = {});
-    // Queue rows of the user left marked by sends that ended (killed, or their log failed): they
-    // may have gone out and been charged, and their number rows are written already. They leave
-    // the queue without being sent again; returns their numbers.
-    QStringList TakeLeftBehind();
+    // numbers return to the pending SMS draftId. resultUnknown: the batch's answer was lost, its
+    // numbers are held so that the next send asks before sending them again.
+    void ReleaseBatch(qint64 logId, qint64 after, qint64 draftId = -1, const QStringList &numbers = {},
+                      bool resultUnknown = false);
     void Finish(qint64 logId, const QString &content, const QString &note, int segments, int recipients,
                 const QDateTime &sentAt);
     // The log row with its SendLogNumbers rows.
     void DeleteRow(qint64 logId);
-    // Running rows of the user left by sends that ended without finishing them: a row with
-    // recipients becomes a sent log of the numbers it holds, its note marked as interrupted; an
-    // empty one is deleted.
-    void CompleteInterrupted();
+    // The running row of a send that ended without finishing it becomes a sent log of exactly the
+    // numbers it wrote ahead, its note marked as interrupted; an empty one is deleted.
+    void CompleteInterrupted(qint64 logId);
+    // The SMS runs as recovery finishes them.
+    static SendRunKind RunKind();
 
     // The log table, as the run markers name it.
     static inline const QString TableName = QStringLiteral("smssendlog");

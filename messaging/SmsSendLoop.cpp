@@ -46,13 +46,6 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
         if (!group->members.isEmpty())
             maximum_ += BatchCount(int(group->members.size())) * group->segments;
 
-    try {
-        // Before the rows are completed: a row whose numbers were in flight still holds them.
-        outcome.mayHaveGoneNumbers = log_.TakeLeftBehind();
-        log_.CompleteInterrupted();
-    } catch (const SqlError &) {
-        // Tried again at the next send; the rows left in flight cannot be claimed by this one.
-    }
     qint64 logId = 0;
     try {
         logId = log_.InsertRunning(LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
@@ -116,6 +109,7 @@ void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Bat
     QStringList numbers;
     QString clientSeqList;
     bool accepted = false;
+    bool resultUnknown = false;
     for (int s = 0; s < group.segments && !stop_; ++s) {
         const QString text = SegmentText(job.composedText, s, group.segmentChars);
         // The pace first, then the progress step (where a click on the cancel button is read),
@@ -135,6 +129,9 @@ void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Bat
                     numbers << job.recipients.at(index).number;
                 // Queue rows another run carries (or that are gone) do not go out with this batch.
                 outcome.leftUnsent -= int(batch.members.size() - going.size());
+                for (int index : batch.members)
+                    if (!going.contains(index))
+                        outcome.vanishedNumbers << job.recipients.at(index).number;
                 if (going.isEmpty()) {
                     callsMade_ += group.segments - s;
                     return;
@@ -161,30 +158,32 @@ void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Bat
                 break;
             }
             outcome.failureNoted = true;
+            const bool mayHaveGone = gateway_.LastSendMayHaveGone() || result == SmsGateway::NoReplyCode;
             const QString question = SmsRetryQuestion(batch.place + QLatin1Char('-') + QString::number(s + 1),
-                                                      gateway_.ErrorText(result), result,
-                                                      gateway_.LastSendMayHaveGone());
+                                                      gateway_.ErrorText(result), result, mayHaveGone);
             if (!host_.askRetry || !host_.askRetry(question)) {
+                resultUnknown = mayHaveGone;
                 stop_ = true;
                 break;
             }
             gateway_.AwaitSendPace();
         }
     }
-    ReleaseUnsent(writtenAhead && !accepted, job, going, logId, after, outcome);
+    ReleaseUnsent(writtenAhead && !accepted, resultUnknown, job, going, logId, after, outcome);
 }
 
-void SmsSendLoop::ReleaseUnsent(bool release, const SmsSendJob &job, const QList<int> &going, qint64 logId,
-                                qint64 after, SmsSendOutcome &outcome)
+void SmsSendLoop::ReleaseUnsent(bool release, bool resultUnknown, const SmsSendJob &job, const QList<int> &going,
+                                qint64 logId, qint64 after, SmsSendOutcome &outcome)
 {
     if (!release)
         return;
-    QStringList typedNumbers;
+    QStringList numbers;
     for (int index : going)
-        if (job.recipients.at(index).queueId == 0)
-            typedNumbers << job.recipients.at(index).number;
+        numbers << job.recipients.at(index).number;
     try {
-        log_.ReleaseBatch(logId, after, job.draftId, typedNumbers);
+        log_.ReleaseBatch(logId, after, job.draftId, numbers, resultUnknown);
+        if (resultUnknown)
+            outcome.unknownNumbers << numbers;
     } catch (const SqlError &error) {
         // The numbers stay in flight: the next send takes them as may-have-gone, never sends them.
         if (outcome.logError.isEmpty())

@@ -46,9 +46,11 @@ struct SmsSendOutcome
     // be finished stays running with its numbers; the next send completes it.
     QString logError;
     QStringList unloggedNumbers;
-    // Numbers an earlier send left in flight (killed, or its log failed): they may have gone out
-    // and were charged then, so they left the list without being sent again.
-    QStringList mayHaveGoneNumbers;
+    // Queue rows gone under the run (taken or deleted elsewhere): not sent by it.
+    QStringList vanishedNumbers;
+    // Batches whose answer was lost and that the user chose not to send again: they may have gone
+    // out; they stay in the list, held, so that the next send asks first.
+    QStringList unknownNumbers;
     // Recipients that neither went out nor left the list: what the end message may call unsent.
     int leftUnsent = 0;
     // Calls of batches and segments never made (accepted ones and those of batches whose rows
@@ -59,7 +61,10 @@ struct SmsSendOutcome
     int calls = 0;
 
     // The stop request held calls back: a stop after the last call stopped nothing.
-    bool Stopped(bool stopRequested) const { return stopRequested && (leftUnsent > 0 || callsLeft > 0); }
+    bool Stopped(bool stopRequested) const
+    {
+        return (stopRequested && (leftUnsent > 0 || callsLeft > 0)) || !vanishedNumbers.isEmpty();
+    }
 };
 
 namespace SmsBatch {
@@ -84,8 +89,7 @@ public:
 
     SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, bool &stopRequested);
 
-    // Takes the numbers earlier sends left in flight out of the queue, completes the running rows
-    // they left, then sends, logs and leaves the log row final with the time the send ended (or
+    // Sends, logs and leaves the log row final with the time the send ended (or
     // deletes it when nothing went out). Before every call the stop flag is tested and the
     // batch's numbers are written ahead; after an accepted call they are logged at once. A failed
     // log statement stops the send and is reported in the outcome, never thrown; accepted
@@ -121,8 +125,9 @@ private:
     bool LogAccepted(const SmsSendJob &job, const QList<int> &going, const QStringList &kept, qint64 logId,
                      qint64 after, const QString &clientSeqList, bool firstSegment);
     // The batch was written ahead and no call of it was accepted: its numbers are free again.
-    void ReleaseUnsent(bool release, const SmsSendJob &job, const QList<int> &going, qint64 logId, qint64 after,
-                       SmsSendOutcome &outcome);
+    // resultUnknown: the last answer was lost, so the numbers are held as well.
+    void ReleaseUnsent(bool release, bool resultUnknown, const SmsSendJob &job, const QList<int> &going, qint64 logId,
+                       qint64 after, SmsSendOutcome &outcome);
     static QString LogContent(const SmsSendJob &job);
     void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome);
 

@@ -4,6 +4,7 @@
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
+#include "core/SendNoticeWindow.h"
 #include "messaging/NetCommon.h"
 #include "shell/AdminPasswordForm.h"
 #include "contacts/AddrBookForm.h"
@@ -116,6 +117,8 @@ void RunLoggedIn(const StartupOptions &options)
     HostChannelTree(*mainForm);
     mainForm->CreateFirstWindow(common->CanPhone ? FeatureWindow::CallLog : FeatureWindow::TodayMemos);
     splash.reset();
+    // Sends cut short by the end of an earlier run are finished and told before the user works.
+    SendNotices::AtLogIn(*common, mainForm.get());
     // The main window's close ends the loop; it may already have been closed during start-up.
     if (!mainForm->IsClosed())
         QApplication::exec();

@@ -1,0 +1,255 @@
+#include "core/SendRecovery.h"
+
+#include "core/Common.h"
+#include "core/RunMarker.h"
+#include "core/SqlLiteral.h"
+
+#include <QMap>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+QList<SendRunKind> &Registry()
+{
+    static QList<SendRunKind> kinds;
+    return kinds;
+}
+
+const QChar NumberSeparator = QLatin1Char('\n');
+
+QString JoinNumbers(const QStringList &numbers)
+{
+    return numbers.join(NumberSeparator);
+}
+
+QStringList SplitNumbers(const QString &text)
+{
+    return text.split(NumberSeparator, Qt::SkipEmptyParts);
+}
+
+// A run of the kind that has ended without finishing: whose it is and whether its log row still
+// stands running.
+struct EndedRun
+{
+    qint64 logId = 0;
+    QString userId;
+    bool running = false;
+};
+
+QList<EndedRun> EndedRuns(TCommon &common, const SendRunKind &kind, const QString &userId)
+{
+    QMap<qint64, EndedRun> runs;
+    for (qint64 logId : RunMarker::LeftBehindRows(kind.logTable)) {
+        const std::optional<QString> owner = kind.runningUser(common, logId);
+        if (owner)
+            runs.insert(logId, {logId, *owner, true});
+        else if (!kind.queue)
+            RunMarker::Clear(kind.logTable, logId); // completed after all: nothing left to finish
+    }
+    if (kind.queue) {
+        // Marked rows of runs whose rows no longer stand running (their queue delete failed), or
+        // whose markers are left here.
+        const auto ended = [&](qint64 logId) {
+            if (runs.contains(logId))
+                return true;
+            return RunMarker::RunEnded(kind.logTable, logId, kind.runningUser(common, logId).has_value());
+        };
+        for (const SendQueueMarks::MarkedRow &row :
+             SendQueueMarks(common, userId, *kind.queue).LeftBehind(kind.logTable, ended))
+            if (!runs.contains(row.logId))
+                runs.insert(row.logId, {row.logId, userId, false});
+        // Markers of completed rows without marked rows are stale.
+        for (qint64 logId : RunMarker::LeftBehindRows(kind.logTable))
+            if (!runs.contains(logId) && !kind.runningUser(common, logId))
+                RunMarker::Clear(kind.logTable, logId);
+    }
+    return runs.values();
+}
+
+void InsertNotice(TCommon &common, const QString &userId, const SendNotice &notice)
+{
+    common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,MayHaveGone,NeverWent,Created,Seen) "
+                                  "select ?,?,?,?,?,?,?,0 where not exists "
+                                  "(select 1 from SendRunNotice where LogTable=? and LogId=?)"),
+                   {userId, notice.caption, notice.logTable, notice.logId, JoinNumbers(notice.mayHaveGone),
+                    JoinNumbers(notice.neverWent), notice.created, notice.logTable, notice.logId});
+}
+
+void Finish(TCommon &common, const SendRunKind &kind, const EndedRun &run)
+{
+    {
+        SqlTransaction transaction(common, SqlTransaction::Write);
+        SendNotice notice;
+        notice.caption = kind.caption;
+        notice.logTable = kind.logTable;
+        notice.logId = run.logId;
+        notice.created = QDateTime::currentDateTime();
+        if (run.running)
+            notice.mayHaveGone = kind.writtenAhead(common, run.logId);
+        const QString mark = SendQueueMarks::RunMark(kind.logTable, run.logId);
+        if (kind.queue) {
+            SendQueueMarks marks(common, run.userId, *kind.queue);
+            for (const QString &number : marks.MarkedNumbers(mark))
+                if (!notice.mayHaveGone.contains(number))
+                    notice.mayHaveGone << number;
+        }
+        if (kind.neverWent)
+            notice.neverWent = kind.neverWent(common, run.logId);
+        // The notice first: whatever is taken away below is named.
+        if (!notice.mayHaveGone.isEmpty() || !notice.neverWent.isEmpty())
+            InsertNotice(common, run.userId, notice);
+        if (run.running)
+            kind.completeInterrupted(common, run.logId);
+        if (kind.queue)
+            SendQueueMarks(common, run.userId, *kind.queue).Remove(mark);
+        SendRecovery::Hold(common, run.userId, kind.logTable, run.logId, notice.mayHaveGone);
+        if (kind.leavePending && !notice.mayHaveGone.isEmpty())
+            kind.leavePending(common, run.userId, run.logId, notice.mayHaveGone);
+        transaction.Commit();
+    }
+    RunMarker::Clear(kind.logTable, run.logId);
+}
+
+// Recovery runs kind functions that may reach the queue openers again.
+bool &Recovering()
+{
+    static bool recovering = false;
+    return recovering;
+}
+
+} // namespace
+
+namespace SendRecovery {
+
+void Register(SendRunKind kind)
+{
+    Unregister(kind.logTable);
+    Registry().append(std::move(kind));
+}
+
+void Unregister(const QString &logTable)
+{
+    Registry().removeIf([&](const SendRunKind &kind) { return kind.logTable.compare(logTable, Qt::CaseInsensitive) == 0; });
+}
+
+const QList<SendRunKind> &Kinds()
+{
+    return Registry();
+}
+
+std::optional<SendRunKind> KindOf(const QString &logTable)
+{
+    for (const SendRunKind &kind : Registry())
+        if (kind.logTable.compare(logTable, Qt::CaseInsensitive) == 0)
+            return kind;
+    return std::nullopt;
+}
+
+int RecoverEndedRuns(TCommon &common, const QString &userId)
+{
+    if (Recovering() || !common.IsConnected())
+        return 0;
+    Recovering() = true;
+    struct Reset
+    {
+        ~Reset() { Recovering() = false; }
+    } reset;
+    int finished = 0;
+    // A copy: a kind function must not change the registry under the loop.
+    const QList<SendRunKind> kinds = Registry();
+    for (const SendRunKind &kind : kinds)
+        for (const EndedRun &run : EndedRuns(common, kind, userId)) {
+            Finish(common, kind, run);
+            ++finished;
+        }
+    return finished;
+}
+
+int TryRecoverEndedRuns(TCommon &common, const QString &userId)
+{
+    try {
+        return RecoverEndedRuns(common, userId);
+    } catch (const SqlError &) {
+        // Tried again before the next opener, fill or clear; the marked rows stay meanwhile.
+        return 0;
+    }
+}
+
+QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
+{
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,MayHaveGone,NeverWent,Created "
+                                                   "from SendRunNotice where UserId=? and Seen=0 order by ID"),
+                                    {userId});
+    QList<SendNotice> notices;
+    while (rows.next())
+        notices.append({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
+                        rows.value(3).toLongLong(), SplitNumbers(rows.value(4).toString()),
+                        SplitNumbers(rows.value(5).toString()), rows.value(6).toDateTime()});
+    return notices;
+}
+
+void MarkSeen(TCommon &common, const QList<qint64> &noticeIds)
+{
+    if (!noticeIds.isEmpty())
+        common.ExecSql(QStringLiteral("update SendRunNotice set Seen=1 where ID in (%1)")
+                           .arg(SqlLiteral::NumberList(noticeIds)));
+}
+
+QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        return {};
+    // Few numbers are ever held: read them all rather than send the whole list to the server.
+    QSqlQuery rows = common.ExecSql(
+        QStringLiteral("select distinct Number from SendHeldNumbers where UserId=? and LogTable=?"), {userId, logTable});
+    QSet<QString> held;
+    while (rows.next())
+        held.insert(rows.value(0).toString().toLower());
+    if (held.isEmpty())
+        return {};
+    QStringList among;
+    QSet<QString> named;
+    for (const QString &number : numbers) {
+        const QString key = number.toLower();
+        if (held.contains(key) && !named.contains(key)) {
+            named.insert(key);
+            among << number;
+        }
+    }
+    return among;
+}
+
+void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        return;
+    common.ExecSql(QStringLiteral("delete from SendHeldNumbers where UserId=? and LogTable=? and Number in (%1)")
+                       .arg(SqlLiteral::TextList(numbers)),
+                   {userId, logTable});
+}
+
+void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        return;
+    QSqlQuery insert =
+        common.PrepareSql(QStringLiteral("insert into SendHeldNumbers (UserId,LogTable,Number,LogId) values (?,?,?,?)"));
+    for (const QString &number : numbers) {
+        insert.addBindValue(userId);
+        insert.addBindValue(logTable);
+        insert.addBindValue(number);
+        insert.addBindValue(logId);
+        TCommon::ExecPrepared(insert);
+    }
+}
+
+qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &notice)
+{
+    InsertNotice(common, userId, notice);
+    QSqlQuery id = common.ExecSql(QStringLiteral("select ID from SendRunNotice where LogTable=? and LogId=?"),
+                                  {notice.logTable, notice.logId});
+    return id.next() ? id.value(0).toLongLong() : 0;
+}
+
+} // namespace SendRecovery

@@ -1,0 +1,87 @@
+#pragma once
+// What a send run cut short (killed, crashed, or its log write failed) leaves behind is finished
+// before anything may delete queue rows: at log-in and before every opener, fill and clear of a
+// recipient queue. Each kind of send (one per send log table) registers how its running rows are
+// found and completed; recovery then, per ended run and in one transaction, records a notice for
+// the user first, completes the log row "(发送中断)" with exactly the numbers written ahead, takes
+// the run's marked rows out of the queue and its numbers out of the pending items they came from,
+// and holds those numbers: a later send names them and asks before they go out again.
+
+#include "core/SendQueueMarks.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class TCommon;
+
+struct SendRunKind
+{
+    // The log table of the kind's runs, as run markers and queue marks name it ("smssendlog").
+    QString logTable;
+    // The kind as the user reads it: "短信", "传真", "语音", "彩信", "邮件".
+    QString caption;
+    // The queue whose rows the kind's runs mark; none for kinds that send without one.
+    std::optional<SendQueueMarks::Queue> queue;
+    // The user of the log row while it stands running; nothing once it is completed or gone.
+    std::function<std::optional<QString>(TCommon &, qint64 logId)> runningUser;
+    // The numbers (or addresses) the run wrote ahead into its log row: they may have gone.
+    std::function<QStringList(TCommon &, qint64 logId)> writtenAhead;
+    // Completes the running row as interrupted with exactly what it wrote ahead (an empty row
+    // goes). Runs inside recovery's transaction; throws SqlError.
+    std::function<void(TCommon &, qint64 logId)> completeInterrupted;
+    // Optional: the numbers leave every pending item of the user they may have come from.
+    std::function<void(TCommon &, const QString &userId, qint64 logId, const QStringList &numbers)> leavePending;
+    // Optional: numbers the run had taken out of the list without sending them (told as never sent).
+    std::function<QStringList(TCommon &, qint64 logId)> neverWent;
+};
+
+// A cut-short run as the user is told about it, until he has seen it.
+struct SendNotice
+{
+    qint64 id = 0;
+    QString caption;
+    QString logTable;
+    qint64 logId = 0;
+    QStringList mayHaveGone;
+    QStringList neverWent;
+    QDateTime created;
+};
+
+namespace SendRecovery {
+
+// Modules register their kinds at start-up; a kind registered again replaces the earlier one.
+void Register(SendRunKind kind);
+void Unregister(const QString &logTable);
+const QList<SendRunKind> &Kinds();
+std::optional<SendRunKind> KindOf(const QString &logTable);
+
+// Finishes every ended run of every registered kind that this computer started (whoever its user:
+// each notice goes to the run's own user) or whose marked rows stand in the user's queue; the
+// number of runs finished. A run still going (here or on another computer) is left alone. Throws SqlError; each run is
+// its own transaction, so those finished before a failure stay finished.
+int RecoverEndedRuns(TCommon &common, const QString &userId);
+// The same, a failure swallowed: callers that go on either way (the clears never delete marked
+// rows, so nothing is lost by going on).
+int TryRecoverEndedRuns(TCommon &common, const QString &userId);
+
+// The notices the user has not yet closed, oldest first.
+QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId);
+void MarkSeen(TCommon &common, const QList<qint64> &noticeIds);
+
+// Held numbers: those of the kind (log table) that may already have gone to the user's
+// recipients; a send asks before sending them again.
+QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
+// The user said yes: the numbers go out again and are no longer held.
+void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
+// Numbers whose result is unknown (e.g. a lost answer the user declined to retry), of the run.
+void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers);
+
+// Records a notice (for a run that ends knowing what it left behind); its id.
+qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &notice);
+
+} // namespace SendRecovery
