@@ -99,8 +99,15 @@ void TCommon::DataModuleCreate()
 
 void TCommon::UseDatabaseIdentity()
 {
-    QSqlQuery identity = ExecSql(QStringLiteral("select min(DatabaseId) from DatabaseIdentity"));
-    RunMarker::UseDatabase(identity.next() ? identity.value(0).toString() : QString());
+    QString identity;
+    try {
+        QSqlQuery row = ExecSql(QStringLiteral("select min(DatabaseId) from DatabaseIdentity"));
+        if (row.next())
+            identity = row.value(0).toString();
+    } catch (const SqlError &) {
+        // A database without the table (not upgraded by this program) keeps the shared folder.
+    }
+    RunMarker::UseDatabase(identity);
 }
 
 void TCommon::DataModuleDestroy()

@@ -93,15 +93,19 @@ private slots:
             "Insert into sendqueue (编号,姓名,单位,手机号码,userid) select addrbook.编号,addrbook.姓名,addrbook.单位,"
             "addrbook.移动电话2 as 手机号码,'o''neil' as userId from addrbook where 移动电话2<>'' and "
             "(userId='o''neil' or userid='')",
-            "delete sendqueue from sendqueue a where a.id<>(select max(id) from sendqueue b where "
-            "a.手机号码=b.手机号码 and b.userId='o''neil') and a.userId='o''neil'"}));
+            "delete sendqueue from sendqueue a where a.userId='o''neil' and a.InFlight is null and (exists (select 1 "
+            "from sendqueue b where a.手机号码=b.手机号码 and b.userId='o''neil' and b.InFlight is not null) or "
+            "a.id<>(select max(id) from sendqueue b where a.手机号码=b.手机号码 and b.userId='o''neil' and "
+            "b.InFlight is null))"}));
         const QStringList mail = RecipientQueue::FillStatements(SqlServerDialect(), RecipientQueueKind::Email,
                                                                 QStringLiteral(" where 选择=1"), {QStringLiteral("admin"), true});
         QCOMPARE(mail, (QStringList{
             "Insert into EmailSendQueue (编号,姓名,单位,EMail,userid) select AddrBook.编号,AddrBook.姓名,AddrBook.单位,"
             "AddrBook.电子邮件地址 as Email ,'admin' as userId from AddrBook where (选择=1) and 电子邮件地址<>''",
-            "delete EmailSendQueue from EmailSendQueue a where a.id<>(select max(id) from EmailSendQueue b where "
-            "a.EMail=b.EMail and b.userId='admin') and a.userId='admin'"}));
+            "delete EmailSendQueue from EmailSendQueue a where a.userId='admin' and a.InFlight is null and (exists "
+            "(select 1 from EmailSendQueue b where a.EMail=b.EMail and b.userId='admin' and b.InFlight is not null) "
+            "or a.id<>(select max(id) from EmailSendQueue b where a.EMail=b.EMail and b.userId='admin' and "
+            "b.InFlight is null))"}));
     }
 
     void smsNumberInBothColumnsQueuedOnce()

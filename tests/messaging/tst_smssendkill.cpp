@@ -5,8 +5,10 @@
 // left in flight and taken out of the list as may-have-gone.
 #include "FakeMobileSdk.h"
 #include "FakeSmsGateway.h"
+#include "KilledChild.h"
 #include "SmsTestDatabase.h"
 
+#include "core/SendRecovery.h"
 #include "messaging/NetCommon.h"
 #include "messaging/NetCommonSmsGateway.h"
 #include "messaging/SmsSendLogStore.h"
@@ -23,17 +25,6 @@ namespace {
 
 const char KillFolderVariable[] = "PELMARK_TEST_SMS_KILL_FOLDER";
 const char KillPointVariable[] = "PELMARK_TEST_SMS_KILL_POINT";
-const QByteArray ReadyToDie = "ready to be killed";
-
-// Tells the parent where the run stands, then waits to be killed.
-void WaitToBeKilled()
-{
-    std::fputs(ReadyToDie.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-    QThread::sleep(60);
-}
-
 // The job as the composer collects it: every row of the user's queue.
 SmsSendJob QueueJob(TCommon &common)
 {
@@ -59,10 +50,11 @@ private slots:
 void TestSmsSendKill::acceptedBatchIsNeverSentTwice_data()
 {
     QTest::addColumn<QString>("point");
-    // Queue rows left after the kill, and the numbers the next send takes out as may-have-gone.
+    // Queue rows left after the kill, and the numbers the next log-in names as may-have-gone: the
+    // whole batch, accepted or not, since the user never saw the run's end.
     QTest::addColumn<int>("queuedAfterKill");
     QTest::addColumn<int>("mayHaveGone");
-    QTest::newRow("in the pause after the first batch") << "pause" << 50 << 0;
+    QTest::newRow("in the pause after the first batch") << "pause" << 50 << 200;
     QTest::newRow("while the reply is awaited") << "reply" << 250 << 200;
 }
 
@@ -93,16 +85,18 @@ void TestSmsSendKill::acceptedBatchIsNeverSentTwice()
     QVERIFY(child.waitForFinished());
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), queuedAfterKill);
 
-    // The next send of the same user, over what the queue holds.
+    // The next send of the same user, after the ended run was finished, over what the queue holds.
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(db.Common(), QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().mayHaveGone, numbers.mid(0, mayHaveGone));
     FakeSmsGateway gateway;
     bool stop = false;
     SmsSendLogStore log(db.Common(), QStringLiteral("bob"));
-    const SmsSendOutcome outcome = SmsSendLoop(gateway, log, {}, stop).Run(QueueJob(db.Common()));
+    SmsSendLoop(gateway, log, {}, stop).Run(QueueJob(db.Common()));
     QCOMPARE(gateway.calls.size(), 1);
     QCOMPARE(gateway.calls.first().numbers, numbers.mid(200));
-    QCOMPARE(outcome.mayHaveGoneNumbers.size(), mayHaveGone);
-    if (mayHaveGone > 0)
-        QCOMPARE(outcome.mayHaveGoneNumbers.first(), numbers.first());
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
     // The killed run's row holds the first batch, completed as interrupted.
     QCOMPARE(db.Count(QStringLiteral("smssendlog")), 2);

@@ -8,6 +8,7 @@
 
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
+#include "core/SendRecovery.h"
 
 class TestSmsSendLoop : public QObject
 {
@@ -416,17 +417,22 @@ void TestSmsSendLoop::fullDiskNeverSendsTwice()
 
     gateway_ = FakeSmsGateway();
     stop_ = false;
+    // What the composer does before it collects the list: the ended run is finished and told.
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db_->Common(), QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(db_->Common(), QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().mayHaveGone.size(), 200);
+    QCOMPARE(notices.first().mayHaveGone.first(), first.recipients.first().number);
     SmsSendJob again = first;
     again.recipients = QueuedRecipients(db_->Common());
-    QCOMPARE(again.recipients.size(), 450);
+    QCOMPARE(again.recipients.size(), 250);
     const SmsSendOutcome outcome = Send(again);
     QStringList sent;
     for (const GatewayCall &call : gateway_.calls)
         sent << call.numbers;
     QCOMPARE(sent.size(), 250);
     QCOMPARE(sent.first(), first.recipients.at(200).number);
-    QCOMPARE(outcome.mayHaveGoneNumbers.size(), 200);
-    QCOMPARE(outcome.mayHaveGoneNumbers.first(), first.recipients.first().number);
     QVERIFY(outcome.logError.isEmpty());
     QCOMPARE(outcome.leftUnsent, 0);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);

@@ -1,0 +1,448 @@
+// A send killed with a batch in flight (in the reply wait or in the pause after an accepted
+// batch), then a new program that logs in as the program does and takes one of the user's roads:
+// the composer from the same contacts, the toolbar's composer with a typed number, the pending SMS
+// from the pending box, or closing before the notice. Each program is a process of its own; the
+// later ones tell the test what they were shown and what the fake service was asked to send.
+#include "FakeMobileSdk.h"
+#include "FakeSmsGateway.h"
+#include "KilledChild.h"
+#include "SmsTestDatabase.h"
+
+#include "core/RunMarker.h"
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
+#include "messaging/MessagingWindows.h"
+#include "messaging/NetCommon.h"
+#include "messaging/NetCommonSmsGateway.h"
+#include "messaging/SendLogQueries.h"
+#include "messaging/SmsAwaitForm.h"
+#include "messaging/SmsSendForm.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SmsSendLoop.h"
+#include "platform/com/RunningObjects.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const char FolderVariable[] = "PELMARK_TEST_RECOVERY_FOLDER";
+const char RoleVariable[] = "PELMARK_TEST_RECOVERY_ROLE";
+const char PointVariable[] = "PELMARK_TEST_RECOVERY_POINT";
+const char RecipientsVariable[] = "PELMARK_TEST_RECOVERY_RECIPIENTS";
+const char RoadVariable[] = "PELMARK_TEST_RECOVERY_ROAD";
+const QString Content = QStringLiteral("明天上午九点开会");
+
+void Say(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QStringList NumbersIn(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("1\\d{10}"));
+    QStringList numbers;
+    for (const QRegularExpressionMatch &match : number.globalMatch(text))
+        numbers << match.captured();
+    return numbers;
+}
+
+// The program's own world in a process: the data folder, the service account and the fake service.
+struct ChildWorld
+{
+    ChildWorld()
+    {
+        const QByteArray folder = qgetenv(FolderVariable);
+        qputenv("PELMARK_HOME", folder);
+        qputenv("PELMARK_COM_REGISTRY", folder + "/com-classes");
+        common.CurrentUserId = QStringLiteral("bob");
+        common.ServiceAccountId = QStringLiteral("SN100");
+        common.ServiceAccountPassword = QStringLiteral("pw100");
+        sdk.clientSeq = 7001;
+        Com::RegisterActiveObject(&sdk, Sandrel::CLSID_MobileSDK, &cookie);
+        net = std::make_unique<TNetCommon>();
+        net->SetServer(QStringLiteral("127.0.0.1"), 80);
+    }
+    TCommon common;
+    FakeMobileSdk sdk;
+    std::uint32_t cookie = 0;
+    std::unique_ptr<TNetCommon> net;
+};
+
+// Answers the windows a user would: notices closed, the held question answered no, end boxes
+// closed, the composer sent once and then closed. Each window is told on the output.
+class UserScript : public QObject
+{
+public:
+    UserScript(QString road, QString typed) : road_(std::move(road)), typed_(std::move(typed))
+    {
+        connect(&timer_, &QTimer::timeout, this, &UserScript::Step);
+        timer_.start(20);
+    }
+
+private:
+    void Step()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *numbers = qobject_cast<SendNumbersDialog *>(modal)) {
+            const QString text = numbers->findChild<QLabel *>()->text();
+            const QString kind = text.startsWith(QStringLiteral("上次的")) ? QStringLiteral("NOTICE")
+                                 : text.contains(QStringLiteral("是否仍然发送")) ? QStringLiteral("ASKED")
+                                                                                : QStringLiteral("END");
+            Say(kind + QLatin1Char(':') + NumbersIn(numbers->NumbersText()).join(QLatin1Char(',')));
+            if (kind == QLatin1String("NOTICE") && road_ == QLatin1String("close"))
+                WaitToBeKilled();
+            if (kind != QLatin1String("NOTICE"))
+                sent_ = true;
+            numbers->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            Say(QStringLiteral("BOX:") + box->text().simplified());
+            sent_ = true;
+            box->done(QMessageBox::Ok);
+        } else if (auto *form = qobject_cast<TSMSSendForm *>(modal)) {
+            if (sent_) {
+                form->Button2Click();
+            } else if (!clicked_) {
+                clicked_ = true;
+                if (form->RichEdit1->toPlainText().isEmpty())
+                    form->RichEdit1->setPlainText(Content);
+                if (!typed_.isEmpty())
+                    form->Memo1->setPlainText(typed_);
+                QTimer::singleShot(0, form, [form] { form->Button1Click(); });
+            }
+        }
+    }
+
+    QTimer timer_;
+    QString road_;
+    QString typed_;
+    bool clicked_ = false;
+    bool sent_ = false;
+};
+
+} // namespace
+
+class TestSmsSendRecovery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void killedSendIsToldAndNeverSentTwice_data();
+    void killedSendIsToldAndNeverSentTwice();
+    void unwritableRunMarkerMakesNoCall_data();
+    void unwritableRunMarkerMakesNoCall();
+    void markerOfAnotherDatabaseIsNotTaken();
+    void totalLeavesRunningRowsOut();
+    void clearsAndFillsKeepMarkedRows();
+    // The later processes' part; skipped when the test runs on its own.
+    void child();
+
+private:
+    static QString RunChild(const QString &folder, const QMap<const char *, QString> &variables, bool kill,
+                            bool *killed = nullptr);
+};
+
+QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const char *, QString> &variables, bool kill,
+                                      bool *killed)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QString::fromLatin1(FolderVariable), folder);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        environment.insert(QString::fromLatin1(it.key()), it.value());
+    child.setProcessEnvironment(environment);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("tst_smssendrecovery"), QStringLiteral("child")});
+    if (!child.waitForStarted())
+        return QStringLiteral("<not started>");
+    QByteArray output;
+    while (!output.contains(ReadyToDie) && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    const bool ready = output.contains(ReadyToDie);
+    if (killed)
+        *killed = ready;
+    if (kill || ready)
+        child.kill();
+    child.waitForFinished(60000);
+    output += child.readAllStandardOutput();
+    if (!ready && kill)
+        output += child.readAllStandardError();
+    return QString::fromUtf8(output);
+}
+
+namespace {
+
+// The numbers of the output's lines of the kind ("NOTICE", "ASKED", "SENT").
+QStringList Lines(const QString &output, const QString &kind)
+{
+    QStringList numbers;
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(kind + QLatin1Char(':')))
+            numbers << line.mid(kind.size() + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return numbers;
+}
+
+int NoticeWindows(const QString &output)
+{
+    return int(output.count(QStringLiteral("NOTICE:")));
+}
+
+void AddContacts(SmsTestDatabase &db, const QStringList &numbers)
+{
+    QSqlQuery insert = db.Common().PrepareSql(
+        QStringLiteral("insert into addrbook (姓名,单位,移动电话1,选择,userid) values (?,?,?,1,'bob')"));
+    for (const QString &number : numbers) {
+        insert.addBindValue(QStringLiteral("姓名") + number.right(3));
+        insert.addBindValue(QStringLiteral("单位"));
+        insert.addBindValue(number);
+        TCommon::ExecPrepared(insert);
+    }
+}
+
+qint64 AddDraft(SmsTestDatabase &db, const QStringList &numbers)
+{
+    db.Common().ExecSql(QStringLiteral("insert into smsoutbox (短信内容,UserId) values (?,'bob')"), {Content});
+    const qint64 draftId = db.Value(QStringLiteral("select max(编号) from smsoutbox")).toLongLong();
+    for (const QString &number : numbers)
+        db.Common().ExecSql(QStringLiteral("insert into SmsOutboxNumbers (编号,手机号码,姓名,单位,userId) values (?,?,'','','bob')"),
+                            {draftId, number});
+    return draftId;
+}
+
+} // namespace
+
+void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("recipients"); // of the killed send: contacts, typed, draft
+    QTest::addColumn<QString>("road");       // of the next program
+    QTest::addColumn<int>("sentAfter");       // numbers the next program sends
+    for (const char *point : {"reply", "pause"}) {
+        const QByteArray place = point;
+        QTest::newRow(place + ", composer from the same contacts") << point << "contacts" << "contacts" << 50;
+        QTest::newRow(place + ", toolbar composer with a typed number") << point << "typed" << "typed" << 0;
+        QTest::newRow(place + ", pending SMS of contacts from the pending box") << point << "draft" << "draft" << 50;
+        QTest::newRow(place + ", closed before the notice") << point << "contacts" << "close" << 0;
+    }
+}
+
+void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
+{
+    QFETCH(QString, point);
+    QFETCH(QString, recipients);
+    QFETCH(QString, road);
+    QFETCH(int, sentAfter);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(250);
+    const QStringList firstBatch = numbers.mid(0, 200);
+    db.Common().ExecSql(QStringLiteral("insert into account (UserId,RegistNum,RegistNum2,Balance,Balance2) "
+                                       "values ('bob','SN100','0SDK200',100,50)"));
+    AddContacts(db, numbers);
+    if (recipients != QLatin1String("typed"))
+        db.QueueNumbers(numbers);
+    if (recipients == QLatin1String("draft"))
+        AddDraft(db, numbers);
+    const QString folder = db.DataFolder();
+
+    bool killed = false;
+    const QString killedOutput = RunChild(
+        folder, {{RoleVariable, QStringLiteral("kill")}, {PointVariable, point}, {RecipientsVariable, recipients}},
+        true, &killed);
+    QVERIFY2(killed, qPrintable(killedOutput));
+
+    const QString output = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, road}}, false);
+    // Told at log-in, exactly what was written ahead.
+    QCOMPARE(Lines(output, QStringLiteral("NOTICE")), firstBatch);
+    QString later = output;
+    if (road == QLatin1String("close")) {
+        // Killed before the notice was closed: the next log-in names the numbers again, and once.
+        later = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("none")}}, false);
+        QCOMPARE(Lines(later, QStringLiteral("NOTICE")), firstBatch);
+        const QString third =
+            RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("none")}}, false);
+        QCOMPARE(NoticeWindows(third), 0);
+    } else {
+        QCOMPARE(NoticeWindows(output), 1);
+    }
+    const QStringList sent = Lines(output, QStringLiteral("SENT"));
+    QCOMPARE(sent.size(), sentAfter);
+    for (const QString &number : sent)
+        QVERIFY2(!firstBatch.contains(number), qPrintable(number + QStringLiteral(" sent twice\n") + output));
+    if (road == QLatin1String("contacts") || road == QLatin1String("typed"))
+        QVERIFY2(!Lines(output, QStringLiteral("ASKED")).isEmpty(), qPrintable(output));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 0);
+    // The killed run's row: completed with the numbers it wrote ahead.
+    const qint64 killedRow = db.Value(QStringLiteral("select min(编号) from smssendlog")).toLongLong();
+    QCOMPARE(db.Value(QStringLiteral("select 说明 from smssendlog where 编号=%1").arg(killedRow)).toString(),
+             QStringLiteral("普通短信(发送中断)"));
+    QCOMPARE(db.Count(QStringLiteral("SendLogNumbers where 短信编号=%1").arg(killedRow)), 200);
+}
+
+void TestSmsSendRecovery::unwritableRunMarkerMakesNoCall_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("a file where the marker folder goes") << "running";
+    QTest::newRow("a file where the database's marker folder goes") << "running/<database>";
+}
+
+void TestSmsSendRecovery::unwritableRunMarkerMakesNoCall()
+{
+    QFETCH(QString, blocked);
+    SmsTestDatabase db;
+    db.QueueNumbers(MobileNumbers(3));
+    const QString path = db.DataFolder() + QLatin1Char('/') + QString(blocked).replace(QStringLiteral("<database>"), RunMarker::Database());
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile blocker(path);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FakeSmsGateway gateway;
+    bool stop = false;
+    SmsSendLogStore log(db.Common(), QStringLiteral("bob"));
+    SmsSendJob job;
+    job.recipients = QueuedRecipients(db.Common());
+    job.composedText = Content;
+    const SmsSendOutcome outcome = SmsSendLoop(gateway, log, {}, stop).Run(job);
+    QCOMPARE(gateway.calls.size(), 0);
+    QCOMPARE(outcome.logError, RunMarker::FailureText());
+    QCOMPARE(db.Count(QStringLiteral("smssendlog")), 0);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is null")), 3);
+}
+
+void TestSmsSendRecovery::markerOfAnotherDatabaseIsNotTaken()
+{
+    SmsTestDatabase db;
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    db.Common().ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
+                                       "values ('x',?,'',1,-1,'bob')"),
+                        {QDateTime::currentDateTime()});
+    const qint64 row = db.Value(QStringLiteral("select max(编号) from smssendlog")).toLongLong();
+    db.Common().ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
+                                       "values (?,'','13900000001','','','bob')"),
+                        {row});
+    // The marker this data folder holds for the same row number of another database.
+    const QString own = RunMarker::Database();
+    QVERIFY(!own.isEmpty());
+    RunMarker::UseDatabase(QStringLiteral("another"));
+    QVERIFY(RunMarker::Set(SmsSendLogStore::TableName, row));
+    RunMarker::Release(SmsSendLogStore::TableName, row);
+    RunMarker::UseDatabase(own);
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 0);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 1);
+    QCOMPARE(db.Count(QStringLiteral("SendRunNotice")), 0);
+    // Its own marker: the run ended here.
+    QVERIFY(RunMarker::Set(SmsSendLogStore::TableName, row));
+    RunMarker::Release(SmsSendLogStore::TableName, row);
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 1);
+    QCOMPARE(SendRecovery::UnseenNotices(db.Common(), QStringLiteral("bob")).size(), 1);
+    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13900000002"), QStringLiteral("13900000001")}),
+             QStringList{QStringLiteral("13900000001")});
+}
+
+void TestSmsSendRecovery::totalLeavesRunningRowsOut()
+{
+    SmsTestDatabase db;
+    for (int count : {3, -1, 2})
+        db.Common().ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
+                                           "values ('x',?,'',2,?,'bob')"),
+                            {QDateTime::currentDateTime(), count});
+    QCOMPARE(SendLogQueries::Total(db.Common(), QString(), QString()), 10);
+    QCOMPARE(SendLogQueries::Total(db.Common(), QStringLiteral("UserId='bob'"), QString()), 10);
+}
+
+void TestSmsSendRecovery::clearsAndFillsKeepMarkedRows()
+{
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(3);
+    db.QueueNumbers(numbers);
+    AddContacts(db, numbers);
+    // A run on another computer (its row running, no marker here) carries the first row.
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    db.Common().ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
+                                       "values ('x',?,'',1,-1,'bob')"),
+                        {QDateTime::currentDateTime()});
+    const QString mark = SendQueueMarks::RunMark(
+        SmsSendLogStore::TableName, db.Value(QStringLiteral("select max(编号) from smssendlog")).toLongLong());
+    db.Common().ExecSql(QStringLiteral("update sendqueue set InFlight=? where 手机号码=?"), {mark, numbers.first()});
+    SqlDataSet queue(db.Common().ConnectionName());
+    db.Common().FillSmsSendQueue(queue, RecipientQueue::MarkedOnly(QString()));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight='%1'").arg(mark)), 1);
+    // The new row of the carried number went, the others are there once.
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 3);
+    db.Common().ClearSendQueue();
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 1);
+    QCOMPARE(db.Value(QStringLiteral("select 手机号码 from sendqueue")).toString(), numbers.first());
+}
+
+void TestSmsSendRecovery::child()
+{
+    const QByteArray role = qgetenv(RoleVariable);
+    if (role.isEmpty())
+        QSKIP("a later process of killedSendIsToldAndNeverSentTwice");
+    ChildWorld world;
+    TCommon &common = world.common;
+    if (role == "kill") {
+        const bool inThePause = qgetenv(PointVariable) == "pause";
+        world.net->Pause = [inThePause](int) {
+            if (inThePause)
+                WaitToBeKilled();
+        };
+        world.sdk.duringSend = [inThePause] {
+            if (!inThePause)
+                WaitToBeKilled();
+        };
+        const QByteArray recipients = qgetenv(RecipientsVariable);
+        SmsSendJob job;
+        job.composedText = Content;
+        job.logNote = QStringLiteral("普通短信");
+        if (recipients == "typed") {
+            for (const QString &number : MobileNumbers(250))
+                job.recipients << SmsRecipient{number, QString(), QStringLiteral("新号码"), 0};
+        } else {
+            job.recipients = QueuedRecipients(common);
+        }
+        if (recipients == "draft") {
+            QSqlQuery draft = common.ExecSql(QStringLiteral("select max(编号) from smsoutbox"));
+            job.draftId = draft.next() ? draft.value(0).toLongLong() : -1;
+        }
+        NetCommonSmsGateway gateway;
+        bool stop = false;
+        SmsSendLogStore log(common, QStringLiteral("bob"));
+        SmsSendLoop(gateway, log, {}, stop).Run(job);
+        QFAIL("the run was not killed");
+    }
+    world.net->Pause = [](int) {};
+    RegisterMessagingWindows();
+    const QString road = QString::fromLatin1(qgetenv(RoadVariable));
+    UserScript script(road, road == QLatin1String("typed") ? MobileNumbers(1).first() : QString());
+    SendNotices::AtLogIn(common, nullptr);
+    if (road == QLatin1String("contacts")) {
+        common.OpenSmsSendForm(0, 1, QString(), Content, QStringLiteral("普通短信"));
+    } else if (road == QLatin1String("typed")) {
+        common.OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));
+    } else if (road == QLatin1String("draft")) {
+        common.BindUserQueries();
+        TSmsAwaitForm box;
+        box.Button1Click();
+    }
+    for (const FakeMobileSdk::Call &call : world.sdk.calls)
+        if (call.method == QLatin1String("SendSMS"))
+            Say(QStringLiteral("SENT:") + NumbersIn(call.arguments.value(4)).join(QLatin1Char(',')));
+    Com::RevokeActiveObject(world.cookie);
+}
+
+QTEST_MAIN(TestSmsSendRecovery)
+#include "tst_smssendrecovery.moc"
