@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/PathList.h"
+#include "core/SendRecovery.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailListQueries.h"
 #include "email/MailSendLogStore.h"
@@ -45,30 +46,33 @@ QString MailSendJob::LogFailureMessage(const Outcome &outcome)
     return text;
 }
 
-QString MailSendJob::MayHaveGoneText(const QStringList &addresses)
+QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const QStringList &)> &ask)
 {
-    if (addresses.isEmpty())
-        return QString();
-    return QStringLiteral("以下Email地址在上次没有完成的发送中可能已经收到邮件，已从发送列表中移出，没有再次发送：\r\n")
-           + addresses.join(QStringLiteral(", "));
-}
-
-QString MailSendJob::UnansweredText(const QStringList &addresses)
-{
-    if (addresses.isEmpty())
-        return QString();
-    return QStringLiteral("以下Email地址的邮件已经全部交给邮件服务器，但没有收到服务器的回答，可能已经收到邮件，"
-                          "已记入发送记录并移出发送列表，没有再次发送：\r\n")
-           + addresses.join(QStringLiteral(", "));
+    QStringList addresses;
+    for (const MailRecipient &recipient : std::as_const(recipients))
+        addresses << recipient.address;
+    const QStringList held =
+        SendRecovery::HeldAmong(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
+    if (held.isEmpty())
+        return {};
+    if (ask && ask(held)) {
+        SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, held);
+        return {};
+    }
+    recipients.removeIf([&held](const MailRecipient &recipient) { return held.contains(recipient.address, Qt::CaseInsensitive); });
+    return held;
 }
 
 QString MailSendJob::EndMessage(const Outcome &outcome)
 {
-    QStringList parts;
-    for (const QString &part : {outcome.message, UnansweredText(outcome.unanswered), MayHaveGoneText(outcome.mayHaveGone)})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.join(QStringLiteral("\r\n"));
+    if (outcome.unanswered.isEmpty())
+        return outcome.message;
+    return outcome.message.isEmpty() ? UnansweredText : outcome.message + QStringLiteral("\r\n") + UnansweredText;
+}
+
+QStringList MailSendJob::EndAddresses(const Outcome &outcome)
+{
+    return outcome.unanswered + outcome.heldLeftOut;
 }
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
@@ -118,14 +122,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     BuildMessage(input.composition, nullptr, message);
     MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
-    try {
-        for (const MailRecipient &taken : log.TakeLeftBehind()) {
-            outcome.mayHaveGone << taken.address;
-            toSend.removeIf([&taken](const MailRecipient &recipient) { return recipient.queueId == taken.queueId; });
-        }
-    } catch (const SqlError &) {
-        // They stay marked: no run claims them, and the next send takes them out.
-    }
+    outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld);
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
 
     std::vector<std::unique_ptr<BatchSender>> senders;
@@ -191,9 +188,18 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     };
     // Logged and out of the lists as if delivered: only the user may send it to them again.
     hooks.Unanswered = [&, logDelivered = hooks.Delivered](const QList<MailRecipient> &batch) {
+        QStringList addresses;
         for (const MailRecipient &recipient : batch)
-            outcome.unanswered << recipient.address;
-        return logDelivered(batch);
+            addresses << recipient.address;
+        outcome.unanswered << addresses;
+        bool held = true;
+        try {
+            SendRecovery::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
+        } catch (const SqlError &error) {
+            failed(error);
+            held = false;
+        }
+        return logDelivered(batch) && held;
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
     const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
@@ -212,7 +218,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         log.DiscardUndelivered();
     log.End();
     if (!result.deliveredAny && !unanswered) {
-        // Nothing was left to send once an earlier run's addresses were taken out: nothing failed.
+        // Nothing was left to send once the addresses that may have received it were left out:
+        // nothing failed.
         outcome.status = toSend.isEmpty() ? EndedText : FailedText;
     } else if (!unanswered
                && ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty()))) {

@@ -1,5 +1,6 @@
 #include "email/MailSendLogStore.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
@@ -13,6 +14,8 @@
 namespace {
 
 const QString kTypedAddressCompany = QStringLiteral("新Email地址");
+// EmailSendLog.标题 holds this many characters.
+constexpr int kSubjectChars = 255;
 
 } // namespace
 
@@ -37,8 +40,15 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
     attachments_ = attachments;
     if (!pending_)
         WriteRow(subject, html, attachments);
+    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
+    if (!RunMarker::Set(TableName, logId_)) {
+        if (!pending_) {
+            common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+            logId_ = -1;
+        }
+        throw SqlError(RunMarker::FailureText());
+    }
     markerId_ = logId_;
-    RunMarker::Set(TableName, markerId_);
 }
 
 qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
@@ -100,23 +110,48 @@ QString MailSendLogStore::Mark() const
     return SendQueueMarks::RunMark(TableName, logId_);
 }
 
-QList<MailRecipient> MailSendLogStore::TakeLeftBehind()
+SendRunKind MailSendLogStore::RunKind()
 {
-    SendQueueMarks marks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue());
-    // A run of this computer that is no longer going on; another computer's run is left alone.
-    const auto ended = [](qint64 logId) { return RunMarker::RunEnded(TableName, logId, true); };
-    QList<qint64> ids;
-    QSet<qint64> runs;
-    QList<MailRecipient> taken;
-    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(TableName, ended)) {
-        ids << row.id;
-        runs.insert(row.logId);
-        taken << MailRecipient{row.number, row.name, row.unit, row.id};
+    SendRunKind kind;
+    kind.logTable = TableName;
+    kind.caption = QStringLiteral("邮件");
+    kind.queue = SendQueueMarks::EmailQueue();
+    kind.runningUser = [](TCommon &common, qint64 logId) -> std::optional<QString> {
+        QSqlQuery row = common.ExecSql(QStringLiteral("select UserId from EmailSendLog where ID=? and 状态=?"), {logId, Running});
+        if (!row.next())
+            return std::nullopt;
+        return row.value(0).toString();
+    };
+    kind.writtenAhead = [](TCommon &common, qint64 logId) {
+        QSqlQuery rows = common.ExecSql(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"), {logId});
+        QStringList addresses;
+        while (rows.next())
+            addresses << rows.value(0).toString();
+        return addresses;
+    };
+    // The write-ahead took every going address out of the pending mail already.
+    kind.completeInterrupted = CompleteInterrupted;
+    return kind;
+}
+
+void MailSendLogStore::CompleteInterrupted(TCommon &common, qint64 logId)
+{
+    QSqlQuery row = common.ExecSql(
+        QStringLiteral("select 标题,(select count(*) from EmailSendLogAddr a where a.邮件编号=l.ID) from EmailSendLog l "
+                       "where ID=? and 状态=?"),
+        {logId, Running});
+    if (!row.next())
+        return;
+    const QString subject = row.value(0).toString();
+    const int recipients = row.value(1).toInt();
+    row.finish();
+    if (recipients == 0) {
+        common.ExecSql(QStringLiteral("delete from EmailSendLog where ID=?"), {logId});
+        return;
     }
-    marks.RemoveRows(ids);
-    for (qint64 logId : runs)
-        RunMarker::Clear(TableName, logId);
-    return taken;
+    common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=? where ID=?"),
+                   {Sent, subject.left(kSubjectChars - int(SendRunText::InterruptedMark.size())) + SendRunText::InterruptedMark,
+                    logId});
 }
 
 qint64 MailSendLogStore::SplitPending()

@@ -9,6 +9,7 @@
 // back together when that batch did not go out, so a run that delivers nothing leaves the
 // pending mail as it was.
 
+#include "core/SendRecovery.h"
 #include "email/MailSendRun.h"
 
 class TCommon;
@@ -25,10 +26,11 @@ public:
     // pendingId: the pending mail being sent, -1 for a new mail.
     MailSendLogStore(TCommon &common, qint64 pendingId) : common_(common), logId_(pendingId), pending_(pendingId != -1) {}
 
-    // Queue rows of the user that mail runs which ended (killed, or their queue delete failed)
-    // left marked: they may have received the mail and are logged already. They leave the queue
-    // without being mailed again; returns them. Throws SqlError.
-    QList<MailRecipient> TakeLeftBehind();
+    // The mail runs as the send recovery finishes those cut short.
+    static SendRunKind RunKind();
+    // A running row whose run ended: completed "(发送中断)" with the recipients it logged, or
+    // removed when it logged none.
+    static void CompleteInterrupted(TCommon &common, qint64 logId);
     // Before the first batch: a new mail's row is written as running and the run's marker set.
     // Throws SqlError; then nothing may be handed over.
     void Begin(const QString &subject, const QString &html, const QString &attachments);

@@ -1,6 +1,7 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
 #include "core/RunMarker.h"
+#include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
@@ -375,7 +376,8 @@ private slots:
 
     // A full disk once the first address was handed over: its queue delete fails, and the log
     // would not take the next address either. The run stops and names the address that stays in
-    // the list; the next send takes it out unsent, names it, and mails only the others.
+    // the list; the recovery takes it out unsent and names it, and the next send mails only the
+    // others.
     void fullDiskNeverMailsAnAddressTwice()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -395,13 +397,22 @@ private slots:
         QVERIFY(MailSendJob::LogFailureMessage(full).contains(QStringLiteral("r1@example.cn")));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
 
-        // Space again; the composer lists every queued row.
+        // Space again; the recovery before the next send names r1, and the run gets the list as
+        // it stood (the user does not want r1 mailed again).
         db->Run(QStringLiteral("drop trigger FullDiskLog"));
         db->Run(QStringLiteral("drop trigger FullDiskQueue"));
-        const MailSendJob::Outcome next =
-            MailSendJob(*db->common).Run(Input(queued), settings, {LoopbackMailbox(server)}, {}, {});
-        QCOMPARE(next.mayHaveGone, QStringList({QStringLiteral("r1@example.cn")}));
-        QVERIFY(MailSendJob::MayHaveGoneText(next.mayHaveGone).contains(QStringLiteral("r1@example.cn")));
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        QCOMPARE(SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob")), 1);
+        const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db->common, QStringLiteral("bob"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().mayHaveGone, QStringList({QStringLiteral("r1@example.cn")}));
+        QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog where ID=%1").arg(full.logId)),
+                 QStringList({QStringLiteral("报价 <%姓名%>(发送中断)")}));
+        MailSendJob::Input again = Input(queued);
+        again.askSendHeld = [](const QStringList &) { return false; };
+        const MailSendJob::Outcome next = MailSendJob(*db->common).Run(again, settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(next.heldLeftOut, QStringList({QStringLiteral("r1@example.cn")}));
+        QVERIFY(MailSendJob::EndAddresses(next).contains(QStringLiteral("r1@example.cn")));
         QVERIFY(next.success);
         QCOMPARE(server.Received(), 3);
         QCOMPARE(server.Envelope(2).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r2@example.cn")}));
@@ -412,18 +423,24 @@ private slots:
                               QStringLiteral("%1|r3@example.cn").arg(next.logId)}));
     }
 
-    // Every queued address was left on its way by a run that ended: none is mailed, nothing is
-    // logged anew, and the run says it ended, not that it failed.
+    // Every queued address was left on its way by a run that ended: the recovery names them, the
+    // next send of the same list mails none, logs nothing anew, and says it ended, not that it
+    // failed.
     void onlyAddressesLeftOnTheirWayEndTheRun()
     {
         const QList<MailRecipient> queued = QueueRecipients(2);
         db->Run(QStringLiteral("update EmailSendQueue set InFlight='EmailSendLog:77'"));
-        RunMarker::Set(MailSendLogStore::TableName, 77);
+        QVERIFY(RunMarker::Set(MailSendLogStore::TableName, 77));
         RunMarker::Release(MailSendLogStore::TableName, 77);
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob"));
+        const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db->common, QStringLiteral("bob"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().mayHaveGone, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
         const MailSendJob::Outcome outcome =
             MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
         QVERIFY(attempts.isEmpty());
-        QCOMPARE(outcome.mayHaveGone, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
+        QCOMPARE(outcome.heldLeftOut, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
         QCOMPARE(outcome.status, MailSendJob::EndedText);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
         QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);

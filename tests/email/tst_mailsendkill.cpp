@@ -1,12 +1,17 @@
 // A mail run whose program is killed after the SMTP server took a batch: a second process sends
 // through a loopback server that saves the message and holds its answer, and is killed (SIGKILL)
-// while it waits for that answer, before anything after the hand-over is written. The next send
-// never mails that batch again: a queued address is taken out of the list as may-have-gone, and
-// a pending mail no longer lists it.
+// while it waits for that answer, before anything after the hand-over is written. The next
+// program logs in: it names the address that may have received the mail, completes the killed
+// run's record, and its next send never mails that address again unasked, whether it is still
+// queued, pending, or listed again.
+#include "core/RecipientQueue.h"
+#include "core/SendNoticeWindow.h"
+#include "email/EmailSendForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
 #include "tests/core/EmbeddedCommon.h"
+#include "tests/core/ModalTestHelper.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,14 +27,15 @@ const char KillPendingVariable[] = "PELMARK_TEST_MAIL_KILL_PENDING";
 const QStringList KillRunAddresses{QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
                             QStringLiteral("r3@example.cn")};
 
+// The queue as the composer lists it.
 QList<MailRecipient> KillRunQueue(TCommon &common)
 {
     QList<MailRecipient> recipients;
-    QSqlQuery rows = common.ExecSql(
-        QStringLiteral("select ID, Email, 姓名, 单位 from EmailSendQueue where UserId=? order by ID"), {common.CurrentUserId});
+    QSqlQuery rows = common.ExecSql(RecipientQueue::SelectSql(RecipientQueueKind::Email, common.CurrentUserId)
+                                    + QStringLiteral(" order by ID"));
     while (rows.next())
-        recipients << MailRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                    rows.value(0).toLongLong()};
+        recipients << MailRecipient{rows.value(QStringLiteral("Email")).toString(), rows.value(QStringLiteral("姓名")).toString(),
+                                    rows.value(QStringLiteral("单位")).toString(), rows.value(QStringLiteral("ID")).toLongLong()};
     return recipients;
 }
 
@@ -123,8 +129,27 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-    // The next send of the same user: the queue as the composer lists it, or the pending mail
-    // the user reopens.
+    // The next program logs in the way the program does: the killed run is finished and told.
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态=3")), QStringList({QStringLiteral("1")}));
+    RegisterEmailComposer();
+    QString named;
+    OnModal([&named](QWidget *modal) {
+        if (auto *notice = qobject_cast<SendNumbersDialog *>(modal)) {
+            named = notice->NumbersText();
+            notice->accept();
+        }
+    });
+    SendNotices::AtLogIn(*db.common, nullptr);
+    // The heading, then exactly the address written ahead.
+    QCOMPARE(named.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1), QStringList({KillRunAddresses.first()}));
+    QVERIFY(SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob")).isEmpty());
+    const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
+    if (pending)
+        QCOMPARE(killedRun.toLongLong(), pendingId);
+    QCOMPARE(db.Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog where ID=") + killedRun),
+             QStringList({QStringLiteral("通知(发送中断)|1")}));
+
+    // Its next send: the queue as the composer lists it, or the pending mail the user reopens.
     MailSendJob::Input input;
     if (pending) {
         const QStringList rows = db.Column(QStringLiteral("select ID from EmailSendLog where 状态=2"));
@@ -132,26 +157,35 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
         const qint64 rest = rows.first().toLongLong();
         input = KillRunInput(KillRunPending(*db.common, rest), rest);
     } else {
-        QCOMPARE(KillRunQueue(*db.common).size(), 3);
         input = KillRunInput(KillRunQueue(*db.common), -1);
     }
+    QCOMPARE(input.recipients.size(), 2);
     const MailSendJob::Outcome outcome =
         MailSendJob(*db.common).Run(input, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
+    QVERIFY(outcome.success);
     QCOMPARE(server.Received(), 3);
     for (int n = 2; n <= 3; ++n)
         QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({KillRunAddresses[n - 1]}));
-    QCOMPARE(outcome.mayHaveGone, pending ? QStringList() : QStringList({KillRunAddresses.first()}));
+    // Nothing is left marked, running or pending, and every address is logged once.
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
-    // The killed run's record holds the address that may have received the mail; nothing is
-    // pending any more, and every address is logged once.
-    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态=2")), QStringList({QStringLiteral("0")}));
-    const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
-    if (pending)
-        QCOMPARE(killedRun.toLongLong(), pendingId);
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态<>1")), QStringList({QStringLiteral("0")}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=") + killedRun),
              QStringList({KillRunAddresses.first()}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by Email")),
              QStringList({KillRunAddresses[0], KillRunAddresses[1], KillRunAddresses[2]}));
+
+    // The same address listed again goes only on the user's word.
+    MailSendJob::Input again = KillRunInput({MailRecipient{KillRunAddresses.first(), QString(), QStringLiteral("新Email地址"), 0}}, -1);
+    QStringList asked;
+    again.askSendHeld = [&asked](const QStringList &held) {
+        asked = held;
+        return false;
+    };
+    const MailSendJob::Outcome declined =
+        MailSendJob(*db.common).Run(again, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
+    QCOMPARE(asked, QStringList({KillRunAddresses.first()}));
+    QCOMPARE(declined.heldLeftOut, asked);
+    QCOMPARE(server.Received(), 3);
 }
 
 void TestMailSendKill::killedChild()

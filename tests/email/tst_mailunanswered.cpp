@@ -1,6 +1,7 @@
 // A message the SMTP server took whole but whose answer was lost (the connection cut right after
 // the end of the data): its recipients may have received it. The run never sends it again
 // through another mailbox, keeps them in the log, takes them off the list and names them.
+#include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
@@ -110,8 +111,12 @@ void TestMailUnanswered::neverSentTwice()
     QCOMPARE(outcome.unanswered, QStringList({addresses[1]}));
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.status, MailSendJob::EndedText);
-    QVERIFY(MailSendJob::EndMessage(outcome).contains(addresses[1]));
+    QVERIFY(MailSendJob::EndMessage(outcome).contains(MailSendJob::UnansweredText));
+    QCOMPARE(MailSendJob::EndAddresses(outcome), QStringList({addresses[1]}));
     QCOMPARE(leftTheList, addresses);
+    // A later send asks before mailing it again.
+    QCOMPARE(SendRecovery::HeldAmong(*db.common, QStringLiteral("bob"), MailSendLogStore::TableName, addresses),
+             QStringList({addresses[1]}));
     // Logged once each in the sent mail; nothing left queued or marked.
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
     QCOMPARE(db.Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QString::number(MailSendLogStore::Sent)}));
