@@ -242,6 +242,33 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
     }
 
+    // A row a run carries (here another computer's, still going) is not the composer's to list
+    // or send, nor does opening the composer or sending take it away.
+    void rowsInFlightAreNotListed()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server);
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (3, '另一台电脑', 'bob')"));
+        const qint64 running = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
+        Queue(QStringLiteral("李四"), QStringLiteral("l@example.cn"));
+        db->Run(QStringLiteral("update EmailSendQueue set InFlight=? where Email='z@example.cn'"),
+                {QStringLiteral("EmailSendLog:%1").arg(running)});
+        TEmailSendForm form(nullptr, *db->common);
+        QCOMPARE(form.DBGridEh1->model()->rowCount(), 1);
+        QCOMPARE(form.DBGridEh1->model()->data(form.DBGridEh1->model()->index(0, 2)).toString(), QStringLiteral("l@example.cn"));
+        QCOMPARE(form.TotalLabel->text(), QStringLiteral("共1条"));
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        QStringList messages;
+        MessageCollector collector(&messages);
+        form.Button1->click();
+        QCOMPARE(server.Received(), 1);
+        QCOMPARE(server.Envelope(1).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("l@example.cn")}));
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendQueue")), QStringList({QStringLiteral("z@example.cn")}));
+    }
+
     // The open mail log window shows what a send or a save wrote.
     void openMailLogShowsTheNewMail_data()
     {

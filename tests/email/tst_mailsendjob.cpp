@@ -8,6 +8,8 @@
 #include "MimeReadBack.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -468,6 +470,58 @@ private slots:
         QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 3);
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue where InFlight is null")),
                  QStringList({QStringLiteral("3")}));
+    }
+
+    // A run whose marker cannot be written (a file where its folder goes) hands nothing over:
+    // killed, it could not be told from a run still going on.
+    void unwritableRunMarkerMakesNoCall()
+    {
+        const QList<MailRecipient> queued = QueueRecipients(2);
+        const QString blocker = db->home.filePath(QStringLiteral("running"));
+        QDir(blocker).removeRecursively();
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        bool thrown = false;
+        try {
+            MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
+        } catch (const SqlError &error) {
+            thrown = true;
+            QCOMPARE(error.Text(), RunMarker::FailureText());
+        }
+        QVERIFY(thrown);
+        QVERIFY(attempts.isEmpty());
+        QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue where InFlight is null")),
+                 QStringList({QStringLiteral("2")}));
+    }
+
+    // A pending mail whose first batch went out but whose queue rows cannot leave (a full disk):
+    // its sent record keeps the time it was sent.
+    void sentRecordKeepsItsTimeWhenItsWritesFail()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(2));
+        input.logId = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("待发"), input.composition.html, {},
+                                                    input.recipients);
+        db->Run(QStringLiteral("create trigger FullDiskQueue before delete on EmailSendQueue "
+                               "begin select raise(abort, '磁盘已满'); end"));
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::Outcome outcome = MailSendJob(*db->common).Run(input, settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(server.Received(), 1);
+        QVERIFY2(outcome.logError.contains(QStringLiteral("磁盘已满")), qPrintable(outcome.logError));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLog where ID=%1 and 发送时间 is not null").arg(input.logId)),
+                 QStringList({QStringLiteral("1")}));
+        // The recovery completes it with the address that went, and its time stays.
+        db->Run(QStringLiteral("drop trigger FullDiskQueue"));
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        QCOMPARE(SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob")), 1);
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1 and 发送时间 is not null").arg(input.logId)),
+                 QStringList({QStringLiteral("1")}));
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1").arg(input.logId)),
+                 QStringList({QStringLiteral("r1@example.cn")}));
     }
 
     void twoLoopbackServersShareTheRun()
