@@ -17,15 +17,23 @@
 #include <QJsonArray>
 #include <QProcess>
 
+#include <cstdio>
+
 namespace {
 
 const char KillFolderVariable[] = "PELMARK_TEST_MAIL_KILL_FOLDER";
 const char KillPortVariable[] = "PELMARK_TEST_MAIL_KILL_PORT";
 const char KillPendingVariable[] = "PELMARK_TEST_MAIL_KILL_PENDING";
+const char KillPacedVariable[] = "PELMARK_TEST_MAIL_KILL_PACED";
+const char KillDeliveredLine[] = "delivered";
 
-// The first address makes the server hold its answer until the sender is killed.
-const QStringList KillRunAddresses{QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
-                            QStringLiteral("r3@example.cn")};
+// Killed in the answer's wait, the first address makes the server hold its answer; killed in
+// the mailbox's pause between messages, it is answered at once.
+QStringList KillRunAddresses(bool paced)
+{
+    return {paced ? QStringLiteral("p1@example.cn") : QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
+            QStringLiteral("r3@example.cn")};
+}
 
 // The queue as the composer lists it.
 QList<MailRecipient> KillRunQueue(TCommon &common)
@@ -69,10 +77,11 @@ MailboxRow KillRunMailbox(int port)
     return row;
 }
 
-MailSettingsRow KillRunSettings()
+MailSettingsRow KillRunSettings(bool paced)
 {
     MailSettingsRow settings;
     settings.sendMaxCount = 1;
+    settings.sendInterval = paced ? 60 : 0;
     return settings;
 }
 
@@ -91,24 +100,29 @@ private slots:
 void TestMailSendKill::takenBatchIsNeverMailedTwice_data()
 {
     QTest::addColumn<bool>("pending");
-    QTest::newRow("queued addresses of a new mail") << false;
-    QTest::newRow("a pending mail") << true;
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("queued addresses of a new mail, in the answer's wait") << false << false;
+    QTest::newRow("a pending mail, in the answer's wait") << true << false;
+    QTest::newRow("queued addresses of a new mail, in the pause") << false << true;
+    QTest::newRow("a pending mail, in the pause") << true << true;
 }
 
 void TestMailSendKill::takenBatchIsNeverMailedTwice()
 {
     QFETCH(bool, pending);
+    QFETCH(bool, paced);
+    const QStringList addresses = KillRunAddresses(paced);
     LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
     QVERIFY(server.IsRunning());
     EmbeddedCommon db;
     qint64 pendingId = -1;
     if (pending) {
         QList<MailRecipient> typed;
-        for (const QString &address : KillRunAddresses)
+        for (const QString &address : addresses)
             typed << MailRecipient{address, QString(), QStringLiteral("新Email地址"), 0};
         pendingId = MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, typed);
     } else {
-        for (const QString &address : KillRunAddresses)
+        for (const QString &address : addresses)
             db.Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId, 发送) values ('客户', ?, '公司', 'bob', 1)"),
                    {address});
     }
@@ -118,13 +132,21 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     environment.insert(QString::fromLatin1(KillFolderVariable), db.home.path());
     environment.insert(QString::fromLatin1(KillPortVariable), QString::number(server.port));
     environment.insert(QString::fromLatin1(KillPendingVariable), QString::number(pendingId));
+    environment.insert(QString::fromLatin1(KillPacedVariable), paced ? QStringLiteral("1") : QStringLiteral("0"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {QStringLiteral("tst_mailsendkill"), QStringLiteral("killedChild")});
     QVERIFY(child.waitForStarted());
-    // The server has the first message and holds its answer: the sender waits for it.
+    // The server has the first message and holds its answer: the sender waits for it. Or it
+    // answered, the delivery is written, and the mailbox waits before the next message.
     QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 30000);
+    if (paced) {
+        QByteArray output;
+        while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(30000))
+            output += child.readAllStandardOutput();
+        QVERIFY(output.contains(KillDeliveredLine));
+    }
     child.kill();
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -141,7 +163,7 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     });
     SendNotices::AtLogIn(*db.common, nullptr);
     // The heading, then exactly the address written ahead.
-    QCOMPARE(named.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1), QStringList({KillRunAddresses.first()}));
+    QCOMPARE(named.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1), QStringList({addresses.first()}));
     QVERIFY(SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob")).isEmpty());
     const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
     if (pending)
@@ -161,29 +183,29 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     }
     QCOMPARE(input.recipients.size(), 2);
     const MailSendJob::Outcome outcome =
-        MailSendJob(*db.common).Run(input, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
+        MailSendJob(*db.common).Run(input, KillRunSettings(false), {KillRunMailbox(server.port)}, {}, {});
     QVERIFY(outcome.success);
     QCOMPARE(server.Received(), 3);
     for (int n = 2; n <= 3; ++n)
-        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({KillRunAddresses[n - 1]}));
+        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({addresses[n - 1]}));
     // Nothing is left marked, running or pending, and every address is logged once.
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态<>1")), QStringList({QStringLiteral("0")}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=") + killedRun),
-             QStringList({KillRunAddresses.first()}));
+             QStringList({addresses.first()}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by Email")),
-             QStringList({KillRunAddresses[0], KillRunAddresses[1], KillRunAddresses[2]}));
+             QStringList({addresses[0], addresses[1], addresses[2]}));
 
     // The same address listed again goes only on the user's word.
-    MailSendJob::Input again = KillRunInput({MailRecipient{KillRunAddresses.first(), QString(), QStringLiteral("新Email地址"), 0}}, -1);
+    MailSendJob::Input again = KillRunInput({MailRecipient{addresses.first(), QString(), QStringLiteral("新Email地址"), 0}}, -1);
     QStringList asked;
     again.askSendHeld = [&asked](const QStringList &held) {
         asked = held;
         return false;
     };
     const MailSendJob::Outcome declined =
-        MailSendJob(*db.common).Run(again, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
-    QCOMPARE(asked, QStringList({KillRunAddresses.first()}));
+        MailSendJob(*db.common).Run(again, KillRunSettings(false), {KillRunMailbox(server.port)}, {}, {});
+    QCOMPARE(asked, QStringList({addresses.first()}));
     QCOMPARE(declined.heldLeftOut, asked);
     QCOMPARE(server.Received(), 3);
 }
@@ -198,9 +220,16 @@ void TestMailSendKill::killedChild()
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     const qint64 pendingId = qgetenv(KillPendingVariable).toLongLong();
+    const bool paced = qgetenv(KillPacedVariable) == "1";
     const MailSendJob::Input input =
         KillRunInput(pendingId == -1 ? KillRunQueue(common) : KillRunPending(common, pendingId), pendingId);
-    MailSendJob(common).Run(input, KillRunSettings(), {KillRunMailbox(qgetenv(KillPortVariable).toInt())}, {}, {});
+    MailSendRun::Hooks hooks;
+    hooks.Delivered = [](const QList<MailRecipient> &) {
+        std::printf("%s\n", KillDeliveredLine);
+        std::fflush(stdout);
+        return true;
+    };
+    MailSendJob(common).Run(input, KillRunSettings(paced), {KillRunMailbox(qgetenv(KillPortVariable).toInt())}, hooks, {});
     QFAIL("the run was not killed");
 }
 
