@@ -142,10 +142,11 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     // answered, the delivery is written, and the mailbox waits before the next message.
     QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 30000);
     if (paced) {
-        QByteArray output;
+        // What came while the server was watched is read first.
+        QByteArray output = child.readAllStandardOutput();
         while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(30000))
             output += child.readAllStandardOutput();
-        QVERIFY(output.contains(KillDeliveredLine));
+        QVERIFY2(output.contains(KillDeliveredLine), output.constData());
     }
     child.kill();
     QVERIFY(child.waitForFinished());
