@@ -57,20 +57,20 @@ namespace SendNotices {
 
 namespace {
 
-QString Lines(const QStringList &numbers)
+QString NumberLines(const QStringList &numbers)
 {
     return numbers.join(QLatin1Char('\n'));
 }
 
-QString NoticeNumbers(const SendNotice &notice)
+QString NoticeNumberText(const SendNotice &notice)
 {
     QString text;
     if (!notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("可能已经发出的号码（%1个）：\n").arg(notice.mayHaveGone.size()) + Lines(notice.mayHaveGone);
+        text += QStringLiteral("可能已经发出的号码（%1个）：\n").arg(notice.mayHaveGone.size()) + NumberLines(notice.mayHaveGone);
     if (!notice.neverWent.isEmpty()) {
         if (!text.isEmpty())
             text += QStringLiteral("\n\n");
-        text += QStringLiteral("没有发出的号码（%1个）：\n").arg(notice.neverWent.size()) + Lines(notice.neverWent);
+        text += QStringLiteral("没有发出的号码（%1个）：\n").arg(notice.neverWent.size()) + NumberLines(notice.neverWent);
     }
     return text;
 }
@@ -116,7 +116,7 @@ void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
     for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
         SendNumbersDialog window(parent, ApplicationTitle(),
                                  NoticeText(notice.caption, int(notice.mayHaveGone.size()), int(notice.neverWent.size())),
-                                 NoticeNumbers(notice), false);
+                                 NoticeNumberText(notice), false);
         window.exec();
         // Seen only once closed: a kill before this keeps it for the next log-in.
         SendRecovery::MarkSeen(common, {notice.id});
@@ -125,14 +125,14 @@ void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
 
 bool AskSendHeld(QWidget *parent, const QString &caption, const QStringList &numbers)
 {
-    SendNumbersDialog window(parent, ApplicationTitle(), AskHeldText(caption, int(numbers.size())), Lines(numbers),
+    SendNumbersDialog window(parent, ApplicationTitle(), AskHeldText(caption, int(numbers.size())), NumberLines(numbers),
                              true);
     return window.exec() == QDialog::Accepted;
 }
 
 void ShowNumbers(QWidget *parent, const QString &title, const QString &text, const QStringList &numbers)
 {
-    SendNumbersDialog window(parent, title, text, Lines(numbers), false);
+    SendNumbersDialog window(parent, title, text, NumberLines(numbers), false);
     window.exec();
 }
 

@@ -10,36 +10,36 @@
 
 namespace {
 
-QList<SendRunKind> &Registry()
+QList<SendRunKind> &RunKindRegistry()
 {
     static QList<SendRunKind> kinds;
     return kinds;
 }
 
-const QChar NumberSeparator = QLatin1Char('\n');
+const QChar NoticeNumberSeparator = QLatin1Char('\n');
 
-QString JoinNumbers(const QStringList &numbers)
+QString JoinNoticeNumbers(const QStringList &numbers)
 {
-    return numbers.join(NumberSeparator);
+    return numbers.join(NoticeNumberSeparator);
 }
 
-QStringList SplitNumbers(const QString &text)
+QStringList SplitNoticeNumbers(const QString &text)
 {
-    return text.split(NumberSeparator, Qt::SkipEmptyParts);
+    return text.split(NoticeNumberSeparator, Qt::SkipEmptyParts);
 }
 
 // A run of the kind that has ended without finishing: whose it is and whether its log row still
 // stands running.
-struct EndedRun
+struct EndedSendRun
 {
     qint64 logId = 0;
     QString userId;
     bool running = false;
 };
 
-QList<EndedRun> EndedRuns(TCommon &common, const SendRunKind &kind, const QString &userId)
+QList<EndedSendRun> EndedRunsOf(TCommon &common, const SendRunKind &kind, const QString &userId)
 {
-    QMap<qint64, EndedRun> runs;
+    QMap<qint64, EndedSendRun> runs;
     for (qint64 logId : RunMarker::LeftBehindRows(kind.logTable)) {
         const std::optional<QString> owner = kind.runningUser(common, logId);
         if (owner)
@@ -67,16 +67,16 @@ QList<EndedRun> EndedRuns(TCommon &common, const SendRunKind &kind, const QStrin
     return runs.values();
 }
 
-void InsertNotice(TCommon &common, const QString &userId, const SendNotice &notice)
+void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice)
 {
     common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,MayHaveGone,NeverWent,Created,Seen) "
                                   "select ?,?,?,?,?,?,?,0 where not exists "
                                   "(select 1 from SendRunNotice where LogTable=? and LogId=?)"),
-                   {userId, notice.caption, notice.logTable, notice.logId, JoinNumbers(notice.mayHaveGone),
-                    JoinNumbers(notice.neverWent), notice.created, notice.logTable, notice.logId});
+                   {userId, notice.caption, notice.logTable, notice.logId, JoinNoticeNumbers(notice.mayHaveGone),
+                    JoinNoticeNumbers(notice.neverWent), notice.created, notice.logTable, notice.logId});
 }
 
-void Finish(TCommon &common, const SendRunKind &kind, const EndedRun &run)
+void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun &run)
 {
     {
         SqlTransaction transaction(common, SqlTransaction::Write);
@@ -98,7 +98,7 @@ void Finish(TCommon &common, const SendRunKind &kind, const EndedRun &run)
             notice.neverWent = kind.neverWent(common, run.logId);
         // The notice first: whatever is taken away below is named.
         if (!notice.mayHaveGone.isEmpty() || !notice.neverWent.isEmpty())
-            InsertNotice(common, run.userId, notice);
+            InsertRunNotice(common, run.userId, notice);
         if (run.running)
             kind.completeInterrupted(common, run.logId);
         if (kind.queue)
@@ -112,7 +112,7 @@ void Finish(TCommon &common, const SendRunKind &kind, const EndedRun &run)
 }
 
 // Recovery runs kind functions that may reach the queue openers again.
-bool &Recovering()
+bool &RecoveryUnderWay()
 {
     static bool recovering = false;
     return recovering;
@@ -125,22 +125,22 @@ namespace SendRecovery {
 void Register(SendRunKind kind)
 {
     Unregister(kind.logTable);
-    Registry().append(std::move(kind));
+    RunKindRegistry().append(std::move(kind));
 }
 
 void Unregister(const QString &logTable)
 {
-    Registry().removeIf([&](const SendRunKind &kind) { return kind.logTable.compare(logTable, Qt::CaseInsensitive) == 0; });
+    RunKindRegistry().removeIf([&](const SendRunKind &kind) { return kind.logTable.compare(logTable, Qt::CaseInsensitive) == 0; });
 }
 
 const QList<SendRunKind> &Kinds()
 {
-    return Registry();
+    return RunKindRegistry();
 }
 
 std::optional<SendRunKind> KindOf(const QString &logTable)
 {
-    for (const SendRunKind &kind : Registry())
+    for (const SendRunKind &kind : RunKindRegistry())
         if (kind.logTable.compare(logTable, Qt::CaseInsensitive) == 0)
             return kind;
     return std::nullopt;
@@ -148,19 +148,19 @@ std::optional<SendRunKind> KindOf(const QString &logTable)
 
 int RecoverEndedRuns(TCommon &common, const QString &userId)
 {
-    if (Recovering() || !common.IsConnected())
+    if (RecoveryUnderWay() || !common.IsConnected())
         return 0;
-    Recovering() = true;
+    RecoveryUnderWay() = true;
     struct Reset
     {
-        ~Reset() { Recovering() = false; }
+        ~Reset() { RecoveryUnderWay() = false; }
     } reset;
     int finished = 0;
     // A copy: a kind function must not change the registry under the loop.
-    const QList<SendRunKind> kinds = Registry();
+    const QList<SendRunKind> kinds = RunKindRegistry();
     for (const SendRunKind &kind : kinds)
-        for (const EndedRun &run : EndedRuns(common, kind, userId)) {
-            Finish(common, kind, run);
+        for (const EndedSendRun &run : EndedRunsOf(common, kind, userId)) {
+            FinishEndedRun(common, kind, run);
             ++finished;
         }
     return finished;
@@ -184,8 +184,8 @@ QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
     QList<SendNotice> notices;
     while (rows.next())
         notices.append({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
-                        rows.value(3).toLongLong(), SplitNumbers(rows.value(4).toString()),
-                        SplitNumbers(rows.value(5).toString()), rows.value(6).toDateTime()});
+                        rows.value(3).toLongLong(), SplitNoticeNumbers(rows.value(4).toString()),
+                        SplitNoticeNumbers(rows.value(5).toString()), rows.value(6).toDateTime()});
     return notices;
 }
 
@@ -246,7 +246,7 @@ void Hold(TCommon &common, const QString &userId, const QString &logTable, qint6
 
 qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &notice)
 {
-    InsertNotice(common, userId, notice);
+    InsertRunNotice(common, userId, notice);
     QSqlQuery id = common.ExecSql(QStringLiteral("select ID from SendRunNotice where LogTable=? and LogId=?"),
                                   {notice.logTable, notice.logId});
     return id.next() ? id.value(0).toLongLong() : 0;

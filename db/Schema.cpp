@@ -121,7 +121,8 @@ QStringList TableNames()
     return {
         // core data
         QStringLiteral("SchemaVersion"), QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue"), QStringLiteral("QueryScm"),
-        QStringLiteral("UserAddrBookOpLog"),
+        QStringLiteral("UserAddrBookOpLog"), QStringLiteral("DatabaseIdentity"), QStringLiteral("SendRunNotice"),
+        QStringLiteral("SendHeldNumbers"),
         // messaging
         QStringLiteral("smsreceive"), QStringLiteral("smssendlog"), QStringLiteral("SendLogNumbers"),
         QStringLiteral("smsoutbox"), QStringLiteral("SmsOutboxNumbers"), QStringLiteral("MessageLibType"),

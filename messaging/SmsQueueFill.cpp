@@ -82,6 +82,8 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
     Result result;
     if (commaText.isEmpty())
         return result;
+    // Like every fill: what a send cut short left is finished before rows come and go.
+    common_.RecoverEndedSends();
     QStringList numbers = ParseNumbers(commaText);
     if (validate) {
         QStringList valid;

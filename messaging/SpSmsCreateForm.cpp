@@ -1,3 +1,5 @@
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "messaging/SpSmsCreateForm.h"
 
 #include "core/Common.h"
@@ -7,6 +9,7 @@
 #include "core/SqlLiteral.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/NetCommonSmsGateway.h"
+#include "messaging/SmsSendLogStore.h"
 #include "messaging/SpSmsSendLoop.h"
 #include "messaging/UserMessage.h"
 
@@ -477,9 +480,41 @@ void TSpSMSCreate::Button4Click()
     Button4->setEnabled(true);
 }
 
+QStringList TSpSMSCreate::LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts)
+{
+    QStringList numbers;
+    for (const SpSms::Message &row : rows)
+        numbers << row.number.trimmed();
+    const QStringList held =
+        SendRecovery::HeldAmong(*Common, Common->CurrentUserId, SmsSendLogStore::TableName, numbers);
+    if (held.isEmpty())
+        return {};
+    const bool again = AskSendHeld ? AskSendHeld(held) : SendNotices::AskSendHeld(this, QStringLiteral("短信"), held);
+    if (again) {
+        SendRecovery::ReleaseHeld(*Common, Common->CurrentUserId, SmsSendLogStore::TableName, held);
+        return {};
+    }
+    // Left out of this run by an empty text, given back afterwards.
+    texts.clear();
+    for (SpSms::Message &row : rows) {
+        texts << row.text;
+        if (held.contains(row.number.trimmed()))
+            row.text.clear();
+    }
+    return held;
+}
+
 void TSpSMSCreate::SendMessages()
 {
     QList<SpSms::Message> rows = ListRows();
+    SendRecovery::TryRecoverEndedRuns(*Common, Common->CurrentUserId);
+    QStringList texts;
+    const QStringList heldLeftOut = LeaveOutHeld(rows, texts);
+    const auto giveBack = [&rows, &texts] {
+        for (int i = 0; i < texts.size() && i < rows.size(); ++i)
+            if (!rows.at(i).number.isEmpty() && rows.at(i).text.isEmpty())
+                rows[i].text = texts.at(i);
+    };
     auto progress = std::make_unique<TProgressForm>(this, true, true);
     progress->setWindowTitle(QStringLiteral("发送进度"));
     progress->ProgressBar1->setMaximum(int(rows.size()));
@@ -516,13 +551,19 @@ void TSpSMSCreate::SendMessages()
     try {
         result = loop.Run(rows);
     } catch (...) {
+        giveBack();
         ShowListRows(rows);
         progress.reset();
         throw;
     }
+    giveBack();
     ShowListRows(rows);
     progress.reset();
-    Tell(SpSms::EndMessage(result));
+    QString end = SpSms::EndMessage(result);
+    if (!heldLeftOut.isEmpty())
+        end += QStringLiteral("\r\n") + SendNotices::HeldLeftOutText(int(heldLeftOut.size())) + QStringLiteral("\r\n")
+               + heldLeftOut.join(QStringLiteral(", "));
+    Tell(end);
 }
 
 void TSpSMSCreate::Button5Click()

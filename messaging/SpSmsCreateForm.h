@@ -69,6 +69,8 @@ public:
     // Messages and the retry question; the standard boxes when unset (tests replace them).
     std::function<void(const QString &text)> ShowMessage;
     std::function<bool(const QString &question)> AskRetry;
+    // The held numbers among the rows, named: true sends them again (the scrolling window when unset).
+    std::function<bool(const QStringList &numbers)> AskSendHeld;
 
     // Operations.
     void OpenWorkbook(const QString &path);
@@ -76,6 +78,9 @@ public:
     int GenerateFromQuery(const QString &sql, const SpSms::LabelTable &labels);
     QString GroupIdList() const;
     void SendMessages();
+    // Held numbers go only on the user's word: without it their rows get an empty text for the
+    // run (texts keeps every row's text to give back). The numbers left out.
+    QStringList LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts);
 
     // Handlers.
     void Button1Click();

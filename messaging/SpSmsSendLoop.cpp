@@ -1,34 +1,18 @@
 #include "messaging/SpSmsSendLoop.h"
 
 #include "core/Common.h"
+#include "core/RunMarker.h"
 #include "messaging/SmsComposition.h"
 #include "messaging/SmsMessages.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SmsSendLoop.h"
 
 #include <QDateTime>
 
 namespace SpSms {
 
 namespace {
-
-// One smssendlog row and its SendLogNumbers row, both or neither.
-void WriteLog(TCommon &common, const Message &message, int segmentCount, const QString &clientSeqList)
-{
-    SqlTransaction transaction(common);
-    QSqlQuery insert = common.ExecSql(
-        QStringLiteral("insert into smssendlog (UserId,短信内容,发送时间,说明,内容条数,接收号码个数) values (?,?,?,?,?,?)"),
-        {common.CurrentUserId, message.text, QDateTime::currentDateTime(), QStringLiteral("普通"), segmentCount, 1});
-    QVariant logId = insert.lastInsertId();
-    if (!logId.isValid()) {
-        QSqlQuery newest =
-            common.ExecSql(QStringLiteral("select max(编号) from smssendlog where UserId=?"), {common.CurrentUserId});
-        if (newest.next())
-            logId = newest.value(0);
-    }
-    common.ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,手机号码,[ClientSeq],userId) Values(?,?,?,?)"),
-                   {logId, message.number, clientSeqList, common.CurrentUserId});
-    transaction.Commit();
-}
-
+const QString LogNote = QStringLiteral("普通");
 } // namespace
 
 int SegmentLength(const QString &number)
@@ -39,7 +23,11 @@ int SegmentLength(const QString &number)
 QString EndMessage(const SendResult &result)
 {
     if (!result.logError.isEmpty())
-        return SmsLogFailureMessage(result.logError, result.unloggedNumbers, !result.unloggedNumbers.isEmpty());
+        return SmsLogFailureMessage(result.logError, result.unloggedNumbers, !result.unloggedNumbers.isEmpty(), true);
+    if (result.failures > 0 && !result.unknownNumbers.isEmpty())
+        return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
+               + QStringLiteral(" 条。\r\n以下号码发送结果未知，可能已经发出，再次发送前会先询问：\r\n")
+               + result.unknownNumbers.join(QStringLiteral(", "));
     if (result.failures > 0)
         return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
                + QStringLiteral(" 条。\r\n列表里剩余的号码为发送失败或未发送的号码，您可以再次进行发送");
@@ -51,6 +39,7 @@ SendLoop::SendLoop(TCommon &common, SmsGateway &gateway) : common_(common), gate
 SendResult SendLoop::Run(QList<Message> &rows)
 {
     SendResult result;
+    SmsSendLogStore log(common_, common_.CurrentUserId);
     const int rowCount = int(rows.size());
     for (int i = 0; i < rowCount; ++i) {
         if (StopRequested && StopRequested())
@@ -68,9 +57,13 @@ SendResult SendLoop::Run(QList<Message> &rows)
         if (StopRequested && StopRequested())
             break;
 
+        Ahead ahead;
+        if (!WriteAhead(log, row, int(segments.size()), ahead, result))
+            break;
         QString clientSeqList;
         int sent = 0;
         bool declined = false;
+        bool resultUnknown = false;
         while (sent < segments.size()) {
             quint32 clientSeq = 0;
             QStringList numbers{row.number};
@@ -83,10 +76,12 @@ SendResult SendLoop::Run(QList<Message> &rows)
                 ++sent;
                 continue;
             }
-            const QString question = SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code,
-                                                      gateway_.LastSendMayHaveGone());
+            const bool mayHaveGone = gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode;
+            const QString question =
+                SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code, mayHaveGone);
             if (!AskRetry || !AskRetry(question)) {
                 declined = true;
+                resultUnknown = mayHaveGone;
                 break;
             }
         }
@@ -95,13 +90,15 @@ SendResult SendLoop::Run(QList<Message> &rows)
             // and the row keeps only the text not yet sent, so a second start sends just that.
             if (sent > 0) {
                 Message part{row.number, segments.mid(0, sent).join(QString())};
-                LogMessage(part, sent, clientSeqList, result);
+                LogMessage(log, ahead, part, sent, clientSeqList, result);
                 row.text = segments.mid(sent).join(QString());
+            } else {
+                Withdraw(log, ahead, row.number, resultUnknown, result);
             }
             ++result.failures;
             break;
         }
-        const bool logged = LogMessage(row, int(segments.size()), clientSeqList, result);
+        const bool logged = LogMessage(log, ahead, row, int(segments.size()), clientSeqList, result);
         if (logged)
             ++result.successes;
         // Sent is sent: the row leaves the list even without its log row.
@@ -112,14 +109,51 @@ SendResult SendLoop::Run(QList<Message> &rows)
     return result;
 }
 
-bool SendLoop::LogMessage(const Message &message, int segmentCount, const QString &clientSeqList,
+bool SendLoop::WriteAhead(SmsSendLogStore &log, const Message &message, int segmentCount, Ahead &ahead,
                           SendResult &result)
 {
     try {
-        WriteLog(common_, message, segmentCount, clientSeqList);
+        ahead.logId = log.InsertRunning(message.text, LogNote, segmentCount, QDateTime::currentDateTime());
+        ahead.after = log.WriteAhead(ahead.logId, {SmsRecipient{message.number, QString(), QString(), 0}}).after;
     } catch (const SqlError &error) {
+        // What cannot be written ahead does not go out; a running row left empty is removed by
+        // the recovery after this run.
+        result.logError = error.Text();
+        if (ahead.logId != 0)
+            RunMarker::Release(SmsSendLogStore::TableName, ahead.logId);
+        return false;
+    }
+    return true;
+}
+
+void SendLoop::Withdraw(SmsSendLogStore &log, const Ahead &ahead, const QString &number, bool resultUnknown,
+                        SendResult &result)
+{
+    try {
+        log.ReleaseBatch(ahead.logId, ahead.after, -1, {number}, resultUnknown);
+        log.DeleteRow(ahead.logId);
+        RunMarker::Clear(SmsSendLogStore::TableName, ahead.logId);
+        if (resultUnknown)
+            result.unknownNumbers << number;
+    } catch (const SqlError &error) {
+        // The row stays running with the number: the recovery tells it as may-have-gone.
+        result.logError = error.Text();
+        RunMarker::Release(SmsSendLogStore::TableName, ahead.logId);
+    }
+}
+
+bool SendLoop::LogMessage(SmsSendLogStore &log, const Ahead &ahead, const Message &message, int segmentCount,
+                          const QString &clientSeqList, SendResult &result)
+{
+    try {
+        log.LogAccepted(ahead.logId, ahead.after, clientSeqList, {});
+        log.Finish(ahead.logId, message.text, LogNote, segmentCount, 1, QDateTime::currentDateTime());
+        RunMarker::Clear(SmsSendLogStore::TableName, ahead.logId);
+    } catch (const SqlError &error) {
+        // Written ahead, the number is in the log; the running row is completed by the recovery.
         result.logError = error.Text();
         result.unloggedNumbers << message.number;
+        RunMarker::Release(SmsSendLogStore::TableName, ahead.logId);
         return false;
     }
     return true;

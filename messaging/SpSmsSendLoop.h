@@ -1,8 +1,9 @@
 #pragma once
 // The send loop of the personalised SMS: each generated message goes out on its own, cut into
 // segments (70 characters, 56 to numbers beginning with "0"), with the retry question on a
-// failed segment; every fully sent message is logged in smssendlog / SendLogNumbers and
-// cleared from the list, so that a second run sends only what is left. No widgets: the window
+// failed segment; every message is written ahead in smssendlog / SendLogNumbers (a running row)
+// before its first call, logged when sent and cleared from the list, so that a second run sends
+// only what is left and a run cut short is finished by the recovery. No widgets: the window
 // gives the questions, the progress and the stop flag.
 
 #include "messaging/SmsGateway.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+class SmsSendLogStore;
 class TCommon;
 
 namespace SpSms {
@@ -28,6 +30,9 @@ struct SendResult
     // A log statement failed and stopped the run: its text and the numbers sent without a log row.
     QString logError;
     QStringList unloggedNumbers;
+    // A lost answer the user chose not to retry: the number may have gone; it stays in the list,
+    // held, so that the next send asks first.
+    QStringList unknownNumbers;
 };
 
 // The message at the end of a run.
@@ -53,9 +58,22 @@ public:
     SendResult Run(QList<Message> &rows);
 
 private:
-    // One smssendlog row and its SendLogNumbers row; false (with the failure in result) when
-    // they could not be written.
-    bool LogMessage(const Message &message, int segmentCount, const QString &clientSeqList, SendResult &result);
+    // The row's log row, running with its number written ahead before the first call.
+    struct Ahead
+    {
+        qint64 logId = 0;
+        qint64 after = 0;
+    };
+    // False (with the failure in result) when the log could not be written: the row does not go.
+    bool WriteAhead(SmsSendLogStore &log, const Message &message, int segmentCount, Ahead &ahead,
+                    SendResult &result);
+    // No segment went out: the log row goes; a number whose answer was lost is held.
+    void Withdraw(SmsSendLogStore &log, const Ahead &ahead, const QString &number, bool resultUnknown,
+                  SendResult &result);
+    // The log row finished with what went out; false (with the failure in result) when it could
+    // not be written.
+    bool LogMessage(SmsSendLogStore &log, const Ahead &ahead, const Message &message, int segmentCount,
+                    const QString &clientSeqList, SendResult &result);
 
     TCommon &common_;
     SmsGateway &gateway_;

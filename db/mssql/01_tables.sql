@@ -699,3 +699,33 @@ CREATE TABLE dbo.KnowLedgeFile (
   KlId char(32) NULL
 )
 GO
+
+-- Sends cut short: the notices their users are shown once (one per run, kept until closed),
+-- the numbers a later send asks about before sending them again, and which database this is
+-- (run markers in a data folder belong to one database).
+CREATE TABLE dbo.SendRunNotice (
+  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  UserId varchar(20) NOT NULL,
+  Caption nvarchar(10) NOT NULL,
+  LogTable varchar(40) NOT NULL,
+  LogId bigint NOT NULL,
+  MayHaveGone nvarchar(max) NULL,
+  NeverWent nvarchar(max) NULL,
+  Created datetime NOT NULL,
+  Seen bit NOT NULL DEFAULT (0)
+)
+GO
+
+CREATE TABLE dbo.SendHeldNumbers (
+  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  UserId varchar(20) NOT NULL,
+  LogTable varchar(40) NOT NULL,
+  Number nvarchar(100) NOT NULL,
+  LogId bigint NOT NULL
+)
+GO
+
+CREATE TABLE dbo.DatabaseIdentity (
+  DatabaseId varchar(40) NOT NULL
+)
+GO

@@ -644,3 +644,30 @@ CREATE TABLE KnowLedgeFile (
   FileData BLOB,
   KlId CHAR(32) COLLATE NOCASE
 );
+
+-- Sends cut short: the notices their users are shown once (one per run, kept until closed),
+-- the numbers a later send asks about before sending them again, and which database this is
+-- (run markers in a data folder belong to one database).
+CREATE TABLE SendRunNotice (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserId VARCHAR(20) COLLATE NOCASE NOT NULL,
+  Caption NVARCHAR(10) COLLATE NOCASE NOT NULL,
+  LogTable VARCHAR(40) COLLATE NOCASE NOT NULL,
+  LogId INTEGER NOT NULL,
+  MayHaveGone NTEXT COLLATE NOCASE,
+  NeverWent NTEXT COLLATE NOCASE,
+  Created DATETIME NOT NULL,
+  Seen BOOLEAN NOT NULL DEFAULT 0
+);
+
+CREATE TABLE SendHeldNumbers (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserId VARCHAR(20) COLLATE NOCASE NOT NULL,
+  LogTable VARCHAR(40) COLLATE NOCASE NOT NULL,
+  Number NVARCHAR(100) COLLATE NOCASE NOT NULL,
+  LogId INTEGER NOT NULL
+);
+
+CREATE TABLE DatabaseIdentity (
+  DatabaseId VARCHAR(40) COLLATE NOCASE NOT NULL
+);

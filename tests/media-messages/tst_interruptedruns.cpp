@@ -7,6 +7,7 @@
 #include "MediaTestSupport.h"
 
 #include "media-messages/MediaSendLoop.h"
+#include "core/SendRecovery.h"
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
 
@@ -81,6 +82,11 @@ void KilledRunSend(TCommon &common, const QString &kind, bool stall)
     bool stop = false;
     const QDateTime now(QDate(2026, 12, 17), QTime(1, 0));
     if (kind == QStringLiteral("sms")) {
+        // The composer finishes ended runs before it collects its list.
+        if (!stall) {
+            SendRecovery::Register(SmsSendLogStore::RunKind());
+            SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob"));
+        }
         SmsSendJob job;
         for (const MediaRecipient &recipient : KilledRunQueue(common))
             job.recipients << SmsRecipient{recipient.number, recipient.name, recipient.unit, recipient.queueId};

@@ -35,6 +35,8 @@ private slots:
     void failedLogStopsTheSend_data();
     void failedLogStopsTheSend();
     void fullDiskNeverSendsTwice();
+    void lostAnswerDeclinedIsHeldAndNamed();
+    void rowsGoneUnderTheRunAreNamed();
 
 private:
     SmsSendOutcome Send(const SmsSendJob &job);
@@ -439,6 +441,40 @@ void TestSmsSendLoop::fullDiskNeverSendsTwice()
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), 450);
     // The first send's row holds the 200 without a sequence number: they may have gone.
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq=''")), 200);
+}
+
+// The answer to the first batch was lost and the user does not retry: its numbers stay in the list
+// but are held, and the end message names them as of unknown result, not as failed.
+void TestSmsSendLoop::lostAnswerDeclinedIsHeldAndNamed()
+{
+    SmsSendJob job = QueueJob(250, 10);
+    gateway_.results = {SmsGateway::NoReplyCode};
+    answers_ = {false};
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(outcome.unknownNumbers, MobileNumbers(200));
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue where InFlight is null")), 250);
+    QCOMPARE(SendRecovery::HeldAmong(db_->Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     MobileNumbers(250)),
+             MobileNumbers(200));
+    const QString numbers = SmsEndNumbers(outcome.unknownNumbers, outcome.vanishedNumbers, {});
+    QVERIFY(numbers.contains(QStringLiteral("结果未知，可能已经发出")));
+    QVERIFY(numbers.contains(MobileNumbers(200).last()));
+    // The 50 never tried are the only "failed or unsent" ones.
+    QVERIFY(outcome.leftUnsent > outcome.unknownNumbers.size());
+}
+
+// The same user's opener on another computer deleted rows during the run: they are named as not
+// sent, and the run counts as stopped ("被终止"), not as a success.
+void TestSmsSendLoop::rowsGoneUnderTheRunAreNamed()
+{
+    SmsSendJob job = QueueJob(250, 10);
+    db_->Common().ExecSql(QStringLiteral("delete from sendqueue where 手机号码 in ('%1','%2')")
+                              .arg(MobileNumbers(250).at(0), MobileNumbers(250).at(220)));
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(outcome.vanishedNumbers, (QStringList{MobileNumbers(250).at(0), MobileNumbers(250).at(220)}));
+    QVERIFY(outcome.Stopped(false));
+    QVERIFY(SmsSendEndMessage(outcome.failureNoted, outcome.Stopped(false), false).startsWith(QStringLiteral("短信发送被终止")));
+    QCOMPARE(gateway_.calls.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSmsSendLoop)

@@ -185,7 +185,7 @@ QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const ch
 namespace {
 
 // The numbers of the output's lines of the kind ("NOTICE", "ASKED", "SENT").
-QStringList Lines(const QString &output, const QString &kind)
+QStringList OutputNumbers(const QString &output, const QString &kind)
 {
     QStringList numbers;
     for (const QString &line : output.split(QLatin1Char('\n')))
@@ -194,12 +194,12 @@ QStringList Lines(const QString &output, const QString &kind)
     return numbers;
 }
 
-int NoticeWindows(const QString &output)
+int NoticeWindowsIn(const QString &output)
 {
     return int(output.count(QStringLiteral("NOTICE:")));
 }
 
-void AddContacts(SmsTestDatabase &db, const QStringList &numbers)
+void AddMarkedContacts(SmsTestDatabase &db, const QStringList &numbers)
 {
     QSqlQuery insert = db.Common().PrepareSql(
         QStringLiteral("insert into addrbook (姓名,单位,移动电话1,选择,userid) values (?,?,?,1,'bob')"));
@@ -211,7 +211,7 @@ void AddContacts(SmsTestDatabase &db, const QStringList &numbers)
     }
 }
 
-qint64 AddDraft(SmsTestDatabase &db, const QStringList &numbers)
+qint64 AddPendingSms(SmsTestDatabase &db, const QStringList &numbers)
 {
     db.Common().ExecSql(QStringLiteral("insert into smsoutbox (短信内容,UserId) values (?,'bob')"), {Content});
     const qint64 draftId = db.Value(QStringLiteral("select max(编号) from smsoutbox")).toLongLong();
@@ -249,11 +249,11 @@ void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
     const QStringList firstBatch = numbers.mid(0, 200);
     db.Common().ExecSql(QStringLiteral("insert into account (UserId,RegistNum,RegistNum2,Balance,Balance2) "
                                        "values ('bob','SN100','0SDK200',100,50)"));
-    AddContacts(db, numbers);
+    AddMarkedContacts(db, numbers);
     if (recipients != QLatin1String("typed"))
         db.QueueNumbers(numbers);
     if (recipients == QLatin1String("draft"))
-        AddDraft(db, numbers);
+        AddPendingSms(db, numbers);
     const QString folder = db.DataFolder();
 
     bool killed = false;
@@ -264,24 +264,24 @@ void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
 
     const QString output = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, road}}, false);
     // Told at log-in, exactly what was written ahead.
-    QCOMPARE(Lines(output, QStringLiteral("NOTICE")), firstBatch);
+    QCOMPARE(OutputNumbers(output, QStringLiteral("NOTICE")), firstBatch);
     QString later = output;
     if (road == QLatin1String("close")) {
         // Killed before the notice was closed: the next log-in names the numbers again, and once.
         later = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("none")}}, false);
-        QCOMPARE(Lines(later, QStringLiteral("NOTICE")), firstBatch);
+        QCOMPARE(OutputNumbers(later, QStringLiteral("NOTICE")), firstBatch);
         const QString third =
             RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("none")}}, false);
-        QCOMPARE(NoticeWindows(third), 0);
+        QCOMPARE(NoticeWindowsIn(third), 0);
     } else {
-        QCOMPARE(NoticeWindows(output), 1);
+        QCOMPARE(NoticeWindowsIn(output), 1);
     }
-    const QStringList sent = Lines(output, QStringLiteral("SENT"));
+    const QStringList sent = OutputNumbers(output, QStringLiteral("SENT"));
     QCOMPARE(sent.size(), sentAfter);
     for (const QString &number : sent)
         QVERIFY2(!firstBatch.contains(number), qPrintable(number + QStringLiteral(" sent twice\n") + output));
     if (road == QLatin1String("contacts") || road == QLatin1String("typed"))
-        QVERIFY2(!Lines(output, QStringLiteral("ASKED")).isEmpty(), qPrintable(output));
+        QVERIFY2(!OutputNumbers(output, QStringLiteral("ASKED")).isEmpty(), qPrintable(output));
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
     QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 0);
     // The killed run's row: completed with the numbers it wrote ahead.
@@ -368,7 +368,7 @@ void TestSmsSendRecovery::clearsAndFillsKeepMarkedRows()
     SmsTestDatabase db;
     const QStringList numbers = MobileNumbers(3);
     db.QueueNumbers(numbers);
-    AddContacts(db, numbers);
+    AddMarkedContacts(db, numbers);
     // A run on another computer (its row running, no marker here) carries the first row.
     SendRecovery::Register(SmsSendLogStore::RunKind());
     db.Common().ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "

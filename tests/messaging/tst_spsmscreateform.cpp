@@ -5,6 +5,8 @@
 #include "ExcelFixtures.h"
 #include "FakeSmsGateway.h"
 #include "NetCommonTestSupport.h"
+#include "core/SendRecovery.h"
+#include "messaging/SmsSendLogStore.h"
 #include "messaging/SpSmsCreateForm.h"
 #include "messaging/SpSmsSendLoop.h"
 
@@ -63,6 +65,8 @@ private slots:
     void databaseFailureIsShown();
     void cancelStopsAModalSend_data();
     void cancelStopsAModalSend();
+    void heldNumbersGoOnlyOnTheUsersWord_data();
+    void heldNumbersGoOnlyOnTheUsersWord();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -245,6 +249,51 @@ void TestSpSmsCreateForm::cancelStopsAModalSend()
     QCOMPARE(gateway.numbers.size(), 1);
     QCOMPARE(messages.last(), QStringLiteral("短信发送完成"));
     QCOMPARE(form.StringGrid1->item(1, 0)->text(), QStringLiteral("13800000001"));
+}
+
+void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("leftInList"); // the number of the first row afterwards
+    QTest::newRow("no: left out and kept") << false << QStringList{QStringLiteral("13800000001")}
+                                           << QStringLiteral("13800000000");
+    QTest::newRow("yes: sent and released") << true
+                                            << QStringList{QStringLiteral("13800000000"), QStringLiteral("13800000001")}
+                                            << QString();
+}
+
+void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
+{
+    QFETCH(bool, yes);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, leftInList);
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    TCommon &common = *world.common;
+    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")});
+    AcceptingGateway gateway;
+    TSpSMSCreate form(nullptr, &gateway);
+    QStringList messages;
+    QStringList asked;
+    form.ShowMessage = [&](const QString &text) { messages << text; };
+    form.AskSendHeld = [&](const QStringList &numbers) {
+        asked << numbers;
+        return yes;
+    };
+    form.StringGrid1->setRowCount(2);
+    for (int row = 0; row < 2; ++row) {
+        form.StringGrid1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1380000000%1").arg(row)));
+        form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
+    }
+    form.SendMessages();
+    QCOMPARE(asked, QStringList{QStringLiteral("13800000000")});
+    QCOMPARE(gateway.numbers, sent);
+    QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
+    QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), !yes);
+    QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13800000000")}).size(),
+             yes ? 0 : 1);
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)

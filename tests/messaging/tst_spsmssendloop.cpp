@@ -3,6 +3,8 @@
 #include "FakeSmsGateway.h"
 #include "SmsTestDatabase.h"
 
+#include "core/SendRecovery.h"
+#include "messaging/SmsSendLogStore.h"
 #include "messaging/SpSmsSendLoop.h"
 
 #include <QtTest>
@@ -44,6 +46,9 @@ private slots:
     void stopAndEmptyRows();
     void noReplyQuestionSaysItMayHaveGone();
     void failedLogStopsAndNamesTheSentNumber();
+    void unwrittenRowIsNotSent_data();
+    void unwrittenRowIsNotSent();
+    void lostAnswerDeclinedIsHeld();
 };
 
 void TestSpSmsSendLoop::segments_data()
@@ -208,13 +213,14 @@ void TestSpSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
     QVERIFY(questions.at(1).startsWith(QStringLiteral("第1短信发送结果未知，可能已发送。原因：错误7(7)\r\n")));
 }
 
-// The first row goes out but cannot be logged: the run stops there, the row leaves the list and
-// the end message names its number.
+// The first row goes out but its log cannot be finished: the run stops there, the row leaves the
+// list and the end message names its number; written ahead, the number stays in a running row
+// that the recovery completes.
 void TestSpSmsSendLoop::failedLogStopsAndNamesTheSentNumber()
 {
     SmsTestDatabase db;
     FakeSmsGateway gateway;
-    MakeWritesFail(db.Common(), QStringLiteral("SendLogNumbers"));
+    MakeWritesFail(db.Common(), QStringLiteral("SendLogNumbers"), QStringLiteral("UPDATE"));
     SendLoop loop(db.Common(), gateway);
     QList<Message> rows{{QStringLiteral("13800000001"), QStringLiteral("a")},
                         {QStringLiteral("13800000002"), QStringLiteral("b")}};
@@ -224,12 +230,63 @@ void TestSpSmsSendLoop::failedLogStopsAndNamesTheSentNumber()
     QCOMPARE(result.unloggedNumbers, QStringList{QStringLiteral("13800000001")});
     QVERIFY(rows.first().number.isEmpty());
     QCOMPARE(rows.at(1).text, QStringLiteral("b"));
-    // Nothing half-written: the message row went with its number row.
-    QCOMPARE(db.Count(QStringLiteral("smssendlog")), 0);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 1);
+    QCOMPARE(db.Count(QStringLiteral("SendLogNumbers where 手机号码='13800000001'")), 1);
     const QString message = EndMessage(result);
     QVERIFY(message.startsWith(QStringLiteral("短信发送被终止\r\n发送记录保存失败，原因：")));
     QVERIFY(message.contains(QStringLiteral("disk I/O error")));
     QVERIFY(message.endsWith(QStringLiteral("13800000001")));
+}
+
+// A row that cannot be written ahead, or whose run marker cannot be written, never goes out.
+void TestSpSmsSendLoop::unwrittenRowIsNotSent_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("number row") << "SendLogNumbers";
+    QTest::newRow("log row") << "smssendlog";
+    QTest::newRow("run marker") << "";
+}
+
+void TestSpSmsSendLoop::unwrittenRowIsNotSent()
+{
+    QFETCH(QString, failing);
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    if (failing.isEmpty()) {
+        QFile blocker(db.DataFolder() + QStringLiteral("/running"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        MakeWritesFail(db.Common(), failing);
+    }
+    SendLoop loop(db.Common(), gateway);
+    QList<Message> rows{{QStringLiteral("13800000001"), QStringLiteral("a")}};
+    const SendResult result = loop.Run(rows);
+    QCOMPARE(gateway.calls.size(), 0);
+    QVERIFY(!result.logError.isEmpty());
+    QCOMPARE(rows.first().text, QStringLiteral("a"));
+    QCOMPARE(db.Count(QStringLiteral("SendLogNumbers")), 0);
+}
+
+// A lost answer the user does not retry: the number stays in the list, is held and is named as
+// of unknown result, not as failed.
+void TestSpSmsSendLoop::lostAnswerDeclinedIsHeld()
+{
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    gateway.results = {SmsGateway::NoReplyCode};
+    SendLoop loop(db.Common(), gateway);
+    loop.AskRetry = [](const QString &) { return false; };
+    QList<Message> rows{{QStringLiteral("13800000001"), QStringLiteral("a")}};
+    const SendResult result = loop.Run(rows);
+    QCOMPARE(result.unknownNumbers, QStringList{QStringLiteral("13800000001")});
+    QCOMPARE(rows.first().text, QStringLiteral("a"));
+    QCOMPARE(db.Count(QStringLiteral("smssendlog")), 0);
+    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13800000001")}),
+             QStringList{QStringLiteral("13800000001")});
+    const QString message = EndMessage(result);
+    QVERIFY(message.contains(QStringLiteral("结果未知，可能已经发出")));
+    QVERIFY(!message.contains(QStringLiteral("发送失败或未发送")));
 }
 
 QTEST_GUILESS_MAIN(TestSpSmsSendLoop)
