@@ -1,7 +1,6 @@
 // A message the SMTP server took whole but whose answer was lost (the connection cut right after
 // the end of the data): its recipients may have received it. The run never sends it again
 // through another mailbox, keeps them in the log, takes them off the list and names them.
-#include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
@@ -114,13 +113,24 @@ void TestMailUnanswered::neverSentTwice()
     QVERIFY(MailSendJob::EndMessage(outcome).contains(MailSendJob::UnansweredText));
     QCOMPARE(MailSendJob::EndAddresses(outcome), QStringList({addresses[1]}));
     QCOMPARE(leftTheList, addresses);
-    // A later send asks before mailing it again.
-    QCOMPARE(SendRecovery::HeldAmong(*db.common, QStringLiteral("bob"), MailSendLogStore::TableName, addresses),
-             QStringList({addresses[1]}));
     // Logged once each in the sent mail; nothing left queued or marked.
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
     QCOMPARE(db.Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QString::number(MailSendLogStore::Sent)}));
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
+
+    // The same list sent again (the user types it anew) asks before mailing that address; he
+    // says no.
+    MailSendJob::Input again = input;
+    again.recipients = UnansweredTyped(addresses);
+    QStringList asked;
+    again.askSendHeld = [&asked](const QStringList &held) {
+        asked = held;
+        return false;
+    };
+    const MailSendJob::Outcome next = MailSendJob(*db.common).Run(again, settings, boxes, {}, {});
+    QCOMPARE(asked, QStringList({addresses[1]}));
+    QCOMPARE(next.heldLeftOut, asked);
+    QCOMPARE(UnansweredReceived(server).count(addresses[1]), 1);
 }
 
 void TestMailUnanswered::pendingMailKeepsOnlyTheRest()
