@@ -177,6 +177,13 @@ qint64 MailSendLogStore::SplitPending()
     return rest;
 }
 
+qint64 MailSendLogStore::NewestRow()
+{
+    // Only this run adds recipients to its mail.
+    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(ID) from EmailSendLogAddr where 邮件编号=?"), {logId_});
+    return last.next() ? last.value(0).toLongLong() : 0;
+}
+
 QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
@@ -212,7 +219,7 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
     for (const MailRecipient &recipient : going) {
         const qint64 row = InsertRow(common_, logId_, AsLogged(recipient));
         if (firstRow == 0)
-            firstRow = row;
+            firstRow = row > 0 ? row : NewestRow();
     }
     QList<LoggedAddress> movedOut;
     if (rest != -1) {

@@ -81,8 +81,10 @@ private:
         QString address;
     };
     static LoggedAddress AsLogged(const MailRecipient &recipient);
-    // The new row's ID.
+    // The new row's ID; 0 when the driver does not tell it.
     static qint64 InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row);
+    // The ID of the run's newest recipient row, for drivers that do not tell a new row's ID.
+    qint64 NewestRow();
     void WriteRow(const QString &subject, const QString &html, const QString &attachments);
     // The delivery's writes, inside a transaction; then what they wrote is no longer due.
     void WriteDelivered();
