@@ -50,7 +50,7 @@ QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNu
     if (unloggedNumbers.isEmpty())
         return text;
     if (writtenAhead)
-        return text + QStringLiteral("\r\n以下号码已经发出并记入发送记录，但记录里没有它们的发送序号，收不到它们的状态报告：\r\n")
+        return text + QStringLiteral("\r\n") + SmsMessage::WithoutSequence + QStringLiteral("\r\n")
                + unloggedNumbers.join(QStringLiteral(", "));
     return text + QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(unloggedNumbers);
 }

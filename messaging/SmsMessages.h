@@ -26,6 +26,8 @@ inline const QString SaveFailed = QStringLiteral("保存失败，原因：");
 inline const QString DeleteFailed = QStringLiteral("删除失败，原因：");
 inline const QString QueryFailed = ListMessage::LoadFailed;
 inline const QString BalanceFailed = QStringLiteral("余额查询失败，原因：");
+// Above the numbers that went out and were written ahead but lack their sequence numbers.
+inline const QString WithoutSequence = QStringLiteral("以下号码已经发出并记入发送记录，但记录里没有它们的发送序号，收不到它们的状态报告：");
 } // namespace SmsMessage
 
 // The end message of a send that failed in part or was stopped; empty after a full success.

@@ -249,8 +249,14 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
     const QString numbers = SmsEndNumbers(outcome.unknownNumbers, outcome.vanishedNumbers, heldLeftOut_);
     if (!outcome.logError.isEmpty()) {
         UpdateSelectedCount(-999);
-        InformNumbers(SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything, true),
-                      numbers);
+        // The numbers in the list below the text, however many they are.
+        QStringList parts;
+        if (!outcome.unloggedNumbers.isEmpty())
+            parts << SmsMessage::WithoutSequence + QLatin1Char('\n') + outcome.unloggedNumbers.join(QLatin1Char('\n'));
+        if (!numbers.isEmpty())
+            parts << numbers;
+        InformNumbers(SmsLogFailureMessage(outcome.logError, {}, outcome.sentAnything, true),
+                      parts.join(QStringLiteral("\n\n")));
         UpdateContentInfo();
         return;
     }

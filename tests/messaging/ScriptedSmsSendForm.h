@@ -12,6 +12,10 @@ public:
     QStringList informed;
     QStringList questions;
     QList<bool> retryAnswers;
+    // The held numbers asked about, and the answer.
+    QStringList heldAsked;
+    bool sendHeld = false;
+    int noticesShown = 0;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
@@ -20,4 +24,14 @@ protected:
         questions << question;
         return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
     }
+    void InformNumbers(const QString &text, const QString &numbers) override
+    {
+        informed << (numbers.isEmpty() ? text : text + QLatin1Char('\n') + numbers);
+    }
+    bool AskSendHeld(const QStringList &numbers) override
+    {
+        heldAsked << numbers;
+        return sendHeld;
+    }
+    void ShowSendNotices() override { ++noticesShown; }
 };

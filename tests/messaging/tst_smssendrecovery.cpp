@@ -104,7 +104,8 @@ private:
             Say(kind + QLatin1Char(':') + NumbersIn(numbers->NumbersText()).join(QLatin1Char(',')));
             if (kind == QLatin1String("NOTICE") && road_ == QLatin1String("close"))
                 WaitToBeKilled();
-            if (kind != QLatin1String("NOTICE"))
+            // The end box: the composer may close now.
+            if (kind == QLatin1String("END"))
                 sent_ = true;
             numbers->reject();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -163,6 +164,8 @@ QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const ch
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         environment.insert(QString::fromLatin1(it.key()), it.value());
     child.setProcessEnvironment(environment);
+    // What the program says on its error output stands in the report of a failure.
+    child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {QStringLiteral("tst_smssendrecovery"), QStringLiteral("child")});
     if (!child.waitForStarted())
@@ -177,8 +180,7 @@ QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const ch
         child.kill();
     child.waitForFinished(60000);
     output += child.readAllStandardOutput();
-    if (!ready && kill)
-        output += child.readAllStandardError();
+    output += QStringLiteral("\nEXIT:%1 %2\n").arg(child.exitCode()).arg(child.exitStatus()).toUtf8();
     return QString::fromUtf8(output);
 }
 
@@ -277,7 +279,7 @@ void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
         QCOMPARE(NoticeWindowsIn(output), 1);
     }
     const QStringList sent = OutputNumbers(output, QStringLiteral("SENT"));
-    QCOMPARE(sent.size(), sentAfter);
+    QVERIFY2(sent.size() == sentAfter, qPrintable(output));
     for (const QString &number : sent)
         QVERIFY2(!firstBatch.contains(number), qPrintable(number + QStringLiteral(" sent twice\n") + output));
     if (road == QLatin1String("contacts") || road == QLatin1String("typed"))
