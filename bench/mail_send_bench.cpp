@@ -17,7 +17,17 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
+
+// The CPU seconds this process has used, all its threads together.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 struct SmtpServerProcess
 {
@@ -102,10 +112,12 @@ int main(int argc, char *argv[])
     hooks.BeforeAttempt = [&shown](int batch, int, const QList<MailRecipient> &) { shown = batch; };
 
     QElapsedTimer timer;
+    const double cpuBefore = ProcessCpuSeconds();
     timer.start();
     const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
                                              .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
     const double ours = timer.elapsed() / 1000.0;
+    const double oursCpu = ProcessCpuSeconds() - cpuBefore;
     if (!outcome.success) {
         std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
         return 1;
@@ -134,10 +146,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "smtplib did not finish\n");
         return 1;
     }
-    const double smtplib = python.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+    const double smtplib = figures.value(0).toDouble();
+    const double smtplibCpu = figures.value(1).toDouble();
     std::printf("personalised mail run, %d recipients: %.2f s (messages of %lld bytes; writing them alone one by one "
-                "%.2f s); smtplib over one connection: %.2f s (messages of %lld bytes) (%.2fx)\n",
+                "%.2f s); smtplib over one connection: %.2f s (messages of %lld bytes) (%.2fx); CPU a mail %.2f ms "
+                "against smtplib's %.2f ms (%.2fx)\n",
                 count, ours, server.MeanSize(1, count), writing, smtplib, server.MeanSize(count + 1, 2 * count),
-                ours / smtplib);
+                ours / smtplib, oursCpu * 1000 / count, smtplibCpu * 1000 / count, oursCpu / smtplibCpu);
     return ours <= 2 * smtplib ? 0 : 2;
 }

@@ -9,6 +9,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
 #include "core/ProgressForm.h"
+#include "core/SendNoticeWindow.h"
 #include "core/WindowOpeners.h"
 #include "email/ConnectionStatusText.h"
 #include "email/EmailSendLogForm.h"
@@ -53,6 +54,10 @@ QWidget *ComposerOwner()
 
 void TEmailSendForm::Button1Click()
 {
+    // A run cut short is finished and told first, even when nothing is left to send: its marked
+    // rows leave the list, and the user learns who may have received the mail.
+    SendNotices::AtLogIn(common_, this);
+    ReloadQueue();
     if (UpdateTotalCount() == 0) {
         ShowMessage(this, EmptyListText);
         return;
@@ -101,6 +106,9 @@ void TEmailSendForm::SendMail()
     input.recipients = recipients;
     input.personalised = PersonalisedAction->isChecked();
     input.logId = LogId;
+    input.askSendHeld = [this](const QStringList &held) {
+        return SendNotices::AskSendHeld(this, QStringLiteral("邮件"), held);
+    };
 
     TProgressForm progress(this, true, true);
     progress.setWindowTitle(QStringLiteral("发送进度"));
@@ -156,7 +164,7 @@ void TEmailSendForm::SendMail()
         return;
     const bool wasPending = LogId != -1;
     LogId = outcome.pendingId;
-    if (outcome.deliveredAny)
+    if (outcome.deliveredAny || !outcome.unanswered.isEmpty())
         ReloadLogWindow();
     if (!outcome.notices.isEmpty())
         TCommon::ShowTimedNotice(QStringLiteral("发送失败"), outcome.notices.join(QStringLiteral("\r\n")), 0);
@@ -169,13 +177,17 @@ void TEmailSendForm::SendMail()
     }
     if (!outcome.logError.isEmpty())
         ShowError(this, MailSendJob::LogFailureMessage(outcome));
-    // Addresses an earlier run left on their way went neither out nor back into the list: say so.
-    const QString mayHaveGone = MailSendJob::MayHaveGoneText(outcome.mayHaveGone);
-    if (!outcome.message.isEmpty() || !mayHaveGone.isEmpty()) {
-        ShowMessage(this, outcome.message.isEmpty() ? mayHaveGone
-                          : mayHaveGone.isEmpty()   ? outcome.message
-                                                    : outcome.message + QStringLiteral("\r\n") + mayHaveGone);
-    }
+    // Addresses that may have received the mail were not mailed again: named in a list that fits
+    // the screen.
+    QString message = MailSendJob::EndMessage(outcome);
+    if (!outcome.heldLeftOut.isEmpty())
+        message += (message.isEmpty() ? QString() : QStringLiteral("\r\n"))
+                   + SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()));
+    const QStringList named = MailSendJob::EndAddresses(outcome);
+    if (!named.isEmpty())
+        SendNotices::ShowNumbers(this, windowTitle(), message, named);
+    else if (!message.isEmpty())
+        ShowMessage(this, message);
     if (outcome.success && wasPending)
         accept();
 }
@@ -231,6 +243,7 @@ void TEmailSendForm::UploadTemplate()
 
 void RegisterEmailComposer()
 {
+    SendRecovery::Register(MailSendLogStore::RunKind());
     WindowFactories &windows = WindowOpeners::Factories();
     windows.EmailSend = [] { return std::make_unique<EmailComposerWindow>(ComposerOwner()); };
     WindowOpeners::Register(WindowOpeners::Names::ComposeMail, [](QWidget *parent, const QVariantMap &arguments) {

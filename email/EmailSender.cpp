@@ -10,6 +10,8 @@ namespace {
 const QString kConnectFailedText = QStringLiteral("服务器连接失败。\r\n原因:");
 const QString kSendFailedText = QStringLiteral("邮件发送失败。\r\n原因:");
 const QString kCancelledText = QStringLiteral("发送已取消");
+const QString kUnansweredText =
+    QStringLiteral("邮件已经全部交给服务器，但没有收到服务器的回答，收件人可能已经收到邮件，不会再次发送。\r\n原因:");
 const QString kGivenUpText = QStringLiteral("邮件发送失败。该邮箱已经发送失败超过3次，不再进行发送");
 constexpr int kMaxFailures = 3;
 
@@ -178,6 +180,12 @@ int EmailSender::Finish()
         return ConnectFailed;
     case SmtpOutcome::Stage::Transaction:
         break;
+    case SmtpOutcome::Stage::Unanswered:
+        // The mailbox's pause counts from a message that may have gone.
+        LastError = kUnansweredText + outcome.message;
+        LastSendTick = clock_.NowMs();
+        ++FailureCount;
+        return Unanswered;
     }
     LastError = kSendFailedText + outcome.message;
     ++FailureCount;

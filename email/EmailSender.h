@@ -36,6 +36,8 @@ public:
     static constexpr int Delivered = 0;
     static constexpr int ConnectFailed = -1;
     static constexpr int SendFailed = -3;
+    // The whole message went to the server and its answer was lost: it may have been taken.
+    static constexpr int Unanswered = -4;
     static constexpr int GivenUp = -10;
 
     EmailSender(const QString &host, int port, const QString &userName, const QString &password,
@@ -52,7 +54,7 @@ public:
     void SetEvents(CurlSession::Events events) { transport_->SetEvents(std::move(events)); }
 
     void SetMessage(EmailMessage *message) { Message = message; }
-    // 0, -1, -3 or -10; LastError tells why.
+    // 0, -1, -3, -4 or -10; LastError tells why.
     int Send(const QStringList &addresses, const QStringList &names);
     // Send in steps: Prepare addresses the message as it stands to the batch and starts writing
     // it, also while an earlier batch is on its way; Start delivers the prepared batch after the

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/PathList.h"
+#include "core/SendRecovery.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailListQueries.h"
 #include "email/MailSendLogStore.h"
@@ -25,13 +26,8 @@ bool ListsMailRecipient(const QList<MailRecipient> &list, const MailRecipient &r
 
 } // namespace
 
-qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &recipients,
-                                    const QList<MailRecipient> &handedOver, qint64 pendingId)
+qint64 MailSendJob::KeepUndelivered(const Input &input, const QList<MailRecipient> &left, qint64 pendingId)
 {
-    QList<MailRecipient> left;
-    for (const MailRecipient &recipient : recipients)
-        if (!ListsMailRecipient(handedOver, recipient))
-            left << recipient;
     try {
         return MailSendLogStore::SavePending(common_, pendingId, input.composition.subject, input.composition.html,
                                              input.composition.attachments, left);
@@ -50,12 +46,33 @@ QString MailSendJob::LogFailureMessage(const Outcome &outcome)
     return text;
 }
 
-QString MailSendJob::MayHaveGoneText(const QStringList &addresses)
+QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const QStringList &)> &ask)
 {
-    if (addresses.isEmpty())
-        return QString();
-    return QStringLiteral("以下Email地址在上次没有完成的发送中可能已经收到邮件，已从发送列表中移出，没有再次发送：\r\n")
-           + addresses.join(QStringLiteral(", "));
+    QStringList addresses;
+    for (const MailRecipient &recipient : std::as_const(recipients))
+        addresses << recipient.address;
+    const QStringList held =
+        SendRecovery::HeldAmong(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
+    if (held.isEmpty())
+        return {};
+    if (ask && ask(held)) {
+        SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, held);
+        return {};
+    }
+    recipients.removeIf([&held](const MailRecipient &recipient) { return held.contains(recipient.address, Qt::CaseInsensitive); });
+    return held;
+}
+
+QString MailSendJob::EndMessage(const Outcome &outcome)
+{
+    if (outcome.unanswered.isEmpty())
+        return outcome.message;
+    return outcome.message.isEmpty() ? UnansweredText : outcome.message + QStringLiteral("\r\n") + UnansweredText;
+}
+
+QStringList MailSendJob::EndAddresses(const Outcome &outcome)
+{
+    return outcome.unanswered + outcome.heldLeftOut;
 }
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
@@ -105,14 +122,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     BuildMessage(input.composition, nullptr, message);
     MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
-    try {
-        for (const MailRecipient &taken : log.TakeLeftBehind()) {
-            outcome.mayHaveGone << taken.address;
-            toSend.removeIf([&taken](const MailRecipient &recipient) { return recipient.queueId == taken.queueId; });
-        }
-    } catch (const SqlError &) {
-        // They stay marked: no run claims them, and the next send takes them out.
-    }
+    outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld);
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
 
     std::vector<std::unique_ptr<BatchSender>> senders;
@@ -155,40 +165,72 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
         return true;
     };
-    hooks.Delivered = [&](const QList<MailRecipient> &batch) {
-        bool logged = true;
+    // The queue rows of a delivered batch leave with the next batch's write-ahead, in one
+    // transaction; before a pause between messages they leave at once, so that a kill in the
+    // pause does not leave them marked.
+    const bool paced = settings.sendInterval > 0;
+    const auto settle = [&] {
         try {
-            log.Delivered();
+            log.Settle();
         } catch (const SqlError &error) {
             failed(error);
-            for (const MailRecipient &recipient : batch)
-                if (recipient.queueId != 0)
-                    outcome.stuckAddresses << recipient.address;
-            logged = false;
+            outcome.stuckAddresses << log.UnsettledAddresses();
+            return false;
         }
+        return true;
+    };
+    hooks.Delivered = [&](const QList<MailRecipient> &batch) {
+        log.Delivered();
+        const bool logged = !paced || settle();
         // The composer takes them off its list whatever happened to the log.
         const bool goOn = !delivered || delivered(batch);
         return logged && goOn;
     };
+    // Logged and out of the lists as if delivered: only the user may send it to them again.
+    hooks.Unanswered = [&, logDelivered = hooks.Delivered](const QList<MailRecipient> &batch) {
+        QStringList addresses;
+        for (const MailRecipient &recipient : batch)
+            addresses << recipient.address;
+        outcome.unanswered << addresses;
+        bool held = true;
+        try {
+            SendRecovery::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
+        } catch (const SqlError &error) {
+            failed(error);
+            held = false;
+        }
+        return logDelivered(batch) && held;
+    };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
     const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
-    log.End();
+    settle();
 
     outcome.deliveredAny = result.deliveredAny;
     outcome.allGivenUp = result.allGivenUp;
     outcome.cancelled = result.cancelled;
     outcome.notices = result.notices;
-    if (!result.deliveredAny) {
+    QList<MailRecipient> left;
+    for (const MailRecipient &recipient : std::as_const(toSend))
+        if (!ListsMailRecipient(handedOver, recipient))
+            left << recipient;
+    const bool unanswered = !result.unanswered.isEmpty();
+    if (!result.deliveredAny && !unanswered)
         log.DiscardUndelivered();
-        // Nothing was left to send once an earlier run's addresses were taken out: nothing failed.
+    log.End();
+    if (!result.deliveredAny && !unanswered) {
+        // Nothing was left to send once the addresses that may have received it were left out:
+        // nothing failed.
         outcome.status = toSend.isEmpty() ? EndedText : FailedText;
-    } else if ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty())) {
+    } else if (!unanswered
+               && ((!result.failureHappened && !result.cancelled && !result.stopped) || (listsEmpty && listsEmpty()))) {
         outcome.success = true;
         outcome.status = SucceededText;
         outcome.message = SucceededText;
     } else {
+        // A message without an answer is no success: the end box names who may have received it.
         outcome.status = EndedText;
-        outcome.message = EndedMessage;
+        if (!left.isEmpty())
+            outcome.message = EndedMessage;
     }
     outcome.logId = log.LogId();
     if (input.logId == -1)
@@ -200,7 +242,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         return outcome;
     }
     const qint64 rest = log.RestId();
-    if (outcome.success) {
+    if (outcome.success || left.isEmpty()) {
         try {
             MailSendLogQueries::DeleteMails(common_, {rest});
         } catch (const SqlError &) {
@@ -208,6 +250,6 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         }
         return outcome;
     }
-    outcome.pendingId = KeepUndelivered(input, toSend, handedOver, rest);
+    outcome.pendingId = KeepUndelivered(input, left, rest);
     return outcome;
 }

@@ -28,6 +28,9 @@ public:
         bool personalised = false;
         // -1 for a new mail, else the pending mail being sent.
         qint64 logId = -1;
+        // Asks the user whether addresses that may have received the mail in an earlier run go
+        // again; none: they are left out.
+        std::function<bool(const QStringList &held)> askSendHeld;
     };
 
     struct Outcome
@@ -52,9 +55,12 @@ public:
         // next send takes them out unsent.
         QString logError;
         QStringList stuckAddresses;
-        // Addresses an earlier run left on their way (killed, or its queue delete failed): taken
-        // out of the list unsent, as they may have received the mail.
-        QStringList mayHaveGone;
+        // Addresses that may have received the mail in an earlier run, left out as the user did
+        // not want them mailed again.
+        QStringList heldLeftOut;
+        // Addresses whose message went to the server whole without an answer: they may have
+        // received it, are logged, left the lists and were not sent again.
+        QStringList unanswered;
     };
 
     inline static const QString SucceededText = QStringLiteral("邮件发送成功");
@@ -67,8 +73,13 @@ public:
     // The box after a run whose log write failed: the reason and who received the mail but still
     // stands in the list.
     static QString LogFailureMessage(const Outcome &outcome);
-    // The addresses an earlier run left on their way, taken out unsent; empty when none.
-    static QString MayHaveGoneText(const QStringList &addresses);
+    inline static const QString UnansweredText =
+        QStringLiteral("以下Email地址的邮件已经全部交给邮件服务器，但没有收到服务器的回答，可能已经收到邮件，"
+                       "已记入发送记录并移出发送列表，没有再次发送：");
+    // The box at the end of the run: its message, and the addresses it names (those without an
+    // answer, then those left out as they may have received the mail before).
+    static QString EndMessage(const Outcome &outcome);
+    static QStringList EndAddresses(const Outcome &outcome);
 
     // What the composer adds to each EmailSender: the connection's states (on the main thread) and
     // the questions a server needs answered (kept with the mailbox).
@@ -87,9 +98,10 @@ public:
     // hooks: progress and cancel of the composer (WriteAhead, NotDelivered and Delivered are the
     // job's own; the given Delivered is called after each delivered batch, whether its queue rows
     // left or not: what the server accepted leaves the lists). listsEmpty: whether the composer
-    // has no recipient left. Takes out the addresses earlier runs left on their way first. Throws
-    // SqlError when the log cannot be written before the first batch; a log write that fails
-    // later stops the run and is told in the outcome.
+    // has no recipient left. Addresses that may have received the mail in an earlier run go only
+    // on the user's word. Throws SqlError when the log or the run's marker cannot be written
+    // before the first batch; a log write that fails later stops the run and is told in the
+    // outcome.
     Outcome Run(const Input &input, const MailSettingsRow &settings, const QList<MailboxRow> &mailboxes,
                 MailSendRun::Hooks hooks, const std::function<bool()> &listsEmpty);
 
@@ -98,10 +110,12 @@ public:
                              EmailMessage &message);
 
 private:
-    // The recipients not handed over as the pending mail pendingId, rewritten with copies of its
-    // own. The mail's ID (pendingId also when it cannot be written: it holds them already).
-    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &recipients,
-                           const QList<MailRecipient> &handedOver, qint64 pendingId);
+    // Takes the held addresses out of recipients unless the user wants them mailed again; the
+    // addresses left out.
+    QStringList LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const QStringList &)> &ask);
+    // The recipients not handed over (left) as the pending mail pendingId, rewritten with copies
+    // of its own. The mail's ID (pendingId also when it cannot be written: it holds them already).
+    qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &left, qint64 pendingId);
 
     TCommon &common_;
     SenderFactory factory_;

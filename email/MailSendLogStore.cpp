@@ -1,5 +1,6 @@
 #include "email/MailSendLogStore.h"
 
+#include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
 #include "core/RunMarker.h"
@@ -13,6 +14,8 @@
 namespace {
 
 const QString kTypedAddressCompany = QStringLiteral("新Email地址");
+// EmailSendLog.标题 holds this many characters.
+constexpr int kSubjectChars = 255;
 
 } // namespace
 
@@ -22,12 +25,12 @@ void MailSendLogStore::WriteRow(const QString &subject, const QString &html, con
     if (logId_ == -1) {
         QSqlQuery insert = common_.ExecSql(
             QStringLiteral("insert into EmailSendLog (状态, 标题, 内容, 附件, 发送时间, UserId) values (?, ?, ?, ?, ?, ?)"),
-            {Sent, subject, html, attachments, now, common_.CurrentUserId});
+            {Running, subject, html, attachments, now, common_.CurrentUserId});
         logId_ = insert.lastInsertId().toLongLong();
         return;
     }
-    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=?, 内容=?, 附件=?, 发送时间=? where ID=? and UserId=?"),
-                    {Sent, subject, html, attachments, now, logId_, common_.CurrentUserId});
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 标题=?, 内容=?, 附件=?, 发送时间=? where ID=? and UserId=?"),
+                    {subject, html, attachments, now, logId_, common_.CurrentUserId});
 }
 
 void MailSendLogStore::Begin(const QString &subject, const QString &html, const QString &attachments)
@@ -37,8 +40,15 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
     attachments_ = attachments;
     if (!pending_)
         WriteRow(subject, html, attachments);
+    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
+    if (!RunMarker::Set(TableName, logId_)) {
+        if (!pending_) {
+            common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+            logId_ = -1;
+        }
+        throw SqlError(RunMarker::FailureText());
+    }
     markerId_ = logId_;
-    RunMarker::Set(TableName, markerId_);
 }
 
 qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
@@ -86,10 +96,13 @@ MailSendLogStore::LoggedAddress MailSendLogStore::AsLogged(const MailRecipient &
     return {typed ? QString() : recipient.name, typed ? kTypedAddressCompany : recipient.company, recipient.address};
 }
 
-void MailSendLogStore::InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row)
+qint64 MailSendLogStore::InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row)
 {
-    common.ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
-                   {logId, row.name, row.address, row.company, common.CurrentUserId});
+    return common
+        .ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
+                 {logId, row.name, row.address, row.company, common.CurrentUserId})
+        .lastInsertId()
+        .toLongLong();
 }
 
 QString MailSendLogStore::Mark() const
@@ -97,23 +110,48 @@ QString MailSendLogStore::Mark() const
     return SendQueueMarks::RunMark(TableName, logId_);
 }
 
-QList<MailRecipient> MailSendLogStore::TakeLeftBehind()
+SendRunKind MailSendLogStore::RunKind()
 {
-    SendQueueMarks marks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue());
-    // A run of this computer that is no longer going on; another computer's run is left alone.
-    const auto ended = [](qint64 logId) { return RunMarker::RunEnded(TableName, logId, true); };
-    QList<qint64> ids;
-    QSet<qint64> runs;
-    QList<MailRecipient> taken;
-    for (const SendQueueMarks::MarkedRow &row : marks.LeftBehind(TableName, ended)) {
-        ids << row.id;
-        runs.insert(row.logId);
-        taken << MailRecipient{row.number, row.name, row.unit, row.id};
+    SendRunKind kind;
+    kind.logTable = TableName;
+    kind.caption = QStringLiteral("邮件");
+    kind.queue = SendQueueMarks::EmailQueue();
+    kind.runningUser = [](TCommon &common, qint64 logId) -> std::optional<QString> {
+        QSqlQuery row = common.ExecSql(QStringLiteral("select UserId from EmailSendLog where ID=? and 状态=?"), {logId, Running});
+        if (!row.next())
+            return std::nullopt;
+        return row.value(0).toString();
+    };
+    kind.writtenAhead = [](TCommon &common, qint64 logId) {
+        QSqlQuery rows = common.ExecSql(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"), {logId});
+        QStringList addresses;
+        while (rows.next())
+            addresses << rows.value(0).toString();
+        return addresses;
+    };
+    // The write-ahead took every going address out of the pending mail already.
+    kind.completeInterrupted = CompleteInterrupted;
+    return kind;
+}
+
+void MailSendLogStore::CompleteInterrupted(TCommon &common, qint64 logId)
+{
+    QSqlQuery row = common.ExecSql(
+        QStringLiteral("select 标题,(select count(*) from EmailSendLogAddr a where a.邮件编号=l.ID) from EmailSendLog l "
+                       "where ID=? and 状态=?"),
+        {logId, Running});
+    if (!row.next())
+        return;
+    const QString subject = row.value(0).toString();
+    const int recipients = row.value(1).toInt();
+    row.finish();
+    if (recipients == 0) {
+        common.ExecSql(QStringLiteral("delete from EmailSendLog where ID=?"), {logId});
+        return;
     }
-    marks.RemoveRows(ids);
-    for (qint64 logId : runs)
-        RunMarker::Clear(TableName, logId);
-    return taken;
+    common.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 标题=? where ID=?"),
+                   {Sent, subject.left(kSubjectChars - int(SendRunText::InterruptedMark.size())) + SendRunText::InterruptedMark,
+                    logId});
 }
 
 qint64 MailSendLogStore::SplitPending()
@@ -133,14 +171,25 @@ qint64 MailSendLogStore::SplitPending()
     const qint64 rest = insert.lastInsertId().toLongLong();
     common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
                     {rest, logId_, common_.CurrentUserId});
-    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and UserId=?"),
-                    {Sent, logId_, common_.CurrentUserId});
+    // The sent record has its sending time from the first hand-over, whatever fails after it.
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 发送时间=? where ID=? and UserId=?"),
+                    {Running, common_.Dialect().BindValue(QDateTime::currentDateTime()), logId_, common_.CurrentUserId});
     return rest;
+}
+
+qint64 MailSendLogStore::NewestRow()
+{
+    // Only this run adds recipients to its mail.
+    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(ID) from EmailSendLogAddr where 邮件编号=?"), {logId_});
+    return last.next() ? last.value(0).toLongLong() : 0;
 }
 
 QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
+    const bool settles = deliveryDue_;
+    if (settles)
+        WriteDelivered();
     QList<qint64> queueIds;
     for (const MailRecipient &recipient : batch)
         if (recipient.queueId != 0)
@@ -149,23 +198,29 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
         SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Claim(queueIds, Mark());
     QList<MailRecipient> going;
     QStringList addresses;
+    QStringList queued;
     for (const MailRecipient &recipient : batch) {
         if (recipient.queueId == 0 || claimed.contains(recipient.queueId)) {
             going << recipient;
             addresses << recipient.address;
+            if (recipient.queueId != 0)
+                queued << recipient.address;
         }
     }
     if (going.isEmpty()) {
         transaction.Commit();
+        if (settles)
+            DeliveryWritten();
         return going;
     }
     const bool split = pending_;
     const qint64 rest = split ? SplitPending() : restId_;
-    QSqlQuery last = common_.ExecSql(QStringLiteral("select max(ID) from EmailSendLogAddr where 邮件编号=?"), {logId_});
-    const qint64 after = last.next() ? last.value(0).toLongLong() : 0;
-    last.finish();
-    for (const MailRecipient &recipient : going)
-        InsertRow(common_, logId_, AsLogged(recipient));
+    qint64 firstRow = 0;
+    for (const MailRecipient &recipient : going) {
+        const qint64 row = InsertRow(common_, logId_, AsLogged(recipient));
+        if (firstRow == 0)
+            firstRow = row > 0 ? row : NewestRow();
+    }
     QList<LoggedAddress> movedOut;
     if (rest != -1) {
         const QString inBatch = QStringLiteral("邮件编号=? and UserId=? and Email in (%1)").arg(SqlLiteral::TextList(addresses));
@@ -178,41 +233,66 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
     }
     transaction.Commit();
     // Only now: a write that failed left everything as it was.
+    if (settles)
+        DeliveryWritten();
     if (split) {
         pending_ = false;
         contentDue_ = true;
         restId_ = rest;
     }
     split_ = split;
-    after_ = after;
+    firstRow_ = firstRow;
     aheadAddresses_ = addresses;
+    aheadQueued_ = queued;
     movedOut_ = movedOut;
     return going;
 }
 
 void MailSendLogStore::Delivered()
 {
+    // The batch is done: nothing of it goes back.
+    deliveryDue_ = true;
+    dueAddresses_ << aheadQueued_;
+    aheadQueued_.clear();
+    split_ = false;
+    movedOut_.clear();
+}
+
+void MailSendLogStore::WriteDelivered()
+{
+    if (contentDue_)
+        WriteRow(subject_, html_, attachments_);
+    SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Remove(Mark());
+}
+
+void MailSendLogStore::DeliveryWritten()
+{
+    deliveryDue_ = false;
+    contentDue_ = false;
+    dueAddresses_.clear();
+}
+
+void MailSendLogStore::Settle()
+{
+    if (!deliveryDue_)
+        return;
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
-        if (contentDue_)
-            WriteRow(subject_, html_, attachments_);
-        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Remove(Mark());
+        WriteDelivered();
         transaction.Commit();
     } catch (const SqlError &) {
         marksLeft_ = true;
         throw;
     }
-    contentDue_ = false;
-    split_ = false;
-    movedOut_.clear();
+    DeliveryWritten();
 }
 
 void MailSendLogStore::Release()
 {
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
-        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>? and UserId=?"),
-                        {logId_, after_, common_.CurrentUserId});
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>=? and UserId=?"),
+                        {logId_, firstRow_, common_.CurrentUserId});
         for (const LoggedAddress &row : movedOut_)
             InsertRow(common_, restId_, row);
         SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Release(Mark(), aheadAddresses_);
@@ -220,7 +300,7 @@ void MailSendLogStore::Release()
             common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
                             {logId_, restId_, common_.CurrentUserId});
             common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {restId_, common_.CurrentUserId});
-            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and UserId=?"),
+            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 发送时间=null where ID=? and UserId=?"),
                             {Pending, logId_, common_.CurrentUserId});
         }
         transaction.Commit();
@@ -234,6 +314,7 @@ void MailSendLogStore::Release()
         restId_ = -1;
     }
     split_ = false;
+    aheadQueued_.clear();
     movedOut_.clear();
 }
 
@@ -241,6 +322,15 @@ void MailSendLogStore::End()
 {
     if (markerId_ == -1)
         return;
+    if (!marksLeft_ && !pending_) {
+        try {
+            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
+                            {Sent, logId_, Running, common_.CurrentUserId});
+        } catch (const SqlError &) {
+            // It stays running: the recovery completes it with the recipients it holds.
+            marksLeft_ = true;
+        }
+    }
     if (marksLeft_)
         RunMarker::Release(TableName, markerId_);
     else
@@ -252,6 +342,12 @@ void MailSendLogStore::DiscardUndelivered()
     // A row whose batch may have gone (its release failed) stays.
     if (pending_ || logId_ == -1 || marksLeft_)
         return;
-    common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+    try {
+        common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
+    } catch (const SqlError &) {
+        // It stays running: the recovery removes a row that holds no recipient.
+        marksLeft_ = true;
+        return;
+    }
     logId_ = -1;
 }

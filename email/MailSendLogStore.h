@@ -1,13 +1,15 @@
 #pragma once
-// The send log of one run: EmailSendLog (1 sent, 2 pending) with its recipients in
+// The send log of one run: EmailSendLog (1 sent, 2 pending, 3 running) with its recipients in
 // EmailSendLogAddr. Every batch is written ahead before it is handed over: its queue rows are
 // marked as carried by the run and its recipients logged, so that a kill or a failed write after
 // the hand-over leaves them logged and out of reach of the next send instead of queued for
-// mailing again. A pending mail becomes the sent one with the first batch written ahead; the
+// mailing again. The run's row stands running until the run ends: a row still running after its
+// run ended is completed by the send recovery, which names the recipients written ahead. A pending mail becomes the sent one with the first batch written ahead; the
 // recipients not handed over move to a new pending mail in the same transaction, and the two go
 // back together when that batch did not go out, so a run that delivers nothing leaves the
 // pending mail as it was.
 
+#include "core/SendRecovery.h"
 #include "email/MailSendRun.h"
 
 class TCommon;
@@ -17,37 +19,49 @@ class MailSendLogStore
 public:
     static constexpr int Sent = 1;
     static constexpr int Pending = 2;
+    // A send run's row until the run ends: listed by neither window.
+    static constexpr int Running = 3;
     inline static const QString TableName = QStringLiteral("EmailSendLog");
 
     // pendingId: the pending mail being sent, -1 for a new mail.
     MailSendLogStore(TCommon &common, qint64 pendingId) : common_(common), logId_(pendingId), pending_(pendingId != -1) {}
 
-    // Queue rows of the user that mail runs which ended (killed, or their queue delete failed)
-    // left marked: they may have received the mail and are logged already. They leave the queue
-    // without being mailed again; returns them. Throws SqlError.
-    QList<MailRecipient> TakeLeftBehind();
-    // Before the first batch: a new mail's row is written as sent. Throws SqlError.
+    // The mail runs as the send recovery finishes those cut short.
+    static SendRunKind RunKind();
+    // A running row whose run ended: completed "(发送中断)" with the recipients it logged, or
+    // removed when it logged none.
+    static void CompleteInterrupted(TCommon &common, qint64 logId);
+    // Before the first batch: a new mail's row is written as running and the run's marker set.
+    // Throws SqlError; then nothing may be handed over.
     void Begin(const QString &subject, const QString &html, const QString &attachments);
     // Right before a batch is handed over, in one transaction: its queue rows are marked as
     // carried by this run (only rows no run carries may go), its recipients that go are logged
-    // and leave the pending mail's list. Returns those that go. Throws SqlError; then nothing is
-    // written and the batch must not go out.
+    // and leave the pending mail's list. The delivery before it is written in the same transaction
+    // when it is not yet. Returns those that go. Throws SqlError; then nothing is written and the
+    // batch must not go out.
     QList<MailRecipient> WriteAhead(const QList<MailRecipient> &batch);
-    // The batch written ahead was delivered: its queue rows leave the queue (the first one also
-    // writes the mail as sent). Throws SqlError; the rows then stay marked, for the next send to
-    // take out unsent.
+    // The batch written ahead was delivered (or may have been): its queue rows are to leave the
+    // queue, and the first one writes the mail's content. Written by Settle or with the next
+    // batch's write-ahead, so that a mail costs one transaction.
     void Delivered();
+    // Writes the delivery not written yet. Throws SqlError; the rows then stay marked, and the
+    // recovery takes them out unsent.
+    void Settle();
+    // The queued addresses of the delivery not written yet.
+    QStringList UnsettledAddresses() const { return dueAddresses_; }
     // The batch written ahead did not go out: its log rows go, its queue rows are free again and
     // its recipients return to the pending mail. Throws SqlError; the rows then stay marked.
     void Release();
-    // The run is over: whether rows it marked are left for the next send to take out.
+    // The run is over: its row is sent, or stays running for the recovery when rows it marked
+    // are left in the queue.
     void End();
     // Whether the pending mail being sent is still pending (no batch of it on its way or logged).
     bool IsPending() const { return pending_; }
     // After a pending mail became the sent one: the new pending mail holding the recipients not
     // handed over; -1 otherwise.
     qint64 RestId() const { return restId_; }
-    // After a run that delivered nothing: a new mail's row goes; a pending mail stays.
+    // After a run that delivered nothing, before End: a new mail's row goes (or stays running for
+    // the recovery when it cannot); a pending mail stays.
     void DiscardUndelivered();
     qint64 LogId() const { return logId_; }
 
@@ -67,8 +81,14 @@ private:
         QString address;
     };
     static LoggedAddress AsLogged(const MailRecipient &recipient);
-    static void InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row);
+    // The new row's ID; 0 when the driver does not tell it.
+    static qint64 InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row);
+    // The ID of the run's newest recipient row, for drivers that do not tell a new row's ID.
+    qint64 NewestRow();
     void WriteRow(const QString &subject, const QString &html, const QString &attachments);
+    // The delivery's writes, inside a transaction; then what they wrote is no longer due.
+    void WriteDelivered();
+    void DeliveryWritten();
     // Inside the write-ahead: the pending mail becomes the sent one and its recipients move to a
     // new pending mail; returns its ID.
     qint64 SplitPending();
@@ -83,13 +103,17 @@ private:
     // The log row whose run marker this run set; -1 before Begin.
     qint64 markerId_ = -1;
     qint64 restId_ = -1;
-    // The batch written ahead: the log's last recipient row before it, its addresses, the rows
-    // it took from the new pending mail, and whether it split the pending mail.
-    qint64 after_ = 0;
+    // The batch written ahead: its first recipient row in the log, its addresses and queued
+    // addresses, the rows it took from the new pending mail, and whether it split the pending mail.
+    qint64 firstRow_ = 0;
     QStringList aheadAddresses_;
+    QStringList aheadQueued_;
     QList<LoggedAddress> movedOut_;
     bool split_ = false;
     // The sent row of a pending mail still holds the pending text until its first delivery.
     bool contentDue_ = false;
+    // A delivery whose queue rows have not left yet, and their addresses.
+    bool deliveryDue_ = false;
+    QStringList dueAddresses_;
     bool marksLeft_ = false;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kMailboxGivenUp = -10;
+constexpr int kUnanswered = -4;
 // A mailbox that failed this often in the run is not tried again, whatever its sender says.
 constexpr int kRunFailuresPerMailbox = 3;
 
@@ -102,7 +103,16 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         ++k;
         if (code != 0) {
             result.failureHappened = true;
-            if (hooks.NotDelivered && !hooks.NotDelivered(batches.at(j))) {
+            const bool unanswered = code == kUnanswered;
+            if (unanswered) {
+                // It may have gone: on to the next batch, this one is never sent again.
+                result.unanswered << batches.at(j);
+                ++j;
+                if (hooks.Unanswered && !hooks.Unanswered(batches.at(j - 1))) {
+                    result.stopped = true;
+                    break;
+                }
+            } else if (hooks.NotDelivered && !hooks.NotDelivered(batches.at(j))) {
                 result.stopped = true;
                 break;
             }
@@ -115,7 +125,7 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
             }
             if (code == kMailboxGivenUp || ++failures[index] >= kRunFailuresPerMailbox)
                 givenUp.insert(index);
-            if (givenUp.size() == mailboxes) {
+            if (givenUp.size() == mailboxes && j < batchCount) {
                 result.allGivenUp = true;
                 break;
             }

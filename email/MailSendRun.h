@@ -29,7 +29,8 @@ class BatchSender
 {
 public:
     virtual ~BatchSender() = default;
-    // 0 delivered, else a failure; -10 the mailbox is given up.
+    // 0 delivered, else a failure; -4 the whole message went and its answer was lost (it may have
+    // been taken: the batch is not tried again), -10 the mailbox is given up.
     virtual int Send(const QStringList &addresses, const QStringList &names) = 0;
     // Send in steps, so that the run goes on with its own work while a batch is on its way:
     // Prepare takes the run's message as it stands for the batch (also while an earlier batch is
@@ -79,6 +80,10 @@ public:
         // After a batch was delivered, in the order of the batches, before the next one is handed
         // over: log it and take it off the lists. False (the log could not hold it) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> Delivered;
+        // A batch whose whole message went to the server without an answer: it may have been
+        // taken, so it is never sent again; it stays logged and leaves the lists as a delivered
+        // one does. False (that could not be written) stops the run.
+        std::function<bool(const QList<MailRecipient> &recipients)> Unanswered;
         // The current sender's abort, for the cancel button while it sends.
         std::function<void(BatchSender *sender)> SenderStarted;
         // Whether the user cancelled.
@@ -97,6 +102,8 @@ public:
         // One per mailbox that failed: "邮箱[address]\r\n" + its last reason.
         QStringList notices;
         int batchesDelivered = 0;
+        // The recipients of unanswered batches, who may have received the mail.
+        QList<MailRecipient> unanswered;
     };
 
     static int BatchCount(int recipients, int maxCount);

@@ -71,6 +71,12 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
     // A cancel that comes after the server took the message does not unsend it.
     if (code == CURLE_OK || connection_->UploadTaken())
         return {};
+    // Every byte of the message went out and no refusal came back: the server may hold it, and
+    // sending it again could mail the recipients twice.
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    if (!message.isEmpty() && uploaded >= curl_off_t(message.size()) && !connection_->Refused())
+        return {SmtpOutcome::Stage::Unanswered, connection_->FailureText(code), {}};
     // libcurl closes a connection whose transaction failed; the next message opens a new one.
     return {connection_->StageReached() ? SmtpOutcome::Stage::Transaction : SmtpOutcome::Stage::Connecting,
             connection_->FailureText(code), connection_->Question(code)};

@@ -26,7 +26,9 @@ struct SmtpServer
 
 struct SmtpOutcome
 {
-    enum class Stage { Delivered, Connecting, Transaction };
+    // Unanswered: the whole message went to the server and its answer was lost (the connection
+    // broke or the server kept silent): it may have taken the message.
+    enum class Stage { Delivered, Connecting, Transaction, Unanswered };
     // Where the attempt ended: delivered, or the stage that failed.
     Stage stage = Stage::Delivered;
     // The reason of a failure: the server's reply when it refused, else the network's.

@@ -6,7 +6,9 @@ saved in the folder as N.eml, with N.json holding the envelope, whether the clie
 the client's port (one per connection).
 Recipients whose address starts with "reject" are refused with 550; a message to one whose address
 starts with "slow" is saved at once but answered only after 1.5 seconds, one to an address that
-starts with "hold" only after 60 seconds (a client killed while it waits). The server offers AUTH
+starts with "hold" only after 60 seconds (a client killed while it waits); one to an address that
+starts with "swallow" is saved and its answer lost: the connection is cut after the end of the
+data, before the server says it took the message. The server offers AUTH
 and accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
 import argparse
@@ -40,7 +42,9 @@ class Saver:
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "authenticated": bool(session.authenticated), "port": session.peer[1]}, f)
-        if any(address.lower().startswith("hold") for address in envelope.rcpt_tos):
+        if any(address.lower().startswith("swallow") for address in envelope.rcpt_tos):
+            server.transport.abort()
+        elif any(address.lower().startswith("hold") for address in envelope.rcpt_tos):
             await asyncio.sleep(60)
         elif any(address.lower().startswith("slow") for address in envelope.rcpt_tos):
             await asyncio.sleep(1.5)

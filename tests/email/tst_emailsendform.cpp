@@ -4,6 +4,8 @@
 #include "core/ProgressForm.h"
 #include "core/ProtectedValue.h"
 #include "core/RunMarker.h"
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "email/EmailSendLogForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -192,31 +194,79 @@ private slots:
     }
 
     // A queued address an earlier run left on its way (the program ended before its delivery
-    // was written) is taken out unsent, and the box after the send names it.
+    // was written) is named before the send, also when nothing else is listed, and not mailed.
+    void addressLeftOnItsWayIsNamedAndNotMailed_data()
+    {
+        QTest::addColumn<bool>("othersListed");
+        QTest::newRow("with another address") << true;
+        QTest::newRow("alone") << false;
+    }
     void addressLeftOnItsWayIsNamedAndNotMailed()
+    {
+        QFETCH(bool, othersListed);
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server);
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (1, '上次', 'bob')"));
+        const qint64 earlier = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
+        if (othersListed)
+            Queue(QStringLiteral("李四"), QStringLiteral("l@example.cn"));
+        db->Run(QStringLiteral("update EmailSendQueue set InFlight=? where Email='z@example.cn'"),
+                {QStringLiteral("EmailSendLog:%1").arg(earlier)});
+        // The earlier run was this computer's, and it is over.
+        QVERIFY(RunMarker::Set(MailSendLogStore::TableName, earlier));
+        RunMarker::Release(MailSendLogStore::TableName, earlier);
+        TEmailSendForm form(nullptr, *db->common);
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        QStringList messages;
+        MessageCollector collector(&messages);
+        QString named;
+        OnModal([&named](QWidget *modal) {
+            if (auto *notice = qobject_cast<SendNumbersDialog *>(modal)) {
+                named = notice->NumbersText();
+                notice->accept();
+            }
+        });
+        form.Button1->click();
+        QVERIFY2(named.contains(QStringLiteral("z@example.cn")), qPrintable(named));
+        QCOMPARE(server.Received(), othersListed ? 1 : 0);
+        if (othersListed) {
+            QCOMPARE(server.Envelope(1).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("l@example.cn")}));
+            QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功")}));
+        } else {
+            QCOMPARE(messages, QStringList({TEmailSendForm::EmptyListText}));
+        }
+        QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
+    }
+
+    // A row a run carries (here another computer's, still going) is not the composer's to list
+    // or send, nor does opening the composer or sending take it away.
+    void rowsInFlightAreNotListed()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
         QVERIFY(server.IsRunning());
         Mailbox(server);
-        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (1, '上次', 'bob')"));
-        const qint64 earlier = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (3, '另一台电脑', 'bob')"));
+        const qint64 running = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
         Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
         Queue(QStringLiteral("李四"), QStringLiteral("l@example.cn"));
         db->Run(QStringLiteral("update EmailSendQueue set InFlight=? where Email='z@example.cn'"),
-                {QStringLiteral("EmailSendLog:%1").arg(earlier)});
-        // The earlier run was this computer's, and it is over.
-        RunMarker::Set(MailSendLogStore::TableName, earlier);
-        RunMarker::Release(MailSendLogStore::TableName, earlier);
+                {QStringLiteral("EmailSendLog:%1").arg(running)});
         TEmailSendForm form(nullptr, *db->common);
+        QCOMPARE(form.DBGridEh1->model()->rowCount(), 1);
+        QCOMPARE(form.DBGridEh1->model()->data(form.DBGridEh1->model()->index(0, 2)).toString(), QStringLiteral("l@example.cn"));
+        QCOMPARE(form.TotalLabel->text(), QStringLiteral("共1条"));
         form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
         QStringList messages;
         MessageCollector collector(&messages);
         form.Button1->click();
         QCOMPARE(server.Received(), 1);
         QCOMPARE(server.Envelope(1).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("l@example.cn")}));
-        QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功\r\n")
-                                        + MailSendJob::MayHaveGoneText({QStringLiteral("z@example.cn")})}));
-        QCOMPARE(form.TotalLabel->text(), QStringLiteral("共0条"));
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendQueue")), QStringList({QStringLiteral("z@example.cn")}));
     }
 
     // The open mail log window shows what a send or a save wrote.

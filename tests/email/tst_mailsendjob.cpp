@@ -1,12 +1,15 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
 #include "core/RunMarker.h"
+#include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
 #include "MimeReadBack.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -375,7 +378,8 @@ private slots:
 
     // A full disk once the first address was handed over: its queue delete fails, and the log
     // would not take the next address either. The run stops and names the address that stays in
-    // the list; the next send takes it out unsent, names it, and mails only the others.
+    // the list; the recovery takes it out unsent and names it, and the next send mails only the
+    // others.
     void fullDiskNeverMailsAnAddressTwice()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -395,13 +399,22 @@ private slots:
         QVERIFY(MailSendJob::LogFailureMessage(full).contains(QStringLiteral("r1@example.cn")));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
 
-        // Space again; the composer lists every queued row.
+        // Space again; the recovery before the next send names r1, and the run gets the list as
+        // it stood (the user does not want r1 mailed again).
         db->Run(QStringLiteral("drop trigger FullDiskLog"));
         db->Run(QStringLiteral("drop trigger FullDiskQueue"));
-        const MailSendJob::Outcome next =
-            MailSendJob(*db->common).Run(Input(queued), settings, {LoopbackMailbox(server)}, {}, {});
-        QCOMPARE(next.mayHaveGone, QStringList({QStringLiteral("r1@example.cn")}));
-        QVERIFY(MailSendJob::MayHaveGoneText(next.mayHaveGone).contains(QStringLiteral("r1@example.cn")));
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        QCOMPARE(SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob")), 1);
+        const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db->common, QStringLiteral("bob"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().mayHaveGone, QStringList({QStringLiteral("r1@example.cn")}));
+        QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog where ID=%1").arg(full.logId)),
+                 QStringList({QStringLiteral("报价 <%姓名%>(发送中断)")}));
+        MailSendJob::Input again = Input(queued);
+        again.askSendHeld = [](const QStringList &) { return false; };
+        const MailSendJob::Outcome next = MailSendJob(*db->common).Run(again, settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(next.heldLeftOut, QStringList({QStringLiteral("r1@example.cn")}));
+        QVERIFY(MailSendJob::EndAddresses(next).contains(QStringLiteral("r1@example.cn")));
         QVERIFY(next.success);
         QCOMPARE(server.Received(), 3);
         QCOMPARE(server.Envelope(2).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r2@example.cn")}));
@@ -412,18 +425,24 @@ private slots:
                               QStringLiteral("%1|r3@example.cn").arg(next.logId)}));
     }
 
-    // Every queued address was left on its way by a run that ended: none is mailed, nothing is
-    // logged anew, and the run says it ended, not that it failed.
+    // Every queued address was left on its way by a run that ended: the recovery names them, the
+    // next send of the same list mails none, logs nothing anew, and says it ended, not that it
+    // failed.
     void onlyAddressesLeftOnTheirWayEndTheRun()
     {
         const QList<MailRecipient> queued = QueueRecipients(2);
         db->Run(QStringLiteral("update EmailSendQueue set InFlight='EmailSendLog:77'"));
-        RunMarker::Set(MailSendLogStore::TableName, 77);
+        QVERIFY(RunMarker::Set(MailSendLogStore::TableName, 77));
         RunMarker::Release(MailSendLogStore::TableName, 77);
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob"));
+        const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db->common, QStringLiteral("bob"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().mayHaveGone, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
         const MailSendJob::Outcome outcome =
             MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
         QVERIFY(attempts.isEmpty());
-        QCOMPARE(outcome.mayHaveGone, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
+        QCOMPARE(outcome.heldLeftOut, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
         QCOMPARE(outcome.status, MailSendJob::EndedText);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
         QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);
@@ -451,6 +470,58 @@ private slots:
         QCOMPARE(Count(QStringLiteral("EmailSendLogAddr")), 3);
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue where InFlight is null")),
                  QStringList({QStringLiteral("3")}));
+    }
+
+    // A run whose marker cannot be written (a file where its folder goes) hands nothing over:
+    // killed, it could not be told from a run still going on.
+    void unwritableRunMarkerMakesNoCall()
+    {
+        const QList<MailRecipient> queued = QueueRecipients(2);
+        const QString blocker = db->home.filePath(QStringLiteral("running"));
+        QDir(blocker).removeRecursively();
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        bool thrown = false;
+        try {
+            MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
+        } catch (const SqlError &error) {
+            thrown = true;
+            QCOMPARE(error.Text(), RunMarker::FailureText());
+        }
+        QVERIFY(thrown);
+        QVERIFY(attempts.isEmpty());
+        QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue where InFlight is null")),
+                 QStringList({QStringLiteral("2")}));
+    }
+
+    // A pending mail whose first batch went out but whose queue rows cannot leave (a full disk):
+    // its sent record keeps the time it was sent.
+    void sentRecordKeepsItsTimeWhenItsWritesFail()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        MailSendJob::Input input = Input(QueueRecipients(2));
+        input.logId = MailSendLogStore::SavePending(*db->common, -1, QStringLiteral("待发"), input.composition.html, {},
+                                                    input.recipients);
+        db->Run(QStringLiteral("create trigger FullDiskQueue before delete on EmailSendQueue "
+                               "begin select raise(abort, '磁盘已满'); end"));
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::Outcome outcome = MailSendJob(*db->common).Run(input, settings, {LoopbackMailbox(server)}, {}, {});
+        QCOMPARE(server.Received(), 1);
+        QVERIFY2(outcome.logError.contains(QStringLiteral("磁盘已满")), qPrintable(outcome.logError));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLog where ID=%1 and 发送时间 is not null").arg(input.logId)),
+                 QStringList({QStringLiteral("1")}));
+        // The recovery completes it with the address that went, and its time stays.
+        db->Run(QStringLiteral("drop trigger FullDiskQueue"));
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        QCOMPARE(SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob")), 1);
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1 and 发送时间 is not null").arg(input.logId)),
+                 QStringList({QStringLiteral("1")}));
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1").arg(input.logId)),
+                 QStringList({QStringLiteral("r1@example.cn")}));
     }
 
     void twoLoopbackServersShareTheRun()

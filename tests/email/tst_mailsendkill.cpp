@@ -1,35 +1,49 @@
 // A mail run whose program is killed after the SMTP server took a batch: a second process sends
 // through a loopback server that saves the message and holds its answer, and is killed (SIGKILL)
-// while it waits for that answer, before anything after the hand-over is written. The next send
-// never mails that batch again: a queued address is taken out of the list as may-have-gone, and
-// a pending mail no longer lists it.
+// while it waits for that answer, before anything after the hand-over is written. The next
+// program logs in: it names the address that may have received the mail, completes the killed
+// run's record, and its next send never mails that address again unasked, whether it is still
+// queued, pending, or listed again.
+#include "core/RecipientQueue.h"
+#include "core/SendNoticeWindow.h"
+#include "email/EmailSendForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
 #include "tests/core/EmbeddedCommon.h"
+#include "tests/core/ModalTestHelper.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+
+#include <cstdio>
 
 namespace {
 
 const char KillFolderVariable[] = "PELMARK_TEST_MAIL_KILL_FOLDER";
 const char KillPortVariable[] = "PELMARK_TEST_MAIL_KILL_PORT";
 const char KillPendingVariable[] = "PELMARK_TEST_MAIL_KILL_PENDING";
+const char KillPacedVariable[] = "PELMARK_TEST_MAIL_KILL_PACED";
+const char KillDeliveredLine[] = "delivered";
 
-// The first address makes the server hold its answer until the sender is killed.
-const QStringList KillRunAddresses{QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
-                            QStringLiteral("r3@example.cn")};
+// Killed in the answer's wait, the first address makes the server hold its answer; killed in
+// the mailbox's pause between messages, it is answered at once.
+QStringList KillRunAddresses(bool paced)
+{
+    return {paced ? QStringLiteral("p1@example.cn") : QStringLiteral("hold1@example.cn"), QStringLiteral("r2@example.cn"),
+            QStringLiteral("r3@example.cn")};
+}
 
+// The queue as the composer lists it.
 QList<MailRecipient> KillRunQueue(TCommon &common)
 {
     QList<MailRecipient> recipients;
-    QSqlQuery rows = common.ExecSql(
-        QStringLiteral("select ID, Email, 姓名, 单位 from EmailSendQueue where UserId=? order by ID"), {common.CurrentUserId});
+    QSqlQuery rows = common.ExecSql(RecipientQueue::SelectSql(RecipientQueueKind::Email, common.CurrentUserId)
+                                    + QStringLiteral(" order by ID"));
     while (rows.next())
-        recipients << MailRecipient{rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString(),
-                                    rows.value(0).toLongLong()};
+        recipients << MailRecipient{rows.value(QStringLiteral("Email")).toString(), rows.value(QStringLiteral("姓名")).toString(),
+                                    rows.value(QStringLiteral("单位")).toString(), rows.value(QStringLiteral("ID")).toLongLong()};
     return recipients;
 }
 
@@ -63,10 +77,11 @@ MailboxRow KillRunMailbox(int port)
     return row;
 }
 
-MailSettingsRow KillRunSettings()
+MailSettingsRow KillRunSettings(bool paced)
 {
     MailSettingsRow settings;
     settings.sendMaxCount = 1;
+    settings.sendInterval = paced ? 60 : 0;
     return settings;
 }
 
@@ -85,24 +100,29 @@ private slots:
 void TestMailSendKill::takenBatchIsNeverMailedTwice_data()
 {
     QTest::addColumn<bool>("pending");
-    QTest::newRow("queued addresses of a new mail") << false;
-    QTest::newRow("a pending mail") << true;
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("queued addresses of a new mail, in the answer's wait") << false << false;
+    QTest::newRow("a pending mail, in the answer's wait") << true << false;
+    QTest::newRow("queued addresses of a new mail, in the pause") << false << true;
+    QTest::newRow("a pending mail, in the pause") << true << true;
 }
 
 void TestMailSendKill::takenBatchIsNeverMailedTwice()
 {
     QFETCH(bool, pending);
+    QFETCH(bool, paced);
+    const QStringList addresses = KillRunAddresses(paced);
     LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
     QVERIFY(server.IsRunning());
     EmbeddedCommon db;
     qint64 pendingId = -1;
     if (pending) {
         QList<MailRecipient> typed;
-        for (const QString &address : KillRunAddresses)
+        for (const QString &address : addresses)
             typed << MailRecipient{address, QString(), QStringLiteral("新Email地址"), 0};
         pendingId = MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, typed);
     } else {
-        for (const QString &address : KillRunAddresses)
+        for (const QString &address : addresses)
             db.Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId, 发送) values ('客户', ?, '公司', 'bob', 1)"),
                    {address});
     }
@@ -112,19 +132,47 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     environment.insert(QString::fromLatin1(KillFolderVariable), db.home.path());
     environment.insert(QString::fromLatin1(KillPortVariable), QString::number(server.port));
     environment.insert(QString::fromLatin1(KillPendingVariable), QString::number(pendingId));
+    environment.insert(QString::fromLatin1(KillPacedVariable), paced ? QStringLiteral("1") : QStringLiteral("0"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {QStringLiteral("tst_mailsendkill"), QStringLiteral("killedChild")});
     QVERIFY(child.waitForStarted());
-    // The server has the first message and holds its answer: the sender waits for it.
+    // The server has the first message and holds its answer: the sender waits for it. Or it
+    // answered, the delivery is written, and the mailbox waits before the next message.
     QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 30000);
+    if (paced) {
+        // What came while the server was watched is read first.
+        QByteArray output = child.readAllStandardOutput();
+        while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(30000))
+            output += child.readAllStandardOutput();
+        QVERIFY2(output.contains(KillDeliveredLine), output.constData());
+    }
     child.kill();
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-    // The next send of the same user: the queue as the composer lists it, or the pending mail
-    // the user reopens.
+    // The next program logs in the way the program does: the killed run is finished and told.
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态=3")), QStringList({QStringLiteral("1")}));
+    RegisterEmailComposer();
+    QString named;
+    OnModal([&named](QWidget *modal) {
+        if (auto *notice = qobject_cast<SendNumbersDialog *>(modal)) {
+            named = notice->NumbersText();
+            notice->accept();
+        }
+    });
+    SendNotices::AtLogIn(*db.common, nullptr);
+    // The heading, then exactly the address written ahead.
+    QCOMPARE(named.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1), QStringList({addresses.first()}));
+    QVERIFY(SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob")).isEmpty());
+    const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
+    if (pending)
+        QCOMPARE(killedRun.toLongLong(), pendingId);
+    QCOMPARE(db.Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog where ID=") + killedRun),
+             QStringList({QStringLiteral("通知(发送中断)|1")}));
+
+    // Its next send: the queue as the composer lists it, or the pending mail the user reopens.
     MailSendJob::Input input;
     if (pending) {
         const QStringList rows = db.Column(QStringLiteral("select ID from EmailSendLog where 状态=2"));
@@ -132,26 +180,35 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
         const qint64 rest = rows.first().toLongLong();
         input = KillRunInput(KillRunPending(*db.common, rest), rest);
     } else {
-        QCOMPARE(KillRunQueue(*db.common).size(), 3);
         input = KillRunInput(KillRunQueue(*db.common), -1);
     }
+    QCOMPARE(input.recipients.size(), 2);
     const MailSendJob::Outcome outcome =
-        MailSendJob(*db.common).Run(input, KillRunSettings(), {KillRunMailbox(server.port)}, {}, {});
+        MailSendJob(*db.common).Run(input, KillRunSettings(false), {KillRunMailbox(server.port)}, {}, {});
+    QVERIFY(outcome.success);
     QCOMPARE(server.Received(), 3);
     for (int n = 2; n <= 3; ++n)
-        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({KillRunAddresses[n - 1]}));
-    QCOMPARE(outcome.mayHaveGone, pending ? QStringList() : QStringList({KillRunAddresses.first()}));
+        QCOMPARE(server.Envelope(n).value(QStringLiteral("to")).toArray(), QJsonArray({addresses[n - 1]}));
+    // Nothing is left marked, running or pending, and every address is logged once.
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
-    // The killed run's record holds the address that may have received the mail; nothing is
-    // pending any more, and every address is logged once.
-    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态=2")), QStringList({QStringLiteral("0")}));
-    const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
-    if (pending)
-        QCOMPARE(killedRun.toLongLong(), pendingId);
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态<>1")), QStringList({QStringLiteral("0")}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=") + killedRun),
-             QStringList({KillRunAddresses.first()}));
+             QStringList({addresses.first()}));
     QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by Email")),
-             QStringList({KillRunAddresses[0], KillRunAddresses[1], KillRunAddresses[2]}));
+             QStringList({addresses[0], addresses[1], addresses[2]}));
+
+    // The same address listed again goes only on the user's word.
+    MailSendJob::Input again = KillRunInput({MailRecipient{addresses.first(), QString(), QStringLiteral("新Email地址"), 0}}, -1);
+    QStringList asked;
+    again.askSendHeld = [&asked](const QStringList &held) {
+        asked = held;
+        return false;
+    };
+    const MailSendJob::Outcome declined =
+        MailSendJob(*db.common).Run(again, KillRunSettings(false), {KillRunMailbox(server.port)}, {}, {});
+    QCOMPARE(asked, QStringList({addresses.first()}));
+    QCOMPARE(declined.heldLeftOut, asked);
+    QCOMPARE(server.Received(), 3);
 }
 
 void TestMailSendKill::killedChild()
@@ -164,9 +221,16 @@ void TestMailSendKill::killedChild()
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     const qint64 pendingId = qgetenv(KillPendingVariable).toLongLong();
+    const bool paced = qgetenv(KillPacedVariable) == "1";
     const MailSendJob::Input input =
         KillRunInput(pendingId == -1 ? KillRunQueue(common) : KillRunPending(common, pendingId), pendingId);
-    MailSendJob(common).Run(input, KillRunSettings(), {KillRunMailbox(qgetenv(KillPortVariable).toInt())}, {}, {});
+    MailSendRun::Hooks hooks;
+    hooks.Delivered = [](const QList<MailRecipient> &) {
+        std::printf("%s\n", KillDeliveredLine);
+        std::fflush(stdout);
+        return true;
+    };
+    MailSendJob(common).Run(input, KillRunSettings(paced), {KillRunMailbox(qgetenv(KillPortVariable).toInt())}, hooks, {});
     QFAIL("the run was not killed");
 }
 

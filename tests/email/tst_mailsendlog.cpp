@@ -31,7 +31,7 @@ private slots:
     void cleanup() { db.reset(); }
 
     // A batch is logged and its queue rows marked before it is handed over; they leave the
-    // queue once it was delivered.
+    // queue once it was delivered. The row stands running until the run ends.
     void deliveredBatchIsLoggedAndLeavesTheQueue()
     {
         db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, 单位, UserId) values ('张三', 'z@example.cn', '甲公司', 'bob')"));
@@ -43,7 +43,7 @@ private slots:
             MailRecipient{QStringLiteral("typed@example.cn"), QString(), QString(), 0}};
         QCOMPARE(store.WriteAhead(batch).size(), 2);
         QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")),
-                 QStringList({QStringLiteral("<%姓名%>您好|1")}));
+                 QStringList({QStringLiteral("<%姓名%>您好|3")}));
         QCOMPARE(db->Column(QStringLiteral("select coalesce(姓名,'') || '|' || Email || '|' || 单位 from EmailSendLogAddr order by ID")),
                  QStringList({QStringLiteral("张三|z@example.cn|甲公司"), QStringLiteral("|typed@example.cn|新Email地址")}));
         QCOMPARE(db->Column(QStringLiteral("select InFlight from EmailSendQueue")),
@@ -53,7 +53,11 @@ private slots:
         other.Begin(QStringLiteral("s"), QStringLiteral("h"), QString());
         QVERIFY(other.WriteAhead(batch.mid(0, 1)).isEmpty());
         store.Delivered();
+        store.Settle();
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
+        store.End();
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1").arg(store.LogId())),
+                 QStringList({QStringLiteral("1")}));
     }
 
     void newMailWithoutDeliveryLeavesNoRow()
@@ -75,9 +79,9 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({QStringLiteral("saved@example.cn")}));
     }
 
-    // The first batch on its way makes a pending mail the sent one (its text written with the
-    // delivery), and its other recipients a new pending mail; a batch that did not go out puts
-    // everything back as it was.
+    // The first batch on its way makes a pending mail the sent one, running until the run ends
+    // (its text written with the delivery, its sending time at once), and its other recipients a
+    // new pending mail; a batch that did not go out puts everything back as it was.
     void pendingMailBecomesSentWithItsFirstBatch_data()
     {
         QTest::addColumn<bool>("delivered");
@@ -96,19 +100,23 @@ private slots:
         const qint64 rest = store.RestId();
         // As a kill would leave it: the pending mail no longer lists the address on its way.
         QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog order by ID")),
-                 QStringList({QStringLiteral("%1|待发|1").arg(id), QStringLiteral("%1|待发|2").arg(rest)}));
+                 QStringList({QStringLiteral("%1|待发|3").arg(id), QStringLiteral("%1|待发|2").arg(rest)}));
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLog where ID=%1 and 发送时间 is not null").arg(id)),
+                 QStringList({QStringLiteral("1")}));
         QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by 邮件编号")),
                  QStringList({QStringLiteral("%1|typed@example.cn").arg(id), QStringLiteral("%1|saved@example.cn").arg(rest)}));
         if (delivered) {
             store.Delivered();
+            store.Settle();
+            store.End();
             QCOMPARE(store.LogId(), id);
             QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog order by ID")),
                      QStringList({QStringLiteral("%1|新标题|1").arg(id), QStringLiteral("%1|待发|2").arg(rest)}));
         } else {
             store.Release();
             QVERIFY(store.IsPending());
-            QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 from EmailSendLog")),
-                     QStringList({QStringLiteral("%1|待发|2").arg(id)}));
+            QCOMPARE(db->Column(QStringLiteral("select ID || '|' || 标题 || '|' || 状态 || '|' || coalesce(发送时间, '') from EmailSendLog")),
+                     QStringList({QStringLiteral("%1|待发|2|").arg(id)}));
             QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by Email")),
                      QStringList({QStringLiteral("%1|saved@example.cn").arg(id), QStringLiteral("%1|typed@example.cn").arg(id)}));
         }
