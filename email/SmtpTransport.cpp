@@ -1,6 +1,7 @@
 #include "email/SmtpTransport.h"
 
 #include "core/NumberCheck.h"
+#include "email/CurlSessionFailure.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
 
     CURL *curl = connection_->Prepare(endpoint, QByteArray(), abort);
     if (!curl)
-        return {SmtpOutcome::Stage::Connecting, QStringLiteral("libcurl could not start a transfer"), {}};
+        return {SmtpOutcome::Stage::Connecting, CurlSession::NotStartedReason(), {}};
     const QByteArray sender = Angled(from);
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, sender.constData());
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipientList(nullptr, curl_slist_free_all);

@@ -3,6 +3,7 @@
 #include "core/IniFileRM.h"
 #include "core/Stringex.h"
 #include "email/CurlSession.h"
+#include "email/CurlSessionFailure.h"
 #include "email/WorkerRun.h"
 
 #include <QUrl>
@@ -29,7 +30,7 @@ UploadAttempt UploadNow(const FtpEndpoint &endpoint, const QString &name, const 
                                        endpoint.password.toUtf8(), endpoint.trust},
                                       QUrl::toPercentEncoding(name), neverAborted);
     if (!handle)
-        return {QStringLiteral("libcurl could not start a transfer"), {}};
+        return {CurlSession::NotStartedReason(), {}};
     CurlSession::UploadBuffer source{bytes};
     CurlSession::AttachUpload(handle, source);
     const CURLcode code = connection.Perform();
