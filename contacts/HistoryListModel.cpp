@@ -104,8 +104,9 @@ QString HistoryCellText(HistoryTab tab, const QString &field, const QVariant &va
 }
 
 HistoryListModel::HistoryListModel(HistoryTab tab, QObject *parent)
-    : QAbstractProxyModel(parent), tab_(tab), columns_(HistoryColumnsOf(tab))
+    : ColumnPickModel(parent), tab_(tab), columns_(HistoryColumnsOf(tab))
 {
+    MapColumns();
 }
 
 void HistoryListModel::setSourceModel(QAbstractItemModel *source)
@@ -113,7 +114,7 @@ void HistoryListModel::setSourceModel(QAbstractItemModel *source)
     beginResetModel();
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
-    QAbstractProxyModel::setSourceModel(source);
+    ColumnPickModel::setSourceModel(source);
     if (source) {
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &HistoryListModel::beginResetModel);
         connect(source, &QAbstractItemModel::modelReset, this, [this] {
@@ -129,50 +130,20 @@ void HistoryListModel::setSourceModel(QAbstractItemModel *source)
 
 void HistoryListModel::MapColumns()
 {
-    sourceColumns_.clear();
+    // -1 for a field the source lacks: its cells stay empty.
     const auto *sql = qobject_cast<const QSqlQueryModel *>(sourceModel());
     const QSqlRecord record = sql ? sql->record() : QSqlRecord();
+    QVector<int> sourceColumns;
     for (const HistoryColumn &column : columns_)
-        sourceColumns_.append(record.indexOf(column.field));
+        sourceColumns.append(record.indexOf(column.field));
+    SetSourceColumns(std::move(sourceColumns));
 }
 
-QModelIndex HistoryListModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return {};
-    return createIndex(row, column);
-}
 
-QModelIndex HistoryListModel::parent(const QModelIndex &) const
-{
-    return {};
-}
 
-int HistoryListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->rowCount();
-}
 
-int HistoryListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns_.size());
-}
 
-QModelIndex HistoryListModel::mapToSource(const QModelIndex &proxyIndex) const
-{
-    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.column() >= sourceColumns_.size())
-        return {};
-    const int sourceColumn = sourceColumns_.at(proxyIndex.column());
-    return sourceColumn < 0 ? QModelIndex() : sourceModel()->index(proxyIndex.row(), sourceColumn);
-}
 
-QModelIndex HistoryListModel::mapFromSource(const QModelIndex &sourceIndex) const
-{
-    if (!sourceIndex.isValid())
-        return {};
-    const int column = int(sourceColumns_.indexOf(sourceIndex.column()));
-    return column < 0 ? QModelIndex() : index(sourceIndex.row(), column);
-}
 
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 {
@@ -190,7 +161,7 @@ QVariant HistoryListModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
         return columns_.at(section).title;
-    return QAbstractProxyModel::headerData(section, orientation, role);
+    return ColumnPickModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags HistoryListModel::flags(const QModelIndex &index) const

@@ -5,7 +5,8 @@
 
 #include "contacts/HistoryConditions.h"
 
-#include <QAbstractProxyModel>
+#include "core/ColumnPickModel.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,7 +22,7 @@ QList<HistoryColumn> HistoryColumnsOf(HistoryTab tab);
 // The text a cell of the field shows for the stored value.
 QString HistoryCellText(HistoryTab tab, const QString &field, const QVariant &value);
 
-class HistoryListModel : public QAbstractProxyModel
+class HistoryListModel : public ColumnPickModel
 {
     Q_OBJECT
 public:
@@ -30,12 +31,6 @@ public:
     void setSourceModel(QAbstractItemModel *source) override;
     const QList<HistoryColumn> &Columns() const { return columns_; }
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
-    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -45,5 +40,4 @@ private:
 
     HistoryTab tab_;
     QList<HistoryColumn> columns_;
-    QList<int> sourceColumns_; // -1 for a field the source lacks
 };

@@ -10,7 +10,7 @@
 #include <QTableView>
 
 CallLogColumnsModel::CallLogColumnsModel(QList<GridColumn> columns, QObject *parent)
-    : QAbstractProxyModel(parent), columns_(std::move(columns))
+    : ColumnPickModel(parent), columns_(std::move(columns))
 {
 }
 
@@ -19,7 +19,7 @@ void CallLogColumnsModel::setSourceModel(QAbstractItemModel *source)
     beginResetModel();
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
-    QAbstractProxyModel::setSourceModel(source);
+    ColumnPickModel::setSourceModel(source);
     MapColumns();
     endResetModel();
     if (!source)
@@ -68,15 +68,16 @@ int CallLogColumnsModel::SourceColumnOf(const QString &field) const
 
 void CallLogColumnsModel::MapColumns()
 {
-    sourceColumns_.clear();
+    QVector<int> sourceColumns;
     listed_.clear();
     for (int listed = 0; listed < columns_.size(); ++listed) {
         const int source = SourceColumnOf(columns_.at(listed).field);
         if (source < 0)
             continue;
-        sourceColumns_ << source;
+        sourceColumns << source;
         listed_ << listed;
     }
+    SetSourceColumns(std::move(sourceColumns));
 }
 
 const GridColumn *CallLogColumnsModel::ListedColumn(int column) const
@@ -94,7 +95,7 @@ int CallLogColumnsModel::ColumnOf(const QString &field) const
 
 QString CallLogColumnsModel::FieldOf(int column) const
 {
-    return column >= 0 && column < sourceColumns_.size() ? SourceField(sourceColumns_.at(column)) : QString();
+    return column >= 0 && column < SourceColumns().size() ? SourceField(SourceColumns().at(column)) : QString();
 }
 
 int CallLogColumnsModel::SourceRow(const QModelIndex &index) const
@@ -102,40 +103,11 @@ int CallLogColumnsModel::SourceRow(const QModelIndex &index) const
     return index.isValid() ? index.row() : -1;
 }
 
-QModelIndex CallLogColumnsModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return QModelIndex();
-    return createIndex(row, column);
-}
 
-QModelIndex CallLogColumnsModel::parent(const QModelIndex &) const
-{
-    return QModelIndex();
-}
 
-int CallLogColumnsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->rowCount();
-}
 
-int CallLogColumnsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(sourceColumns_.size());
-}
 
-QModelIndex CallLogColumnsModel::mapToSource(const QModelIndex &proxyIndex) const
-{
-    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.column() >= sourceColumns_.size())
-        return QModelIndex();
-    return sourceModel()->index(proxyIndex.row(), sourceColumns_.at(proxyIndex.column()));
-}
 
-QModelIndex CallLogColumnsModel::mapFromSource(const QModelIndex &sourceIndex) const
-{
-    const int column = sourceIndex.isValid() ? int(sourceColumns_.indexOf(sourceIndex.column())) : -1;
-    return column < 0 ? QModelIndex() : index(sourceIndex.row(), column);
-}
 
 QVariant CallLogColumnsModel::data(const QModelIndex &index, int role) const
 {
@@ -158,7 +130,7 @@ QVariant CallLogColumnsModel::data(const QModelIndex &index, int role) const
 QVariant CallLogColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
-        return QAbstractProxyModel::headerData(section, orientation, role);
+        return ColumnPickModel::headerData(section, orientation, role);
     // Rows are numbered as shown, also after a sort.
     if (orientation == Qt::Vertical)
         return section + 1;
@@ -172,8 +144,8 @@ void CallLogColumnsModel::sort(int column, Qt::SortOrder order)
         return;
     if (column < 0)
         sourceModel()->sort(-1, order);
-    else if (column < sourceColumns_.size())
-        sourceModel()->sort(sourceColumns_.at(column), order);
+    else if (column < SourceColumns().size())
+        sourceModel()->sort(SourceColumns().at(column), order);
 }
 
 void ShowCallLogColumns(QTableView &grid, CallLogColumnsModel &model)

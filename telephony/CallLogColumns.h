@@ -7,13 +7,13 @@
 
 #include "messaging/GridColumns.h"
 
-#include <QAbstractProxyModel>
+#include "core/ColumnPickModel.h"
 #include <QList>
 #include <QVector>
 
 class QTableView;
 
-class CallLogColumnsModel : public QAbstractProxyModel
+class CallLogColumnsModel : public ColumnPickModel
 {
     Q_OBJECT
 public:
@@ -32,12 +32,6 @@ public:
     const GridColumn *ListedColumn(int column) const;
 
     void setSourceModel(QAbstractItemModel *source) override;
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
-    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -48,7 +42,6 @@ private:
     QString SourceField(int sourceColumn) const;
 
     QList<GridColumn> columns_;
-    QVector<int> sourceColumns_;
     // The listed column of each grid column.
     QVector<int> listed_;
 };
