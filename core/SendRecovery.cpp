@@ -253,3 +253,25 @@ qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &no
 }
 
 } // namespace SendRecovery
+
+std::function<std::optional<QString>(TCommon &, qint64)> SendRunKind::UserOfRow(const QString &sql,
+                                                                             const QVariantList &values)
+{
+    return [sql, values](TCommon &common, qint64 logId) -> std::optional<QString> {
+        QSqlQuery row = common.ExecSql(sql, QVariantList{logId} + values);
+        if (!row.next())
+            return std::nullopt;
+        return row.value(0).toString();
+    };
+}
+
+std::function<QStringList(TCommon &, qint64)> SendRunKind::NumbersOfRow(const QString &sql)
+{
+    return [sql](TCommon &common, qint64 logId) {
+        QSqlQuery rows = common.ExecSql(sql, {logId});
+        QStringList numbers;
+        while (rows.next())
+            numbers << rows.value(0).toString();
+        return numbers;
+    };
+}

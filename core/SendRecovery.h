@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,13 @@ struct SendRunKind
     std::function<void(TCommon &, const QString &userId, qint64 logId, const QStringList &numbers)> leavePending;
     // Optional: numbers the run had taken out of the list without sending them (told as never sent).
     std::function<QStringList(TCommon &, qint64 logId)> neverWent;
+
+    // runningUser by a select of the row's user whose first '?' is the log row's key, the others
+    // bound to values (the running state).
+    static std::function<std::optional<QString>(TCommon &, qint64 logId)> UserOfRow(const QString &sql,
+                                                                                    const QVariantList &values = {});
+    // writtenAhead by a select of the numbers whose one '?' is the log row's key.
+    static std::function<QStringList(TCommon &, qint64 logId)> NumbersOfRow(const QString &sql);
 };
 
 // A cut-short run as the user is told about it, until he has seen it.

@@ -116,19 +116,9 @@ SendRunKind MailSendLogStore::RunKind()
     kind.logTable = TableName;
     kind.caption = QStringLiteral("邮件");
     kind.queue = SendQueueMarks::EmailQueue();
-    kind.runningUser = [](TCommon &common, qint64 logId) -> std::optional<QString> {
-        QSqlQuery row = common.ExecSql(QStringLiteral("select UserId from EmailSendLog where ID=? and 状态=?"), {logId, Running});
-        if (!row.next())
-            return std::nullopt;
-        return row.value(0).toString();
-    };
-    kind.writtenAhead = [](TCommon &common, qint64 logId) {
-        QSqlQuery rows = common.ExecSql(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"), {logId});
-        QStringList addresses;
-        while (rows.next())
-            addresses << rows.value(0).toString();
-        return addresses;
-    };
+    kind.runningUser = SendRunKind::UserOfRow(QStringLiteral("select UserId from EmailSendLog where ID=? and 状态=?"), {Running});
+    kind.writtenAhead =
+        SendRunKind::NumbersOfRow(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"));
     // The write-ahead took every going address out of the pending mail already.
     kind.completeInterrupted = CompleteInterrupted;
     return kind;

@@ -88,21 +88,10 @@ SendRunKind RunKindOf(const RunningLogTable &table, const QString &caption, cons
     kind.caption = caption;
     kind.queue = SendQueueMarks::SmsQueue();
     const QString state = SqlLiteral::Identifier(table.stateColumn);
-    kind.runningUser = [table, state](TCommon &common, qint64 logId) -> std::optional<QString> {
-        QSqlQuery row = common.ExecSql(QStringLiteral("select UserId from %1 where ID=? and %2=?").arg(table.log, state),
-                                       {logId, table.running});
-        if (!row.next())
-            return std::nullopt;
-        return row.value(0).toString();
-    };
-    kind.writtenAhead = [table](TCommon &common, qint64 logId) {
-        QSqlQuery rows = common.ExecSql(
-            QStringLiteral("select %1 from %2 where ID=? order by 编号").arg(table.numberColumn, table.numbers), {logId});
-        QStringList numbers;
-        while (rows.next())
-            numbers << rows.value(0).toString();
-        return numbers;
-    };
+    kind.runningUser =
+        SendRunKind::UserOfRow(QStringLiteral("select UserId from %1 where ID=? and %2=?").arg(table.log, state), {table.running});
+    kind.writtenAhead = SendRunKind::NumbersOfRow(
+        QStringLiteral("select %1 from %2 where ID=? order by 编号").arg(table.numberColumn, table.numbers));
     // The write-ahead took every going number out of the pending message already.
     kind.completeInterrupted = [table, state, deleteEmpty](TCommon &common, qint64 logId) {
         const QString title = SqlLiteral::Identifier(table.titleColumn);

@@ -169,22 +169,10 @@ SendRunKind SmsSendLogStore::RunKind()
     kind.logTable = TableName;
     kind.caption = QStringLiteral("短信");
     kind.queue = SendQueueMarks::SmsQueue();
-    kind.runningUser = [](TCommon &common, qint64 logId) -> std::optional<QString> {
-        QSqlQuery row = common.ExecSql(
-            QStringLiteral("select UserId from smssendlog where 编号=? and 接收号码个数=-1"), {logId});
-        if (!row.next())
-            return std::nullopt;
-        return row.value(0).toString();
-    };
+    kind.runningUser = SendRunKind::UserOfRow(QStringLiteral("select UserId from smssendlog where 编号=? and 接收号码个数=-1"));
     // Accepted batches too: the user never saw the end of the run, so none goes again unasked.
-    kind.writtenAhead = [](TCommon &common, qint64 logId) {
-        QSqlQuery rows = common.ExecSql(
-            QStringLiteral("select 手机号码 from SendLogNumbers where 短信编号=? order by 编号"), {logId});
-        QStringList numbers;
-        while (rows.next())
-            numbers << rows.value(0).toString();
-        return numbers;
-    };
+    kind.writtenAhead =
+        SendRunKind::NumbersOfRow(QStringLiteral("select 手机号码 from SendLogNumbers where 短信编号=? order by 编号"));
     // The write-ahead took every going number out of the pending SMS already.
     kind.completeInterrupted = [](TCommon &common, qint64 logId) {
         SmsSendLogStore(common, QString()).CompleteInterrupted(logId);
