@@ -121,6 +121,8 @@ void TMainForm::BuildWindow()
     MdiArea = new QMdiArea(splitter);
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A window that closes hands the front back to the one used before it, not to the first opened.
+    MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MdiArea->installEventFilter(this);
     splitter->addWidget(dxNavBar1);
     splitter->addWidget(MdiArea);

@@ -114,6 +114,20 @@ private slots:
         QCOMPARE(form->MdiArea->activeSubWindow()->widget()->windowTitle(), QStringLiteral("工作管理"));
     }
 
+    // A window closed with Ctrl+W hands the front back to the one in front before it.
+    void closingGivesTheFrontBack()
+    {
+        QWidget *records = form->OpenFeatureWindow(FeatureWindow::WorkRecords);
+        QVERIFY(records);
+        QWidget *pending = form->OpenFeatureWindow(FeatureWindow::MailInbox);
+        QVERIFY(pending);
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), pending);
+        form->MdiArea->activeSubWindow()->close();
+        QTest::qWait(20);
+        QVERIFY(form->MdiArea->activeSubWindow());
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
+    }
+
     // 状态报告查询 shows every column whole, 错误描述 (the fourth) included.
     void statusReportsShowEveryColumn()
     {
