@@ -57,6 +57,12 @@ namespace SendNotices {
 
 namespace {
 
+// What a send goes to: mail to addresses, the other kinds to numbers.
+QString TargetWord(const QString &caption)
+{
+    return caption == QStringLiteral("邮件") ? QStringLiteral("地址") : QStringLiteral("号码");
+}
+
 QString NumberLines(const QStringList &numbers)
 {
     return numbers.join(QLatin1Char('\n'));
@@ -64,13 +70,16 @@ QString NumberLines(const QStringList &numbers)
 
 QString NoticeNumberText(const SendNotice &notice)
 {
+    const QString word = TargetWord(notice.caption);
     QString text;
     if (!notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("可能已经发出的号码（%1个）：\n").arg(notice.mayHaveGone.size()) + NumberLines(notice.mayHaveGone);
+        text += QStringLiteral("可能已经发出的%1（%2个）：\n").arg(word).arg(notice.mayHaveGone.size())
+                + NumberLines(notice.mayHaveGone);
     if (!notice.neverWent.isEmpty()) {
         if (!text.isEmpty())
             text += QStringLiteral("\n\n");
-        text += QStringLiteral("没有发出的号码（%1个）：\n").arg(notice.neverWent.size()) + NumberLines(notice.neverWent);
+        text += QStringLiteral("没有发出的%1（%2个）：\n").arg(word).arg(notice.neverWent.size())
+                + NumberLines(notice.neverWent);
     }
     return text;
 }
@@ -79,26 +88,28 @@ QString NoticeNumberText(const SendNotice &notice)
 
 QString NoticeText(const QString &caption, int mayHaveGone, int neverWent)
 {
+    const QString word = TargetWord(caption);
     QString text = QStringLiteral("上次的%1发送被中断。").arg(caption);
     if (mayHaveGone > 0)
-        text += QStringLiteral("%1个号码可能已经发出（已记入发送记录），不会再自动发送；以后发送到这些号码前会先询问。")
-                    .arg(mayHaveGone);
+        text += QStringLiteral("%1个%2可能已经发出（已记入发送记录），不会再自动发送；以后发送到这些%2前会先询问。")
+                    .arg(mayHaveGone)
+                    .arg(word);
     if (neverWent > 0)
-        text += QStringLiteral("%1个号码没有发出。").arg(neverWent);
+        text += QStringLiteral("%1个%2没有发出。").arg(neverWent).arg(word);
     return text;
 }
 
 QString AskHeldText(const QString &caption, int count)
 {
-    return QStringLiteral("以下%1个号码在被中断的%2发送中可能已经发出，再次发送可能重复收费。\n是否仍然发送到这些号码？"
-                          "选“否”则不发送这些号码。")
+    return QStringLiteral("以下%1个%3在被中断的%2发送中可能已经发出，再次发送可能重复收费。\n是否仍然发送到这些%3？"
+                          "选“否”则不发送这些%3。")
         .arg(count)
-        .arg(caption);
+        .arg(caption, TargetWord(caption));
 }
 
-QString HeldLeftOutText(int count)
+QString HeldLeftOutText(int count, const QString &caption)
 {
-    return QStringLiteral("%1个可能已经发出的号码没有再次发送。").arg(count);
+    return QStringLiteral("%1个可能已经发出的%2没有再次发送。").arg(count).arg(TargetWord(caption));
 }
 
 void AtLogIn(TCommon &common, QWidget *parent)

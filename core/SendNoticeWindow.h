@@ -38,6 +38,7 @@ void ShowNumbers(QWidget *parent, const QString &title, const QString &text, con
 // The texts, for the windows and the end messages.
 QString NoticeText(const QString &caption, int mayHaveGone, int neverWent);
 QString AskHeldText(const QString &caption, int count);
-QString HeldLeftOutText(int count);
+// caption: the kind ("邮件" names addresses, the others numbers).
+QString HeldLeftOutText(int count, const QString &caption = QString());
 
 } // namespace SendNotices

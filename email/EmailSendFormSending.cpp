@@ -182,7 +182,7 @@ void TEmailSendForm::SendMail()
     QString message = MailSendJob::EndMessage(outcome);
     if (!outcome.heldLeftOut.isEmpty())
         message += (message.isEmpty() ? QString() : QStringLiteral("\r\n"))
-                   + SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()));
+                   + SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()), QStringLiteral("邮件"));
     const QStringList named = MailSendJob::EndAddresses(outcome);
     if (!named.isEmpty())
         SendNotices::ShowNumbers(this, windowTitle(), message, named);

@@ -43,6 +43,8 @@ private slots:
     void noticeFitsTheScreenAndIsSeenOnceClosed_data();
     void noticeFitsTheScreenAndIsSeenOnceClosed();
     void noticeNamesBothLists();
+    void mailNamesAddresses_data();
+    void mailNamesAddresses();
 };
 
 void TestSendNoticeWindow::noticeFitsTheScreenAndIsSeenOnceClosed_data()
@@ -95,4 +97,27 @@ void TestSendNoticeWindow::noticeNamesBothLists()
 }
 
 QTEST_MAIN(TestSendNoticeWindow)
+// Mail goes to addresses; every other kind to numbers.
+void TestSendNoticeWindow::mailNamesAddresses_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("邮件") << QStringLiteral("邮件") << QStringLiteral("地址") << QStringLiteral("号码");
+    QTest::newRow("短信") << QStringLiteral("短信") << QStringLiteral("号码") << QStringLiteral("地址");
+    QTest::newRow("传真") << QStringLiteral("传真") << QStringLiteral("号码") << QStringLiteral("地址");
+}
+
+void TestSendNoticeWindow::mailNamesAddresses()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, word);
+    QFETCH(QString, other);
+    for (const QString &text : {SendNotices::NoticeText(caption, 2, 1), SendNotices::AskHeldText(caption, 2),
+                                SendNotices::HeldLeftOutText(2, caption)}) {
+        QVERIFY2(text.contains(word), qPrintable(text));
+        QVERIFY2(!text.contains(other), qPrintable(text));
+    }
+}
+
 #include "tst_sendnoticewindow.moc"
