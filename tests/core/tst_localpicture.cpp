@@ -4,10 +4,10 @@
 #include "core/DocumentResources.h"
 #include "core/LocalPicture.h"
 #include "tests/core/FifoTrap.h"
+#include "tests/core/HostilePictures.h"
 #include "tests/core/PictureFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
@@ -93,16 +93,17 @@ private slots:
         int socketHandle = -1;
         const QString path = MakePictureCandidate(kind, dir, fifo, socketHandle);
         QVERIFY(!path.isEmpty() || kind.isEmpty());
-        ResetPeakMemory();
-        const qint64 peak = PeakMemoryKiB();
-        QElapsedTimer timer;
-        timer.start();
-        const QImage image = LocalPicture::Load(path);
-        const std::optional<LocalPicture::File> file = LocalPicture::Read(path);
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        std::optional<LocalPicture::File> file;
+        const MeasuredStep step = MeasureStep([&file, &path] {
+            const QImage image = LocalPicture::Load(path);
+            file = LocalPicture::Read(path);
+            return image;
+        });
+        const QImage &image = step.image;
+        QVERIFY2(step.milliseconds < 500, qPrintable(QString::number(step.milliseconds)));
         if (socketHandle >= 0)
             ::close(socketHandle);
-        QVERIFY(PeakMemoryKiB() - peak < 64 * 1024);
+        QVERIFY(step.peakGrowthKiB < 64 * 1024);
         QCOMPARE(image.isNull(), !loads);
         QCOMPARE(file.has_value(), loads);
         if (loads) {
