@@ -3,7 +3,6 @@
 #include "core/DataFolder.h"
 #include "core/DocumentResources.h"
 #include "core/IniFileRM.h"
-#include "core/SearchForm.h"
 #include "email/EmailRecForm.h"
 #include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
@@ -12,6 +11,7 @@
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
+#include "tests/core/OfferedSearchFields.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -181,14 +181,7 @@ private slots:
     {
         TEmailRecForm inbox(nullptr, *db->common);
         inbox.LoadRecords();
-        QStringList offered;
-        OnModal([&offered](QWidget *modal) {
-            auto *search = qobject_cast<TSearchForm *>(modal);
-            QVERIFY(search);
-            offered = search->FieldNames();
-            search->reject();
-        });
-        inbox.SearchClick();
+        const QStringList offered = OfferedSearchFields([&inbox] { inbox.SearchClick(); });
         QVERIFY(offered.contains(QStringLiteral("标题")));
         QVERIFY(offered.contains(QStringLiteral("发送时间")));
         QVERIFY(!inbox.SearchMark->isVisibleTo(&inbox));

@@ -10,6 +10,7 @@
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
+#include "tests/core/OfferedSearchFields.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,15 +32,7 @@ private:
     // The fields the log's mail or recipient search offers.
     static QStringList OfferedFields(TEmailSendLogForm &log, bool recipients)
     {
-        QStringList offered;
-        OnModal([&offered](QWidget *modal) {
-            auto *search = qobject_cast<TSearchForm *>(modal);
-            QVERIFY(search);
-            offered = search->FieldNames();
-            search->reject();
-        });
-        log.SearchClick(recipients);
-        return offered;
+        return OfferedSearchFields([&log, recipients] { log.SearchClick(recipients); });
     }
 
 private slots:
