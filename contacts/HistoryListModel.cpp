@@ -139,12 +139,6 @@ void HistoryListModel::MapColumns()
     SetSourceColumns(std::move(sourceColumns));
 }
 
-
-
-
-
-
-
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 {
     const QModelIndex source = mapToSource(index);

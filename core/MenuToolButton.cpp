@@ -7,13 +7,17 @@
 
 namespace MenuToolButton {
 
+namespace {
+
+// The width the button needs: the text stays centred, with room for the arrow on both sides.
 int WidthFor(const QToolButton &button)
 {
     const int arrow = button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button);
     const int text = button.fontMetrics().horizontalAdvance(button.text());
-    // The text stays centred: room for the arrow on both sides.
     return qMax(button.sizeHint().width(), text + 2 * arrow + 4);
 }
+
+} // namespace
 
 void OpenAtClick(QToolBar &bar, QAction *menuAction)
 {

@@ -5,13 +5,10 @@
 
 class QAction;
 class QToolBar;
-class QToolButton;
 
 namespace MenuToolButton {
 
 // The menu opens at a click, the text clear of the arrow. Nothing when the action has no button.
 void OpenAtClick(QToolBar &bar, QAction *menuAction);
-// The width the button needs.
-int WidthFor(const QToolButton &button);
 
 } // namespace MenuToolButton

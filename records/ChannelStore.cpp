@@ -121,12 +121,9 @@ QString Delete(TCommon &common, const ChannelUser &user, int id)
     const QString problem = SubtreeProblem(rows, user, id);
     if (!problem.isEmpty())
         return problem;
-    const QList<int> ids = SubtreeIds(rows, id);
     QVariantList values;
-    for (const ChannelRow &row : rows) {
-        if (ids.contains(row.id))
-            values << row.id;
-    }
+    for (const int each : SubtreeIds(rows, id))
+        values << each;
     if (values.isEmpty())
         return QString();
     // One statement, so the subtree goes whole or not at all.

@@ -439,7 +439,6 @@ QString TKnowLedgeFrm::ExportCsv(const QString &path)
     return outcome;
 }
 
-
 bool TKnowLedgeFrm::RunEditor(TKlEditFrm &editor)
 {
     return editor.exec() == QDialog::Accepted;

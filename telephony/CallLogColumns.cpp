@@ -93,21 +93,10 @@ int CallLogColumnsModel::ColumnOf(const QString &field) const
     return -1;
 }
 
-QString CallLogColumnsModel::FieldOf(int column) const
-{
-    return column >= 0 && column < SourceColumns().size() ? SourceField(SourceColumns().at(column)) : QString();
-}
-
 int CallLogColumnsModel::SourceRow(const QModelIndex &index) const
 {
     return index.isValid() ? index.row() : -1;
 }
-
-
-
-
-
-
 
 QVariant CallLogColumnsModel::data(const QModelIndex &index, int role) const
 {

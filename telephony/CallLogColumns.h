@@ -22,8 +22,6 @@ public:
     const QList<GridColumn> &Columns() const { return columns_; }
     // The grid column of a field; -1 when it is not shown.
     int ColumnOf(const QString &field) const;
-    // The field of a grid column; empty for none.
-    QString FieldOf(int column) const;
     // The column of a field in the dataset, shown or not; -1 when the dataset has none.
     int SourceColumnOf(const QString &field) const;
     // The dataset row of a grid index; -1 for an invalid index.
