@@ -22,11 +22,39 @@ void GridColumnsModel::SetColumns(QList<GridColumn> columns)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
+QString DataSetFieldName(const QAbstractItemModel *source, int column)
+{
+    if (const auto *query = qobject_cast<const QSqlQueryModel *>(source))
+        return query->record().fieldName(column);
+    return source ? source->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+int DataSetColumnOf(const QAbstractItemModel *source, const QString &field)
+{
+    for (int column = 0; source && !field.isEmpty() && column < source->columnCount(); ++column)
+        if (DataSetFieldName(source, column).compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    return -1;
+}
+
+QVariant GridCellText(const GridColumn &column, const QVariant &value)
+{
+    if (column.text)
+        return column.text(value);
+    if (value.typeId() == QMetaType::QDateTime)
+        return CommonFormats::DateTimeText(value.toDateTime());
+    return value;
+}
+
+QVariant GridCellIcon(const GridColumn &column, const QVariant &value)
+{
+    const QIcon icon = column.icon ? column.icon(value) : QIcon();
+    return icon.isNull() ? QVariant() : QVariant(icon);
+}
+
 QString GridColumnsModel::SourceField(int sourceColumn) const
 {
-    if (const auto *query = qobject_cast<const QSqlQueryModel *>(sourceModel()))
-        return query->record().fieldName(sourceColumn);
-    return sourceModel() ? sourceModel()->headerData(sourceColumn, Qt::Horizontal).toString() : QString();
+    return DataSetFieldName(sourceModel(), sourceColumn);
 }
 
 const GridColumn *GridColumnsModel::ColumnFor(const QString &field) const
@@ -45,12 +73,7 @@ bool GridColumnsModel::filterAcceptsColumn(int sourceColumn, const QModelIndex &
 
 int GridColumnsModel::SourceColumnOf(const QString &field) const
 {
-    if (!sourceModel())
-        return -1;
-    for (int column = 0; column < sourceModel()->columnCount(); ++column)
-        if (SourceField(column).compare(field, Qt::CaseInsensitive) == 0)
-            return column;
-    return -1;
+    return DataSetColumnOf(sourceModel(), field);
 }
 
 int GridColumnsModel::GridToSourceColumn(int column) const
@@ -95,20 +118,14 @@ QVariant GridColumnsModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::DecorationRole && index.isValid()) {
         const GridColumn *column = ColumnFor(SourceField(mapToSource(index).column()));
-        if (column && column->icon) {
-            const QIcon icon = column->icon(QSortFilterProxyModel::data(index, Qt::DisplayRole));
-            return icon.isNull() ? QVariant() : QVariant(icon);
-        }
+        if (column && column->icon)
+            return GridCellIcon(*column, QSortFilterProxyModel::data(index, Qt::DisplayRole));
     }
     const QVariant value = QSortFilterProxyModel::data(index, role);
     if (role != Qt::DisplayRole || !index.isValid())
         return value;
     const GridColumn *column = ColumnFor(SourceField(mapToSource(index).column()));
-    if (column && column->text)
-        return column->text(value);
-    if (value.typeId() == QMetaType::QDateTime)
-        return CommonFormats::DateTimeText(value.toDateTime());
-    return value;
+    return column ? GridCellText(*column, value) : GridCellText({}, value);
 }
 
 QVariant GridColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -59,6 +59,16 @@ private:
     QList<GridColumn> columns_;
 };
 
+// The name of a dataset column: the query's field name, else the title the source gives it.
+QString DataSetFieldName(const QAbstractItemModel *source, int column);
+// The dataset column of a field in any letter case (the backends spell some names otherwise:
+// UserId, userId); -1 when the source has none.
+int DataSetColumnOf(const QAbstractItemModel *source, const QString &field);
+// What a cell of the column shows for the stored value: its text, dates in the program's format.
+QVariant GridCellText(const GridColumn &column, const QVariant &value);
+// The column's picture for the stored value; nothing when it has none.
+QVariant GridCellIcon(const GridColumn &column, const QVariant &value);
+
 // A width that shows the sample text whole in the grid's font, and at least atLeast pixels:
 // numbers and times are never cut.
 int FittingWidth(const QTableView &grid, const QString &sample, int atLeast);

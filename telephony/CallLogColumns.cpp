@@ -1,12 +1,7 @@
 #include "telephony/CallLogColumns.h"
 
-#include "core/CommonFormats.h"
-
 #include <QHeaderView>
-#include <QIcon>
 #include <QPointer>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 
 CallLogColumnsModel::CallLogColumnsModel(QList<GridColumn> columns, QObject *parent)
@@ -48,22 +43,9 @@ void CallLogColumnsModel::setSourceModel(QAbstractItemModel *source)
     });
 }
 
-QString CallLogColumnsModel::SourceField(int sourceColumn) const
-{
-    if (const auto *query = qobject_cast<const QSqlQueryModel *>(sourceModel()))
-        return query->record().fieldName(sourceColumn);
-    return sourceModel() ? sourceModel()->headerData(sourceColumn, Qt::Horizontal).toString() : QString();
-}
-
 int CallLogColumnsModel::SourceColumnOf(const QString &field) const
 {
-    if (!sourceModel())
-        return -1;
-    // The backends spell some names in other letter cases (UserId, userId).
-    for (int column = 0; column < sourceModel()->columnCount(); ++column)
-        if (!field.isEmpty() && SourceField(column).compare(field, Qt::CaseInsensitive) == 0)
-            return column;
-    return -1;
+    return DataSetColumnOf(sourceModel(), field);
 }
 
 void CallLogColumnsModel::MapColumns()
@@ -104,16 +86,10 @@ QVariant CallLogColumnsModel::data(const QModelIndex &index, int role) const
     if (!column)
         return QVariant();
     const QModelIndex source = mapToSource(index);
-    if (role == Qt::DecorationRole && column->icon) {
-        const QIcon icon = column->icon(source.data(Qt::DisplayRole));
-        return icon.isNull() ? QVariant() : QVariant(icon);
-    }
+    if (role == Qt::DecorationRole && column->icon)
+        return GridCellIcon(*column, source.data(Qt::DisplayRole));
     const QVariant value = source.data(role);
-    if (role != Qt::DisplayRole)
-        return value;
-    if (column->text)
-        return column->text(value);
-    return value.typeId() == QMetaType::QDateTime ? QVariant(CommonFormats::DateTimeText(value.toDateTime())) : value;
+    return role == Qt::DisplayRole ? GridCellText(*column, value) : value;
 }
 
 QVariant CallLogColumnsModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -37,7 +37,6 @@ public:
 private:
     // The dataset column of each listed field the dataset has, in list order.
     void MapColumns();
-    QString SourceField(int sourceColumn) const;
 
     QList<GridColumn> columns_;
     // The listed column of each grid column.
