@@ -1,7 +1,6 @@
 #include "core/SendQueueMarks.h"
 
 #include "core/Common.h"
-#include "core/RunMarker.h"
 #include "core/SqlLiteral.h"
 
 #include <QHash>
@@ -100,17 +99,4 @@ void SendQueueMarks::RemoveRows(const QList<qint64> &ids)
 {
     if (!ids.isEmpty())
         common_.ExecSql(QStringLiteral("delete from %1 where ID in (%2)").arg(queue_.table, SqlLiteral::NumberList(ids)));
-}
-
-QStringList SendQueueMarks::TakeLeftBehind(const QString &logTable, const std::function<bool(qint64 logId)> &rowRunning)
-{
-    const auto ended = [&](qint64 logId) { return RunMarker::RunEnded(logTable, logId, rowRunning(logId)); };
-    QList<qint64> ids;
-    QStringList numbers;
-    for (const MarkedRow &row : LeftBehind(logTable, ended)) {
-        ids << row.id;
-        numbers << row.number;
-    }
-    RemoveRows(ids);
-    return numbers;
 }

@@ -56,9 +56,6 @@ public:
     // RemoveRows.
     QList<MarkedRow> LeftBehind(const QString &logTable, const std::function<bool(qint64 logId)> &ended);
     void RemoveRows(const QList<qint64> &ids);
-    // LeftBehind with the rows taken out at once; their numbers. rowRunning: whether a run's log
-    // row still stands running (a run whose row stands so and whose marker is gone has ended).
-    QStringList TakeLeftBehind(const QString &logTable, const std::function<bool(qint64 logId)> &rowRunning);
 
 private:
     TCommon &common_;

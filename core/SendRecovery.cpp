@@ -124,18 +124,9 @@ namespace SendRecovery {
 
 void Register(SendRunKind kind)
 {
-    Unregister(kind.logTable);
+    RunKindRegistry().removeIf(
+        [&](const SendRunKind &known) { return known.logTable.compare(kind.logTable, Qt::CaseInsensitive) == 0; });
     RunKindRegistry().append(std::move(kind));
-}
-
-void Unregister(const QString &logTable)
-{
-    RunKindRegistry().removeIf([&](const SendRunKind &kind) { return kind.logTable.compare(logTable, Qt::CaseInsensitive) == 0; });
-}
-
-const QList<SendRunKind> &Kinds()
-{
-    return RunKindRegistry();
 }
 
 std::optional<SendRunKind> KindOf(const QString &logTable)

@@ -64,8 +64,6 @@ namespace SendRecovery {
 
 // Modules register their kinds at start-up; a kind registered again replaces the earlier one.
 void Register(SendRunKind kind);
-void Unregister(const QString &logTable);
-const QList<SendRunKind> &Kinds();
 std::optional<SendRunKind> KindOf(const QString &logTable);
 
 // Finishes every ended run of every registered kind that this computer started (whoever its user:

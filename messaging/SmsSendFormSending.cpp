@@ -44,7 +44,7 @@ bool TSMSSendForm::HasRecipients()
     // What a send cut short left is finished and told before anything else, even when the list is
     // empty now.
     if (SendRecovery::TryRecoverEndedRuns(common_, common_.CurrentUserId) > 0)
-        ShowSendNotices();
+        DatabaseStep(SmsMessage::QueryFailed, [this] { ShowSendNotices(); });
     if (CountRecipients() == 0) {
         Inform(SmsMessage::EmptyList);
         return false;

@@ -155,7 +155,8 @@ void SmsSendLogStore::CompleteInterrupted(qint64 logId)
     const int numbers = row.value(2).toInt();
     row.finish();
     if (numbers == 0) {
-        DeleteRow(logId);
+        // No number rows to take with it; recovery's transaction is already open.
+        common_.ExecSql(QStringLiteral("delete from smssendlog where 编号=?"), {logId});
         return;
     }
     common_.ExecSql(QStringLiteral("update smssendlog set 说明=?,内容条数=?,接收号码个数=? where 编号=?"),

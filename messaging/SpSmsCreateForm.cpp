@@ -1,11 +1,11 @@
-#include "core/SendNoticeWindow.h"
-#include "core/SendRecovery.h"
 #include "messaging/SpSmsCreateForm.h"
 
 #include "core/Common.h"
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgressForm.h"
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "core/SqlLiteral.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/NetCommonSmsGateway.h"

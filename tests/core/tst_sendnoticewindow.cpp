@@ -96,7 +96,6 @@ void TestSendNoticeWindow::noticeNamesBothLists()
     QVERIFY(list->textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
-QTEST_MAIN(TestSendNoticeWindow)
 // Mail goes to addresses; every other kind to numbers.
 void TestSendNoticeWindow::mailNamesAddresses_data()
 {
@@ -120,4 +119,5 @@ void TestSendNoticeWindow::mailNamesAddresses()
     }
 }
 
+QTEST_MAIN(TestSendNoticeWindow)
 #include "tst_sendnoticewindow.moc"

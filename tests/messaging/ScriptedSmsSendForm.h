@@ -16,6 +16,8 @@ public:
     QStringList heldAsked;
     bool sendHeld = false;
     int noticesShown = 0;
+    // The composer's own notice windows instead of the count alone.
+    bool realNotices = false;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
@@ -33,5 +35,10 @@ protected:
         heldAsked << numbers;
         return sendHeld;
     }
-    void ShowSendNotices() override { ++noticesShown; }
+    void ShowSendNotices() override
+    {
+        ++noticesShown;
+        if (realNotices)
+            TSMSSendForm::ShowSendNotices();
+    }
 };

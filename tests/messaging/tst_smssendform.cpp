@@ -7,17 +7,22 @@
 #include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
 
+#include "core/RunMarker.h"
+#include "core/SendRecovery.h"
 #include "core/Utils.h"
 #include "messaging/SchTimeSelectForm.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsDraftStore.h"
+#include "messaging/SmsMessages.h"
 #include "messaging/SmsSendForm.h"
+#include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsWindowSettings.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,6 +93,7 @@ private slots:
     void builtWithoutReadingUnsetControls();
     void databaseFailureIsShown_data();
     void databaseFailureIsShown();
+    void noticeFailureIsShown();
     void longDraftIsSavedWhole();
     void draftColumnsTakeAnyLength_data();
     void draftColumnsTakeAnyLength();
@@ -344,6 +350,32 @@ void TestSmsSendForm::databaseFailureIsShown()
     QVERIFY(form->informed.last().contains(QStringLiteral("disk I/O error")));
     QVERIFY(form->isVisible());
     QCOMPARE(form->DBGridEh1->model()->columnCount(), 4);
+}
+
+// The notices of a send cut short cannot be read: the send's handler tells it and goes on.
+void TestSmsSendForm::noticeFailureIsShown()
+{
+    auto form = OpenForm();
+    form->realNotices = true;
+    form->RichEdit1->setPlainText(QStringLiteral("明天上午九点开会"));
+    TCommon &common = db_->Common();
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    // An empty running row of a run that ended here: finished without a notice.
+    common.ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
+                                  "values ('x',?,'',1,-1,'bob')"),
+                   {QDateTime::currentDateTime()});
+    const qint64 row = db_->Value(QStringLiteral("select max(编号) from smssendlog")).toLongLong();
+    QVERIFY(RunMarker::Set(SmsSendLogStore::TableName, row));
+    RunMarker::Release(SmsSendLogStore::TableName, row);
+    common.ExecSql(QStringLiteral("drop table SendRunNotice"));
+    form->Button1->click();
+    QCOMPARE(form->noticesShown, 1);
+    QCOMPARE(db_->Count(QStringLiteral("smssendlog where 编号=%1").arg(row)), 0);
+    QVERIFY(!form->informed.isEmpty());
+    QVERIFY2(form->informed.first().startsWith(SmsMessage::QueryFailed), qPrintable(form->informed.first()));
+    QVERIFY(form->informed.first().contains(QStringLiteral("SendRunNotice")));
+    QVERIFY(form->isVisible());
+    QVERIFY(form->Button1->isEnabled());
 }
 
 void TestSmsSendForm::longDraftIsSavedWhole()

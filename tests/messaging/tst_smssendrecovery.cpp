@@ -144,6 +144,8 @@ private slots:
     void unwritableRunMarkerMakesNoCall_data();
     void unwritableRunMarkerMakesNoCall();
     void markerOfAnotherDatabaseIsNotTaken();
+    void runningRowIsCompletedOrRemoved_data();
+    void runningRowIsCompletedOrRemoved();
     void totalLeavesRunningRowsOut();
     void clearsAndFillsKeepMarkedRows();
     // The later processes' part; skipped when the test runs on its own.
@@ -352,6 +354,38 @@ void TestSmsSendRecovery::markerOfAnotherDatabaseIsNotTaken()
     QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
                                      {QStringLiteral("13900000002"), QStringLiteral("13900000001")}),
              QStringList{QStringLiteral("13900000001")});
+}
+
+// A run that ended here before or after writing its first batch ahead: its running row becomes a
+// log of what it wrote ahead, or goes when it wrote nothing.
+void TestSmsSendRecovery::runningRowIsCompletedOrRemoved_data()
+{
+    QTest::addColumn<int>("writtenAhead");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("nothing written ahead") << 0 << 0;
+    QTest::newRow("one number written ahead") << 1 << 1;
+}
+
+void TestSmsSendRecovery::runningRowIsCompletedOrRemoved()
+{
+    QFETCH(int, writtenAhead);
+    QFETCH(int, rowsLeft);
+    SmsTestDatabase db;
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    db.Common().ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
+                                       "values ('x',?,'',1,-1,'bob')"),
+                        {QDateTime::currentDateTime()});
+    const qint64 row = db.Value(QStringLiteral("select max(编号) from smssendlog")).toLongLong();
+    for (int i = 0; i < writtenAhead; ++i)
+        db.Common().ExecSql(QStringLiteral("insert into SendLogNumbers (短信编号,姓名,手机号码,单位,ClientSeq,UserId) "
+                                           "values (?,'','13900000001','','','bob')"),
+                            {row});
+    QVERIFY(RunMarker::Set(SmsSendLogStore::TableName, row));
+    RunMarker::Release(SmsSendLogStore::TableName, row);
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 1);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 0);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog")), rowsLeft);
+    QVERIFY(!RunMarker::LeftBehind(SmsSendLogStore::TableName, row));
 }
 
 void TestSmsSendRecovery::totalLeavesRunningRowsOut()
