@@ -107,7 +107,7 @@ void TEmailSendForm::SendMail()
     input.personalised = PersonalisedAction->isChecked();
     input.logId = LogId;
     input.askSendHeld = [this](const QStringList &held) {
-        return SendNotices::AskSendHeld(this, QStringLiteral("邮件"), held);
+        return SendNotices::AskSendHeld(this, MailSendLogStore::Caption, held);
     };
 
     TProgressForm progress(this, true, true);

@@ -72,7 +72,7 @@ QString MailSendJob::EndMessage(const Outcome &outcome)
     if (!outcome.unanswered.isEmpty())
         lines << UnansweredText;
     if (!outcome.heldLeftOut.isEmpty())
-        lines << SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()), QStringLiteral("邮件"));
+        lines << SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()), MailSendLogStore::Caption);
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -23,6 +23,8 @@ public:
     // A send run's row until the run ends: listed by neither window.
     static constexpr int Running = 3;
     inline static const QString TableName = QStringLiteral("EmailSendLog");
+    // The kind as the notices and questions of a run cut short name it.
+    inline static const QString Caption = QStringLiteral("邮件");
 
     // pendingId: the pending mail being sent, -1 for a new mail.
     MailSendLogStore(TCommon &common, qint64 pendingId) : common_(common), logId_(pendingId), pending_(pendingId != -1) {}
