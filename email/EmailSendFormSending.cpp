@@ -107,7 +107,7 @@ void TEmailSendForm::SendMail()
     input.personalised = PersonalisedAction->isChecked();
     input.logId = LogId;
     input.askSendHeld = [this](const QStringList &held) {
-        return SendNotices::AskSendHeld(this, QStringLiteral("邮件"), held);
+        return SendNotices::AskSendHeld(this, MailSendLogStore::Caption, held);
     };
 
     TProgressForm progress(this, true, true);
@@ -179,10 +179,7 @@ void TEmailSendForm::SendMail()
         ShowError(this, MailSendJob::LogFailureMessage(outcome));
     // Addresses that may have received the mail were not mailed again: named in a list that fits
     // the screen.
-    QString message = MailSendJob::EndMessage(outcome);
-    if (!outcome.heldLeftOut.isEmpty())
-        message += (message.isEmpty() ? QString() : QStringLiteral("\r\n"))
-                   + SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()), QStringLiteral("邮件"));
+    const QString message = MailSendJob::EndMessage(outcome);
     const QStringList named = MailSendJob::EndAddresses(outcome);
     if (!named.isEmpty())
         SendNotices::ShowNumbers(this, windowTitle(), message, named);

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/PathList.h"
+#include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailListQueries.h"
@@ -65,9 +66,14 @@ QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const st
 
 QString MailSendJob::EndMessage(const Outcome &outcome)
 {
-    if (outcome.unanswered.isEmpty())
-        return outcome.message;
-    return outcome.message.isEmpty() ? UnansweredText : outcome.message + QStringLiteral("\r\n") + UnansweredText;
+    QStringList lines;
+    if (!outcome.message.isEmpty())
+        lines << outcome.message;
+    if (!outcome.unanswered.isEmpty())
+        lines << UnansweredText;
+    if (!outcome.heldLeftOut.isEmpty())
+        lines << SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()), MailSendLogStore::Caption);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QStringList MailSendJob::EndAddresses(const Outcome &outcome)

@@ -114,7 +114,7 @@ SendRunKind MailSendLogStore::RunKind()
 {
     SendRunKind kind;
     kind.logTable = TableName;
-    kind.caption = QStringLiteral("邮件");
+    kind.caption = Caption;
     kind.queue = SendQueueMarks::EmailQueue();
     kind.runningUser = SendRunKind::UserOfRow(QStringLiteral("select UserId from EmailSendLog where ID=? and 状态=?"), {Running});
     kind.writtenAhead =

@@ -4,10 +4,11 @@
 // marked as carried by the run and its recipients logged, so that a kill or a failed write after
 // the hand-over leaves them logged and out of reach of the next send instead of queued for
 // mailing again. The run's row stands running until the run ends: a row still running after its
-// run ended is completed by the send recovery, which names the recipients written ahead. A pending mail becomes the sent one with the first batch written ahead; the
-// recipients not handed over move to a new pending mail in the same transaction, and the two go
-// back together when that batch did not go out, so a run that delivers nothing leaves the
-// pending mail as it was.
+// run ended is completed by the send recovery, which names the recipients written ahead. A
+// pending mail becomes the sent one with the first batch written ahead; the recipients not
+// handed over move to a new pending mail in the same transaction, and the two go back together
+// when that batch did not go out, so a run that delivers nothing leaves the pending mail as it
+// was.
 
 #include "core/SendRecovery.h"
 #include "email/MailSendRun.h"
@@ -22,6 +23,8 @@ public:
     // A send run's row until the run ends: listed by neither window.
     static constexpr int Running = 3;
     inline static const QString TableName = QStringLiteral("EmailSendLog");
+    // The kind as the notices and questions of a run cut short name it.
+    inline static const QString Caption = QStringLiteral("邮件");
 
     // pendingId: the pending mail being sent, -1 for a new mail.
     MailSendLogStore(TCommon &common, qint64 pendingId) : common_(common), logId_(pendingId), pending_(pendingId != -1) {}

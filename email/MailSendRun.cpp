@@ -107,8 +107,9 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
             if (unanswered) {
                 // It may have gone: on to the next batch, this one is never sent again.
                 result.unanswered << batches.at(j);
+                const bool logged = !hooks.Unanswered || hooks.Unanswered(batches.at(j));
                 ++j;
-                if (hooks.Unanswered && !hooks.Unanswered(batches.at(j - 1))) {
+                if (!logged) {
                     result.stopped = true;
                     break;
                 }

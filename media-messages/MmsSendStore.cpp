@@ -26,6 +26,20 @@ QString StoredPath(qint64 id, const QString &name)
     return name.isEmpty() ? QString() : MmsStoreFolder(int(id)) + QLatin1Char('/') + name;
 }
 
+// The rows of one MMS, inside the caller's transaction.
+void DeleteMmsRows(TCommon &common, qint64 logId)
+{
+    for (const QString &table :
+         {QStringLiteral("MMSSendLogNumbers"), QStringLiteral("MMSSendLogContents"), QStringLiteral("mmssendlog")})
+        common.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(table), {logId});
+}
+
+void DeleteMmsCopies(qint64 logId)
+{
+    if (QFileInfo(MmsStoreFolder(int(logId))).isDir())
+        DeleteOwnFolderTree(MmsStoreFolder(int(logId)));
+}
+
 } // namespace
 
 QString MmsLogTitle(const QString &title)
@@ -273,13 +287,10 @@ void MmsSendStore::CompleteSent(qint64 logId)
 void MmsSendStore::DeleteMessage(qint64 logId)
 {
     SqlTransaction transaction(common_);
-    common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=?"), {logId});
-    common_.ExecSql(QStringLiteral("delete from MMSSendLogContents where ID=?"), {logId});
-    common_.ExecSql(QStringLiteral("delete from mmssendlog where ID=?"), {logId});
+    DeleteMmsRows(common_, logId);
     transaction.Commit();
     RunMarker::Clear(MmsLogTable, logId);
-    if (QFileInfo(MmsStoreFolder(int(logId))).isDir())
-        DeleteOwnFolderTree(MmsStoreFolder(int(logId)));
+    DeleteMmsCopies(logId);
 }
 
 SendRunKind MmsSendStore::RunKind()
@@ -288,12 +299,9 @@ SendRunKind MmsSendStore::RunKind()
                                 QStringLiteral("标题"), QStringLiteral("State"),             MmsLogState::Running,
                                 MmsLogState::Sent,     MmsLogLimit::TitleChars};
     return RunKindOf(table, QStringLiteral("彩信"), [](TCommon &common, qint64 id) {
-        for (const QString &rows : {QStringLiteral("MMSSendLogNumbers"), QStringLiteral("MMSSendLogContents"),
-                                    QStringLiteral("mmssendlog")})
-            common.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(rows), {id});
+        DeleteMmsRows(common, id);
         // A run's row without numbers was never sent: its copies serve nothing.
-        if (QFileInfo(MmsStoreFolder(int(id))).isDir())
-            DeleteOwnFolderTree(MmsStoreFolder(int(id)));
+        DeleteMmsCopies(id);
     });
 }
 

@@ -1,6 +1,7 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
 #include "core/RunMarker.h"
+#include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -443,6 +444,7 @@ private slots:
             MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
         QVERIFY(attempts.isEmpty());
         QCOMPARE(outcome.heldLeftOut, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
+        QCOMPARE(MailSendJob::EndMessage(outcome), SendNotices::HeldLeftOutText(2, QStringLiteral("邮件")));
         QCOMPARE(outcome.status, MailSendJob::EndedText);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
         QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);
