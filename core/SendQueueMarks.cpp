@@ -67,7 +67,10 @@ QList<SendQueueMarks::MarkedRow> SendQueueMarks::LeftBehind(const QString &logTa
 {
     const QString prefix = RunMark(logTable, 0).chopped(1);
     QSqlQuery marked = common_.ExecSql(
-        QStringLiteral("select ID,InFlight,姓名,单位,%1 from %2 where userid=? and InFlight is not null order by ID")
+        // In the order of the owner's partial index of marks: a look-up among the few marked rows,
+        // never a walk through the user's whole queue.
+        QStringLiteral("select ID,InFlight,姓名,单位,%1 from %2 where userid=? and InFlight is not null "
+                       "order by InFlight,ID")
             .arg(queue_.numberColumn, queue_.table),
         {userId_});
     QList<MarkedRow> rows;
