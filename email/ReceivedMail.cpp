@@ -4,6 +4,7 @@
 #include "email/EncodedWords.h"
 #include "email/GMimeSupport.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -104,16 +105,96 @@ void ShowInlinePicture(QString &html, GMimePart *part)
     GMimeContentType *type = g_mime_object_get_content_type(GMIME_OBJECT(part));
     if (!contentId || !*contentId || !g_mime_content_type_is_type(type, "image", "*"))
         return;
-    const QString reference = QStringLiteral("cid:") + QString::fromUtf8(contentId);
-    if (!html.contains(reference, Qt::CaseInsensitive))
+    // Whole references only: "cid:a" is not the start of "cid:a.b", another picture's.
+    const QRegularExpression reference(QStringLiteral("cid:") + QRegularExpression::escape(QString::fromUtf8(contentId))
+                                           + QStringLiteral("(?=$|[\"'\\s<>)])"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QList<QRegularExpressionMatch> matches;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(html); it.hasNext();)
+        matches << it.next();
+    if (matches.isEmpty())
         return;
     const QString url = QStringLiteral("data:image/%1;base64,")
                             .arg(QString::fromLatin1(g_mime_content_type_get_media_subtype(type)).toLower())
                         + QString::fromLatin1(DecodedContent(part).toBase64());
-    html.replace(reference, url, Qt::CaseInsensitive);
+    for (qsizetype i = matches.size() - 1; i >= 0; --i)
+        html.replace(matches[i].capturedStart(), matches[i].capturedLength(), url);
+}
+
+// The message's own parts in order: multiparts are walked, a message it carries (a forwarded
+// mail, the original of a bounce) is one part of its own.
+QList<GMimeObject *> OwnParts(GMimeObject *top)
+{
+    QList<GMimeObject *> parts;
+    // Pending objects, the next one last; no recursion, however deep the nesting.
+    QList<GMimeObject *> pending;
+    if (top)
+        pending << top;
+    while (!pending.isEmpty()) {
+        GMimeObject *object = pending.takeLast();
+        if (!GMIME_IS_MULTIPART(object)) {
+            parts << object;
+            continue;
+        }
+        GMimeMultipart *multipart = GMIME_MULTIPART(object);
+        for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
+            pending << g_mime_multipart_get_part(multipart, i);
+    }
+    return parts;
+}
+
+// The file name the sender gave the part, if any.
+QString GivenFileName(GMimeObject *object)
+{
+    const char *name = g_mime_object_get_content_disposition_parameter(object, "filename");
+    if (!name || !*name)
+        name = g_mime_object_get_content_type_parameter(object, "name");
+    return name ? QString::fromUtf8(name).trimmed() : QString();
+}
+
+// A message carried whole (message/rfc822) as an attachment: its text, named by the sender's
+// file name, else by its subject.
+std::optional<MailAttachmentBlob::Entry> CarriedMessage(GMimeMessagePart *part)
+{
+    GMimeMessage *message = g_mime_message_part_get_message(part);
+    if (!message)
+        return std::nullopt;
+    GMimeFormatOptions *format = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+    Ref<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(GMIME_OBJECT(message), format, out.get());
+    g_mime_format_options_free(format);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    QString name = GivenFileName(GMIME_OBJECT(part));
+    if (name.isEmpty())
+        name = ReceivedMail::CarriedMessageFileName(ReceivedMail::DecodeHeaderText(RawHeader(GMIME_OBJECT(message), "Subject")));
+    return MailAttachmentBlob::Entry{name, QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len))};
 }
 
 } // namespace
+
+QString ReceivedMail::CarriedMessageFileName(const QString &subject)
+{
+    // Characters no file system of the users takes, and those that would make a path.
+    static const QString forbidden = QStringLiteral("<>:*\"?/\\|");
+    constexpr qsizetype kLongest = 60;
+    QString name;
+    for (const QChar c : subject) {
+        if (name.size() >= kLongest)
+            break;
+        if (c.isLowSurrogate() && name.isEmpty())
+            continue;
+        name += forbidden.contains(c) || c.category() == QChar::Other_Control ? u'_' : c;
+    }
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    // A leading or trailing dot or blank makes a hidden file or one Windows cannot open.
+    while (!name.isEmpty() && (name.front() == u'.' || name.front().isSpace()))
+        name.remove(0, 1);
+    while (!name.isEmpty() && (name.back() == u'.' || name.back().isSpace()))
+        name.chop(1);
+    return (name.isEmpty() ? QStringLiteral("邮件") : name) + QStringLiteral(".eml");
+}
 
 QString ReceivedMail::DecodeCharset(const QByteArray &bytes, const QString &charset)
 {
@@ -172,6 +253,17 @@ QString ReceivedMail::TextToHtml(const QString &text)
     return QStringLiteral("<HTML> <BODY>") + text + QStringLiteral(" </BODY></HTML>");
 }
 
+QString ReceivedMail::DisplayHtml(const QString &text)
+{
+    // Qt's HTML reader takes a <link> outside the head as an element that holds everything
+    // after it, and shows none of that; a link loads nothing here, so it goes whole.
+    static const QRegularExpression link(QStringLiteral("<link(?=[\\s/>])(?:[^>\"']|\"[^\"]*\"|'[^']*')*>|</link\\s*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString html = text;
+    html.remove(link);
+    return TextToHtml(html);
+}
+
 std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
 {
     GMimeParserOptions *options = ReceivedParserOptions();
@@ -191,22 +283,16 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
         mail.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date));
 
     bool htmlTaken = false;
-    GMimePartIter *iter = g_mime_part_iter_new(g_mime_message_get_mime_part(message.get()));
-    // The iterator skips its top-level object: a message of one part is that part alone.
-    QList<GMimeObject *> parts;
-    GMimeObject *top = g_mime_message_get_mime_part(message.get());
-    if (top && !GMIME_IS_MULTIPART(top))
-        parts << top;
-    while (g_mime_part_iter_is_valid(iter)) {
-        parts << g_mime_part_iter_get_current(iter);
-        if (!g_mime_part_iter_next(iter))
-            break;
-    }
-    g_mime_part_iter_free(iter);
+    const QList<GMimeObject *> parts = OwnParts(g_mime_message_get_mime_part(message.get()));
     for (GMimeObject *current : parts)
         MergeEncodedWords(current);
     QList<GMimePart *> pictures;
     for (GMimeObject *current : parts) {
+        if (GMIME_IS_MESSAGE_PART(current)) {
+            if (const std::optional<MailAttachmentBlob::Entry> carried = CarriedMessage(GMIME_MESSAGE_PART(current)))
+                mail.attachments << *carried;
+            continue;
+        }
         if (!GMIME_IS_PART(current))
             continue;
         GMimePart *part = GMIME_PART(current);
