@@ -121,6 +121,28 @@ void ShowInlinePicture(QString &html, GMimePart *part)
         html.replace(matches[i].capturedStart(), matches[i].capturedLength(), url);
 }
 
+// The decoded text of the first header line of the name (lower case) in a raw message, read
+// without a parser: of a text the parser refused, or of a carried message not yet parsed.
+QString HeaderLineText(const QByteArray &text, const QByteArray &name)
+{
+    const qsizetype headerEnd = text.indexOf("\n\r\n") >= 0 ? text.indexOf("\n\r\n") : text.indexOf("\n\n");
+    const QList<QByteArray> lines = text.left(headerEnd < 0 ? text.size() : headerEnd).split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon >= 0 && line.left(colon).trimmed().toLower() == name)
+            return ReceivedMail::DecodeHeaderText(line.mid(colon + 1).trimmed());
+    }
+    return QString();
+}
+
+// A message carried in a transfer encoding (base64, which RFC 2046 does not allow there): GMime
+// keeps it as a plain part.
+bool IsEncodedMessage(GMimeObject *object)
+{
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    return g_mime_content_type_is_type(type, "message", "rfc822") || g_mime_content_type_is_type(type, "message", "global");
+}
+
 // The message's own parts in order: multiparts are walked, a message it carries (a forwarded
 // mail, the original of a bounce) is one part of its own.
 QList<GMimeObject *> OwnParts(GMimeObject *top)
@@ -227,20 +249,8 @@ QString ReceivedMail::DecodeHeaderText(const QByteArray &text)
 
 QString ReceivedMail::Describe(const QByteArray &text)
 {
-    QString from;
-    QString subject;
-    const qsizetype headerEnd = text.indexOf("\n\r\n") >= 0 ? text.indexOf("\n\r\n") : text.indexOf("\n\n");
-    const QList<QByteArray> lines = text.left(headerEnd < 0 ? text.size() : headerEnd).split('\n');
-    for (const QByteArray &line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        if (name == "from" && from.isEmpty())
-            from = DecodeHeaderText(line.mid(colon + 1).trimmed());
-        else if (name == "subject" && subject.isEmpty())
-            subject = DecodeHeaderText(line.mid(colon + 1).trimmed());
-    }
+    const QString from = HeaderLineText(text, "from");
+    const QString subject = HeaderLineText(text, "subject");
     const QString unknown = QStringLiteral("（无法读取）");
     return QStringLiteral("发件人：") + (from.isEmpty() ? unknown : from) + QStringLiteral(" 标题：")
            + (subject.isEmpty() ? unknown : subject);
@@ -297,6 +307,11 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
             continue;
         GMimePart *part = GMIME_PART(current);
         pictures << part;
+        if (IsEncodedMessage(current) && GivenFileName(current).isEmpty()) {
+            const QByteArray carried = DecodedContent(part);
+            mail.attachments << MailAttachmentBlob::Entry{CarriedMessageFileName(HeaderLineText(carried, "subject")), carried};
+            continue;
+        }
         if (IsAttachment(part)) {
             mail.attachments << MailAttachmentBlob::Entry{QString::fromUtf8(g_mime_part_get_filename(part)),
                                                           DecodedContent(part)};

@@ -59,6 +59,17 @@ private slots:
         QTest::newRow("no subject")
             << QStringLiteral("m = outer('Fwd', '转发')\nm.add_attachment(inner(None, '正文'))") << QStringLiteral("转发")
             << QStringLiteral("邮件.eml") << QStringLiteral("\n正文\n");
+        // RFC 2046 allows no base64 there; some mailers write it all the same.
+        QTest::newRow("forwarded mail in base64")
+            << QStringLiteral("from email.mime.base import MIMEBase\n"
+                              "from email import encoders\n"
+                              "m = outer('Fwd', '转发')\n"
+                              "m.make_mixed()\n"
+                              "carried = MIMEBase('message', 'rfc822')\n"
+                              "carried.set_payload(inner('报价单', '内层正文').as_bytes(policy=email.policy.SMTP))\n"
+                              "encoders.encode_base64(carried)\n"
+                              "m.attach(carried)")
+            << QStringLiteral("转发") << QStringLiteral("报价单.eml") << QStringLiteral("报价单\n内层正文\n");
         QTest::newRow("returned mail")
             << QStringLiteral("from email.mime.multipart import MIMEMultipart\n"
                               "from email.mime.text import MIMEText\n"
