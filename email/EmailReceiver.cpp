@@ -148,13 +148,13 @@ EmailReceiver::Outcome EmailReceiver::Take(const Pop3Client::Listing &listing, i
             return *known;
     }
     if (listing.size > Pop3Client::LargestMessage)
-        return LeaveTooLarge(listing, QByteArray());
+        return LeaveTooLarge(listing, nullptr);
     QByteArray text;
     bool retrieved = false;
     RunOnWorker([&] { retrieved = client_->Retrieve(listing.number, text); });
     if (!retrieved) {
         if (client_->LastFailure() == Pop3Client::Failure::TooLarge)
-            return LeaveTooLarge(listing, text);
+            return LeaveTooLarge(listing, &text);
         if (!client_->LastWasRefusal())
             return Outcome::Failed;
         if (hooks.Notice)
@@ -174,23 +174,22 @@ EmailReceiver::Outcome EmailReceiver::Take(const Pop3Client::Listing &listing, i
     return Outcome::Delete;
 }
 
-EmailReceiver::Outcome EmailReceiver::LeaveTooLarge(const Pop3Client::Listing &listing, QByteArray beginning)
+EmailReceiver::Outcome EmailReceiver::LeaveTooLarge(const Pop3Client::Listing &listing, const QByteArray *beginning)
 {
-    const bool cut = client_->LastTransferCut();
-    // Left for the size the list gave: named with it, by its header where the server gives it.
-    const bool bySize = beginning.isEmpty();
-    if (bySize) {
-        bool read = false;
-        RunOnWorker([&] { read = client_->Header(listing.number, beginning); });
-        if (!read && (client_->LastTransferCut() || (client_->LastFailure() != Pop3Client::Failure::TooLarge
-                                                     && !client_->LastWasRefusal())))
-            return Outcome::Failed;
+    if (beginning) {
+        TooLarge << ReceivedMail::Describe(*beginning);
+        return client_->LastTransferCut() ? Outcome::Failed : Outcome::Keep;
     }
-    QString name = ReceivedMail::Describe(beginning);
-    if (bySize)
-        name += QStringLiteral("（%1 MB）").arg(double(listing.size) / (1024 * 1024), 0, 'f', 1);
-    TooLarge << name;
-    return cut ? Outcome::Failed : Outcome::Keep;
+    // Left for the size the list gave: named by its header where the server gives it.
+    QByteArray header;
+    bool read = false;
+    RunOnWorker([&] { read = client_->Header(listing.number, header); });
+    if (!read && !client_->LastWasRefusal()
+        && (client_->LastFailure() != Pop3Client::Failure::TooLarge || client_->LastTransferCut()))
+        return Outcome::Failed;
+    TooLarge << ReceivedMail::Describe(header)
+                    + QStringLiteral("（%1 MB）").arg(double(listing.size) / (1024 * 1024), 0, 'f', 1);
+    return Outcome::Keep;
 }
 
 bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &key)

@@ -81,9 +81,10 @@ private:
     std::optional<Outcome> Known(const QString &key);
     // Retrieves and stores the message at the position (from 1) of the list unless it is known.
     Outcome Take(const Pop3Client::Listing &listing, int position, const Hooks &hooks);
-    // Names a message beyond the bounds (beginning: its first bytes when it was read) in
-    // TooLarge; Keep, or Failed when its transfer was cut off or the connection broke.
-    Outcome LeaveTooLarge(const Pop3Client::Listing &listing, QByteArray beginning);
+    // Names a message beyond the bounds in TooLarge: by its first bytes when it was retrieved,
+    // else (too large by the list) by its header and size. Keep, or Failed when its transfer was
+    // cut off or the connection broke.
+    Outcome LeaveTooLarge(const Pop3Client::Listing &listing, const QByteArray *beginning);
     // Parses and stores the message with its key in one transaction; false when it cannot.
     bool StoreMessage(const QByteArray &text, const QString &key);
 

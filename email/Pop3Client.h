@@ -1,6 +1,6 @@
 #pragma once
 // One POP3 mailbox over libcurl: the unique ids of its messages (or, from a server without
-// UIDL, their count and total size), retrieving and deleting one message. The commands share one connection, which ends with QUIT (committing the deletions)
+// UIDL, their count) and their sizes, retrieving (within a bound of size) and deleting one message. The commands share one connection, which ends with QUIT (committing the deletions)
 // when the client goes; once the list was read no command runs in another session, since the
 // message numbers are that session's. STLS whenever the server offers it (required before the
 // password unless the user allowed it in clear), TLS from the start on port 995. Every call
