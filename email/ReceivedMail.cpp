@@ -136,7 +136,7 @@ QString HeaderLineText(const QByteArray &text, const QByteArray &name)
 }
 
 // A message carried in a transfer encoding (base64, which RFC 2046 does not allow there): GMime
-// keeps it as a plain part.
+// keeps it as a plain part, which is kept as the carried message it holds.
 bool IsEncodedMessage(GMimeObject *object)
 {
     GMimeContentType *type = g_mime_object_get_content_type(object);
@@ -175,7 +175,7 @@ QString GivenFileName(GMimeObject *object)
 }
 
 // A message carried whole (message/rfc822) as an attachment: its text, named by the sender's
-// file name, else by its subject.
+// file name, else by its subject, made safe.
 std::optional<MailAttachmentBlob::Entry> CarriedMessage(GMimeMessagePart *part)
 {
     GMimeMessage *message = g_mime_message_part_get_message(part);
@@ -189,19 +189,23 @@ std::optional<MailAttachmentBlob::Entry> CarriedMessage(GMimeMessagePart *part)
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
     QString name = GivenFileName(GMIME_OBJECT(part));
     if (name.isEmpty())
-        name = ReceivedMail::CarriedMessageFileName(ReceivedMail::DecodeHeaderText(RawHeader(GMIME_OBJECT(message), "Subject")));
-    return MailAttachmentBlob::Entry{name, QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len))};
+        name = ReceivedMail::DecodeHeaderText(RawHeader(GMIME_OBJECT(message), "Subject"));
+    return MailAttachmentBlob::Entry{ReceivedMail::CarriedMessageFileName(name),
+                                     QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len))};
 }
 
 } // namespace
 
-QString ReceivedMail::CarriedMessageFileName(const QString &subject)
+QString ReceivedMail::CarriedMessageFileName(const QString &title)
 {
     // Characters no file system of the users takes, and those that would make a path.
     static const QString forbidden = QStringLiteral("<>:*\"?/\\|");
     constexpr qsizetype kLongest = 60;
     QString name;
-    for (const QChar c : subject) {
+    QString given = title.trimmed();
+    if (given.endsWith(QLatin1String(".eml"), Qt::CaseInsensitive))
+        given.chop(4);
+    for (const QChar c : given) {
         if (name.size() >= kLongest)
             break;
         if (c.isLowSurrogate() && name.isEmpty())
@@ -266,11 +270,40 @@ QString ReceivedMail::TextToHtml(const QString &text)
 QString ReceivedMail::DisplayHtml(const QString &text)
 {
     // Qt's HTML reader takes a <link> outside the head as an element that holds everything
-    // after it, and shows none of that; a link loads nothing here, so it goes whole.
-    static const QRegularExpression link(QStringLiteral("<link(?=[\\s/>])(?:[^>\"']|\"[^\"]*\"|'[^']*')*>|</link\\s*>"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QString html = text;
-    html.remove(link);
+    // after it, and shows none of that; a link loads nothing here, so its tags go. One pass
+    // over the text, however many tags it has.
+    QString html;
+    html.reserve(text.size());
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        const qsizetype name = at + 1 < text.size() && text.at(at + 1) == u'/' ? at + 2 : at + 1;
+        const qsizetype nameEnd = name + 4;
+        if (nameEnd >= text.size() || QStringView(text).mid(name, 4).compare(QLatin1String("link"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QChar after = text.at(nameEnd);
+        if (!after.isSpace() && after != u'/' && after != u'>')
+            continue;
+        // The tag's end: the first ">" outside a quoted value.
+        QChar quote;
+        qsizetype end = nameEnd;
+        for (; end < text.size(); ++end) {
+            const QChar c = text.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        if (end >= text.size())
+            break;
+        html += QStringView(text).mid(copied, at - copied);
+        copied = end + 1;
+        at = end;
+    }
+    html += QStringView(text).mid(copied);
     return TextToHtml(html);
 }
 
@@ -307,9 +340,11 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
             continue;
         GMimePart *part = GMIME_PART(current);
         pictures << part;
-        if (IsEncodedMessage(current) && GivenFileName(current).isEmpty()) {
+        if (IsEncodedMessage(current)) {
             const QByteArray carried = DecodedContent(part);
-            mail.attachments << MailAttachmentBlob::Entry{CarriedMessageFileName(HeaderLineText(carried, "subject")), carried};
+            const QString given = GivenFileName(current);
+            mail.attachments << MailAttachmentBlob::Entry{
+                CarriedMessageFileName(given.isEmpty() ? HeaderLineText(carried, "subject") : given), carried};
             continue;
         }
         if (IsAttachment(part)) {

@@ -34,9 +34,9 @@ struct ReceivedMail
     // Bytes of the named charset as text; an unknown or missing charset is taken as UTF-8 when
     // the bytes are valid UTF-8, else as GBK.
     static QString DecodeCharset(const QByteArray &bytes, const QString &charset);
-    // The attachment's name of a carried message without a file name of its own: its subject
-    // made a safe file name, else "邮件", and ".eml".
-    static QString CarriedMessageFileName(const QString &subject);
+    // The attachment's name of a carried message from its title (the file name the sender gave
+    // it, else its subject): a safe file name ending in ".eml", "邮件.eml" when nothing is left.
+    static QString CarriedMessageFileName(const QString &title);
     // The stored text as an HTML page: unchanged when it contains "<HTML>", else wrapped.
     static QString TextToHtml(const QString &text);
     // The stored text as the inbox shows it: TextToHtml of it without <link> elements, which

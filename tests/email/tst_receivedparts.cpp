@@ -108,6 +108,47 @@ private slots:
         QCOMPARE(LinesTrimmed(PythonReading(mail->attachments[0].content)), LinesTrimmed(carried));
     }
 
+    void carriedMailFileNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("subject") << QStringLiteral("报价单") << QStringLiteral("报价单.eml");
+        QTest::newRow("sender's name") << QStringLiteral("原邮件.EML") << QStringLiteral("原邮件.eml");
+        QTest::newRow("a path") << QStringLiteral("../../etc/passwd") << QStringLiteral("_.._etc_passwd.eml");
+        QTest::newRow("nothing") << QString() << QStringLiteral("邮件.eml");
+        QTest::newRow("dots and blanks") << QStringLiteral(" . . ") << QStringLiteral("邮件.eml");
+        QTest::newRow("control characters") << QStringLiteral("a\tb\x01") << QStringLiteral("a_b_.eml");
+        QTest::newRow("long") << QString(70, QChar(0x957F)) << QString(60, QChar(0x957F)) + QStringLiteral(".eml");
+        QTest::newRow("no half character") << QString(59, u'a') + QStringLiteral("😀") << QString(59, u'a') + QStringLiteral(".eml");
+    }
+    void carriedMailFileNames()
+    {
+        QFETCH(QString, title);
+        QTEST(ReceivedMail::CarriedMessageFileName(title), "name");
+    }
+
+    // The inbox's page: <link> tags go, whatever they hold; all else stays as it was.
+    void linkTagsGoFromThePage_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the body") << QStringLiteral("<HTML><p>a</p><link rel=x href='y.css'><p>b</p></HTML>")
+                                     << QStringLiteral("<HTML><p>a</p><p>b</p></HTML>");
+        QTest::newRow("closed, upper case, over lines") << QStringLiteral("<HTML>a<LINK\r\nhref=\"a>b\"></Link >b</HTML>")
+                                                        << QStringLiteral("<HTML>ab</HTML>");
+        QTest::newRow("self-closing") << QStringLiteral("<HTML>a<link/>b</HTML>") << QStringLiteral("<HTML>ab</HTML>");
+        QTest::newRow("other names") << QStringLiteral("<HTML><linkage>a<links>b</HTML>")
+                                     << QStringLiteral("<HTML><linkage>a<links>b</HTML>");
+        QTest::newRow("never closed") << QStringLiteral("<HTML>a<link href=\"x>b</HTML>")
+                                      << QStringLiteral("<HTML>a<link href=\"x>b</HTML>");
+        QTest::newRow("plain text") << QStringLiteral("a <link> b < c") << QStringLiteral("<HTML> <BODY>a  b < c </BODY></HTML>");
+    }
+    void linkTagsGoFromThePage()
+    {
+        QFETCH(QString, stored);
+        QTEST(ReceivedMail::DisplayHtml(stored), "shown");
+    }
+
     // Two pictures whose ids begin alike, referred to in the ways HTML does.
     void cidReferencesAreReplacedWhole_data()
     {
