@@ -21,9 +21,10 @@ const QString kReceiveFailedText = QStringLiteral("邮件接收失败。\r\n原�
 // the same message carries other values in each session, while they say nothing of its content.
 bool IsServerMark(const QByteArray &name)
 {
-    static const QByteArray marks[] = {"status",           "x-status",          "x-uid",           "x-uidl",
-                                       "x-keywords",       "x-mozilla-status",  "x-mozilla-status2", "x-mozilla-keys",
-                                       "content-length",   "lines"};
+    static const QByteArray marks[] = {"status",           "x-status",          "x-uid",
+                                       "x-uidl",           "x-keywords",        "x-mozilla-status",
+                                       "x-mozilla-status2", "x-mozilla-keys",   "content-length",
+                                       "lines"};
     return name.startsWith("x-imap") || std::find(std::begin(marks), std::end(marks), name) != std::end(marks);
 }
 
