@@ -349,7 +349,7 @@ void TEmailRecForm::ShowCurrent()
 {
     const int row = Grid->currentIndex().isValid() ? Grid->currentIndex().row() : (List.rowCount() > 0 ? 0 : -1);
     SubjectLabel->setText(model_->Field(row, QStringLiteral("标题")).toString());
-    Browser->setHtml(ReceivedMail::TextToHtml(model_->Field(row, QStringLiteral("邮件内容")).toString()));
+    Browser->setHtml(ReceivedMail::DisplayHtml(model_->Field(row, QStringLiteral("邮件内容")).toString()));
     Attachments->clear();
     for (const MailAttachmentBlob::Entry &entry :
          MailAttachmentBlob::Read(model_->Field(row, QStringLiteral("附件")).toByteArray()))

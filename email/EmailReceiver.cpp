@@ -17,11 +17,15 @@ const QString kListFailedText = QStringLiteral("获取邮件列表失败");
 const QString kSizeFailedText = QStringLiteral("读取邮件总大小失败");
 const QString kReceiveFailedText = QStringLiteral("邮件接收失败。\r\n原因:");
 
-// Fields a server writes into a message once it was read (the marks of mbox mailboxes).
-bool IsReadMark(const QByteArray &name)
+// Fields a server writes into a message it keeps (the read marks and counts of mbox mailboxes):
+// the same message carries other values in each session, while they say nothing of its content.
+bool IsServerMark(const QByteArray &name)
 {
-    static const QByteArray marks[] = {"status", "x-status", "x-uidl", "x-keywords", "x-mozilla-status", "x-mozilla-status2"};
-    return std::find(std::begin(marks), std::end(marks), name) != std::end(marks);
+    static const QByteArray marks[] = {"status",           "x-status",          "x-uid",
+                                       "x-uidl",           "x-keywords",        "x-mozilla-status",
+                                       "x-mozilla-status2", "x-mozilla-keys",   "content-length",
+                                       "lines"};
+    return name.startsWith("x-imap") || std::find(std::begin(marks), std::end(marks), name) != std::end(marks);
 }
 
 QString Digest(const QByteArray &bytes)
@@ -88,16 +92,11 @@ QString EmailReceiver::UidlKey(const QString &uidl)
 
 QString EmailReceiver::MessageKey(const QByteArray &text)
 {
+    // The whole text: devices send one Message-ID with every message, so the id tells nothing.
     qsizetype bodyStart = 0;
-    const QList<HeaderField> fields = HeaderFields(text, bodyStart);
     QByteArray kept;
-    for (const HeaderField &field : fields) {
-        if (field.name == "message-id") {
-            const QByteArray id = field.lines.mid(field.lines.indexOf(':') + 1).simplified();
-            if (!id.isEmpty())
-                return QStringLiteral("mid:") + Digest(id);
-        }
-        if (!IsReadMark(field.name))
+    for (const HeaderField &field : HeaderFields(text, bodyStart)) {
+        if (!IsServerMark(field.name))
             kept += field.lines;
     }
     return QStringLiteral("sum:") + Digest(kept + text.mid(bodyStart));
@@ -105,8 +104,12 @@ QString EmailReceiver::MessageKey(const QByteArray &text)
 
 int EmailReceiver::ListMessages(QList<Pop3Client::Listing> &messages)
 {
-    if (client_->List(messages))
-        return 0;
+    if (client_->List(messages)) {
+        // The sizes bound what is retrieved; without them the bytes read still do.
+        if (client_->ListSizes(messages) || client_->LastWasRefusal())
+            return 0;
+        return ListFailed;
+    }
     if (client_->LastFailure() == Pop3Client::Failure::Connecting)
         return ConnectFailed;
     if (!client_->LastWasRefusal())
@@ -114,11 +117,11 @@ int EmailReceiver::ListMessages(QList<Pop3Client::Listing> &messages)
     int count = 0;
     if (!client_->Count(count))
         return client_->LastFailure() == Pop3Client::Failure::Connecting ? ConnectFailed : ListFailed;
-    if (!client_->ListSizes())
-        return client_->LastFailure() == Pop3Client::Failure::Connecting ? ConnectFailed : SizeFailed;
     messages.clear();
     for (int number = 1; number <= count; ++number)
         messages << Pop3Client::Listing{number, QString()};
+    if (!client_->ListSizes(messages))
+        return client_->LastFailure() == Pop3Client::Failure::Connecting ? ConnectFailed : SizeFailed;
     return 0;
 }
 
@@ -145,10 +148,14 @@ EmailReceiver::Outcome EmailReceiver::Take(const Pop3Client::Listing &listing, i
         if (const std::optional<Outcome> known = Known(key))
             return *known;
     }
+    if (listing.size > Pop3Client::LargestMessage)
+        return LeaveTooLarge(listing, nullptr);
     QByteArray text;
     bool retrieved = false;
     RunOnWorker([&] { retrieved = client_->Retrieve(listing.number, text); });
     if (!retrieved) {
+        if (client_->LastFailure() == Pop3Client::Failure::TooLarge)
+            return LeaveTooLarge(listing, &text);
         if (!client_->LastWasRefusal())
             return Outcome::Failed;
         if (hooks.Notice)
@@ -166,6 +173,24 @@ EmailReceiver::Outcome EmailReceiver::Take(const Pop3Client::Listing &listing, i
     if (hooks.Stored)
         hooks.Stored();
     return Outcome::Delete;
+}
+
+EmailReceiver::Outcome EmailReceiver::LeaveTooLarge(const Pop3Client::Listing &listing, const QByteArray *beginning)
+{
+    if (beginning) {
+        TooLarge << ReceivedMail::Describe(*beginning);
+        return client_->LastTransferCut() ? Outcome::Failed : Outcome::Keep;
+    }
+    // Left for the size the list gave: named by its header where the server gives it.
+    QByteArray header;
+    bool read = false;
+    RunOnWorker([&] { read = client_->Header(listing.number, header); });
+    if (!read && !client_->LastWasRefusal()
+        && (client_->LastFailure() != Pop3Client::Failure::TooLarge || client_->LastTransferCut()))
+        return Outcome::Failed;
+    TooLarge << ReceivedMail::Describe(header)
+                    + QStringLiteral("（%1 MB）").arg(double(listing.size) / (1024 * 1024), 0, 'f', 1);
+    return Outcome::Keep;
 }
 
 bool EmailReceiver::StoreMessage(const QByteArray &text, const QString &key)
@@ -194,6 +219,7 @@ int EmailReceiver::ReceiveAll(const Hooks &hooks)
     Stored = NotStored = 0;
     NotStoredReason.clear();
     Unreadable.clear();
+    TooLarge.clear();
     QList<Pop3Client::Listing> messages;
     struct ListAttempt
     {

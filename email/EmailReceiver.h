@@ -3,8 +3,9 @@
 // deleted on the server. The unique ids of stored messages are kept per mailbox, so a message
 // whose deletion did not happen (a broken connection) is deleted, not stored again, next time.
 // A server without UIDL (it is optional) has its messages numbered from STAT; there each
-// message is retrieved and known by its Message-ID, or by a digest of its text when it has none.
-// A message that cannot be stored is counted and left on the server. The POP3 commands run on a
+// message is retrieved and known by a digest of its text.
+// A message that cannot be stored, or is too large to be received, is counted and left on the
+// server. The POP3 commands run on a
 // worker thread; storing runs on the calling (main) thread.
 
 #include "email/MailSettings.h"
@@ -57,12 +58,15 @@ public:
     QString NotStoredReason;
     // Messages the MIME parser refused, by sender and subject where readable.
     QStringList Unreadable;
+    // Messages beyond Pop3Client's bounds, left on the server: by sender, subject and size.
+    QStringList TooLarge;
 
     // The stored form of a unique id (POP3 allows 70 characters: 140 digits).
     static QString UidlKey(const QString &uidl);
-    // The stored form of a message from a server without UIDL: "mid:" and a digest of its
-    // Message-ID, else "sum:" and a digest of its text without the status lines some servers
-    // add once a message was read. Neither can be the hexadecimal digits of a unique id.
+    // The stored form of a message from a server without UIDL: "sum:" and a digest of its text
+    // without the status lines some servers add to a message they keep, never the hexadecimal
+    // digits of a unique id. (Keys "mid:" of an earlier version named a Message-ID alone, which
+    // other messages share; no key of this form equals one.)
     static QString MessageKey(const QByteArray &text);
 
 private:
@@ -77,6 +81,10 @@ private:
     std::optional<Outcome> Known(const QString &key);
     // Retrieves and stores the message at the position (from 1) of the list unless it is known.
     Outcome Take(const Pop3Client::Listing &listing, int position, const Hooks &hooks);
+    // Names a message beyond the bounds in TooLarge: by its first bytes when it was retrieved,
+    // else (too large by the list) by its header and size. Keep, or Failed when its transfer was
+    // cut off or the connection broke.
+    Outcome LeaveTooLarge(const Pop3Client::Listing &listing, const QByteArray *beginning);
     // Parses and stores the message with its key in one transaction; false when it cannot.
     bool StoreMessage(const QByteArray &text, const QString &key);
 

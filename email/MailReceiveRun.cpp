@@ -39,6 +39,8 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &all, const Hoo
     int notStored = 0;
     QString notStoredReason;
     QStringList unreadable;
+    QStringList tooLarge;
+    int answered = 0;
     // Mailboxes on the same server do not ask again about a certificate refused in this run.
     const RunRefusals refusals;
     const int n = int(mailboxes.size());
@@ -61,15 +63,18 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &all, const Hoo
         const int received = receiver.ReceiveAll(receiverHooks);
         if (hooks.ReceiverStarted)
             hooks.ReceiverStarted(nullptr);
-        if (received < 0)
+        if (received < 0) {
             result.notices << std::pair{mailbox.email + QStringLiteral("邮箱"), receiver.LastError};
-        else
+        } else {
             result.total += received;
+            ++answered;
+        }
         result.stored += receiver.Stored;
         notStored += receiver.NotStored;
         if (receiver.NotStored > 0)
             notStoredReason = receiver.NotStoredReason;
         unreadable << receiver.Unreadable;
+        tooLarge << receiver.TooLarge;
     }
     if (notStored > 0)
         result.notices << std::pair{NotStoredTitle,
@@ -78,8 +83,13 @@ Result ReceiveMailboxes(TCommon &common, const QList<MailboxRow> &all, const Hoo
     if (!unreadable.isEmpty())
         result.notices << std::pair{UnreadableTitle, QStringLiteral("以下邮件无法解析，已留在服务器上：\r\n")
                                                          + unreadable.join(QStringLiteral("\r\n"))};
-    // A mailbox cut off after storing had new mail, though it reported no count.
-    if (result.total == 0 && result.stored == 0)
+    if (!tooLarge.isEmpty())
+        result.notices << std::pair{TooLargeTitle, QStringLiteral("以下邮件超过%1 MB或含有过长的行，未接收，已留在服务器上：\r\n")
+                                                       .arg(Pop3Client::LargestMessage / (1024 * 1024))
+                                                       + tooLarge.join(QStringLiteral("\r\n"))};
+    // Only mailboxes that all answered can tell there is nothing: a failed one (its notice says
+    // so) or one never tried for a cancel may hold mail; one cut off after storing had new mail.
+    if (answered == n && result.total == 0 && result.stored == 0)
         result.notices << std::pair{QString(), NoNewMailText};
     return result;
 }

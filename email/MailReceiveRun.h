@@ -31,13 +31,15 @@ struct Result
     // Messages stored, also by mailboxes whose connection failed afterwards.
     int stored = 0;
     // Per failed mailbox: title (address + "邮箱") and text; then one for the messages the
-    // database refused and one for those the MIME parser refused, over all mailboxes; last
-    // "没有新邮件" (empty title) when no server reported a message and none was stored.
+    // database refused, one for those the MIME parser refused and one for those too large, over
+    // all mailboxes; last "没有新邮件" (empty title) when every mailbox was received, no server
+    // reported a message and none was stored.
     QList<std::pair<QString, QString>> notices;
 };
 
 inline const QString NotStoredTitle = QStringLiteral("邮件保存失败");
 inline const QString UnreadableTitle = QStringLiteral("邮件无法解析");
+inline const QString TooLargeTitle = QStringLiteral("邮件过大");
 inline const QString NoNewMailText = QStringLiteral("没有新邮件");
 
 // The mailboxes with a POP3 server: one without an address is not tried.

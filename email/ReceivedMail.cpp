@@ -4,6 +4,7 @@
 #include "email/EncodedWords.h"
 #include "email/GMimeSupport.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -104,16 +105,122 @@ void ShowInlinePicture(QString &html, GMimePart *part)
     GMimeContentType *type = g_mime_object_get_content_type(GMIME_OBJECT(part));
     if (!contentId || !*contentId || !g_mime_content_type_is_type(type, "image", "*"))
         return;
-    const QString reference = QStringLiteral("cid:") + QString::fromUtf8(contentId);
-    if (!html.contains(reference, Qt::CaseInsensitive))
+    // Whole references only: "cid:a" is not the start of "cid:a.b", another picture's.
+    const QRegularExpression reference(QStringLiteral("cid:") + QRegularExpression::escape(QString::fromUtf8(contentId))
+                                           + QStringLiteral("(?=$|[\"'\\s<>)])"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QList<QRegularExpressionMatch> matches;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(html); it.hasNext();)
+        matches << it.next();
+    if (matches.isEmpty())
         return;
     const QString url = QStringLiteral("data:image/%1;base64,")
                             .arg(QString::fromLatin1(g_mime_content_type_get_media_subtype(type)).toLower())
                         + QString::fromLatin1(DecodedContent(part).toBase64());
-    html.replace(reference, url, Qt::CaseInsensitive);
+    for (qsizetype i = matches.size() - 1; i >= 0; --i)
+        html.replace(matches[i].capturedStart(), matches[i].capturedLength(), url);
+}
+
+// The decoded text of the first header line of the name (lower case) in a raw message, read
+// without a parser: of a text the parser refused, or of a carried message not yet parsed.
+QString HeaderLineText(const QByteArray &text, const QByteArray &name)
+{
+    const qsizetype headerEnd = text.indexOf("\n\r\n") >= 0 ? text.indexOf("\n\r\n") : text.indexOf("\n\n");
+    const QList<QByteArray> lines = text.left(headerEnd < 0 ? text.size() : headerEnd).split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon >= 0 && line.left(colon).trimmed().toLower() == name)
+            return ReceivedMail::DecodeHeaderText(line.mid(colon + 1).trimmed());
+    }
+    return QString();
+}
+
+// A message carried in a transfer encoding (base64, which RFC 2046 does not allow there): GMime
+// keeps it as a plain part, which is kept as the carried message it holds.
+bool IsEncodedMessage(GMimeObject *object)
+{
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    return g_mime_content_type_is_type(type, "message", "rfc822") || g_mime_content_type_is_type(type, "message", "global");
+}
+
+// The message's own parts in order: multiparts are walked, a message it carries (a forwarded
+// mail, the original of a bounce) is one part of its own.
+QList<GMimeObject *> OwnParts(GMimeObject *top)
+{
+    QList<GMimeObject *> parts;
+    // Pending objects, the next one last; no recursion, however deep the nesting.
+    QList<GMimeObject *> pending;
+    if (top)
+        pending << top;
+    while (!pending.isEmpty()) {
+        GMimeObject *object = pending.takeLast();
+        if (!GMIME_IS_MULTIPART(object)) {
+            parts << object;
+            continue;
+        }
+        GMimeMultipart *multipart = GMIME_MULTIPART(object);
+        for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
+            pending << g_mime_multipart_get_part(multipart, i);
+    }
+    return parts;
+}
+
+// The file name the sender gave the part, if any.
+QString GivenFileName(GMimeObject *object)
+{
+    const char *name = g_mime_object_get_content_disposition_parameter(object, "filename");
+    if (!name || !*name)
+        name = g_mime_object_get_content_type_parameter(object, "name");
+    return name ? QString::fromUtf8(name).trimmed() : QString();
+}
+
+// A message carried whole (message/rfc822) as an attachment: its text, named by the sender's
+// file name, else by its subject, made safe.
+std::optional<MailAttachmentBlob::Entry> CarriedMessage(GMimeMessagePart *part)
+{
+    GMimeMessage *message = g_mime_message_part_get_message(part);
+    if (!message)
+        return std::nullopt;
+    GMimeFormatOptions *format = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+    Ref<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(GMIME_OBJECT(message), format, out.get());
+    g_mime_format_options_free(format);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    QString name = GivenFileName(GMIME_OBJECT(part));
+    if (name.isEmpty())
+        name = ReceivedMail::DecodeHeaderText(RawHeader(GMIME_OBJECT(message), "Subject"));
+    return MailAttachmentBlob::Entry{ReceivedMail::CarriedMessageFileName(name),
+                                     QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len))};
 }
 
 } // namespace
+
+QString ReceivedMail::CarriedMessageFileName(const QString &title)
+{
+    // Characters no file system of the users takes, and those that would make a path.
+    static const QString forbidden = QStringLiteral("<>:*\"?/\\|");
+    constexpr qsizetype kLongest = 60;
+    QString name;
+    QString given = title.trimmed();
+    if (given.endsWith(QLatin1String(".eml"), Qt::CaseInsensitive))
+        given.chop(4);
+    for (const QChar c : given) {
+        if (name.size() >= kLongest)
+            break;
+        if (c.isLowSurrogate() && name.isEmpty())
+            continue;
+        name += forbidden.contains(c) || c.category() == QChar::Other_Control ? u'_' : c;
+    }
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    // A leading or trailing dot or blank makes a hidden file or one Windows cannot open.
+    while (!name.isEmpty() && (name.front() == u'.' || name.front().isSpace()))
+        name.remove(0, 1);
+    while (!name.isEmpty() && (name.back() == u'.' || name.back().isSpace()))
+        name.chop(1);
+    return (name.isEmpty() ? QStringLiteral("邮件") : name) + QStringLiteral(".eml");
+}
 
 QString ReceivedMail::DecodeCharset(const QByteArray &bytes, const QString &charset)
 {
@@ -146,20 +253,8 @@ QString ReceivedMail::DecodeHeaderText(const QByteArray &text)
 
 QString ReceivedMail::Describe(const QByteArray &text)
 {
-    QString from;
-    QString subject;
-    const qsizetype headerEnd = text.indexOf("\n\r\n") >= 0 ? text.indexOf("\n\r\n") : text.indexOf("\n\n");
-    const QList<QByteArray> lines = text.left(headerEnd < 0 ? text.size() : headerEnd).split('\n');
-    for (const QByteArray &line : lines) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        if (name == "from" && from.isEmpty())
-            from = DecodeHeaderText(line.mid(colon + 1).trimmed());
-        else if (name == "subject" && subject.isEmpty())
-            subject = DecodeHeaderText(line.mid(colon + 1).trimmed());
-    }
+    const QString from = HeaderLineText(text, "from");
+    const QString subject = HeaderLineText(text, "subject");
     const QString unknown = QStringLiteral("（无法读取）");
     return QStringLiteral("发件人：") + (from.isEmpty() ? unknown : from) + QStringLiteral(" 标题：")
            + (subject.isEmpty() ? unknown : subject);
@@ -170,6 +265,46 @@ QString ReceivedMail::TextToHtml(const QString &text)
     if (text.contains(QLatin1String("<HTML>")))
         return text;
     return QStringLiteral("<HTML> <BODY>") + text + QStringLiteral(" </BODY></HTML>");
+}
+
+QString ReceivedMail::DisplayHtml(const QString &text)
+{
+    // Qt's HTML reader takes a <link> outside the head as an element that holds everything
+    // after it, and shows none of that; a link loads nothing here, so its tags go. One pass
+    // over the text, however many tags it has.
+    QString html;
+    html.reserve(text.size());
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        const qsizetype name = at + 1 < text.size() && text.at(at + 1) == u'/' ? at + 2 : at + 1;
+        const qsizetype nameEnd = name + 4;
+        if (nameEnd >= text.size() || QStringView(text).mid(name, 4).compare(QLatin1String("link"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QChar after = text.at(nameEnd);
+        if (!after.isSpace() && after != u'/' && after != u'>')
+            continue;
+        // The tag's end: the first ">" outside a quoted value.
+        QChar quote;
+        qsizetype end = nameEnd;
+        for (; end < text.size(); ++end) {
+            const QChar c = text.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        if (end >= text.size())
+            break;
+        html += QStringView(text).mid(copied, at - copied);
+        copied = end + 1;
+        at = end;
+    }
+    html += QStringView(text).mid(copied);
+    return TextToHtml(html);
 }
 
 std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
@@ -191,26 +326,27 @@ std::optional<ReceivedMail> ReceivedMail::Parse(const QByteArray &text)
         mail.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date));
 
     bool htmlTaken = false;
-    GMimePartIter *iter = g_mime_part_iter_new(g_mime_message_get_mime_part(message.get()));
-    // The iterator skips its top-level object: a message of one part is that part alone.
-    QList<GMimeObject *> parts;
-    GMimeObject *top = g_mime_message_get_mime_part(message.get());
-    if (top && !GMIME_IS_MULTIPART(top))
-        parts << top;
-    while (g_mime_part_iter_is_valid(iter)) {
-        parts << g_mime_part_iter_get_current(iter);
-        if (!g_mime_part_iter_next(iter))
-            break;
-    }
-    g_mime_part_iter_free(iter);
+    const QList<GMimeObject *> parts = OwnParts(g_mime_message_get_mime_part(message.get()));
     for (GMimeObject *current : parts)
         MergeEncodedWords(current);
     QList<GMimePart *> pictures;
     for (GMimeObject *current : parts) {
+        if (GMIME_IS_MESSAGE_PART(current)) {
+            if (const std::optional<MailAttachmentBlob::Entry> carried = CarriedMessage(GMIME_MESSAGE_PART(current)))
+                mail.attachments << *carried;
+            continue;
+        }
         if (!GMIME_IS_PART(current))
             continue;
         GMimePart *part = GMIME_PART(current);
         pictures << part;
+        if (IsEncodedMessage(current)) {
+            const QByteArray carried = DecodedContent(part);
+            const QString given = GivenFileName(current);
+            mail.attachments << MailAttachmentBlob::Entry{
+                CarriedMessageFileName(given.isEmpty() ? HeaderLineText(carried, "subject") : given), carried};
+            continue;
+        }
         if (IsAttachment(part)) {
             mail.attachments << MailAttachmentBlob::Entry{QString::fromUtf8(g_mime_part_get_filename(part)),
                                                           DecodedContent(part)};

@@ -19,7 +19,8 @@ struct ReceivedMail
     // The To addresses joined by ",".
     QString to;
     QDateTime date;
-    // The first text/html part, else the last text part.
+    // The first text/html part, else the last text part, of the message's own parts: a message
+    // it carries (message/rfc822) is an attachment ".eml", never read for the text.
     QString body;
     QList<MailAttachmentBlob::Entry> attachments;
 
@@ -33,6 +34,12 @@ struct ReceivedMail
     // Bytes of the named charset as text; an unknown or missing charset is taken as UTF-8 when
     // the bytes are valid UTF-8, else as GBK.
     static QString DecodeCharset(const QByteArray &bytes, const QString &charset);
+    // The attachment's name of a carried message from its title (the file name the sender gave
+    // it, else its subject): a safe file name ending in ".eml", "邮件.eml" when nothing is left.
+    static QString CarriedMessageFileName(const QString &title);
     // The stored text as an HTML page: unchanged when it contains "<HTML>", else wrapped.
     static QString TextToHtml(const QString &text);
+    // The stored text as the inbox shows it: TextToHtml of it without <link> elements, which
+    // would hide the rest of the page.
+    static QString DisplayHtml(const QString &text);
 };

@@ -6,7 +6,10 @@ message, QUIT removes the marked files; a connection that ends without QUIT remo
 With --cut-after-retr N the server drops the connection right after its N-th RETR; with
 --take-first-after-cut another client then takes the first message, so that the numbers of a
 later session differ from those of the cut one. With --no-uidl the server refuses UIDL (it is
-optional) and does not offer it; with --refuse-list it refuses LIST of the whole mailbox. With --tls CERT KEY it offers STLS with that
+optional) and does not offer it; with --refuse-list it refuses LIST of the whole mailbox. With
+--endless NAME the message of that file name is sent without end on RETR (after its own text, line
+upon line, or with --endless-line one line), up to 400 MB, while LIST gives the file's size; the
+bytes sent go to sent.txt when its connection ends. TOP N 0 sends a message's header. With --tls CERT KEY it offers STLS with that
 certificate. Every PASS adds "tls" or "clear" to logins.txt in the folder. Prints its
 port on the first line of stdout, then serves until stdin closes.
 """
@@ -76,6 +79,11 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                         value = name[:-4] if command == "UIDL" else str(os.path.getsize(os.path.join(folder, name)))
                         self.send("%d %s" % (index + 1, value))
                 self.send(".")
+            elif command == "TOP" and argument.endswith(" 0"):
+                index = int(argument.split()[0]) - 1
+                with open(os.path.join(folder, names[index]), "rb") as f:
+                    header = f.read().split(b"\r\n\r\n", 1)[0]
+                self.wfile.write(b"+OK\r\n" + header + b"\r\n\r\n.\r\n")
             elif command in ("RETR", "DELE", "LIST", "UIDL"):
                 index = int(argument) - 1
                 if index < 0 or index >= len(names) or index in deleted:
@@ -83,6 +91,9 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                 elif command == "DELE":
                     deleted.add(index)
                     self.send("+OK deleted")
+                elif command == "RETR" and names[index] == self.server.endless:
+                    self.send_endless(os.path.join(folder, names[index]))
+                    return
                 elif command == "RETR":
                     with open(os.path.join(folder, names[index]), "rb") as f:
                         data = f.read()
@@ -104,6 +115,24 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                 self.send("-ERR unknown command")
 
 
+    def send_endless(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        chunk = b"x" * 65536 if self.server.endless_line else (b"y" * 998 + b"\r\n") * 64
+        sent = 0
+        try:
+            self.wfile.write(b"+OK\r\n" + data)
+            sent = len(data)
+            while sent < 400 * 1024 * 1024:
+                self.wfile.write(chunk)
+                sent += len(chunk)
+        except OSError:
+            pass
+        finally:
+            with open(os.path.join(self.server.folder, "sent.txt"), "w") as log:
+                log.write(str(sent))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -111,6 +140,8 @@ def main():
     parser.add_argument("--take-first-after-cut", action="store_true")
     parser.add_argument("--no-uidl", action="store_true")
     parser.add_argument("--refuse-list", action="store_true")
+    parser.add_argument("--endless", default="")
+    parser.add_argument("--endless-line", action="store_true")
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
     socketserver.ThreadingTCPServer.allow_reuse_address = True
@@ -120,6 +151,8 @@ def main():
     server.take_first = args.take_first_after_cut
     server.no_uidl = args.no_uidl
     server.refuse_list = args.refuse_list
+    server.endless = args.endless
+    server.endless_line = args.endless_line
     server.tls = None
     if args.tls:
         server.tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

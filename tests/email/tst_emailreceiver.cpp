@@ -201,28 +201,39 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailReceiveUidl")), QStringList({QString::number(stored)}));
     }
 
-    // "没有新邮件" only when nothing came: not beside the notice of a mailbox that was cut off
-    // after its first messages were stored.
+    // "没有新邮件" only when nothing came from mailboxes that all answered: not beside the notice
+    // of a mailbox that was cut off after its first messages were stored, nor when a mailbox
+    // failed (its mail waits on the server): the failure's notice names it.
     void noNewMailOnlyWhenNothingCame_data()
     {
         QTest::addColumn<int>("messages");
         QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("secondDown");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("empty") << 0 << QStringList() << QStringList({QString()});
-        QTest::newRow("received") << 2 << QStringList() << QStringList();
+        QTest::newRow("empty") << 0 << QStringList() << false << QStringList({QString()});
+        QTest::newRow("received") << 2 << QStringList() << false << QStringList();
         QTest::newRow("cut after storing") << 3 << QStringList({QStringLiteral("--cut-after-retr"), QStringLiteral("2")})
-                                           << QStringList({QStringLiteral("box1@example.cn邮箱")});
+                                           << false << QStringList({QStringLiteral("box1@example.cn邮箱")});
+        QTest::newRow("only mailbox failed, 40 waiting")
+            << 40 << QStringList({QStringLiteral("--no-uidl"), QStringLiteral("--refuse-list")}) << false
+            << QStringList({QStringLiteral("box1@example.cn邮箱")});
+        QTest::newRow("one empty, the other down") << 0 << QStringList() << true
+                                                   << QStringList({QStringLiteral("box2@example.cn邮箱")});
     }
     void noNewMailOnlyWhenNothingCame()
     {
         QFETCH(int, messages);
         QFETCH(QStringList, options);
+        QFETCH(bool, secondDown);
         QFETCH(QStringList, titles);
         LoopbackServer server(PELMARK_TEST_POP3_SERVER, options);
         QVERIFY(server.IsRunning());
         for (int n = 1; n <= messages; ++n)
             PlaceMessage(server, QStringLiteral("e%1").arg(n), QStringLiteral("邮件%1").arg(n));
-        const MailReceiveRun::Result result = MailReceiveRun::ReceiveMailboxes(*db->common, {Mailbox(1, server.port)}, {});
+        QList<MailboxRow> mailboxes{Mailbox(1, server.port)};
+        if (secondDown)
+            mailboxes << Mailbox(2, LoopbackServer::ClosedPort());
+        const MailReceiveRun::Result result = MailReceiveRun::ReceiveMailboxes(*db->common, mailboxes, {});
         QStringList seen;
         for (const auto &[title, text] : result.notices) {
             seen << title;

@@ -6,6 +6,7 @@
 #include "email/EmailRecForm.h"
 #include "email/InboxModel.h"
 #include "email/MailAttachmentBlob.h"
+#include "email/ReceivedMail.h"
 #include "AcceptMessage.h"
 #include "MailFiles.h"
 #include "tests/core/EmbeddedCommon.h"
@@ -233,6 +234,29 @@ private slots:
         AcceptMessage(shown);
         inbox.SaveAttachment(0, QStringLiteral("/nonexistent/报价.xls"));
         QCOMPARE(shown, QStringLiteral("文件保存失败"));
+    }
+
+    // A <link> in the body (Qt's HTML reader would hold the rest of the page in it) hides none
+    // of the text around it.
+    void linksHideNoText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("in the body") << QStringLiteral("<HTML><BODY><p>开头</p><link rel=stylesheet href=\"x.css\"><p>结尾</p></BODY></HTML>");
+        QTest::newRow("plain text wrapped") << QStringLiteral("开头<LINK href='a>b'>结尾");
+        QTest::newRow("over lines, closed") << QStringLiteral("<HTML><p>开头</p><link\r\nrel=\"x\"></link><p>结尾</p></HTML>");
+        QTest::newRow("in the head") << QStringLiteral("<HTML><head><link rel=File-List href=\"cid:x\"></head><body><p>开头</p><p>结尾</p></body></HTML>");
+    }
+    void linksHideNoText()
+    {
+        QFETCH(QString, body);
+        db->Run(QStringLiteral("update EmailReceive set 邮件内容=? where 标题='新'"), {body});
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.LoadRecords();
+        inbox.Grid->selectRow(0);
+        const QString shown = inbox.Browser->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("开头")) && shown.contains(QStringLiteral("结尾")), qPrintable(shown));
+        // A word that merely begins like the element stays.
+        QCOMPARE(ReceivedMail::DisplayHtml(QStringLiteral("<linkage>")), QStringLiteral("<HTML> <BODY><linkage> </BODY></HTML>"));
     }
 
     // The mail's own inline pictures show in place; nothing remote is fetched.

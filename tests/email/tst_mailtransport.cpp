@@ -329,7 +329,8 @@ private slots:
         const MailReceiveRun::Result result =
             MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3Mailbox(tls.server.port), second}, hooks);
         QCOMPARE(decider.asked.size(), 1);
-        QCOMPARE(result.notices.size(), 3);
+        // One notice per failed mailbox, and no "没有新邮件": their mail may wait on the server.
+        QCOMPARE(result.notices.size(), 2);
         for (int n = 0; n < 2; ++n)
             QVERIFY2(result.notices[n].second.contains(tls.certificate.Fingerprint()), qPrintable(result.notices[n].second));
         QCOMPARE(tls.server.Read(QStringLiteral("logins.txt")), QByteArray());

@@ -73,8 +73,8 @@ private slots:
         const int port = closedPort ? LoopbackServer::ClosedPort() : server.port;
         const MailReceiveRun::Result result =
             MailReceiveRun::ReceiveMailboxes(*db.common, {Pop3TestMailbox(1, port)}, {});
-        // The mailbox's notice comes first ("没有新邮件" may follow).
-        QVERIFY(!result.notices.isEmpty());
+        // The mailbox's notice, never "没有新邮件": its mail may wait on the server.
+        QCOMPARE(result.notices.size(), 1);
         QCOMPARE(result.notices[0].first, QStringLiteral("box1@example.cn邮箱"));
         const QString reason = NoticeReason(result.notices[0].second);
         QVERIFY2(StartsInChinese(reason), qPrintable(result.notices[0].second));

@@ -1,6 +1,7 @@
-// A POP3 server without UIDL: messages already stored are recognised by their Message-ID or
-// their text, so a session cut before its deletions took effect stores nothing twice.
+// A POP3 server without UIDL: messages already stored are recognised by their text, so a session cut before its deletions took effect stores nothing twice.
 
+#include "db/Schema.h"
+#include "db/SchemaUpgrade.h"
 #include "email/EmailReceiver.h"
 #include "Pop3TestMailbox.h"
 #include "tests/core/EmbeddedCommon.h"
@@ -65,6 +66,72 @@ private slots:
         QCOMPARE(server.Received(), 0);
     }
 
+    // A message whose Message-ID was seen before (a scanner's fixed id) is a message of its own:
+    // stored, and only then deleted. A key "mid:" an earlier version stored for that id, or an
+    // earlier message with it, makes nothing look stored.
+    void reusedMessageIdIsStored_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("earlier message with the id") << QStringLiteral("message");
+        QTest::newRow("earlier version's key of the id") << QStringLiteral("old key");
+    }
+    void reusedMessageIdIsStored()
+    {
+        QFETCH(QString, before);
+        EmbeddedCommon db;
+        LoopbackServer server(PELMARK_TEST_POP3_SERVER, {QStringLiteral("--no-uidl")});
+        QVERIFY(server.IsRunning());
+        const QByteArray id = "<scan@printer.example.cn>";
+        const auto scan = [&id](const QByteArray &page) {
+            return "From: printer@example.cn\r\nTo: me@example.cn\r\nSubject: Scan\r\nMessage-ID: " + id
+                   + "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n" + page + "\r\n";
+        };
+        if (before == QLatin1String("message")) {
+            PlacePop3Message(server, QStringLiteral("s1"), scan("page 1"));
+            EmailReceiver receiver(*db.common, Pop3TestMailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), 1);
+            QCOMPARE(receiver.Stored, 1);
+        } else {
+            db.Run(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (1, ?, ?)"),
+                   {QStringLiteral("mid:") + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex()),
+                    db.common->CurrentUserId});
+        }
+        QCOMPARE(server.Received(), 0);
+        PlacePop3Message(server, QStringLiteral("s2"), scan("page 2"));
+        {
+            EmailReceiver receiver(*db.common, Pop3TestMailbox(1, server.port));
+            QCOMPARE(receiver.ReceiveAll(), 1);
+            QCOMPARE(receiver.Stored, 1);
+        }
+        QCOMPARE(server.Received(), 0);
+        QCOMPARE(db.Column(QStringLiteral("select 邮件内容 from EmailReceive order by 编号")).last(), QStringLiteral("page 2\r\n"));
+    }
+
+    // A database of the version that kept keys of a Message-ID: the update removes those (no key
+    // matches them any more) and keeps the keys of texts and of unique ids.
+    void updateRemovesKeysOfMessageIds()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier keys"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        {
+            QString error;
+            QVERIFY2(Schema::CreateEmbedded(db, QStringLiteral("0123456789abcdef0123456789abcdef"), &error, 161),
+                     qPrintable(error));
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values "
+                                              "(1, 'mid:0a1b', 'bob'), (1, 'MID:0c', 'bob'), (1, 'sum:0a1b', 'bob'), "
+                                              "(1, '6d69643a', 'bob'), (2, 'mid:0a1b', 'ann')")));
+            QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
+            QVERIFY(query.exec(QStringLiteral("select group_concat(Uidl, ' ') from (select Uidl from EmailReceiveUidl order by ID)")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toString(), QStringLiteral("sum:0a1b 6d69643a"));
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier keys"));
+    }
+
     // When two texts count as one message.
     void messageKey_data()
     {
@@ -78,9 +145,18 @@ private slots:
         QTest::newRow("read mark added") << plain
                                          << QByteArray("From: a@example.cn\r\nSubject: s\r\nStatus: RO\r\nX-Status: \r\n\r\nbody\r\n")
                                          << true;
+        // Scanners and printers send one Message-ID with every message.
         QTest::newRow("same id, other text") << QByteArray("Message-ID: <x@y>\r\nSubject: s\r\n\r\none\r\n")
-                                             << QByteArray("Received: by relay\r\nmessage-id:\r\n <x@y>\r\nSubject: s\r\n\r\ntwo\r\n")
+                                             << QByteArray("Message-ID: <x@y>\r\nSubject: s\r\n\r\ntwo\r\n") << false;
+        QTest::newRow("same id, other header") << QByteArray("Message-ID: <x@y>\r\nSubject: s\r\n\r\none\r\n")
+                                               << QByteArray("Message-ID: <x@y>\r\nSubject: t\r\n\r\none\r\n") << false;
+        QTest::newRow("mbox server's lines") << plain
+                                             << QByteArray("X-IMAPbase: 1700000000 0000000002\r\nFrom: a@example.cn\r\n"
+                                                           "Subject: s\r\nX-UID: 1\r\nX-Keywords:                    \r\n"
+                                                           "Content-Length: 6\r\nLines: 1\r\nX-Mozilla-Status: 0001\r\n\r\nbody\r\n")
                                              << true;
+        QTest::newRow("status line in the body") << plain << QByteArray("From: a@example.cn\r\nSubject: s\r\n\r\nbody\r\nStatus: RO\r\n")
+                                                 << false;
         QTest::newRow("other id") << QByteArray("Message-ID: <x@y>\r\n\r\nbody\r\n")
                                   << QByteArray("Message-ID: <z@y>\r\n\r\nbody\r\n") << false;
         QTest::newRow("empty id is none") << QByteArray("Message-ID:\r\n\r\nbody\r\n")
