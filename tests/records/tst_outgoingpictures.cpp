@@ -45,12 +45,6 @@ class TestOutgoingPictures : public QObject
 
     std::unique_ptr<WorkRecordTestDatabase> db;
 
-    static QString Read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? Gbk::Decode(file.readAll()) : QString();
-    }
-
 private slots:
     void init()
     {
@@ -116,7 +110,9 @@ private slots:
         const bool carried = insertedByUser || answer == QMessageBox::Yes;
         const QString embedded = QString::fromLatin1(bytes.toBase64());
         if (road == QLatin1String("page")) {
-            const QString page = Read(window.saveFile);
+            QFile written(window.saveFile);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QString page = Gbk::Decode(written.readAll());
             QCOMPARE(page.count(embedded), carried ? 2 : 0);
             // Left as an address the page shows on this computer only.
             QCOMPARE(page.contains(address), !carried);
