@@ -28,12 +28,6 @@ std::optional<QByteArray> DataBytes(const QUrl &address)
     return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
-QImage DataPicture(const QUrl &address)
-{
-    const std::optional<QByteArray> bytes = DataBytes(address);
-    return bytes ? DecodeWithin(*bytes, MaxPicturePixels) : QImage();
-}
-
 QImage DecodeWithin(const QByteArray &bytes, qint64 maxPixels)
 {
     QBuffer buffer;

@@ -32,9 +32,6 @@ QVariant Load(int type, const QUrl &address, LocalFiles localFiles);
 
 // The bytes of a data: address; nothing for any other address.
 std::optional<QByteArray> DataBytes(const QUrl &address);
-// The picture of a data: address; a null image for any other address, bytes that are no picture
-// or a picture larger than MaxPicturePixels.
-QImage DataPicture(const QUrl &address);
 
 // The picture the bytes hold, decoded only when the size its header gives is known and at most
 // maxPixels; else a null image.
