@@ -25,11 +25,15 @@ private:
         return QStringLiteral("<img src=\"") + files->Address(kind) + QStringLiteral("\">链接");
     }
 
-    // Nothing was opened or read: the FIFO stayed shut and the memory stayed flat.
-    void VerifyNothingRead(qint64 peakGrowthKiB) const
+    // What was opened or read: empty when the FIFO stayed shut and the memory stayed flat.
+    QString WhatWasRead(qint64 peakGrowthKiB) const
     {
-        QVERIFY2(!files->FifoOpened(), "the FIFO was opened");
-        QVERIFY2(peakGrowthKiB < 50 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(peakGrowthKiB)));
+        QStringList read;
+        if (files->FifoOpened())
+            read << QStringLiteral("the FIFO was opened");
+        if (peakGrowthKiB >= 50 * 1024)
+            read << QStringLiteral("peak memory grew by %1 KiB").arg(peakGrowthKiB);
+        return read.join(QStringLiteral("; "));
     }
 
 private slots:
@@ -67,7 +71,8 @@ private slots:
             QVERIFY(!AskToConfirm(nullptr, text));
         else
             QVERIFY(!AskYesNo(nullptr, QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::No));
-        VerifyNothingRead(PeakMemoryKiB() - peak);
+        const QString read = WhatWasRead(PeakMemoryKiB() - peak);
+        QVERIFY2(read.isEmpty(), qPrintable(read));
         QVERIFY(answer.Seen().shown);
         QCOMPARE(answer.Seen().format, Qt::PlainText);
         QCOMPARE(answer.Seen().text, text);
