@@ -100,7 +100,7 @@ bool TMemoGroupTree::RunDialog(TKlGroupEdit &dialog)
 
 bool TMemoGroupTree::Confirm(const QString &question)
 {
-    return QMessageBox::question(this, QStringLiteral("确认"), question) == QMessageBox::Yes;
+    return AskToConfirm(this, question);
 }
 
 void TMemoGroupTree::Inform(const QString &text)

@@ -104,6 +104,7 @@ TTodayCalendarForm::TTodayCalendarForm(TCommon &common, QWidget *parent)
     auto *bulletinBox = new QGroupBox(QStringLiteral("公告"), this);
     bulletinBox->setStyleSheet(QStringLiteral("QGroupBox { background: rgb(242,245,241); }"));
     BulletinLabel = new QLabel(bulletinPanel_);
+    BulletinLabel->setTextFormat(Qt::PlainText);
     BulletinLabel->setWordWrap(true);
     BulletinLabel->setGeometry(0, 0, BulletinWidth, InitialBulletinHeight);
     auto *bulletinLayout = new QVBoxLayout(bulletinBox);

@@ -70,6 +70,7 @@ void TAddrBookForm::BuildControls()
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto *top = new QHBoxLayout(Panel1);
     Label3 = new QLabel(QStringLiteral("分组:全部联系人"), Panel1);
+    Label3->setTextFormat(Qt::PlainText);
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);

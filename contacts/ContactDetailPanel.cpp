@@ -1,5 +1,6 @@
 #include "contacts/ContactDetailPanel.h"
 
+#include "core/PlainToolTip.h"
 #include "core/WindowOpeners.h"
 #include "contacts/HistoryListModel.h"
 #include "core/PathList.h"
@@ -537,7 +538,7 @@ void TContactDetailPanel::AddAttachmentItem(const QString &path)
 {
     auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), QFileInfo(path).fileName(), listView1_);
     item->setData(PathRole, path);
-    item->setToolTip(path);
+    item->setToolTip(PlainToolTip(path));
 }
 
 QStringList TContactDetailPanel::AttachmentPaths() const
@@ -626,7 +627,7 @@ void TContactDetailPanel::Inform(const QString &text, const QString &caption)
     if (caption.isEmpty())
         ShowMessage(this, text);
     else
-        QMessageBox::information(this, caption, text);
+        ShowMessageBox(this, QMessageBox::Information, caption, text);
 }
 
 bool TContactDetailPanel::Confirm(const QString &question)

@@ -1,5 +1,7 @@
 #include "contacts/GroupTreeItems.h"
 
+#include "core/PlainToolTip.h"
+
 #include <QTreeWidget>
 
 namespace {
@@ -14,7 +16,7 @@ void AddChildren(const ContactGroupList &groups, int parentId, QTreeWidgetItem *
         const ContactGroupRow *row = groups.Find(id);
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
         item->setText(0, row->caption);
-        item->setToolTip(0, row->caption);
+        item->setToolTip(0, PlainToolTip(row->caption));
         item->setData(0, Qt::UserRole, id);
         AddChildren(groups, id, item, tree, added);
     }

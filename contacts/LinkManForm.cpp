@@ -541,6 +541,7 @@ void TLinkManForm::RebuildCustomFields(const QStringList &fieldList)
         QLabel *label = nullptr;
         if (placement.labelTop >= 0) {
             label = new QLabel(placement.column, customContent_);
+            label->setTextFormat(Qt::PlainText);
             label->move(CustomFieldLeft, placement.labelTop);
             label->show();
             bottom = placement.labelTop + 16;

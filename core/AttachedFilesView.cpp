@@ -26,6 +26,7 @@ TAttachedFilesView::TAttachedFilesView(TCommon &common, AttachedFileTable table,
 {
     auto *layout = new QVBoxLayout(this);
     CaptionLabel = new QLabel(QStringLiteral("点击鼠标右键增加文件"), this);
+    CaptionLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(CaptionLabel);
     ListView1 = new QListWidget(this);
     ListView1->setViewMode(QListView::IconMode);

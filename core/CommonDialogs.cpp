@@ -48,5 +48,6 @@ void TCommon::ShowMessage(const QString &text, const QString &caption)
     if (hooks_.ShowMessage)
         hooks_.ShowMessage(caption, text);
     else
-        QMessageBox::information(MainWindowRef::Get(), caption.isEmpty() ? ApplicationTitle() : caption, text);
+        ShowMessageBox(MainWindowRef::Get(), QMessageBox::Information, caption.isEmpty() ? ApplicationTitle() : caption,
+                       text);
 }

@@ -1,34 +1,44 @@
 #include "core/DocumentResources.h"
 
-#include "core/LocalPicture.h"
+#include "core/DocumentPictures.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
-#include <QTextDocument>
 #include <QUrl>
 
 namespace DocumentResources {
 
 QVariant Load(int type, const QUrl &address, LocalFiles localFiles)
 {
-    if (type != QTextDocument::ImageResource)
-        return QString();
-    QImage picture = DataPicture(address);
-    if (picture.isNull() && localFiles == LocalFiles::Pictures)
-        picture = LocalPicture::Load(LocalPicture::PathOf(address));
-    return picture.isNull() ? MissingPicture() : picture;
+    DocumentPictures pictures(localFiles);
+    return pictures.Load(type, address);
 }
 
-QImage DataPicture(const QUrl &address)
+std::optional<QByteArray> DataBytes(const QUrl &address)
 {
     if (address.scheme() != QLatin1String("data"))
-        return QImage();
+        return std::nullopt;
     const QByteArray encoded = address.toEncoded(QUrl::RemoveScheme);
     const qsizetype comma = encoded.indexOf(',');
     if (comma < 0)
-        return QImage();
+        return std::nullopt;
     const QByteArray header = encoded.left(comma).toLower();
     const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
-    return QImage::fromData(header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload);
+    return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+}
+
+QImage DecodeWithin(const QByteArray &bytes, qint64 maxPixels)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The header alone: a few hundred bytes however large the picture.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+        return QImage();
+    return reader.read();
 }
 
 QImage MissingPicture()

@@ -15,6 +15,7 @@ TInputBoxForm::TInputBoxForm(QWidget *parent)
     setFixedSize(272, 116);
     Label1->setGeometry(8, 8, 241, 25);
     Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
     Edit1->setGeometry(8, 40, 249, 21);
     Button1->setGeometry(96, 80, 75, 25);
     Button2->setGeometry(182, 80, 75, 25);

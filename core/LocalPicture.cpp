@@ -1,8 +1,12 @@
 #include "core/LocalPicture.h"
 
+#include "core/DocumentResources.h"
+
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -13,9 +17,11 @@ namespace LocalPicture {
 
 namespace {
 
+// Files of /proc and /sys are regular and say they hold nothing, however much they give: a file
+// that holds nothing is no picture.
 bool IsSmallRegularFile(const struct stat &status)
 {
-    return S_ISREG(status.st_mode) && status.st_size <= MaxFileSize;
+    return S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size <= MaxFileSize;
 }
 
 // The whole file, read from a descriptor that was checked to be a small regular file after it
@@ -44,6 +50,12 @@ std::optional<QByteArray> ReadSmallRegularFile(const QString &path)
     return bytes;
 }
 
+QSet<QString> &ChosenPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 } // namespace
 
 std::optional<File> Read(const QString &path)
@@ -64,7 +76,20 @@ std::optional<File> Read(const QString &path)
 QImage Load(const QString &path)
 {
     const std::optional<File> file = Read(path);
-    return file ? QImage::fromData(file->bytes, file->format.constData()) : QImage();
+    return file ? DocumentResources::DecodeWithin(file->bytes, DocumentResources::MaxPicturePixels) : QImage();
+}
+
+void NoteChosenByUser(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        ChosenPaths().insert(canonical);
+}
+
+bool ChosenByUser(const QString &path)
+{
+    const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && ChosenPaths().contains(canonical);
 }
 
 QString PathOf(const QUrl &address)

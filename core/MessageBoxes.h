@@ -1,12 +1,25 @@
 #pragma once
-// Message boxes of the program; each carries the application title as caption.
+// Message boxes of the program; each carries the application title as caption. Their texts often
+// hold stored or received data (a link, a group's name, a path), so every box shows its text as
+// plain text: Qt takes a text whose first line holds a tag for rich text, and its label then loads
+// every picture the text names, from any path (a device, a FIFO).
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
 
 // "Corvane-Orvella电话管理系统"
 QString ApplicationTitle();
+// The one message box every box of the program is: modal, its text plain, a default button as
+// Qt's own static boxes choose it when none is given. The button pressed (Cancel when closed
+// otherwise).
+QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                           const QString &text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// Runs a box the caller built (flags of its own): its text made plain first.
+QMessageBox::StandardButton RunMessageBox(QMessageBox &box);
 // An information box with an OK button.
 void ShowMessage(QWidget *parent, const QString &text);
 // The standard error box: the error's text under the application title.
@@ -16,3 +29,6 @@ inline const QString FileErrorCaption = QStringLiteral("文件错误");
 void ShowFileError(QWidget *parent, const QString &text);
 // A Yes/No question captioned "确认" (delete commands); true for Yes.
 bool AskToConfirm(QWidget *parent, const QString &question);
+// A Yes/No question under a caption of the caller's; true for Yes.
+bool AskYesNo(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &question,
+              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

@@ -20,6 +20,7 @@ SendNumbersDialog::SendNumbersDialog(QWidget *parent, const QString &title, cons
     setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label);

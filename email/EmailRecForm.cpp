@@ -1,7 +1,7 @@
 #include "email/EmailRecForm.h"
 
 #include "core/Common.h"
-#include "core/DocumentResources.h"
+#include "core/DocumentPictures.h"
 #include "core/MessageBoxes.h"
 #include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
@@ -38,13 +38,13 @@ const QString kInboxSplitKey = QStringLiteral("EmailRec");
 class OfflineBrowser : public QTextBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit OfflineBrowser(QWidget *parent = nullptr) : QTextBrowser(parent) { pictures_.Follow(document()); }
 
 protected:
-    QVariant loadResource(int type, const QUrl &url) override
-    {
-        return DocumentResources::Load(type, url, DocumentResources::LocalFiles::Refused);
-    }
+    QVariant loadResource(int type, const QUrl &url) override { return pictures_.Load(type, url); }
+
+private:
+    DocumentPictures pictures_{DocumentResources::LocalFiles::Refused};
 };
 
 } // namespace

@@ -98,6 +98,7 @@ TEmailSendForm::TEmailSendForm(QWidget *owner, TCommon &common, qint64 logId)
     auto *status = new QStatusBar(this);
     StatusPanel1 = new QLabel(this);
     StatusPanel2 = new QLabel(this);
+    StatusPanel2->setTextFormat(Qt::PlainText);
     StatusPanel1->setMinimumWidth(150);
     StatusPanel2->setMinimumWidth(200);
     status->addWidget(StatusPanel1);

@@ -4,6 +4,7 @@
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
+#include "core/PlainToolTip.h"
 #include "core/SearchCondition.h"
 #include "core/WindowOpeners.h"
 #include "email/DataSetColumnsModel.h"
@@ -243,7 +244,7 @@ void TEmailSendLogForm::LoadAttachments()
             continue;
         auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), QFileInfo(path).fileName(), ListView1);
         item->setData(Qt::UserRole, path);
-        item->setToolTip(path);
+        item->setToolTip(PlainToolTip(path));
     }
     ListView1->setVisible(ListView1->count() > 0);
 }

@@ -1,6 +1,6 @@
 #include "email/KSEditX.h"
 
-#include "core/DocumentResources.h"
+#include "core/LocalPicture.h"
 #include "email/HtmlDocument.h"
 
 #include <QFileDialog>
@@ -14,6 +14,7 @@
 TKSEditX::TKSEditX(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
+    pictures_.Follow(document());
 }
 
 QString TKSEditX::DocumentHTML() const
@@ -28,7 +29,7 @@ void TKSEditX::SetDocumentHTML(const QString &html)
 
 QVariant TKSEditX::loadResource(int type, const QUrl &name)
 {
-    return DocumentResources::Load(type, name, DocumentResources::LocalFiles::Pictures);
+    return pictures_.Load(type, name);
 }
 
 void TKSEditX::Align(Qt::Alignment alignment)
@@ -47,6 +48,7 @@ void TKSEditX::ChangeIndent(int step)
 void TKSEditX::InsertPictureFile(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    LocalPicture::NoteChosenByUser(absolute);
     QTextImageFormat format;
     format.setName(QUrl::fromLocalFile(absolute).toString());
     textCursor().insertImage(format);

@@ -2,6 +2,8 @@
 // The HTML editor of the mail composer, the mail send log and the work records: an editable HTML
 // document with the members and command numbers its callers use.
 
+#include "core/DocumentPictures.h"
+
 #include <QTextEdit>
 #include <QVariantList>
 
@@ -50,4 +52,6 @@ protected:
 private:
     void ChangeIndent(int step);
     void Align(Qt::Alignment alignment);
+
+    DocumentPictures pictures_{DocumentResources::LocalFiles::Pictures};
 };

@@ -9,9 +9,8 @@
 bool DecideServerTrust(QWidget *parent, const TrustQuestion &question, ServerTrust &trust,
                        const std::function<void(const ServerTrust &trust)> &save)
 {
-    const bool accepted = QMessageBox::warning(parent, ApplicationTitle(), ServerTrust::QuestionText(question),
-                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                          == QMessageBox::Yes;
+    const bool accepted = AskYesNo(parent, QMessageBox::Warning, ApplicationTitle(),
+                                   ServerTrust::QuestionText(question), QMessageBox::No);
     trust.Record(question, accepted);
     try {
         if (save)

@@ -5,6 +5,7 @@
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/PathList.h"
+#include "core/PlainToolTip.h"
 #include "core/ProgressForm.h"
 #include "core/RecipientQueue.h"
 #include "core/SqlLiteral.h"
@@ -204,7 +205,7 @@ void TFaxSendForm::AddDocumentItem(const QString &path, qint64 size)
 {
     auto *item = new QTreeWidgetItem(ListView1, {QFileInfo(path).fileName(), path, QString::number(size)});
     item->setIcon(DocumentName, style()->standardIcon(QStyle::SP_FileIcon));
-    item->setToolTip(DocumentName, path);
+    item->setToolTip(DocumentName, PlainToolTip(path));
     ShowDocuments();
 }
 

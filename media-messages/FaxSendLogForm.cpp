@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/PathList.h"
+#include "core/PlainToolTip.h"
 #include "core/Utils.h"
 #include "media-messages/FaxPendingDocuments.h"
 #include "media-messages/FaxWindows.h"
@@ -111,7 +112,7 @@ void TFaxSendLogForm::LoadDocuments()
             continue;
         auto *item = new QTreeWidgetItem(ListView1, {QFileInfo(path).fileName(), path});
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-        item->setToolTip(0, path);
+        item->setToolTip(0, PlainToolTip(path));
     }
     ListView1->setVisible(ListView1->topLevelItemCount() > 0);
 }

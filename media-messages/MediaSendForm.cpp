@@ -103,6 +103,7 @@ QStatusBar *TMediaSendForm::BuildStatusBar()
 {
     StatusBar1 = new QStatusBar(this);
     status_ = new QLabel(StatusBar1);
+    status_->setTextFormat(Qt::PlainText);
     status_->setMinimumWidth(200);
     StatusBar1->addWidget(status_);
     return StatusBar1;
@@ -266,7 +267,7 @@ bool TMediaSendForm::AskRetry(const QString &question)
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
+    return RunMessageBox(box) == QMessageBox::Yes;
 }
 
 std::optional<QString> TMediaSendForm::ChooseSchedule()

@@ -1,6 +1,7 @@
 #include "messaging/ReceptionHooks.h"
 
 #include "core/Common.h"
+#include "core/MessageBoxes.h"
 #include "messaging/ReceiveSound.h"
 #include "messaging/ReceptionList.h"
 
@@ -14,7 +15,7 @@ void ShowReceptionBox(const QString &caption, const QString &text, bool errorIco
 {
     QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::Information, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.exec();
+    RunMessageBox(box);
 }
 
 } // namespace

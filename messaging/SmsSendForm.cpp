@@ -130,7 +130,9 @@ void TSMSSendForm::BuildControls()
 
     StatusBar1 = new QStatusBar(this);
     status0_ = new QLabel(StatusBar1);
+    status0_->setTextFormat(Qt::PlainText);
     status1_ = new QLabel(StatusBar1);
+    status1_->setTextFormat(Qt::PlainText);
     status0_->setMinimumWidth(400);
     status1_->setMinimumWidth(100);
     StatusBar1->addWidget(status0_);

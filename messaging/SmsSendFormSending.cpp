@@ -36,7 +36,7 @@ bool TSMSSendForm::AskRetry(const QString &question)
     QWidget *parent = progress_ ? static_cast<QWidget *>(progress_) : this;
     QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Yes;
+    return RunMessageBox(box) == QMessageBox::Yes;
 }
 
 bool TSMSSendForm::HasRecipients()

@@ -541,7 +541,7 @@ void TSpSMSCreate::SendMessages()
         } else {
             QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No);
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
-            yes = box.exec() == QMessageBox::Yes;
+            yes = RunMessageBox(box) == QMessageBox::Yes;
         }
         progress->raise();
         QApplication::processEvents();

@@ -150,6 +150,7 @@ TKnowLedgeFrm::TKnowLedgeFrm(TCommon &common, QWidget *parent)
     band->addWidget(NewTitleLabel(QStringLiteral("工作管理"), this));
     band->addSpacing(20);
     Label3 = new QLabel(QStringLiteral("分组：全部知识"), this);
+    Label3->setTextFormat(Qt::PlainText);
     band->addWidget(Label3);
     band->addStretch();
     layout->insertLayout(0, band);
@@ -252,10 +253,18 @@ void TKnowLedgeFrm::Edit(QVariantMap record, bool isNew)
     }
 }
 
-QString TKnowLedgeFrm::CurrentHtmlPage(const QString &templateText) const
+QString TKnowLedgeFrm::CurrentHtmlPage(const QString &templateText, OutgoingPictures::Others others) const
 {
     const QVariantMap record = CurrentRecord();
-    return record.isEmpty() ? QString() : WorkRecordHtmlPage(templateText, record);
+    return record.isEmpty() ? QString() : WorkRecordHtmlPage(templateText, record, others);
+}
+
+OutgoingPictures::Others TKnowLedgeFrm::AskAboutPictures(const QVariantMap &record,
+                                                         QString (*question)(const QStringList &paths))
+{
+    const QStringList paths = OutgoingPictures::NotInsertedByUser(record.value(QStringLiteral("Answer")).toString());
+    return paths.isEmpty() || AskYesNo(question(paths)) ? OutgoingPictures::Others::Carry
+                                                        : OutgoingPictures::Others::Leave;
 }
 
 void TKnowLedgeFrm::HtmlClick()
@@ -280,7 +289,7 @@ void TKnowLedgeFrm::HtmlClick()
     QString text;
     for (const QString &line : std::as_const(lines))
         text += (line.endsWith(u'\r') ? line.chopped(1) : line) + QStringLiteral("\r\n");
-    const QString page = CurrentHtmlPage(text);
+    const QString page = CurrentHtmlPage(text, AskAboutPictures(CurrentRecord(), OutgoingPictures::PageQuestion));
     const QString chosen = ChooseSaveFile(QStringLiteral("工作管理导出"), QStringLiteral("HTML Files(*.html)"), QString());
     if (chosen.isEmpty())
         return;
@@ -315,6 +324,7 @@ void TKnowLedgeFrm::SendMailClick()
         Inform(WindowOpeners::NotInstalledText());
         return;
     }
+    const OutgoingPictures::Others others = AskAboutPictures(record, OutgoingPictures::MailQuestion);
     QStringList attachments;
     QString writeError;
     try {
@@ -328,7 +338,8 @@ void TKnowLedgeFrm::SendMailClick()
         Inform(writeError);
     WindowOpeners::Open(this, WindowOpeners::Names::ComposeMail,
                         WorkRecordMail::ComposerArguments(record.value(QStringLiteral("Question")).toString(),
-                                                          record.value(QStringLiteral("Answer")).toString(), attachments));
+                                                          record.value(QStringLiteral("Answer")).toString(), attachments,
+                                                          others));
 }
 
 void TKnowLedgeFrm::TemplateClick()
@@ -446,9 +457,7 @@ bool TKnowLedgeFrm::RunEditor(TKlEditFrm &editor)
 
 bool TKnowLedgeFrm::AskYesNo(const QString &question)
 {
-    return QMessageBox::question(this, ApplicationTitle(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return ::AskYesNo(this, QMessageBox::Question, ApplicationTitle(), question, QMessageBox::No);
 }
 
 QString TKnowLedgeFrm::ChooseOpenFile(const QString &title, const QString &filter)

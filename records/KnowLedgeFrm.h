@@ -5,6 +5,7 @@
 // an HTML page from "kl-template.html", and one record by mail with its stored files.
 
 #include "core/ListWindow.h"
+#include "records/OutgoingPictures.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -38,7 +39,8 @@ public:
     // Every record of the list's filters; empty on success, else the outcome to show.
     QString ExportCsv(const QString &path);
     // The current record as a page from the template; empty when there is none.
-    QString CurrentHtmlPage(const QString &templateText) const;
+    QString CurrentHtmlPage(const QString &templateText,
+                            OutgoingPictures::Others others = OutgoingPictures::Others::Carry) const;
     // The current row's values; empty when there is none.
     QVariantMap CurrentRecord() const;
 
@@ -60,6 +62,9 @@ protected:
 private:
     void BuildCommands();
     void Edit(QVariantMap record, bool isNew);
+    // Before local pictures the user did not insert go out, names them and asks: Leave on No.
+    OutgoingPictures::Others AskAboutPictures(const QVariantMap &record,
+                                              QString (*question)(const QStringList &paths));
 
     TCommon &common_;
 };

@@ -112,6 +112,7 @@ TProduceFrm::TProduceFrm(TCommon &common, QWidget *parent)
     auto *band = new QHBoxLayout;
     QLabel *title = NewTitleLabel(QStringLiteral("商品管理"), this);
     Label3 = new QLabel(QStringLiteral("分组：全部商品"), this);
+    Label3->setTextFormat(Qt::PlainText);
     band->addWidget(title);
     band->addSpacing(20);
     band->addWidget(Label3);
@@ -266,9 +267,7 @@ int TProduceFrm::ChooseGroup()
 
 bool TProduceFrm::AskYesNo(const QString &question)
 {
-    return QMessageBox::question(this, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
+    return ::AskYesNo(this, QMessageBox::Question, ApplicationTitle(), question, QMessageBox::No);
 }
 
 QString TProduceFrm::ChooseOpenFile(const QString &title, const QString &filter)

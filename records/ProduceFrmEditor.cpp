@@ -122,6 +122,7 @@ QWidget *TProduceFrm::BuildCustomPage()
     for (int i = 0; i < ProductCustomCount; ++i) {
         const QString &name = custom.at(i);
         auto *label = new QLabel(name, page);
+        label->setTextFormat(Qt::PlainText);
         QWidget *editor = nullptr;
         if (i < ProductCustomTextCount) {
             auto *edit = new QLineEdit(page);

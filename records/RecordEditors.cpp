@@ -209,6 +209,7 @@ QPushButton *AddCustomerCard(QFormLayout &form, const QStringList &columns, cons
     QWidget *holder = form.parentWidget();
     for (qsizetype i = 0; i < columns.size(); ++i) {
         auto *value = new QLabel(holder);
+        value->setTextFormat(Qt::PlainText);
         labels.insert(columns.at(i), value);
         form.addRow(captions.value(i), value);
     }
@@ -235,8 +236,10 @@ ProductChooser::ProductChooser(const QStringList &shownColumns, QWidget *parent)
     : Box(new QComboBox(parent)), shownColumns_(shownColumns)
 {
     Box->addItem(QString(), QVariantList{0});
-    for (qsizetype i = 0; i < shownColumns.size(); ++i)
+    for (qsizetype i = 0; i < shownColumns.size(); ++i) {
         Labels << new QLabel(parent);
+        Labels.last()->setTextFormat(Qt::PlainText);
+    }
     QObject::connect(Box, &QComboBox::currentIndexChanged, Box, [box = Box, labels = Labels] {
         const QVariantList product = box->currentData().toList();
         for (qsizetype i = 0; i < labels.size(); ++i)

@@ -51,10 +51,11 @@ QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *
     return paths;
 }
 
-QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments)
+QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments,
+                              OutgoingPictures::Others others)
 {
     return {{QStringLiteral("Subject"), question},
-            {QStringLiteral("Html"), SafeMarkup(answer)},
+            {QStringLiteral("Html"), SafeMarkup(answer, OutgoingPictures::MailPictures(others))},
             {QStringLiteral("Attachments"), attachments}};
 }
 

@@ -2,6 +2,8 @@
 // "发送邮件" of the work-record list: the mailbox check and what the mail composer is handed,
 // with the record's stored files written out as the mail's attachments. No widgets.
 
+#include "records/OutgoingPictures.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -24,7 +26,9 @@ bool HasEnabledMailbox(TCommon &common, const QString &userId);
 QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *error);
 
 // The ComposeMail opener's arguments: the title as subject, the description's safe markup as
-// the body, its local pictures kept for the composer to send inside the mail.
-QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments);
+// the body, its local pictures kept for the composer to send inside the mail (those the user did
+// not insert only with Carry).
+QVariantMap ComposerArguments(const QString &question, const QString &answer, const QStringList &attachments,
+                              OutgoingPictures::Others others = OutgoingPictures::Others::Carry);
 
 } // namespace WorkRecordMail

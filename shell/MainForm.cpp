@@ -147,6 +147,7 @@ void TMainForm::BuildStatusBar()
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < StatusPanelCount; ++i) {
         auto *panel = new QLabel(StatusBar1);
+        panel->setTextFormat(Qt::PlainText);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panels_.append(panel);
@@ -810,7 +811,7 @@ void TMainForm::N17Click()
         QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QStringLiteral("找不到帮助文件:") + path,
                         QMessageBox::Ok, this);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.exec();
+        RunMessageBox(box);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
@@ -830,7 +831,7 @@ void TMainForm::N53Click()
                          QStringLiteral("要进行在线升级,软件将会退出,现在就进行升级吗?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setWindowFlag(Qt::WindowStaysOnTopHint);
-    if (question.exec() != QMessageBox::Yes)
+    if (RunMessageBox(question) != QMessageBox::Yes)
         return;
     const QString failure = OnlineUpdate::StartDetached(OnlineUpdate::UpdaterPath(), OnlineUpdate::Arguments(request),
                                                         OnlineUpdate::StandardInput(request));

@@ -40,7 +40,8 @@ TCommon::Hooks CommonHooks()
     hooks.AskAdminPassword = [] { return AskAdminPassword(nullptr); };
     hooks.ShowError = [](const QString &text) { ShowError(nullptr, text); };
     hooks.ShowMessage = [](const QString &caption, const QString &text) {
-        QMessageBox::information(MainWindowRef::Get(), caption.isEmpty() ? ApplicationTitle() : caption, text);
+        ShowMessageBox(MainWindowRef::Get(), QMessageBox::Information, caption.isEmpty() ? ApplicationTitle() : caption,
+                       text);
     };
     hooks.ShowSettings = [] {
         if (MainForm)

@@ -51,7 +51,7 @@ TUserOpLogFrm::TUserOpLogFrm(ListSession &session, TCommon &common, QWidget *par
 {
     setObjectName(QStringLiteral("UserOpLogFrm"));
     setWindowTitle(QStringLiteral("用户操作记录"));
-    Tell = [this](const QString &text) { QMessageBox::information(this, ApplicationTitle(), text); };
+    Tell = [this](const QString &text) { ShowMessage(this, text); };
     Ask = [this](const QString &question) { return AskToConfirm(this, question); };
 
     auto *layout = static_cast<QVBoxLayout *>(this->layout());

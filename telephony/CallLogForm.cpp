@@ -332,8 +332,7 @@ void TCallLogFrm::N1Click()
             EditCallerContact(this, common_, contact->id);
             return;
         }
-        if (QMessageBox::question(this, QStringLiteral("提示"), QStringLiteral("该号码无资料,是否增加为联系人"))
-            == QMessageBox::Yes)
+        if (AskYesNo(this, QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("该号码无资料,是否增加为联系人")))
             AddCallerContact(this, common_, number);
     });
 }

@@ -1,0 +1,162 @@
+// Pictures are decoded within bounds: a picture too large to show sensibly shows as a mark at
+// once (its size is read before its pixels), a document's pictures together stay within a total,
+// one local file named under many addresses is read once per document, and a file of /proc that
+// says it holds nothing is no picture (never read).
+
+#include "core/DocumentPictures.h"
+#include "core/LocalPicture.h"
+#include "tests/core/PictureBombs.h"
+#include "tests/core/PictureFiles.h"
+#include "tests/core/ReadBytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// An editor whose pictures come from one DocumentPictures, as the program's viewers and editors.
+class PictureEdit : public QTextEdit
+{
+public:
+    explicit PictureEdit(DocumentResources::LocalFiles localFiles) : pictures(localFiles)
+    {
+        pictures.Follow(document());
+        resize(400, 300);
+    }
+    DocumentPictures pictures;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override { return pictures.Load(type, name); }
+};
+
+QImage PictureOf(const QVariant &answer)
+{
+    return answer.value<QImage>();
+}
+
+bool IsMark(const QImage &image)
+{
+    return image == DocumentResources::MissingPicture();
+}
+
+} // namespace
+
+class TestPictureBounds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void largePicturesShowAsMarks_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("a 4000×3000 photo") << QSize(4000, 3000) << true;
+        QTest::newRow("a 24-megapixel photo") << QSize(6000, 4000) << true;
+        QTest::newRow("one row more") << QSize(6000, 4001) << false;
+        QTest::newRow("5500×5500") << QSize(5500, 5500) << false;
+    }
+    void largePicturesShowAsMarks()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, shows);
+        const QUrl address(DataAddress(LargePictureBytes(size, Qt::red)));
+        ResetPeakMemory();
+        const qint64 peak = PeakMemoryKiB();
+        DocumentPictures pictures(DocumentResources::LocalFiles::Refused);
+        const QImage shown = PictureOf(pictures.Load(QTextDocument::ImageResource, address));
+        const qint64 grownKiB = PeakMemoryKiB() - peak;
+        QCOMPARE(IsMark(shown), !shows);
+        if (shows) {
+            QCOMPARE(shown.size(), size);
+            QCOMPARE(shown.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::red));
+        } else {
+            // Not decoded: the memory stays flat.
+            QVERIFY2(grownKiB < 16 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
+        }
+    }
+
+    // Five 12-megapixel photos fit one document; a sixth shows as a mark until a new document.
+    void aDocumentsPicturesStayWithinATotal()
+    {
+        const QSize photo(4000, 3000);
+        const qint64 fitting = DocumentResources::MaxDocumentPixels / (qint64(photo.width()) * photo.height());
+        QCOMPARE(fitting, 5);
+        QStringList addresses;
+        QString html;
+        for (int i = 0; i <= fitting; ++i) {
+            addresses << DataAddress(LargePictureBytes(photo, QColor(i, 0, 0)));
+            html += QStringLiteral("<img src=\"%1\">").arg(addresses.last());
+        }
+        PictureEdit editor(DocumentResources::LocalFiles::Refused);
+        editor.setHtml(html);
+        for (int i = 0; i <= fitting; ++i) {
+            const QImage shown = PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(addresses.at(i))));
+            QCOMPARE(IsMark(shown), i == fitting);
+        }
+        // A new document starts with the whole total again.
+        const QString last = addresses.last();
+        editor.setHtml(QStringLiteral("<img src=\"%1\">").arg(last));
+        QVERIFY(!IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(last)))));
+    }
+
+    // 300 addresses of one 2 MB picture file: read once, every one shows it.
+    void oneFileIsReadOncePerDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("red.png"));
+        // A picture followed by 2 MB a reader skips.
+        QVERIFY(WriteBytes(path, PlainPictureBytes(Qt::red) + QByteArray(2 * 1024 * 1024, '\0')));
+        QVERIFY(QFile::link(path, dir.filePath(QStringLiteral("link.png"))));
+        QStringList addresses;
+        for (int i = 0; i < 100; ++i) {
+            const QString dots = QStringLiteral("./").repeated(i);
+            addresses << QUrl::fromLocalFile(dir.path() + u'/' + dots + QStringLiteral("red.png")).toString()
+                      << dir.path() + QStringLiteral("/sub/../") + dots + QStringLiteral("red.png")
+                      << QUrl::fromLocalFile(dir.path() + u'/' + dots + QStringLiteral("link.png")).toString();
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QString html;
+        for (const QString &address : std::as_const(addresses))
+            html += QStringLiteral("<img src=\"%1\">").arg(address.toHtmlEscaped());
+        PictureEdit editor(DocumentResources::LocalFiles::Pictures);
+        const qint64 before = BytesReadSoFar();
+        editor.setHtml(html);
+        for (const QString &address : std::as_const(addresses)) {
+            const QImage shown = PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(address)));
+            QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
+        }
+        const qint64 read = BytesReadSoFar() - before;
+        QCOMPARE(editor.pictures.FilesRead(), 1);
+        QVERIFY2(read < 2 * QFileInfo(path).size(), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+
+    // Files of /proc are regular and say they hold nothing: never opened as pictures.
+    void emptySayingFilesAreNoPictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("smaps") << "/proc/self/smaps";
+        QTest::newRow("maps") << "/proc/self/maps";
+        QTest::newRow("kernel symbols") << "/proc/kallsyms";
+    }
+    void emptySayingFilesAreNoPictures()
+    {
+        QFETCH(QString, path);
+        const QFileInfo file(path);
+        if (!file.isFile() || file.size() != 0)
+            QSKIP("not a regular file that says it holds nothing here");
+        const qint64 before = BytesReadSoFar();
+        const bool read = LocalPicture::Read(path).has_value();
+        const qint64 bytes = BytesReadSoFar() - before;
+        QVERIFY(!read);
+        // Only the count itself was read.
+        QVERIFY2(bytes < 1024, qPrintable(QStringLiteral("%1 bytes read").arg(bytes)));
+        QVERIFY(!LocalPicture::Read(QStringLiteral("/dev/null")).has_value());
+    }
+};
+
+QTEST_MAIN(TestPictureBounds)
+#include "tst_picturebounds.moc"
