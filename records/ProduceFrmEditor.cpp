@@ -6,6 +6,7 @@
 #include "core/AttachedFilesView.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
+#include "core/DocumentResources.h"
 #include "core/ShellOpen.h"
 #include "core/WindowOpeners.h"
 #include "messaging/GridColumns.h"
@@ -431,10 +432,11 @@ void TProduceFrm::ShowPicture()
         Inform(ListMessage::LoadFailed + error.Text());
         return;
     }
-    QPixmap pixmap;
-    if (!picture_.isEmpty() && (pixmap.loadFromData(picture_, PictureFormat(picture_)) || pixmap.loadFromData(picture_))) {
-        PictureLabel->setPixmap(pixmap);
-        PictureLabel->resize(pixmap.size());
+    // A stored picture may come from another user's import: its size is read before it is decoded.
+    const QImage image = DocumentResources::DecodeWithin(picture_, DocumentResources::MaxPicturePixels);
+    if (!image.isNull()) {
+        PictureLabel->setPixmap(QPixmap::fromImage(image));
+        PictureLabel->resize(image.size());
     }
 }
 
