@@ -22,9 +22,10 @@
 class PostfixServer
 {
 public:
-    PostfixServer()
+    // With a certificate and its key, a second port (tlsPort) offers STARTTLS with them.
+    explicit PostfixServer(const QString &certificate = QString(), const QString &key = QString())
     {
-        problem = Start();
+        problem = Start(certificate, key);
         if (!problem.isEmpty())
             port = 0;
     }
@@ -56,10 +57,21 @@ public:
         return recipients;
     }
 
+    // The recipients of the copies that reached the server over TLS, as its Received line says.
+    QStringList DeliveredOverTls(const QString &part) const { return Copies(true).filter(part); }
+
     int port = 0;
+    int tlsPort = 0;
 
 private:
-    QString Start()
+    static int FreePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
+    }
+
+    QString Start(const QString &certificate, const QString &key)
     {
         const QString postfix = QStringLiteral("/usr/sbin/postfix");
         const QString masterProgram = QStringLiteral("/usr/lib/postfix/sbin/master");
@@ -82,11 +94,7 @@ private:
             if (::chown(root.filePath(QString::fromLatin1(folder)).toLocal8Bit().constData(), owner->pw_uid, owner->pw_gid) != 0)
                 return QStringLiteral("cannot hand the mail folders to postfix");
         }
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            port = probe.serverPort();
-        }
+        port = FreePort();
         const QString base = dir.path();
         const QString mainCf = QStringLiteral(
             "compatibility_level = 3.6\n"
@@ -114,7 +122,16 @@ private:
                                    .arg(base)
                                    .arg(owner->pw_uid)
                                    .arg(owner->pw_gid);
-        const QString masterCf = QStringLiteral("127.0.0.1:%1 inet n - n - - smtpd\n").arg(port) + QStringLiteral(
+        QString masterCf = QStringLiteral("127.0.0.1:%1 inet n - n - - smtpd\n").arg(port);
+        if (!certificate.isEmpty()) {
+            tlsPort = FreePort();
+            masterCf += QStringLiteral("127.0.0.1:%1 inet n - n - - smtpd -o smtpd_tls_security_level=may "
+                                       "-o smtpd_tls_received_header=yes -o smtpd_tls_cert_file=%2 -o smtpd_tls_key_file=%3\n"
+                                       "tlsmgr unix - - n 1000? 1 tlsmgr\n")
+                            .arg(tlsPort)
+                            .arg(certificate, key);
+        }
+        masterCf += QStringLiteral(
             "cleanup unix n - n - 0 cleanup\n"
             "qmgr unix n - n 300 1 qmgr\n"
             "rewrite unix - - n - - trivial-rewrite\n"
@@ -163,7 +180,7 @@ private:
         return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
     }
 
-    QStringList Copies() const
+    QStringList Copies(bool overTlsOnly = false) const
     {
         QStringList recipients;
         const QDir box(QDir(dir.path()).filePath(QStringLiteral("mail/box/new")));
@@ -171,13 +188,18 @@ private:
             QFile file(box.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
+            QString recipient;
+            bool overTls = false;
             while (!file.atEnd()) {
                 const QByteArray line = file.readLine().trimmed();
                 if (line.isEmpty())
                     break;
                 if (line.startsWith("Delivered-To:"))
-                    recipients << QString::fromLatin1(line.mid(13).trimmed());
+                    recipient = QString::fromLatin1(line.mid(13).trimmed());
+                overTls = overTls || line.startsWith("(using TLS");
             }
+            if (!recipient.isEmpty() && (overTls || !overTlsOnly))
+                recipients << recipient;
         }
         recipients.sort();
         return recipients;

@@ -15,6 +15,7 @@ inline MailSendJob::SenderFactory SoonGivenUpSenders()
                                                     mailbox.email, QString(), settings.bccSend, settings.sendInterval,
                                                     std::make_unique<CurlSmtpTransport>(kTestStallSeconds));
         sender->SetMessage(message);
+        sender->SetTrust(mailbox.smtpTrust);
         return std::unique_ptr<BatchSender>(std::make_unique<EmailSenderBatch>(std::move(sender)));
     };
 }

@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """A faulty link in front of a loopback SMTP server, for the mail tests.
 
-Usage: cutting_proxy.py FOLDER TARGET_PORT MODE [TIMES] (FOLDER unused, as the other test servers
-take one). Prints its port on the first line of stdout,
-then serves until stdin closes. The first TIMES mail transactions (default 1) meet the fault,
-later ones pass unharmed:
-  cut:N       the link breaks after N bytes of the message went through (both sides cut);
-  swallow     after DATA the link carries nothing more from the client and keeps the connection;
-  lostanswer  the whole message reaches the server and the link breaks before its answer.
+Usage: cutting_proxy.py FOLDER TARGET_PORT MODE:N [TIMES] (FOLDER unused, as the other test
+servers take one). Prints its port on the first line of stdout, then serves until stdin closes.
+The first TIMES connections (default 1) meet the fault once the client sent N bytes, counted
+from the start of the connection (so that it works the same over TLS); later ones pass:
+  cut:N         the link breaks (both sides cut);
+  swallow:N     the link carries nothing more from the client and keeps the connection;
+  lostanswer:N  everything reaches the server; its next answer is lost as the link breaks.
 The link holds little in flight (a small receive window), as a real one between two computers:
 what it has not passed on, it has not acknowledged either.
 """
@@ -17,20 +17,6 @@ import sys
 import threading
 
 WINDOW = 16384
-
-
-class Faults:
-    def __init__(self, mode, times):
-        self.mode = mode
-        self.left = times
-        self.lock = threading.Lock()
-
-    def take(self):
-        with self.lock:
-            if self.left <= 0:
-                return None
-            self.left -= 1
-            return self.mode
 
 
 def cut(sock):
@@ -44,11 +30,13 @@ def cut(sock):
 
 
 class Link:
-    def __init__(self, client, server, faults):
+    def __init__(self, client, server, fault):
         self.client = client
         self.server = server
-        self.faults = faults
-        self.drop_answer = threading.Event()
+        self.mode, _, limit = (fault or "pass:0").partition(":")
+        self.limit = int(limit)
+        self.passed = 0
+        self.past_limit = threading.Event()
         self.closed = threading.Event()
 
     def close(self):
@@ -58,47 +46,21 @@ class Link:
             cut(self.server)
 
     def upstream(self):
-        """Client to server: commands by lines, the message by bytes."""
-        pending = b""
-        in_data = False
-        mode = None
-        passed = 0
-        tail = b""
         try:
             while True:
                 chunk = self.client.recv(4096)
                 if not chunk:
                     break
-                if not in_data:
-                    pending += chunk
-                    while b"\r\n" in pending and not in_data:
-                        line, pending = pending.split(b"\r\n", 1)
-                        self.server.sendall(line + b"\r\n")
-                        if line.upper() == b"DATA":
-                            in_data = True
-                            mode = self.faults.take()
-                            passed = 0
-                            tail = b""
-                            if mode == "swallow":
-                                self.closed.wait()
-                                return
-                    if not in_data:
-                        continue
-                    chunk, pending = pending, b""
-                    if not chunk:
-                        continue
-                if mode and mode.startswith("cut:") and passed + len(chunk) >= int(mode[4:]):
-                    self.server.sendall(chunk[: int(mode[4:]) - passed])
-                    self.close()
+                if self.mode in ("cut", "swallow") and self.passed + len(chunk) >= self.limit:
+                    self.server.sendall(chunk[: self.limit - self.passed])
+                    if self.mode == "cut":
+                        break
+                    self.closed.wait()
                     return
-                passed += len(chunk)
-                tail = (tail + chunk)[-5:]
-                if tail == b"\r\n.\r\n" and mode == "lostanswer":
-                    self.drop_answer.set()
+                self.passed += len(chunk)
                 self.server.sendall(chunk)
-                if tail == b"\r\n.\r\n":
-                    in_data = False
-                    mode = None
+                if self.mode == "lostanswer" and self.passed >= self.limit:
+                    self.past_limit.set()
         except OSError:
             pass
         self.close()
@@ -107,11 +69,8 @@ class Link:
         try:
             while True:
                 chunk = self.server.recv(4096)
-                if not chunk:
+                if not chunk or self.past_limit.is_set():
                     break
-                if self.drop_answer.is_set():
-                    self.close()
-                    return
                 self.client.sendall(chunk)
         except OSError:
             pass
@@ -120,7 +79,8 @@ class Link:
 
 def main():
     target = int(sys.argv[2])
-    faults = Faults(sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 1)
+    fault = sys.argv[3]
+    faulty = [int(sys.argv[4]) if len(sys.argv) > 4 else 1]
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, WINDOW)
     listener.bind(("127.0.0.1", 0))
@@ -131,7 +91,8 @@ def main():
         while True:
             client, _ = listener.accept()
             server = socket.create_connection(("127.0.0.1", target))
-            link = Link(client, server, faults)
+            link = Link(client, server, fault if faulty[0] > 0 else None)
+            faulty[0] -= 1
             threading.Thread(target=link.upstream, daemon=True).start()
             threading.Thread(target=link.downstream, daemon=True).start()
 

@@ -5,6 +5,7 @@
 #include "LoopbackServer.h"
 #include "PostfixServer.h"
 #include "SoonGivenUpSenders.h"
+#include "TestCertificate.h"
 #include "tests/core/EmbeddedCommon.h"
 
 namespace {
@@ -27,12 +28,14 @@ class TestMailCutConnection : public QObject
 {
     Q_OBJECT
 
+    TestCertificate certificate;
     std::unique_ptr<PostfixServer> postfix;
 
 private slots:
     void initTestCase()
     {
-        postfix = std::make_unique<PostfixServer>();
+        QVERIFY(certificate.Make());
+        postfix = std::make_unique<PostfixServer>(certificate.cert, certificate.key);
         if (!postfix->IsRunning())
             QSKIP(qPrintable(QStringLiteral("no Postfix to send to: ") + postfix->Problem()));
     }
@@ -40,20 +43,25 @@ private slots:
     void noMailLostOrTwice_data()
     {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("tls");
         QTest::addColumn<bool>("firstBatchUnanswered");
-        QTest::newRow("cut after 100 KB") << QStringLiteral("cut:102400") << false;
-        QTest::newRow("link swallows the message") << QStringLiteral("swallow") << false;
-        QTest::newRow("final answer lost") << QStringLiteral("lostanswer") << true;
+        // The message takes about 200 KB.
+        QTest::newRow("cut after 100 KB") << QStringLiteral("cut:102400") << false << false;
+        QTest::newRow("link swallows the message") << QStringLiteral("swallow:20000") << false << false;
+        QTest::newRow("final answer lost") << QStringLiteral("lostanswer:150000") << false << true;
+        QTest::newRow("TLS, cut after 100 KB") << QStringLiteral("cut:102400") << true << false;
+        QTest::newRow("TLS, final answer lost") << QStringLiteral("lostanswer:150000") << true << true;
     }
 
     void noMailLostOrTwice()
     {
         QFETCH(QString, fault);
+        QFETCH(bool, tls);
         QFETCH(bool, firstBatchUnanswered);
-        LoopbackServer link(PELMARK_TEST_CUTTING_PROXY, {QString::number(postfix->port), fault});
+        LoopbackServer link(PELMARK_TEST_CUTTING_PROXY, {QString::number(tls ? postfix->tlsPort : postfix->port), fault});
         QVERIFY(link.IsRunning());
         EmbeddedCommon db;
-        const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString row = QString::fromLatin1(QTest::currentDataTag()).remove(u',').replace(u' ', u'-');
         QStringList addresses;
         MailSendJob::Input input;
         for (int n = 1; n <= kAddresses; ++n) {
@@ -73,6 +81,8 @@ private slots:
             box.email = QStringLiteral("box%1@example.cn").arg(id);
             box.smtpAddr = QStringLiteral("127.0.0.1");
             box.smtpPort = link.port;
+            if (tls)
+                box.smtpTrust.certificateSha256 = certificate.Fingerprint().remove(u':').toLower();
             boxes << box;
         }
         MailSettingsRow settings;
@@ -82,6 +92,7 @@ private slots:
             MailSendJob(*db.common, SoonGivenUpSenders()).Run(input, settings, boxes, {}, {});
 
         QCOMPARE(postfix->Delivered(row + u'-', kAddresses), addresses);
+        QCOMPARE(postfix->DeliveredOverTls(row + u'-'), tls ? addresses : QStringList());
         QCOMPARE(outcome.unanswered, firstBatchUnanswered ? addresses.mid(0, kBatch) : QStringList());
         // Every address is logged once as sent.
         QCOMPARE(db.Column(QStringLiteral("select count(distinct Email) from EmailSendLogAddr")),

@@ -42,6 +42,16 @@ QList<MailRecipient> UnansweredTyped(const QStringList &addresses)
     return recipients;
 }
 
+// A short notice to the recipients.
+MailSendJob::Input UnansweredInput(const QList<MailRecipient> &recipients)
+{
+    MailSendJob::Input input;
+    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
+    input.composition.subject = QStringLiteral("通知");
+    input.recipients = recipients;
+    return input;
+}
+
 // Every address the server got a message for, once per message.
 QStringList UnansweredReceived(const LoopbackServer &server)
 {
@@ -85,10 +95,7 @@ void TestMailUnanswered::neverSentTwice()
     EmbeddedCommon db;
     const QStringList addresses{QStringLiteral("r1@example.cn"), QStringLiteral("swallow2@example.cn"),
                                 QStringLiteral("r3@example.cn")};
-    MailSendJob::Input input;
-    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
-    input.composition.subject = QStringLiteral("通知");
-    input.recipients = queued ? UnansweredQueue(db, addresses) : UnansweredTyped(addresses);
+    MailSendJob::Input input = UnansweredInput(queued ? UnansweredQueue(db, addresses) : UnansweredTyped(addresses));
     input.personalised = personalised;
     QList<MailboxRow> boxes;
     for (int id = 1; id <= mailboxes; ++id)
@@ -144,10 +151,7 @@ void TestMailUnanswered::pendingMailKeepsOnlyTheRest()
     const QStringList addresses{QStringLiteral("swallow1@example.cn"), QStringLiteral("reject2@example.cn")};
     const qint64 pendingId =
         MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, UnansweredTyped(addresses));
-    MailSendJob::Input input;
-    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
-    input.composition.subject = QStringLiteral("通知");
-    input.recipients = UnansweredTyped(addresses);
+    MailSendJob::Input input = UnansweredInput(UnansweredTyped(addresses));
     input.logId = pendingId;
     MailSettingsRow settings;
     settings.sendMaxCount = 1;
@@ -174,10 +178,7 @@ void TestMailUnanswered::silentServerLeavesTheConnection()
     EmbeddedCommon db;
     const QStringList addresses{QStringLiteral("r1@example.cn"), QStringLiteral("hold2@example.cn"),
                                 QStringLiteral("r3@example.cn")};
-    MailSendJob::Input input;
-    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
-    input.composition.subject = QStringLiteral("通知");
-    input.recipients = UnansweredTyped(addresses);
+    MailSendJob::Input input = UnansweredInput(UnansweredTyped(addresses));
     MailSettingsRow settings;
     settings.sendMaxCount = 1;
 
