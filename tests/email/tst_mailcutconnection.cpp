@@ -34,7 +34,8 @@ class TestMailCutConnection : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(certificate.Make());
+        if (!certificate.Make())
+            QSKIP("no certificate for the server's TLS (openssl failed)");
         postfix = std::make_unique<PostfixServer>(certificate.cert, certificate.key);
         if (!postfix->IsRunning())
             QSKIP(qPrintable(QStringLiteral("no Postfix to send to: ") + postfix->Problem()));
