@@ -82,9 +82,15 @@ void TCommon::OpenVoiceSendForm(int fromContacts, const QString &condition, int 
 void TCommon::OpenEmailSendForm(int fromContacts, const QString &condition)
 {
     RecoverEndedSends();
-    QSqlQuery mailbox = ExecSql(QStringLiteral("select * from EMailBoxSet where enabled=1 and userId=")
-                                + SqlLiteral::Text(CurrentUserId));
-    if (!mailbox.next()) {
+    // Read and finished here: a statement left open through the modal composer would hold a read
+    // snapshot, and the run's writes would fail once another computer wrote.
+    bool hasMailbox = false;
+    {
+        QSqlQuery mailbox = ExecSql(QStringLiteral("select count(*) from EMailBoxSet where enabled=1 and userId=?"),
+                                    {CurrentUserId});
+        hasMailbox = mailbox.next() && mailbox.value(0).toLongLong() > 0;
+    }
+    if (!hasMailbox) {
         ShowMessage(QStringLiteral("邮箱还未设置，请先设置"));
         ShowMailSettings();
         return;

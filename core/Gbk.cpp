@@ -133,10 +133,22 @@ QString Decode(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+namespace {
+
+// The code page's converter keeps the euro sign at 0x80 and reads the user-defined area as
+// private-use characters; GBK proper has neither, and readers that go by the name "gbk" fail
+// on them. GB18030 holds both.
+bool BeyondGbkProper(QChar c)
+{
+    return c.unicode() == 0x20AC || (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF);
+}
+
+} // namespace
+
 QByteArray EncodeWhole(const QString &text, QByteArray *charset)
 {
     QByteArray bytes = Encode(text);
-    const bool fits = Decode(bytes) == text;
+    const bool fits = std::none_of(text.cbegin(), text.cend(), BeyondGbkProper) && Decode(bytes) == text;
     if (!fits) {
         thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
         bytes = encoder.encode(WithoutLoneSurrogates(text));

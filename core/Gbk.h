@@ -10,8 +10,9 @@ namespace Gbk {
 QByteArray Encode(const QString &text);
 // GBK bytes to text. Invalid sequences become U+FFFD.
 QString Decode(const QByteArray &bytes);
-// Text to GBK bytes when every character fits, else to GB18030, whose bytes for GBK text are
-// the same: no character becomes '?'. charset, when given, receives "gbk" or "gb18030".
+// Text to GBK bytes when every character fits GBK proper (not the euro sign or the user-defined
+// area the code page adds), else to GB18030, whose bytes for GBK text are the same: no
+// character becomes '?'. charset, when given, receives "gbk" or "gb18030".
 QByteArray EncodeWhole(const QString &text, QByteArray *charset = nullptr);
 // Bytes of EncodeWhole (GBK or GB18030) to text.
 QString DecodeWhole(const QByteArray &bytes);

@@ -7,6 +7,8 @@
 
 #include <QHostAddress>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,15 @@ namespace {
 // How long a cancel waits for the server's answer to an upload it holds whole.
 constexpr qint64 kUploadAnswerWaitMs = 5000;
 
+// Bytes written into the socket that the peer has not acknowledged yet; -1 when unknown.
+int UnacknowledgedBytes(curl_socket_t socket)
+{
+    int pending = 0;
+    if (socket == CURL_SOCKET_BAD || ::ioctl(socket, SIOCOUTQ, &pending) != 0)
+        return -1;
+    return pending;
+}
+
 } // namespace
 
 struct Connection::Watch
@@ -32,10 +43,14 @@ struct Connection::Watch
 
     static int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     {
+        auto &connection = *static_cast<Connection *>(user);
+        // libcurl tells a failure (and the close that follows it) before it writes anything
+        // more, such as a TLS farewell: what the server acknowledged then is what it has.
+        if (type == CURLINFO_TEXT && connection.uploading_)
+            connection.unacknowledged_ = UnacknowledgedBytes(connection.socket_);
         // Only the commands and replies tell anything; the message's own bytes pass unread.
         if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
             return 0;
-        auto &connection = *static_cast<Connection *>(user);
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
         if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
             connection.lastReply_ = line;
@@ -94,7 +109,8 @@ struct Connection::Watch
         const QHostAddress peer(&address->addr);
         Report(connection, Status::Connecting, peer.toString());
         connection.newConnection_ = true;
-        return ::socket(address->family, address->socktype, address->protocol);
+        connection.socket_ = ::socket(address->family, address->socktype, address->protocol);
+        return connection.socket_;
     }
 
     static int OnPrereq(void *user, char *primaryIp, char *, int primaryPort, int)
@@ -111,9 +127,14 @@ struct Connection::Watch
 
     static int OnCloseSocket(void *user, curl_socket_t socket)
     {
+        auto &connection = *static_cast<Connection *>(user);
+        if (socket == connection.socket_) {
+            if (connection.uploading_ && connection.unacknowledged_ < 0)
+                connection.unacknowledged_ = UnacknowledgedBytes(socket);
+            connection.socket_ = CURL_SOCKET_BAD;
+        }
         ::close(socket);
         // A failed attempt of several addresses was never a connection.
-        auto &connection = *static_cast<Connection *>(user);
         if (connection.connected_) {
             connection.connected_ = false;
             Report(connection, Status::Disconnected, connection.host_);
@@ -228,6 +249,7 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     uploadSent_.invalidate();
     uploading_ = false;
     uploadTaken_ = false;
+    unacknowledged_ = -1;
     lastRefusal_.clear();
     lastReply_.clear();
     peerCertificate_.clear();
@@ -240,7 +262,7 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
     // A server that stops answering ends the transfer instead of holding the run.
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 120L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, long(endpoint.stallSeconds));
     const bool login = !endpoint.user.isEmpty();
     if (login) {
         curl_easy_setopt(curl_, CURLOPT_USERNAME, endpoint.user.constData());
@@ -280,6 +302,19 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
 CURLcode Connection::Perform()
 {
     return curl_easy_perform(curl_);
+}
+
+void Connection::Abandon()
+{
+    // libcurl finds the connection dead when it next looks and closes it without a word.
+    if (socket_ != CURL_SOCKET_BAD)
+        ::shutdown(socket_, SHUT_RDWR);
+}
+
+bool Connection::SentAcknowledged() const
+{
+    const int unacknowledged = socket_ != CURL_SOCKET_BAD ? UnacknowledgedBytes(socket_) : unacknowledged_;
+    return unacknowledged == 0;
 }
 
 QString Connection::FailureText(CURLcode code) const

@@ -49,6 +49,8 @@ struct Endpoint
     QByteArray user;
     QByteArray password;
     ServerTrust trust;
+    // A transfer that moves no byte for this long is given up.
+    int stallSeconds = 120;
 };
 
 class Connection
@@ -76,6 +78,14 @@ public:
     // Whether the server confirmed the end of the last transfer's upload: it holds the data even
     // when the transfer ended in an abort or a broken connection after that.
     bool UploadTaken() const { return uploadTaken_; }
+    // Ends the open connection at once, without a farewell: after a failed transfer the
+    // conversation may be out of step (an answer still owed), so neither the next transfer nor
+    // QUIT may wait on it; the next transfer connects anew.
+    void Abandon();
+    // Whether the server's side acknowledged every byte the last transfer's connection sent:
+    // the socket's unacknowledged send queue was empty when the transfer ended (read before
+    // libcurl closes the connection, so that a TLS farewell does not count), or is empty now.
+    bool SentAcknowledged() const;
     // Whether the server refused the last transfer's last command.
     bool Refused() const { return !lastRefusal_.isEmpty(); }
     // The last reply line the server sent in the last transfer (a one-line answer's value).
@@ -100,6 +110,10 @@ private:
     bool uploadTaken_ = false;
     // Started when the last byte of the upload went out.
     QElapsedTimer uploadSent_;
+    // The open connection's socket, and its unacknowledged bytes when last read during the
+    // upload (-1: not read).
+    curl_socket_t socket_ = CURL_SOCKET_BAD;
+    int unacknowledged_ = -1;
     bool newConnection_ = false;
     bool connected_ = false;
     QByteArray lastRefusal_;

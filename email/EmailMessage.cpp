@@ -15,15 +15,27 @@ namespace {
 
 using GMimeSupport::Ref;
 
-void AddAddresses(InternetAddressList *list, const QList<MailAddress> &addresses)
+// The header's value as written by us, replacing what GMime wrote.
+void SetRawValue(GMimeObject *object, const char *name, const QByteArray &value)
 {
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    if (header)
+        g_mime_header_set_raw_value(header, " " + value + "\n");
+}
+
+// Display names go out as encoded words of the system's code page, written by our encoder:
+// GMime's runs past the 75 characters a word may have.
+void AddAddresses(GMimeMessage *message, InternetAddressList *list, const char *field, const QList<MailAddress> &addresses)
+{
+    QList<std::pair<QString, QString>> mailboxes;
     for (const MailAddress &entry : addresses) {
         Ref<InternetAddress> address(internet_address_mailbox_new(entry.name.toUtf8().constData(),
                                                                   entry.address.toUtf8().constData()));
-        // Display names go out as encoded words of the system's code page.
-        internet_address_set_charset(address.get(), "gbk");
         internet_address_list_add(list, address.get());
+        mailboxes.append({entry.name, entry.address});
     }
+    if (!mailboxes.isEmpty())
+        SetRawValue(GMIME_OBJECT(message), field, EncodedWords::Mailboxes(mailboxes, qsizetype(qstrlen(field))));
 }
 
 // GMime writes encoded words longer than the 75 characters mail allows: a subject that needs
@@ -35,9 +47,7 @@ void SetSubject(GMimeMessage *message, const QString &subject)
     if (plain)
         return;
     static constexpr char name[] = "Subject";
-    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), name);
-    if (header)
-        g_mime_header_set_raw_value(header, " " + EncodedWords::Encode(subject, qsizetype(sizeof(name) - 1)) + "\n");
+    SetRawValue(GMIME_OBJECT(message), name, EncodedWords::Encode(subject, qsizetype(sizeof(name) - 1)));
 }
 
 // "image/png" as its two halves; a type without "/" is taken as its main type of an unknown kind.
@@ -122,6 +132,14 @@ private:
             g_mime_object_set_disposition(GMIME_OBJECT(mime), part.disposition.toLatin1().constData());
         if (!part.contentId.isEmpty())
             g_mime_object_set_content_id(GMIME_OBJECT(mime), part.contentId.toLatin1().constData());
+        // Readers that know no RFC 2231 (filename* above) read the name in encoded words.
+        if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x7f; })) {
+            static constexpr char parameter[] = "\tname=";
+            const auto [type, subtype] = SplitType(part.contentType);
+            SetRawValue(GMIME_OBJECT(mime), "Content-Type",
+                        type + '/' + subtype + ";\r\n" + parameter
+                            + EncodedWords::QuotedWords(name, qsizetype(sizeof(parameter) - 1)));
+        }
         return GMIME_OBJECT(mime);
     }
 
@@ -197,10 +215,10 @@ QByteArray EmailMessage::ToMime(QString *error) const
     Ref<GMimeMessage> message(g_mime_message_new(TRUE));
     g_mime_message_set_mime_part(message.get(), body);
     g_object_unref(body);
-    AddAddresses(g_mime_message_get_from(message.get()), {{FromName, FromAddress}});
-    AddAddresses(g_mime_message_get_reply_to(message.get()), ReplyTo);
-    AddAddresses(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), To);
-    AddAddresses(g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), Cc);
+    AddAddresses(message.get(), g_mime_message_get_from(message.get()), "From", {{FromName, FromAddress}});
+    AddAddresses(message.get(), g_mime_message_get_reply_to(message.get()), "Reply-To", ReplyTo);
+    AddAddresses(message.get(), g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), "To", To);
+    AddAddresses(message.get(), g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), "Cc", Cc);
     SetSubject(message.get(), Subject);
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);

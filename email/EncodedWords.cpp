@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <optional>
 
 namespace EncodedWords {
@@ -134,14 +135,17 @@ QByteArray MergeAdjacent(const QByteArray &raw)
     return merged + raw.mid(copied);
 }
 
-QByteArray Encode(const QString &text, qsizetype nameLength)
+namespace {
+
+// The words of the text, the first starting at the column of its line, a blank before each
+// later one on a line of its own.
+QByteArray WordsFrom(const QString &text, qsizetype column)
 {
     QByteArray charset;
     const QByteArray bytes = Gbk::EncodeWhole(text, &charset);
     const QByteArray open = "=?" + charset + "?B?";
     const auto wordLength = [&open](qsizetype length) { return open.size() + (length + 2) / 3 * 4 + 2; };
-    // "Name: " stands before the first word, a blank before each later one.
-    qsizetype room = qMin(MaxWordLength, MaxLineLength - nameLength - 2);
+    qsizetype room = qMin(MaxWordLength, MaxLineLength - column);
     QByteArray folded;
     qsizetype wordStart = 0;
     const auto flush = [&](qsizetype end) {
@@ -161,6 +165,69 @@ QByteArray Encode(const QString &text, qsizetype nameLength)
     }
     flush(bytes.size());
     return folded;
+}
+
+bool IsPlainAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// The length of the text's last line.
+qsizetype LastLineLength(const QByteArray &text)
+{
+    const qsizetype fold = text.lastIndexOf("\r\n");
+    return fold < 0 ? text.size() : text.size() - fold - 2;
+}
+
+} // namespace
+
+QByteArray Encode(const QString &text, qsizetype nameLength)
+{
+    // "Name: " stands before the first word.
+    return WordsFrom(text, nameLength + 2);
+}
+
+QByteArray Mailboxes(const QList<std::pair<QString, QString>> &mailboxes, qsizetype nameLength)
+{
+    QByteArray value;
+    qsizetype column = nameLength + 2;
+    for (qsizetype i = 0; i < mailboxes.size(); ++i) {
+        const auto &[name, address] = mailboxes[i];
+        if (i > 0) {
+            value += ",\r\n ";
+            column = 1;
+        }
+        const QByteArray angled = '<' + address.trimmed().toUtf8() + '>';
+        const QString display = name.simplified();
+        if (!display.isEmpty()) {
+            QByteArray phrase;
+            if (IsPlainAscii(display)) {
+                QString quoted = display;
+                quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+                phrase = '"' + quoted.toLatin1() + '"';
+            } else {
+                phrase = WordsFrom(display, column);
+            }
+            value += phrase;
+            column = phrase.contains("\r\n") ? LastLineLength(phrase) : column + phrase.size();
+            // The address follows on the line when it fits, with the comma after it.
+            if (column + 1 + angled.size() + 1 > MaxLineLength) {
+                value += "\r\n";
+                column = 0;
+            }
+            value += ' ';
+            ++column;
+        }
+        value += angled;
+        column += angled.size();
+    }
+    return value;
+}
+
+QByteArray QuotedWords(const QString &text, qsizetype column)
+{
+    // The opening quote stands before the first word, the closing one after the last.
+    return '"' + WordsFrom(text, column + 1) + '"';
 }
 
 } // namespace EncodedWords

@@ -5,7 +5,10 @@
 // written whole: no word longer than 75 characters, no character split, one word a line.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace EncodedWords {
 
@@ -22,5 +25,14 @@ constexpr qsizetype MaxLineLength = 76;
 // (GB18030 when GBK cannot hold a character), folded with CRLF and a blank before each word
 // after the first, every line within MaxLineLength counting "Name: " on the first.
 QByteArray Encode(const QString &text, qsizetype nameLength);
+
+// A list of mailboxes (display name, address) as the value of an address field named
+// nameLength characters: each display name in words of Encode (a plain ASCII one as a quoted
+// string), its address in angle brackets, a mailbox a line.
+QByteArray Mailboxes(const QList<std::pair<QString, QString>> &mailboxes, qsizetype nameLength);
+
+// A parameter's value in words of Encode within its quotes, for readers that know no RFC 2231
+// (name="=?gbk?B?...?="), the first word starting at the given column of its line.
+QByteArray QuotedWords(const QString &text, qsizetype column);
 
 } // namespace EncodedWords

@@ -133,7 +133,9 @@ void Build(const Composition &composition, EmailMessage &message)
     const int alternative = message.AddPart(ContainerPart(QStringLiteral("multipart/alternative"), alternativeParent));
     message.Subject = composition.subject;
     message.FromName = composition.senderName;
-    message.AddPart(GbkTextPart(QStringLiteral("text/plain"), HtmlDocument::BodyInnerText(scratch), alternative));
+    // A picture has no place in the plain text: its object mark would reach the reader as a box.
+    const QString plain = HtmlDocument::BodyInnerText(scratch).remove(QChar::ObjectReplacementCharacter);
+    message.AddPart(GbkTextPart(QStringLiteral("text/plain"), plain, alternative));
     const int html = message.AddPart(GbkTextPart(QStringLiteral("text/html"), QString(), alternative));
     EmbedImages(scratch, message, pictureParent);
     // The HTML goes out in GBK (GB18030 when GBK lacks a character); its own declaration must say so.

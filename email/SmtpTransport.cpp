@@ -16,7 +16,7 @@ QByteArray Angled(const QString &address)
 
 } // namespace
 
-CurlSmtpTransport::CurlSmtpTransport() = default;
+CurlSmtpTransport::CurlSmtpTransport(int stallSeconds) : stallSeconds_(stallSeconds) {}
 
 CurlSmtpTransport::~CurlSmtpTransport() = default;
 
@@ -41,7 +41,7 @@ CurlSession::Endpoint CurlSmtpTransport::EndpointOf(const SmtpServer &server) co
 {
     const bool implicitTls = server.port == SmtpsPort;
     return {implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), server.host, server.port, implicitTls,
-            server.user.toUtf8(), server.password.toUtf8(), server.trust};
+            server.user.toUtf8(), server.password.toUtf8(), server.trust, stallSeconds_};
 }
 
 SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &from, const QStringList &recipients,
@@ -72,13 +72,19 @@ SmtpOutcome CurlSmtpTransport::Deliver(const SmtpServer &server, const QString &
     // A cancel that comes after the server took the message does not unsend it.
     if (code == CURLE_OK || connection_->UploadTaken())
         return {};
-    // Every byte of the message went out and no refusal came back: the server may hold it, and
-    // sending it again could mail the recipients twice.
+    // Every byte of the message went out, the server's side acknowledged all of them through the
+    // final dot and no refusal came back: the server may hold it, and sending it again could
+    // mail the recipients twice. Bytes written into the socket alone prove nothing: a cut
+    // connection drops what it had not delivered, and a send that failed (the body's or the
+    // final dot's) left the message unfinished.
     curl_off_t uploaded = 0;
     curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    if (!message.isEmpty() && uploaded >= curl_off_t(message.size()) && !connection_->Refused())
+    const bool unanswered = !message.isEmpty() && uploaded >= curl_off_t(message.size()) && code != CURLE_SEND_ERROR
+                            && !connection_->Refused() && connection_->SentAcknowledged();
+    // libcurl keeps a connection whose answer timed out; the next message opens a new one.
+    connection_->Abandon();
+    if (unanswered)
         return {SmtpOutcome::Stage::Unanswered, connection_->FailureText(code), {}};
-    // libcurl closes a connection whose transaction failed; the next message opens a new one.
     return {connection_->StageReached() ? SmtpOutcome::Stage::Transaction : SmtpOutcome::Stage::Connecting,
             connection_->FailureText(code), connection_->Question(code)};
 }

@@ -26,8 +26,9 @@ struct SmtpServer
 
 struct SmtpOutcome
 {
-    // Unanswered: the whole message went to the server and its answer was lost (the connection
-    // broke or the server kept silent): it may have taken the message.
+    // Unanswered: the server acknowledged the whole message through its final dot and its
+    // answer was lost (the connection broke or the server kept silent): it may have taken the
+    // message. Bytes it never acknowledged make an ordinary failure: it cannot have taken it.
     enum class Stage { Delivered, Connecting, Transaction, Unanswered };
     // Where the attempt ended: delivered, or the stage that failed.
     Stage stage = Stage::Delivered;
@@ -54,7 +55,10 @@ public:
 class CurlSmtpTransport : public SmtpTransport
 {
 public:
-    CurlSmtpTransport();
+    // How long a server may take no byte and send none before the message is given up.
+    static constexpr int DefaultStallSeconds = 60;
+
+    explicit CurlSmtpTransport(int stallSeconds = DefaultStallSeconds);
     ~CurlSmtpTransport() override;
     SmtpOutcome Deliver(const SmtpServer &server, const QString &from, const QStringList &recipients,
                         const QByteArray &message, const std::atomic_bool &abort) override;
@@ -68,6 +72,7 @@ public:
 private:
     CurlSession::Endpoint EndpointOf(const SmtpServer &server) const;
 
+    int stallSeconds_;
     CurlSession::Events events_;
     std::unique_ptr<CurlSession::Connection> connection_;
 };

@@ -30,6 +30,24 @@ private:
     QStringList *runs_;
 };
 
+// A send window that runs what the test gives it while it is open.
+class WorkingSendWindow : public SendWindow
+{
+public:
+    explicit WorkingSendWindow(std::function<void()> work) : work_(std::move(work)) {}
+    SqlDataSet &QueueQuery() override { return queue; }
+    bool ShowModal() override
+    {
+        work_();
+        return true;
+    }
+
+    SqlDataSet queue;
+
+private:
+    std::function<void()> work_;
+};
+
 } // namespace
 
 class TestRecipientQueue : public QObject
@@ -296,6 +314,33 @@ private slots:
         db->common->OpenEmailSendForm(0, QString());
         QCOMPARE(Queue(QStringLiteral("EMail"), QStringLiteral("EmailSendQueue")), QStringList{"a@x.cn"});
         QVERIFY(db->messages.isEmpty());
+    }
+
+    void mailComposerWritesAfterAnotherComputerWrote()
+    {
+        db->Run(QStringLiteral("insert into EMailBoxSet (EMail, Enabled, UserId) values ('me@x.cn', 1, 'bob')"));
+        QString failure;
+        WindowOpeners::Factories().EmailSend = [this, &failure] {
+            return std::make_unique<WorkingSendWindow>([this, &failure] {
+                // Another computer logs in and writes while the composer is open.
+                {
+                    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other computer"));
+                    other.setDatabaseName(db->common->Database().databaseName());
+                    QVERIFY(other.open());
+                    QSqlQuery write(other);
+                    QVERIFY(write.exec(QStringLiteral("insert into EmailSendQueue (EMail, userid) values ('amy@x.cn', 'amy')")));
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("other computer"));
+                try {
+                    db->common->ExecSql(QStringLiteral("insert into EmailSendQueue (EMail, userid) values ('a@x.cn', 'bob')"));
+                } catch (const SqlError &error) {
+                    failure = error.Text();
+                }
+            });
+        };
+        db->common->OpenEmailSendForm(0, QString());
+        QCOMPARE(failure, QString());
+        QCOMPARE(Queue(QStringLiteral("EMail"), QStringLiteral("EmailSendQueue")), QStringList{"a@x.cn"});
     }
 
     void missingContactGivesMinusOne()

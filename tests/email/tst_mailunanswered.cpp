@@ -4,6 +4,7 @@
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
+#include "SoonGivenUpSenders.h"
 #include "tests/core/EmbeddedCommon.h"
 
 #include <QJsonArray>
@@ -41,6 +42,16 @@ QList<MailRecipient> UnansweredTyped(const QStringList &addresses)
     return recipients;
 }
 
+// A short notice to the recipients.
+MailSendJob::Input UnansweredInput(const QList<MailRecipient> &recipients)
+{
+    MailSendJob::Input input;
+    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
+    input.composition.subject = QStringLiteral("通知");
+    input.recipients = recipients;
+    return input;
+}
+
 // Every address the server got a message for, once per message.
 QStringList UnansweredReceived(const LoopbackServer &server)
 {
@@ -61,6 +72,7 @@ private slots:
     void neverSentTwice_data();
     void neverSentTwice();
     void pendingMailKeepsOnlyTheRest();
+    void silentServerLeavesTheConnection();
 };
 
 void TestMailUnanswered::neverSentTwice_data()
@@ -83,10 +95,7 @@ void TestMailUnanswered::neverSentTwice()
     EmbeddedCommon db;
     const QStringList addresses{QStringLiteral("r1@example.cn"), QStringLiteral("swallow2@example.cn"),
                                 QStringLiteral("r3@example.cn")};
-    MailSendJob::Input input;
-    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
-    input.composition.subject = QStringLiteral("通知");
-    input.recipients = queued ? UnansweredQueue(db, addresses) : UnansweredTyped(addresses);
+    MailSendJob::Input input = UnansweredInput(queued ? UnansweredQueue(db, addresses) : UnansweredTyped(addresses));
     input.personalised = personalised;
     QList<MailboxRow> boxes;
     for (int id = 1; id <= mailboxes; ++id)
@@ -142,10 +151,7 @@ void TestMailUnanswered::pendingMailKeepsOnlyTheRest()
     const QStringList addresses{QStringLiteral("swallow1@example.cn"), QStringLiteral("reject2@example.cn")};
     const qint64 pendingId =
         MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, UnansweredTyped(addresses));
-    MailSendJob::Input input;
-    input.composition.html = QStringLiteral("<html><body><p>新品上市</p></body></html>");
-    input.composition.subject = QStringLiteral("通知");
-    input.recipients = UnansweredTyped(addresses);
+    MailSendJob::Input input = UnansweredInput(UnansweredTyped(addresses));
     input.logId = pendingId;
     MailSettingsRow settings;
     settings.sendMaxCount = 1;
@@ -162,6 +168,31 @@ void TestMailUnanswered::pendingMailKeepsOnlyTheRest()
              QStringList({addresses[1]}));
     QCOMPARE(db.Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1").arg(pendingId)),
              QStringList({QString::number(MailSendLogStore::Sent)}));
+}
+
+void TestMailUnanswered::silentServerLeavesTheConnection()
+{
+    // The server keeps silent after the whole message of "hold2" (it answers a minute later).
+    LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+    QVERIFY(server.IsRunning());
+    EmbeddedCommon db;
+    const QStringList addresses{QStringLiteral("r1@example.cn"), QStringLiteral("hold2@example.cn"),
+                                QStringLiteral("r3@example.cn")};
+    MailSendJob::Input input = UnansweredInput(UnansweredTyped(addresses));
+    MailSettingsRow settings;
+    settings.sendMaxCount = 1;
+
+    const MailSendJob::Outcome outcome =
+        MailSendJob(*db.common, SoonGivenUpSenders()).Run(input, settings, {UnansweredMailbox(1, server.port)}, {}, {});
+
+    // The connection that owes an answer is left: the next message goes over a new one at the
+    // first attempt, and nothing else failed.
+    QCOMPARE(outcome.unanswered, QStringList({addresses[1]}));
+    QCOMPARE(outcome.notices.size(), 1);
+    QCOMPARE(server.Received(), 3);
+    QCOMPARE(UnansweredReceived(server), QStringList({addresses[1], addresses[0], addresses[2]}));
+    QVERIFY(server.Envelope(3).value(QStringLiteral("port")) != server.Envelope(2).value(QStringLiteral("port")));
+    QCOMPARE(server.Envelope(2).value(QStringLiteral("port")), server.Envelope(1).value(QStringLiteral("port")));
 }
 
 QTEST_MAIN(TestMailUnanswered)
