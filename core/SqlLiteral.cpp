@@ -1,18 +1,49 @@
 #include "core/SqlLiteral.h"
 
 #include "core/CommonFormats.h"
+#include "core/SqlDialect.h"
 
 #include <QLocale>
 
+#include <atomic>
 #include <cmath>
 
 namespace SqlLiteral {
 
-QString Text(const QString &text)
+namespace {
+
+std::atomic<const SqlDialect *> textDialect{nullptr};
+
+} // namespace
+
+QString PlainText(const QString &text)
 {
     QString quoted = text;
+    quoted.remove(QChar(0));
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString Text(const QString &text)
+{
+    const SqlDialect *dialect = textDialect.load(std::memory_order_acquire);
+    return dialect ? dialect->TextLiteral(text) : PlainText(text);
+}
+
+QString LikeContains(const QString &text)
+{
+    return Text(QLatin1Char('%') + SqlDialect::LikeLiteral(text) + QLatin1Char('%')) + QStringLiteral(" escape '!'");
+}
+
+void UseDialect(const SqlDialect *dialect)
+{
+    textDialect.store(dialect, std::memory_order_release);
+}
+
+void ForgetDialect(const SqlDialect *dialect)
+{
+    const SqlDialect *expected = dialect;
+    textDialect.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
 
 QString TextList(const QStringList &texts)
