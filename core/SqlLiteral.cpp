@@ -5,14 +5,25 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace SqlLiteral {
 
 namespace {
 
+// The dialects of the open connections, the latest last; Text() reads the latest without a lock.
+std::mutex openDialectsLock;
+std::vector<const SqlDialect *> openDialects;
 std::atomic<const SqlDialect *> textDialect{nullptr};
+
+void PublishLatestDialect()
+{
+    textDialect.store(openDialects.empty() ? nullptr : openDialects.back(), std::memory_order_release);
+}
 
 } // namespace
 
@@ -37,13 +48,18 @@ QString LikeContains(const QString &text)
 
 void UseDialect(const SqlDialect *dialect)
 {
-    textDialect.store(dialect, std::memory_order_release);
+    const std::lock_guard<std::mutex> hold(openDialectsLock);
+    openDialects.push_back(dialect);
+    PublishLatestDialect();
 }
 
 void ForgetDialect(const SqlDialect *dialect)
 {
-    const SqlDialect *expected = dialect;
-    textDialect.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    const std::lock_guard<std::mutex> hold(openDialectsLock);
+    const auto found = std::find(openDialects.rbegin(), openDialects.rend(), dialect);
+    if (found != openDialects.rend())
+        openDialects.erase(std::next(found).base());
+    PublishLatestDialect();
 }
 
 QString TextList(const QStringList &texts)

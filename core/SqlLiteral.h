@@ -24,10 +24,10 @@ QString PlainText(const QString &text);
 // What follows "like" to find the text anywhere in a value, its "%", "_" (and SQL Server's "[")
 // taken as they stand: '%…%' with those escaped, and the escape clause.
 QString LikeContains(const QString &text);
-// The dialect whose text literals Text() writes: the open connection's (DatabaseConnection sets
-// and clears it); none gives the plain form.
+// The dialect whose text literals Text() writes: that of the connection opened last of those still
+// open (DatabaseConnection tells of each as it opens and closes); none gives the plain form. A
+// short-lived check connection closing leaves the program's own connection's dialect in use.
 void UseDialect(const SqlDialect *dialect);
-// Clears the dialect when it is still the one in use.
 void ForgetDialect(const SqlDialect *dialect);
 // Each entry as Text(), joined by commas (the inside of an "in (...)").
 QString TextList(const QStringList &texts);

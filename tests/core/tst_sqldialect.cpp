@@ -423,12 +423,15 @@ void TestSqlDialect::literalsFollowTheConnectionsDialect()
     QCOMPARE(SqlLiteral::TextList({QStringLiteral("a"), name}), QStringLiteral("N'a',N'\U00020000商行'"));
     QCOMPARE(SqlLiteral::Date(QDate(2026, 5, 3)), QStringLiteral("N'2026-05-03'"));
     QCOMPARE(SqlLiteral::LikeContains(QStringLiteral("[5%]_")), QStringLiteral("N'%![5!%]!_%' escape '!'"));
-    // Another connection's dialect going away leaves this one in use.
-    SqlLiteral::ForgetDialect(&Sqlite);
-    QCOMPARE(SqlLiteral::Text(name), QStringLiteral("N'\U00020000商行'"));
+    // A check connection opened and closed meanwhile leaves the program's connection's form in use.
+    const SqlServerDialect check;
+    SqlLiteral::UseDialect(&check);
     SqlLiteral::UseDialect(&Sqlite);
     QCOMPARE(SqlLiteral::Text(name), QStringLiteral("'\U00020000商行'"));
     SqlLiteral::ForgetDialect(&Sqlite);
+    SqlLiteral::ForgetDialect(&check);
+    QCOMPARE(SqlLiteral::Text(name), QStringLiteral("N'\U00020000商行'"));
+    SqlLiteral::ForgetDialect(&SqlServer);
     QCOMPARE(SqlLiteral::LikeContains(QStringLiteral("a'b")), QStringLiteral("'%a''b%' escape '!'"));
 }
 
