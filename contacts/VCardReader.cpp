@@ -164,5 +164,8 @@ VCardReading ReadVCards(const QByteArray &bytes)
         else
             Apply(card, line.name, line.types, value.text);
     }
+    // A file cut short ends inside a card: nothing of it is taken.
+    if (inCard)
+        reading.unreadable << QStringLiteral("第%1个联系人：文件在名片结束之前中断，未导入").arg(cardNumber);
     return reading;
 }

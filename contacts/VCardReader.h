@@ -5,7 +5,8 @@
 // to 移动电话2), the work number, fax, organisation and department, title, e-mail, work address
 // and postcode, web page, birthday, note and gender. Contacts with neither name nor mobile number
 // are left out. A value that cannot be read (an unknown charset or encoding, bytes that are not
-// what its line says) is left out and named, never kept as the text it would give.
+// what its line says) is left out and named, never kept as the text it would give; so is a card
+// that the end of the file cuts short.
 
 #include "contacts/ContactImport.h"
 
@@ -16,7 +17,7 @@
 struct VCardReading
 {
     QList<ContactRow> rows;
-    // One line per value left out: the contact, the field and why.
+    // One line per value or card left out: the contact, the field and why.
     QStringList unreadable;
 };
 

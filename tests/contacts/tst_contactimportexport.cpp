@@ -663,6 +663,7 @@ void TestContactImportExport::vCardsAsProgramsWriteThem()
 
 // Values that cannot be read (a charset nobody knows, broken quoted-printable or base64, bytes
 // that are no UTF-8 though the line says so) are left out and named; the rest of the card is read.
+// A card the file's end cuts short is named too.
 void TestContactImportExport::unreadableVCardValuesAreNamedNotKept()
 {
     const VCardReading reading = ReadVCards(
@@ -672,7 +673,8 @@ void TestContactImportExport::unreadableVCardValuesAreNamedNotKept()
         "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E8=9C\r\n"
         "URL;ENCODING=BASE64:*not base64*\r\n"
         "TEL;CELL:13912345678\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:\xE8\xAF\r\nTEL;HOME:010-12345678\r\nEND:VCARD\r\n");
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:\xE8\xAF\r\nTEL;HOME:010-12345678\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Cut\r\nTEL;CELL:1391234");
     QCOMPARE(reading.rows.size(), 1);
     const ContactRow &row = reading.rows[0];
     QCOMPARE(row.keys().size(), 2);
@@ -683,7 +685,8 @@ void TestContactImportExport::unreadableVCardValuesAreNamedNotKept()
                           QStringLiteral("第1个联系人（诸葛亮）的职务：quoted-printable编码有误"),
                           QStringLiteral("第1个联系人（诸葛亮）的单位：内容不是有效的UTF-8编码"),
                           QStringLiteral("第1个联系人（诸葛亮）的网址：base64编码有误"),
-                          QStringLiteral("第2个联系人的姓名：内容不是有效的UTF-8编码")}));
+                          QStringLiteral("第2个联系人的姓名：内容不是有效的UTF-8编码"),
+                          QStringLiteral("第3个联系人：文件在名片结束之前中断，未导入")}));
 }
 
 void TestContactImportExport::customColumnsAddAndDrop()
