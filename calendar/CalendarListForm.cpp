@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/ListQuery.h"
+#include "core/SqlDialect.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -183,8 +184,8 @@ void TCalendarListForm::SearchByNameClick()
     const QString name = AskName();
     if (name.isEmpty())
         return;
-    SetSearch(QStringLiteral("编号 in (select 编号 from Remind_V where 姓名 like ?)"),
-              {QLatin1Char('%') + name + QLatin1Char('%')});
+    SetSearch(QStringLiteral("编号 in (select 编号 from Remind_V where 姓名 like ? escape '!')"),
+              {QLatin1Char('%') + SqlDialect::LikeLiteral(name) + QLatin1Char('%')});
     LoadRecords();
     SearchResultLabel()->show();
 }

@@ -126,7 +126,7 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
         text.reserve(ExportBlock + 4096);
         text += ToCommaText(names) + QStringLiteral("\r\n");
         const auto written = [&file, &text] {
-            const bool ok = file.write(Gbk::Encode(text)) >= 0;
+            const bool ok = file.write(Gbk::EncodeWhole(text)) >= 0;
             text.truncate(0); // keeps the buffer for the next block
             return ok;
         };

@@ -61,7 +61,7 @@ QString ContactNameCondition(const SqlDialect &dialect, const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QString();
-    const QString pattern = SqlLiteral::Text(QLatin1Char('%') + trimmed + QLatin1Char('%'));
+    const QString pattern = SqlLiteral::LikeContains(trimmed);
     // A row written without the stored initials (a copy from a log) has them computed.
     return NamePinyinColumn + QStringLiteral(" like ") + pattern + QStringLiteral(" or 姓名 like ") + pattern
         + QStringLiteral(" or (") + NamePinyinColumn + QStringLiteral(" is null and ")

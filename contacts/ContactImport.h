@@ -39,7 +39,8 @@ class ContactImport
 public:
     explicit ContactImport(TCommon &common);
 
-    // Reads a CSV file: UTF-8 when it is valid UTF-8, else GBK. False when it cannot be read.
+    // Reads a CSV file: UTF-8 when it is valid UTF-8, else GBK (GB18030 for what GBK lacks, as the
+    // export writes it). False when it cannot be read.
     bool ReadCsvFile(const QString &path);
     // The same from text already decoded (tests, the vCard bridge).
     void ReadCsvText(QString text);

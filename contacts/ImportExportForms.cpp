@@ -68,6 +68,18 @@ QString HeaderListText(const QStringList &headers)
     return headers.mid(0, NamedHeaders).join(QStringLiteral("、")) + QStringLiteral("等%1列").arg(headers.size());
 }
 
+// The vCard values left out, named after the outcome: the first few of a long list, then the count.
+QString UnreadableText(const QStringList &unreadable)
+{
+    constexpr int NamedValues = 20;
+    if (unreadable.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\r\n以下内容无法读取，未导入：\r\n") + unreadable.mid(0, NamedValues).join(QStringLiteral("\r\n"));
+    if (unreadable.size() > NamedValues)
+        text += QStringLiteral("\r\n等共%1项").arg(unreadable.size());
+    return text;
+}
+
 QString ImportOutcomeText(const ContactImportOutcome &outcome, const QString &done)
 {
     if (!outcome.error.isEmpty())
@@ -198,9 +210,15 @@ void TImportForm::ImportFile(const QString &path)
                 ShowMessage(this, path + QStringLiteral("文件打开失败"));
                 return;
             }
-            const QList<ContactRow> rows = ReadVCards(QString::fromUtf8(file.readAll()));
-            const ContactImportOutcome outcome = import.WriteRows(rows, groupId, Common->CurrentUserId, step);
-            outcomeText = ImportOutcomeText(outcome, QStringLiteral("vCard联系人导入成功")) + ImportNotesText(outcome);
+            const VCardReading reading = ReadVCards(file.readAll());
+            if (reading.rows.isEmpty() && reading.unreadable.isEmpty()) {
+                progress.hide();
+                ShowMessage(this, path + QStringLiteral("中没有可导入的vCard联系人"));
+                return;
+            }
+            const ContactImportOutcome outcome = import.WriteRows(reading.rows, groupId, Common->CurrentUserId, step);
+            outcomeText = ImportOutcomeText(outcome, QStringLiteral("vCard联系人导入成功")) + ImportNotesText(outcome)
+                + UnreadableText(reading.unreadable);
         } else {
             if (!import.ReadCsvFile(path)) {
                 progress.hide();

@@ -1,34 +1,13 @@
 #include "contacts/VCardReader.h"
 
+#include "contacts/VCardContentLine.h"
 #include "core/CommonFormats.h"
 
+#include <QByteArrayView>
 #include <QDate>
-#include <QStringList>
+#include <QHash>
 
 namespace {
-
-// A content line: its name, parameters (upper-cased) and value.
-struct VCardLine
-{
-    QString name;
-    QStringList types;
-    QString value;
-};
-
-// Lines that begin with a blank or a TAB continue the line before them.
-QStringList UnfoldedLines(const QString &text)
-{
-    QStringList lines;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if ((line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) && !lines.isEmpty())
-            lines.last() += line.mid(1);
-        else
-            lines << line;
-    }
-    return lines;
-}
 
 // The components of a structured value, split at unescaped ";", escapes resolved.
 QStringList Components(const QString &value)
@@ -46,25 +25,6 @@ QStringList Components(const QString &value)
         }
     }
     return parts;
-}
-
-VCardLine ParseLine(const QString &line)
-{
-    VCardLine parsed;
-    const qsizetype colon = line.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return parsed;
-    QStringList head = line.left(colon).split(QLatin1Char(';'));
-    // A group prefix ("item1.TEL") names no property.
-    parsed.name = head.takeFirst().section(QLatin1Char('.'), -1).toUpper();
-    for (const QString &parameter : head) {
-        const QString upper = parameter.toUpper();
-        const QString types = upper.startsWith(QStringLiteral("TYPE=")) ? upper.mid(5) : upper;
-        for (const QString &type : types.split(QLatin1Char(',')))
-            parsed.types << QString(type).remove(QLatin1Char('"'));
-    }
-    parsed.value = line.mid(colon + 1);
-    return parsed;
 }
 
 QString First(const QStringList &parts, int index)
@@ -87,43 +47,74 @@ QVariant BirthdayOf(const QString &value)
     return date.isValid() ? QVariant(CommonFormats::DateTimeText(date.startOfDay())) : QVariant();
 }
 
-void Apply(ContactRow &row, const VCardLine &line, QString &family, QString &given, QString &fullName)
+// The properties read, with the field a message names for each.
+const QHash<QByteArray, QString> &VCardProperties()
 {
-    const QStringList parts = Components(line.value);
+    static const QHash<QByteArray, QString> properties{
+        {"N", QStringLiteral("姓名")},       {"FN", QStringLiteral("姓名")},         {"TEL", QStringLiteral("电话")},
+        {"ORG", QStringLiteral("单位")},     {"TITLE", QStringLiteral("职务")},      {"EMAIL", QStringLiteral("电子邮件地址")},
+        {"ADR", QStringLiteral("地址")},     {"URL", QStringLiteral("网址")},        {"BDAY", QStringLiteral("生日")},
+        {"NOTE", QStringLiteral("备注")},    {"GENDER", QStringLiteral("性别")},     {"X-GENDER", QStringLiteral("性别")},
+    };
+    return properties;
+}
+
+// The number of a telephone value: a "tel:" URI (4.0) without its scheme and parameters.
+QString TelephoneNumber(const QString &text, const QStringList &parts)
+{
+    if (text.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))
+        return text.mid(4).section(QLatin1Char(';'), 0, 0).trimmed();
+    return parts.join(QLatin1Char(' ')).trimmed();
+}
+
+struct VCardCard
+{
+    ContactRow row;
+    QString family;
+    QString given;
+    QString fullName;
+    QStringList unreadable; // "field: why"
+};
+
+void Apply(VCardCard &card, const QByteArray &name, const QStringList &types, const QString &text)
+{
+    ContactRow &row = card.row;
+    const QStringList parts = Components(text);
     const QString value = parts.join(QLatin1Char(' ')).trimmed();
-    if (line.name == QStringLiteral("N")) {
-        family = First(parts, 0);
-        given = First(parts, 1);
-    } else if (line.name == QStringLiteral("FN")) {
-        fullName = value;
-    } else if (line.name == QStringLiteral("TEL")) {
-        if (line.types.contains(QStringLiteral("FAX")))
-            SetOnce(row, QStringLiteral("传真"), value);
-        else if (line.types.contains(QStringLiteral("CELL")))
+    if (name == "N") {
+        card.family = First(parts, 0);
+        card.given = First(parts, 1);
+    } else if (name == "FN") {
+        card.fullName = value;
+    } else if (name == "TEL") {
+        const QString number = TelephoneNumber(text, parts);
+        if (types.contains(QStringLiteral("FAX")))
+            SetOnce(row, QStringLiteral("传真"), number);
+        else if (types.contains(QStringLiteral("CELL")))
             SetOnce(row, row.contains(QStringLiteral("移动电话1")) ? QStringLiteral("移动电话2") : QStringLiteral("移动电话1"),
-                    value);
+                    number);
         else
-            SetOnce(row, QStringLiteral("固定电话1"), value);
-    } else if (line.name == QStringLiteral("ORG")) {
+            SetOnce(row, QStringLiteral("固定电话1"), number);
+    } else if (name == "ORG") {
         SetOnce(row, QStringLiteral("单位"), First(parts, 0));
         SetOnce(row, QStringLiteral("部门"), First(parts, 1));
-    } else if (line.name == QStringLiteral("TITLE")) {
+    } else if (name == "TITLE") {
         SetOnce(row, QStringLiteral("职务"), value);
-    } else if (line.name == QStringLiteral("EMAIL")) {
+    } else if (name == "EMAIL") {
         SetOnce(row, QStringLiteral("电子邮件地址"), value);
-    } else if (line.name == QStringLiteral("ADR")) {
+    } else if (name == "ADR") {
         // ;;street;city;region;postcode;country
         SetOnce(row, QStringLiteral("地址"), First(parts, 2));
         SetOnce(row, QStringLiteral("邮编"), First(parts, 5));
-    } else if (line.name == QStringLiteral("URL")) {
+    } else if (name == "URL") {
         SetOnce(row, QStringLiteral("网址"), value);
-    } else if (line.name == QStringLiteral("BDAY")) {
+    } else if (name == "BDAY") {
         const QVariant birthday = BirthdayOf(value);
         if (birthday.isValid())
             row.insert(QStringLiteral("生日"), birthday);
-    } else if (line.name == QStringLiteral("NOTE")) {
+    } else if (name == "NOTE") {
         SetOnce(row, QStringLiteral("备注"), parts.join(QLatin1Char(';')).trimmed());
-    } else if (line.name == QStringLiteral("GENDER") || line.name == QStringLiteral("X-GENDER")) {
+    } else if (name == "GENDER" || name == "X-GENDER") {
         const QString gender = First(parts, 0).toUpper();
         if (gender.startsWith(QLatin1Char('F')))
             row.insert(QStringLiteral("性别"), QStringLiteral("女"));
@@ -134,32 +125,47 @@ void Apply(ContactRow &row, const VCardLine &line, QString &family, QString &giv
 
 } // namespace
 
-QList<ContactRow> ReadVCards(const QString &text)
+VCardReading ReadVCards(const QByteArray &bytes)
 {
-    QList<ContactRow> rows;
-    ContactRow row;
-    QString family;
-    QString given;
-    QString fullName;
+    VCardReading reading;
+    const bool fileIsUtf8 = QByteArrayView(bytes).isValidUtf8();
+    VCardCard card;
+    int cardNumber = 0;
     bool inCard = false;
-    for (const QString &raw : UnfoldedLines(text)) {
-        const VCardLine line = ParseLine(raw);
-        const QString upper = raw.trimmed().toUpper();
-        if (upper == QStringLiteral("BEGIN:VCARD")) {
-            row.clear();
-            family.clear();
-            given.clear();
-            fullName.clear();
-            inCard = true;
-        } else if (upper == QStringLiteral("END:VCARD") && inCard) {
+    for (const VCardContentLine &line : ReadVCardContentLines(bytes)) {
+        const bool marksCard = line.name == "BEGIN" || line.name == "END";
+        if (marksCard && line.value.trimmed().toUpper() == "VCARD") {
+            if (line.name == "BEGIN") {
+                card = VCardCard();
+                ++cardNumber;
+                inCard = true;
+                continue;
+            }
+            if (!inCard)
+                continue;
             inCard = false;
-            const QString name = family + given;
-            SetOnce(row, QStringLiteral("姓名"), name.isEmpty() ? fullName : name);
-            if (row.contains(QStringLiteral("姓名")) || row.contains(QStringLiteral("移动电话1")))
-                rows << row;
-        } else if (inCard) {
-            Apply(row, line, family, given, fullName);
+            const QString name = card.family + card.given;
+            SetOnce(card.row, QStringLiteral("姓名"), name.isEmpty() ? card.fullName : name);
+            if (card.row.contains(QStringLiteral("姓名")) || card.row.contains(QStringLiteral("移动电话1")))
+                reading.rows << card.row;
+            const QString who = card.row.contains(QStringLiteral("姓名"))
+                ? QStringLiteral("第%1个联系人（%2）").arg(cardNumber).arg(card.row.value(QStringLiteral("姓名")).toString())
+                : QStringLiteral("第%1个联系人").arg(cardNumber);
+            for (const QString &problem : std::as_const(card.unreadable))
+                reading.unreadable << who + QStringLiteral("的") + problem;
+            continue;
         }
+        const auto property = VCardProperties().constFind(line.name);
+        if (!inCard || property == VCardProperties().constEnd())
+            continue;
+        const VCardText value = DecodeVCardValue(line, fileIsUtf8);
+        if (!value.error.isEmpty())
+            card.unreadable << *property + QStringLiteral("：") + value.error;
+        else
+            Apply(card, line.name, line.types, value.text);
     }
-    return rows;
+    // A file cut short ends inside a card: nothing of it is taken.
+    if (inCard)
+        reading.unreadable << QStringLiteral("第%1个联系人：文件在名片结束之前中断，未导入").arg(cardNumber);
+    return reading;
 }

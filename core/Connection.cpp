@@ -2,6 +2,7 @@
 
 #include "core/Md5.h"
 #include "core/SqlDialectFunctions.h"
+#include "core/SqlLiteral.h"
 #include "db/Schema.h"
 #include "db/SchemaUpgrade.h"
 
@@ -74,6 +75,7 @@ DatabaseConnection::DatabaseConnection(const QString &name) : name_(name) {}
 
 DatabaseConnection::~DatabaseConnection()
 {
+    SqlLiteral::ForgetDialect(dialect_.get());
     {
         QSqlDatabase database = QSqlDatabase::database(name_, false);
         database.close();
@@ -93,9 +95,12 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::Open(const ConnectionSet
         SetError(error, QStringLiteral("数据库服务器未设置"));
         return nullptr;
     }
-    if (settings.IsEmbedded())
-        return OpenEmbedded(settings, askPassword, error);
-    return OpenServer(settings, error);
+    std::unique_ptr<DatabaseConnection> connection =
+        settings.IsEmbedded() ? OpenEmbedded(settings, askPassword, error) : OpenServer(settings, error);
+    // Literals pasted into statements are written as this backend reads them whole.
+    if (connection)
+        SqlLiteral::UseDialect(connection->dialect_.get());
+    return connection;
 }
 
 std::unique_ptr<DatabaseConnection> DatabaseConnection::OpenEmbedded(const ConnectionSettings &settings,

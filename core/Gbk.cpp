@@ -58,44 +58,54 @@ constexpr int FirstLeadByte = 0x81;
 constexpr int FirstTrailByte = 0x40;
 constexpr int TrailBytes = 0x100 - FirstTrailByte;
 
-// The character of every two-byte GBK code as the converter reads it, 0 where it reads none.
-const std::vector<char16_t> &PairCharacters()
+// The character of every two-byte code of the encoding as its converter reads it, 0 where it
+// reads none.
+std::vector<char16_t> ReadPairCharacters(const char *encoding)
 {
-    static const std::vector<char16_t> characters = [] {
-        std::vector<char16_t> table((0xFF - FirstLeadByte) * TrailBytes, 0);
-        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-        const auto keep = [&table](int lead, int trail, QStringView character) {
-            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
-                table[(lead - FirstLeadByte) * TrailBytes + trail - FirstTrailByte] = character[0].unicode();
-        };
-        for (int lead = FirstLeadByte; lead < 0xFF; ++lead) {
-            // The codes of one first byte in one call, each followed by a line feed, which
-            // the converter reads as itself whatever came before it.
-            QByteArray codes;
+    std::vector<char16_t> table((0xFF - FirstLeadByte) * TrailBytes, 0);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const auto keep = [&table](int lead, int trail, QStringView character) {
+        if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
+            table[(lead - FirstLeadByte) * TrailBytes + trail - FirstTrailByte] = character[0].unicode();
+    };
+    for (int lead = FirstLeadByte; lead < 0xFF; ++lead) {
+        // The codes of one first byte in one call, each followed by a line feed, which
+        // the converter reads as itself whatever came before it.
+        QByteArray codes;
+        for (int trail = FirstTrailByte; trail < 0x100; ++trail)
+            codes += QByteArray(1, char(lead)) + char(trail) + '\n';
+        const QString characters = decoder.decode(codes);
+        const QList<QStringView> read = QStringView(characters).split(u'\n');
+        if (read.size() == TrailBytes + 1) {
             for (int trail = FirstTrailByte; trail < 0x100; ++trail)
-                codes += QByteArray(1, char(lead)) + char(trail) + '\n';
-            const QString characters = decoder.decode(codes);
-            const QList<QStringView> read = QStringView(characters).split(u'\n');
-            if (read.size() == TrailBytes + 1) {
-                for (int trail = FirstTrailByte; trail < 0x100; ++trail)
-                    keep(lead, trail, read[trail - FirstTrailByte]);
-                continue;
-            }
-            for (int trail = FirstTrailByte; trail < 0x100; ++trail) {
-                const char pair[2] = {char(lead), char(trail)};
-                keep(lead, trail, QString(decoder.decode(QByteArrayView(pair, 2))));
-            }
+                keep(lead, trail, read[trail - FirstTrailByte]);
+            continue;
         }
-        return table;
-    }();
+        for (int trail = FirstTrailByte; trail < 0x100; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            keep(lead, trail, QString(decoder.decode(QByteArrayView(pair, 2))));
+        }
+    }
+    return table;
+}
+
+const std::vector<char16_t> &GbkPairs()
+{
+    static const std::vector<char16_t> characters = ReadPairCharacters("GBK");
+    return characters;
+}
+
+// GB18030 reads a few GBK codes as the characters GBK had put in the private use area.
+const std::vector<char16_t> &Gb18030Pairs()
+{
+    static const std::vector<char16_t> characters = ReadPairCharacters("GB18030");
     return characters;
 }
 
 // A large text read through the table: what the converter reads, without its cost per
 // character. Null at the first byte that is neither ASCII nor a code of the table.
-QString DecodeByPairs(const QByteArray &bytes)
+QString DecodeByPairs(const QByteArray &bytes, const std::vector<char16_t> &pairs)
 {
-    const std::vector<char16_t> &pairs = PairCharacters();
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *byte = reinterpret_cast<const uchar *>(bytes.constData());
@@ -117,15 +127,44 @@ QString DecodeByPairs(const QByteArray &bytes)
     return text;
 }
 
+// A file's worth is read through a table (made once, in a few milliseconds); what it cannot
+// read, and every short text, goes to the converter.
+constexpr qsizetype TableFrom = 1 << 16;
+
+// GBK's one-byte euro sign (0x80), which GB18030 lacks, as GB18030 writes it; the other bytes
+// as they stand. A byte after a first byte is never taken for one.
+QByteArray WithGb18030Euro(const QByteArray &bytes)
+{
+    constexpr char GbkEuro = char(0x80);
+    if (!bytes.contains(GbkEuro))
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar byte = uchar(bytes[i]);
+        if (byte == 0x80) {
+            out += "\xA2\xE3";
+            ++i;
+            continue;
+        }
+        qsizetype length = 1;
+        if (byte >= FirstLeadByte && byte < 0xFF && i + 1 < bytes.size()) {
+            const uchar second = uchar(bytes[i + 1]);
+            length = second >= '0' && second <= '9' ? 4 : 2;
+        }
+        length = std::min(length, bytes.size() - i);
+        out += QByteArrayView(bytes).sliced(i, length);
+        i += length;
+    }
+    return out;
+}
+
 } // namespace
 
 QString Decode(const QByteArray &bytes)
 {
-    // A file's worth is read through the table (made once, in a few milliseconds); what it
-    // cannot read, and every short text, goes to the converter.
-    constexpr qsizetype TableFrom = 1 << 16;
     if (bytes.size() >= TableFrom) {
-        QString text = DecodeByPairs(bytes);
+        QString text = DecodeByPairs(bytes, GbkPairs());
         if (!text.isNull())
             return text;
     }
@@ -148,7 +187,7 @@ bool BeyondGbkProper(QChar c)
 QByteArray EncodeWhole(const QString &text, QByteArray *charset)
 {
     QByteArray bytes = Encode(text);
-    const bool fits = std::none_of(text.cbegin(), text.cend(), BeyondGbkProper) && Decode(bytes) == text;
+    const bool fits = Decode(bytes) == text;
     if (!fits) {
         thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
         bytes = encoder.encode(WithoutLoneSurrogates(text));
@@ -158,10 +197,35 @@ QByteArray EncodeWhole(const QString &text, QByteArray *charset)
     return bytes;
 }
 
-QString DecodeWhole(const QByteArray &bytes)
+QByteArray EncodeLabelled(const QString &text, QByteArray *charset)
 {
-    thread_local QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    if (std::none_of(text.cbegin(), text.cend(), BeyondGbkProper))
+        return EncodeWhole(text, charset);
+    thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    if (charset)
+        *charset = QByteArrayLiteral("gb18030");
+    return encoder.encode(WithoutLoneSurrogates(text));
+}
+
+QString DecodeWhole(const QByteArray &bytes, bool *valid)
+{
+    if (bytes.size() >= TableFrom) {
+        QString text = DecodeByPairs(bytes, Gb18030Pairs());
+        if (!text.isNull()) {
+            if (valid)
+                *valid = true;
+            return text;
+        }
+    }
+    if (!valid) {
+        thread_local QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+        return decoder.decode(WithGb18030Euro(bytes));
+    }
+    // A converter keeps its first error through resetState(): one of its own for each check.
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(WithGb18030Euro(bytes));
+    *valid = !decoder.hasError();
+    return text;
 }
 
 namespace {
@@ -252,7 +316,7 @@ QString DecodeUtf8OrGbk(const QByteArray &bytes)
             to = blockEnd;
         out = utf8.appendToBuffer(out, QByteArrayView(bytes).sliced(from, to - from));
         if (utf8.hasError())
-            return Decode(bytes);
+            return DecodeWhole(bytes);
         from = to;
     }
     text.truncate(out - text.constData());

@@ -222,8 +222,10 @@ SearchBuildResult SearchConditionBuilder::Build(const QList<SearchRow> &rows) co
 
 QString SearchConditionBuilder::RowPart(const SearchField &field, SearchOperator op, const QString &value) const
 {
-    const QString keyword = op == SearchOperator::Contains ? QLatin1Char('%') + value + QLatin1Char('%') : value;
-    const QString literal = IsQuotedKind(field.kind) || op == SearchOperator::Contains ? SqlLiteral::Text(keyword) : keyword;
+    // "含有" finds the keyword as typed: its "%" and "_" are no wildcards.
+    const QString literal = op == SearchOperator::Contains ? SqlLiteral::LikeContains(value)
+        : IsQuotedKind(field.kind)                       ? SqlLiteral::Text(value)
+                                                         : value;
     const QString &opSql = InfoOf(op).sql;
     if (field.lookup) {
         const SearchLookup &lookup = *field.lookup;

@@ -150,6 +150,11 @@ QString SqlServerDialect::Identifier(const QString &name) const
     return SqlLiteral::Identifier(name);
 }
 
+QString SqlServerDialect::TextLiteral(const QString &text) const
+{
+    return QLatin1Char('N') + SqlLiteral::PlainText(text);
+}
+
 QString SqlServerDialect::AddColumn(const QString &table, const QString &column, CustomColumnType type) const
 {
     QString columnType;
@@ -268,6 +273,11 @@ QString SqliteDialect::Identifier(const QString &name) const
 {
     // SQLite's brackets cannot hold a "]"; such a name takes the standard quotes.
     return name.contains(QLatin1Char(']')) ? SqlLiteral::QuotedIdentifier(name) : SqlLiteral::Identifier(name);
+}
+
+QString SqliteDialect::TextLiteral(const QString &text) const
+{
+    return SqlLiteral::PlainText(text);
 }
 
 QString SqliteDialect::AddColumn(const QString &table, const QString &column, CustomColumnType type) const

@@ -67,6 +67,9 @@ public:
     virtual QVariant BindValue(const QVariant &value) const = 0;
     // A column or table name from outside the program, quoted for this backend.
     virtual QString Identifier(const QString &name) const = 0;
+    // A text literal that keeps every character: SQL Server reads '…' in the database's code page
+    // (an emoji or a rare name becomes "?") and N'…' as Unicode.
+    virtual QString TextLiteral(const QString &text) const = 0;
     // Adds or drops a user-defined column; the column name is quoted here.
     virtual QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const = 0;
     QString DropColumn(const QString &table, const QString &column) const;
@@ -86,7 +89,7 @@ public:
     virtual std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const = 0;
 
     // Both backends: a text that "like ? escape '!'" matches as it stands, its wildcards (and
-    // SQL Server's "[") taken literally.
+    // SQL Server's "[") taken literally. SqlLiteral::LikeContains writes it as a literal.
     static QString LikeLiteral(const QString &text);
 
 protected:
@@ -113,6 +116,7 @@ public:
     QString PinyinInitials(const QString &text) const override;
     QVariant BindValue(const QVariant &value) const override;
     QString Identifier(const QString &name) const override;
+    QString TextLiteral(const QString &text) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
@@ -141,6 +145,7 @@ public:
     QString PinyinInitials(const QString &text) const override;
     QVariant BindValue(const QVariant &value) const override;
     QString Identifier(const QString &name) const override;
+    QString TextLiteral(const QString &text) const override;
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;

@@ -1,18 +1,65 @@
 #include "core/SqlLiteral.h"
 
 #include "core/CommonFormats.h"
+#include "core/SqlDialect.h"
 
 #include <QLocale>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace SqlLiteral {
 
-QString Text(const QString &text)
+namespace {
+
+// The dialects of the open connections, the latest last; Text() reads the latest without a lock.
+std::mutex openDialectsLock;
+std::vector<const SqlDialect *> openDialects;
+std::atomic<const SqlDialect *> textDialect{nullptr};
+
+void PublishLatestDialect()
+{
+    textDialect.store(openDialects.empty() ? nullptr : openDialects.back(), std::memory_order_release);
+}
+
+} // namespace
+
+QString PlainText(const QString &text)
 {
     QString quoted = text;
+    quoted.remove(QChar(0));
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString Text(const QString &text)
+{
+    const SqlDialect *dialect = textDialect.load(std::memory_order_acquire);
+    return dialect ? dialect->TextLiteral(text) : PlainText(text);
+}
+
+QString LikeContains(const QString &text)
+{
+    return Text(QLatin1Char('%') + SqlDialect::LikeLiteral(text) + QLatin1Char('%')) + QStringLiteral(" escape '!'");
+}
+
+void UseDialect(const SqlDialect *dialect)
+{
+    const std::lock_guard<std::mutex> hold(openDialectsLock);
+    openDialects.push_back(dialect);
+    PublishLatestDialect();
+}
+
+void ForgetDialect(const SqlDialect *dialect)
+{
+    const std::lock_guard<std::mutex> hold(openDialectsLock);
+    const auto found = std::find(openDialects.rbegin(), openDialects.rend(), dialect);
+    if (found != openDialects.rend())
+        openDialects.erase(std::next(found).base());
+    PublishLatestDialect();
 }
 
 QString TextList(const QStringList &texts)

@@ -112,7 +112,7 @@ private:
         QString text = part.text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("\r\n"));
         QByteArray charset = QByteArrayLiteral("utf-8");
-        const QByteArray bytes = gbk ? Gbk::EncodeWhole(text, &charset) : text.toUtf8();
+        const QByteArray bytes = gbk ? Gbk::EncodeLabelled(text, &charset) : text.toUtf8();
         GMimePart *mime = PartWithContent(SplitType(part.contentType), bytes);
         g_mime_object_set_content_type_parameter(GMIME_OBJECT(mime), "charset", charset.constData());
         return GMIME_OBJECT(mime);

@@ -142,7 +142,7 @@ namespace {
 QByteArray WordsFrom(const QString &text, qsizetype column)
 {
     QByteArray charset;
-    const QByteArray bytes = Gbk::EncodeWhole(text, &charset);
+    const QByteArray bytes = Gbk::EncodeLabelled(text, &charset);
     const QByteArray open = "=?" + charset + "?B?";
     const auto wordLength = [&open](qsizetype length) { return open.size() + (length + 2) / 3 * 4 + 2; };
     qsizetype room = qMin(MaxWordLength, MaxLineLength - column);

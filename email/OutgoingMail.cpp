@@ -141,7 +141,7 @@ void Build(const Composition &composition, EmailMessage &message)
     // The HTML goes out in GBK (GB18030 when GBK lacks a character); its own declaration must say so.
     QString documentHtml = scratch.toHtml();
     QByteArray charset;
-    Gbk::EncodeWhole(documentHtml, &charset);
+    Gbk::EncodeLabelled(documentHtml, &charset);
     message.Parts[html].text = documentHtml.replace(QLatin1String("<meta charset=\"utf-8\""),
                                                     QLatin1String("<meta charset=\"%1\"").arg(QLatin1String(charset)));
     AddAttachments(message, composition.attachments);

@@ -185,7 +185,7 @@ CsvOutcome ExportTickedCsv(TCommon &common, const QString &whereClause, const Cs
     }
     QFile file(CsvFileName(options.fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(Gbk::Encode(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0)
+        file.write(Gbk::EncodeWhole(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0)
         throw std::runtime_error(file.errorString().toStdString());
     return outcome;
 }

@@ -283,7 +283,7 @@ void TKnowLedgeFrm::HtmlClick()
         Inform(KlTemplateName + KlFileOpenFailed);
         return;
     }
-    QStringList lines = Gbk::Decode(templateFile.readAll()).split(u'\n');
+    QStringList lines = Gbk::DecodeWhole(templateFile.readAll()).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     QString text;
@@ -296,7 +296,7 @@ void TKnowLedgeFrm::HtmlClick()
     const QString path = SaveFileName::WithSuffix(chosen, QStringLiteral(".html"));
     if (!MayReplace(chosen, path))
         return;
-    if (!WriteKlFile(path, Gbk::Encode(page))) {
+    if (!WriteKlFile(path, Gbk::EncodeWhole(page))) {
         Inform(KlFileCreateFailed);
         return;
     }
@@ -385,7 +385,7 @@ QString TKnowLedgeFrm::ImportCsv(const QString &path, int groupId)
         InformFileError(path + KlFileOpenFailed);
         return path + KlFileOpenFailed;
     }
-    const QString text = Gbk::Decode(file.readAll());
+    const QString text = Gbk::DecodeWhole(file.readAll());
     file.close();
     if (progress)
         progress->Label1->setText(QStringLiteral("开始导入..."));
@@ -445,7 +445,7 @@ QString TKnowLedgeFrm::ExportCsv(const QString &path)
     if (progress)
         delete progress;
     // The lines made before a cancel are still saved.
-    if (!WriteKlFile(path, Gbk::Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
+    if (!WriteKlFile(path, Gbk::EncodeWhole(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
         return QStringLiteral("数据导出出错\r\n原因：") + KlFileCreateFailed;
     return outcome;
 }

@@ -108,7 +108,7 @@ QString TProduceFrm::ExportCsv(const QString &path)
 void TProduceFrm::WriteTemplate(const QString &path)
 {
     QFile file(path);
-    const QByteArray bytes = Gbk::Encode(ProductTemplateLine(customCaptions_));
+    const QByteArray bytes = Gbk::EncodeWhole(ProductTemplateLine(customCaptions_));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         Inform(QStringLiteral("文件创建失败"));
         return;
@@ -160,7 +160,7 @@ QString TProduceFrm::ImportCsv(const QString &path, int groupId)
         InformFileError(text);
         return text;
     }
-    const QString text = Gbk::Decode(file.readAll());
+    const QString text = Gbk::DecodeWhole(file.readAll());
     file.close();
     if (progress)
         progress->Label1->setText(QStringLiteral("开始导入..."));

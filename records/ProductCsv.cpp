@@ -27,7 +27,7 @@ QByteArray ProductExportBytes(const QStringList &titles, const QList<QStringList
     QStringList lines{safeLine(titles)};
     for (const QStringList &row : rows)
         lines << safeLine(row);
-    return Gbk::Encode(lines.join(QStringLiteral("\r\n")));
+    return Gbk::EncodeWhole(lines.join(QStringLiteral("\r\n")));
 }
 
 QString ProductCsvImport::RecordValues(const QStringList &header, const QStringList &values, QVariantMap &out) const

@@ -12,7 +12,7 @@ namespace WorkRecordCsv {
 
 QByteArray TemplateBytes()
 {
-    return Gbk::Encode(TemplateLine);
+    return Gbk::EncodeWhole(TemplateLine);
 }
 
 QString DescriptionHtml(const QString &text)

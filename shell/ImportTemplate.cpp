@@ -72,7 +72,7 @@ bool Write(const QString &path, const QStringList &names)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(Gbk::Encode(HeaderLine(names)));
+    file.write(Gbk::EncodeWhole(HeaderLine(names)));
     return file.commit();
 }
 

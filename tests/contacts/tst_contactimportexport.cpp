@@ -49,6 +49,8 @@ class TestContactImportExport : public QObject
 private slots:
     void exportWritesTheGoldenBytes();
     void exportedContactsImportBack();
+    void charactersGbkLacksGoOutAndComeBack_data();
+    void charactersGbkLacksGoOutAndComeBack();
     void exportLimitsAUserToHisOwnAndShared();
     void exportCancelledAfterManyBlocksKeepsItsLinesInOrder();
     void headerRules_data();
@@ -67,6 +69,9 @@ private slots:
     void refusedRowKeepsTheRowsBeforeIt();
     void refusedRowAmongManyKeepsTheRowsBeforeItInOrder();
     void vCardContacts();
+    void vCardsAsProgramsWriteThem_data();
+    void vCardsAsProgramsWriteThem();
+    void unreadableVCardValuesAreNamedNotKept();
     void customColumnsAddAndDrop();
 };
 
@@ -150,6 +155,52 @@ void TestContactImportExport::exportedContactsImportBack()
     const QSqlRecord empty = ContactNamed(fixture, QStringLiteral("李四"), 13);
     QVERIFY(empty.value(QStringLiteral("单位")).isNull());
     QCOMPARE(empty.value(QStringLiteral("生日提醒")).toInt(), 0);
+}
+
+// A file holds GBK bytes while every character fits (the euro sign as Windows' one byte 0x80),
+// else GB18030, whose bytes for GBK text are the same: no character becomes "?", and the import
+// reads back exactly what was stored. Expected bytes from the GB18030 and CP936 tables.
+void TestContactImportExport::charactersGbkLacksGoOutAndComeBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QByteArrayList>("bytes");
+    QTest::newRow("GBK text with the euro sign")
+        << QStringLiteral("欧元") << QStringLiteral("€") << QStringLiteral("价")
+        << QByteArrayList{"\xC5\xB7\xD4\xAA", "\"\t\x80\"", "\xBC\xDB"};
+    QTest::newRow("Ext-B, an emoji and the euro sign")
+        << QStringLiteral("\U00020000字号商行") << QStringLiteral("€") << QStringLiteral("\U0001F600笑")
+        << QByteArrayList{"\x95\x32\x82\x36\xD7\xD6\xBA\xC5\xC9\xCC\xD0\xD0", "\"\t\xA2\xE3\"", "\x94\x39\xFC\x36\xD0\xA6"};
+}
+
+void TestContactImportExport::charactersGbkLacksGoOutAndComeBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, company);
+    QFETCH(QString, note);
+    QFETCH(QByteArrayList, bytes);
+    ContactListFixture fixture;
+    fixture.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (22, '外组', 1, '', '')");
+    fixture.Common().ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, 备注, 分组编号, UserId) values (?, ?, ?, 22, '')"),
+                             {name, company, note});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("contacts.CSV"));
+    QCOMPARE(ExportContactsCsv(fixture.Common(), path, QStringLiteral("22"), {}).written, 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(!written.contains('?'));
+    for (const QByteArray &expected : bytes)
+        QVERIFY2(written.contains(expected), expected.toHex().constData());
+
+    ContactImport import(fixture.Common());
+    QVERIFY(import.ReadCsvFile(path));
+    QCOMPARE(import.WriteCsv(13, {}).written, 1);
+    const QSqlRecord back = ContactNamed(fixture, name, 13);
+    QVERIFY(!back.isEmpty());
+    QCOMPARE(back.value(QStringLiteral("单位")).toString(), company);
+    QCOMPARE(back.value(QStringLiteral("备注")).toString(), note);
 }
 
 void TestContactImportExport::exportLimitsAUserToHisOwnAndShared()
@@ -477,7 +528,7 @@ void TestContactImportExport::vCardContacts()
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Li Si\r\nN:Li;Si;;;\r\nGENDER:F\r\nTEL;TYPE=cell:13800000001\r\n"
         "TEL;TYPE=\"cell\":13800000002\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:only@example.cn\r\nEND:VCARD\r\n");
-    const QList<ContactRow> rows = ReadVCards(cards);
+    const QList<ContactRow> rows = ReadVCards(cards.toUtf8()).rows;
     QCOMPARE(rows.size(), 2);
     const ContactRow &first = rows[0];
     QCOMPARE(first.value(QStringLiteral("姓名")).toString(), QStringLiteral("张小明"));
@@ -502,6 +553,140 @@ void TestContactImportExport::vCardContacts()
     ContactImport import(fixture.Common());
     QCOMPARE(import.WriteRows(rows, 3, QStringLiteral("admin"), {}).written, 2);
     QCOMPARE(fixture.Count(QStringLiteral("分组编号=3 and userid='admin' and 姓名 in ('张小明','LiSi')")), 2);
+}
+
+// The cards as Outlook, Android, a Nokia, an iPhone and a vCard 4.0 address book write them,
+// hand-written byte by byte: quoted-printable with soft line breaks, charsets other than UTF-8
+// (raw and encoded, several in one file), 2.1's folding, a photo between the fields, tel: URIs.
+void TestContactImportExport::vCardsAsProgramsWriteThem_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QVariantMap>("row");
+    const auto row = [](std::initializer_list<std::pair<const char *, const char *>> values) {
+        QVariantMap map;
+        for (const auto &[column, value] : values)
+            map.insert(QString::fromUtf8(column), QString::fromUtf8(value));
+        return map;
+    };
+
+    QTest::newRow("Android 2.1, UTF-8 quoted-printable, a photo")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E8=AF=B8=E8=91=9B;=E4=BA=AE;;;\r\n"
+                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E8=AF=B8=E8=91=9B=E4=BA=AE\r\n"
+                      "TEL;CELL:139-1234-5678\r\nTEL;HOME:010-12345678\r\n"
+                      "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E8=9C=80=E6=B1=89\r\n"
+                      "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E9=9E=A0=E8=BA=AC=E5=B0=BD=E7=98=81=EF=BC=8C=E6=AD=BB=\r\n"
+                      "=E8=80=8C=E5=90=8E=E5=B7=B2\r\n"
+                      "PHOTO;ENCODING=BASE64;JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgF\r\n"
+                      " BQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/2wBDAQMEBAUE\r\n"
+                      "\r\n"
+                      "END:VCARD\r\n")
+        << row({{"姓名", "诸葛亮"}, {"移动电话1", "139-1234-5678"}, {"固定电话1", "010-12345678"}, {"单位", "蜀汉"},
+                {"备注", "鞠躬尽瘁，死而后已"}});
+
+    QTest::newRow("Outlook 2.1, raw GB2312 beside UTF-8, quoted-printable lines")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "N;LANGUAGE=zh-cn;CHARSET=gb2312:\xD5\xC5;\xC8\xFD\r\n"
+                      "FN;CHARSET=gb2312:\xD5\xC5\xC8\xFD\r\n"
+                      "ORG;CHARSET=gb2312:\xD0\xC7\xBA\xD3\xB9\xAB\xCB\xBE;\xCF\xFA\xCA\xDB\xB2\xBF\r\n"
+                      "TITLE;CHARSET=gb2312:\xBE\xAD\xC0\xED\r\n"
+                      "TEL;WORK;VOICE:010-12345678\r\nTEL;CELL;VOICE:13912345678\r\nTEL;WORK;FAX:010-87654321\r\n"
+                      "ADR;WORK;PREF;CHARSET=gb2312:;;\xD6\xD0\xB9\xD8\xB4\xE5\xB4\xF3\xBD\xD6" "1\xBA\xC5;\xB1\xB1\xBE\xA9;;100080;\r\n"
+                      "LABEL;WORK;PREF;ENCODING=QUOTED-PRINTABLE;CHARSET=gb2312:=D6=D0=B9=D8=B4=E5=B4=F3=BD=D6=31=BA=C5=0D=0A=\r\n"
+                      "=B1=B1=BE=A9 100080\r\n"
+                      "EMAIL;PREF;INTERNET:zhangsan@example.cn\r\n"
+                      "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=gb2312:=C0=CF=BF=CD=BB=A7=0D=0A=\r\n"
+                      "=B3=A3=C1=AA=CF=B5\r\n"
+                      "X-MS-OL-DESIGN;CHARSET=utf-8:<card xmlns=\"http://schemas.microsoft.com/office/outlook/12/electronicbusinesscards\">"
+                      "\xE5\xBC\xA0\xE4\xB8\x89</card>\r\n"
+                      "REV:20231107T083000Z\r\nEND:VCARD\r\n")
+        << row({{"姓名", "张三"}, {"单位", "星河公司"}, {"部门", "销售部"}, {"职务", "经理"}, {"固定电话1", "010-12345678"},
+                {"移动电话1", "13912345678"}, {"传真", "010-87654321"}, {"地址", "中关村大街1号"}, {"邮编", "100080"},
+                {"电子邮件地址", "zhangsan@example.cn"}, {"备注", "老客户\r\n常联系"}});
+
+    QTest::newRow("Nokia 2.1, bare QUOTED-PRINTABLE, CHARSET=GBK with its euro sign, folding keeps the blank")
+        << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;QUOTED-PRINTABLE;CHARSET=GBK:=CD=F5;=CE=E5\n"
+                      "TEL;PREF;CELL;VOICE:+8613912345678\nNOTE;CHARSET=GBK;QUOTED-PRINTABLE:=80=31=30\n"
+                      "TITLE:Sales\n Rep\nEND:VCARD\n")
+        << row({{"姓名", "王五"}, {"移动电话1", "+8613912345678"}, {"备注", "€10"}, {"职务", "Sales Rep"}});
+
+    QTest::newRow("iPhone 3.0, grouped lines, folded photo")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.1//EN\r\n"
+                      "N:\xE6\x9D\x8E;\xE5\x9B\x9B;;;\r\nFN:\xE6\x9D\x8E\xE5\x9B\x9B\r\n"
+                      "ORG:\xE6\x98\x9F\xE6\xB2\xB3\xE5\x85\xAC\xE5\x8F\xB8;;\r\n"
+                      "item1.TEL;type=CELL;type=VOICE;type=pref:139 1234 5678\r\n"
+                      "item1.X-ABLabel:_$!<Mobile>!$_\r\nitem2.EMAIL;type=INTERNET;type=pref:li@example.cn\r\n"
+                      "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAASABIAAD/4QBMRXhpZgAATU0AKgAAAAgAAYdpAAQ\r\n"
+                      " AAAABAAAAGgAAAAAAA6ABAAMAAAABAAEAAKACAAQAAAABAAAAZKADAAQAAAABAAAAZAAAAAD/7QA4\r\n"
+                      "TITLE:Account\r\n Rep\r\nBDAY;value=date:1990-02-03\r\nEND:VCARD\r\n")
+        << row({{"姓名", "李四"}, {"单位", "星河公司"}, {"移动电话1", "139 1234 5678"}, {"电子邮件地址", "li@example.cn"},
+                {"职务", "AccountRep"}, {"生日", "1990-02-03 00:00:00"}});
+
+    QTest::newRow("vCard 4.0, tel: URIs with parameters")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zhao Liu\r\nN:Zhao;Liu;;;\r\n"
+                      "TEL;VALUE=uri;TYPE=\"cell,voice\";PREF=1:tel:+8613912345678;ext=102\r\n"
+                      "TEL;VALUE=uri;TYPE=work:TEL:010-12345678\r\n"
+                      "TEL;VALUE=uri;TYPE=\"work,fax\":tel:010-87654321;phone-context=example.cn\r\n"
+                      "EMAIL;TYPE=work:zl@example.cn\r\nEND:VCARD\r\n")
+        << row({{"姓名", "ZhaoLiu"}, {"移动电话1", "+8613912345678"}, {"固定电话1", "010-12345678"},
+                {"传真", "010-87654321"}, {"电子邮件地址", "zl@example.cn"}});
+
+    QTest::newRow("2.1 UTF-8 quoted-printable of a character outside the BMP, base64 text")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=F0=A0=80=80=E5=AD=97=E5=8F=B7=E5=95=86=E8=A1=8C\r\n"
+                      "NOTE;CHARSET=UTF-8;ENCODING=BASE64:5aSH5rOo\r\n"
+                      "END:VCARD\r\n")
+        << row({{"姓名", "\xF0\xA0\x80\x80字号商行"}, {"备注", "备注"}});
+}
+
+void TestContactImportExport::vCardsAsProgramsWriteThem()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QVariantMap, row);
+    const VCardReading reading = ReadVCards(card);
+    QCOMPARE(reading.unreadable, QStringList());
+    QCOMPARE(reading.rows.size(), 1);
+    QVariantMap read;
+    for (auto value = reading.rows[0].cbegin(); value != reading.rows[0].cend(); ++value)
+        read.insert(value.key(), value.value());
+    QCOMPARE(read, row);
+
+    ContactListFixture fixture;
+    ContactImport import(fixture.Common());
+    QCOMPARE(import.WriteRows(reading.rows, 3, QStringLiteral("admin"), {}).written, 1);
+    QSqlQuery stored = fixture.Common().ExecSql(QStringLiteral("select * from addrbook where 分组编号=3 and 姓名=?"),
+                                                {row.value(QStringLiteral("姓名"))});
+    QVERIFY(stored.next());
+    for (auto value = row.cbegin(); value != row.cend(); ++value)
+        QCOMPARE(stored.value(value.key()).toString(), value.value().toString());
+}
+
+// Values that cannot be read (a charset nobody knows, broken quoted-printable or base64, bytes
+// that are no UTF-8 though the line says so) are left out and named; the rest of the card is read.
+// A card the file's end cuts short is named too.
+void TestContactImportExport::unreadableVCardValuesAreNamedNotKept()
+{
+    const VCardReading reading = ReadVCards(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E8=AF=B8=E8=91=9B;=E4=BA=AE\r\n"
+        "NOTE;CHARSET=X-UNKNOWN-CHARSET;ENCODING=QUOTED-PRINTABLE:=41=42\r\n"
+        "TITLE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=BB=ZZ\r\n"
+        "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E8=9C\r\n"
+        "URL;ENCODING=BASE64:*not base64*\r\n"
+        "TEL;CELL:13912345678\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:\xE8\xAF\r\nTEL;HOME:010-12345678\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Cut\r\nTEL;CELL:1391234");
+    QCOMPARE(reading.rows.size(), 1);
+    const ContactRow &row = reading.rows[0];
+    QCOMPARE(row.keys().size(), 2);
+    QCOMPARE(row.value(QStringLiteral("姓名")).toString(), QStringLiteral("诸葛亮"));
+    QCOMPARE(row.value(QStringLiteral("移动电话1")).toString(), QStringLiteral("13912345678"));
+    QCOMPARE(reading.unreadable,
+             QStringList({QStringLiteral("第1个联系人（诸葛亮）的备注：无法识别的字符集X-UNKNOWN-CHARSET"),
+                          QStringLiteral("第1个联系人（诸葛亮）的职务：quoted-printable编码有误"),
+                          QStringLiteral("第1个联系人（诸葛亮）的单位：内容不是有效的UTF-8编码"),
+                          QStringLiteral("第1个联系人（诸葛亮）的网址：base64编码有误"),
+                          QStringLiteral("第2个联系人的姓名：内容不是有效的UTF-8编码"),
+                          QStringLiteral("第3个联系人：文件在名片结束之前中断，未导入")}));
 }
 
 void TestContactImportExport::customColumnsAddAndDrop()

@@ -12,6 +12,7 @@
 #include "contacts/ContactSortOrder.h"
 #include "contacts/LinkManRecord.h"
 #include "core/SqlDialect.h"
+#include "core/SqlLiteral.h"
 #include "db/PinyinInitials.h"
 
 #include <QSet>
@@ -103,8 +104,14 @@ void TestContactList::quickQueryTexts()
     QCOMPARE(ContactPeriodCondition(server, ContactPeriod::ThisWeek), QStringLiteral(" DATEDIFF(week, 客户记录日期, getdate())=0 "));
     QCOMPARE(ContactPeriodCondition(server, ContactPeriod::ThisMonth), QStringLiteral(" DATEDIFF(month, 客户记录日期, getdate())=0 "));
     QCOMPARE(ContactNameCondition(server, QStringLiteral("  o'n ")),
-             QStringLiteral("姓名拼音 like '%o''n%' or 姓名 like '%o''n%' or (姓名拼音 is null and dbo.f_GetPy(姓名) like "
-                            "'%o''n%')"));
+             QStringLiteral("姓名拼音 like '%o''n%' escape '!' or 姓名 like '%o''n%' escape '!' or (姓名拼音 is null and "
+                            "dbo.f_GetPy(姓名) like '%o''n%' escape '!')"));
+    // Wildcards typed are matched as they stand; on SQL Server the pattern is a Unicode literal.
+    SqlLiteral::UseDialect(&server);
+    QCOMPARE(ContactNameCondition(server, QStringLiteral("5%_[")),
+             QStringLiteral("姓名拼音 like N'%5!%!_![%' escape '!' or 姓名 like N'%5!%!_![%' escape '!' or (姓名拼音 is null "
+                            "and dbo.f_GetPy(姓名) like N'%5!%!_![%' escape '!')"));
+    SqlLiteral::ForgetDialect(&server);
     QVERIFY(ContactNameCondition(server, QStringLiteral("   ")).isEmpty());
     QCOMPARE(ContactGroupCondition(QStringLiteral("7,12")), QStringLiteral("[分组编号] in(7,12)"));
     QVERIFY(ContactGroupCondition(QString()).isEmpty());

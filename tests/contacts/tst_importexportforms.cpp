@@ -128,6 +128,7 @@ private slots:
     void importIntoANewGroupWithProgress();
     void cancelKeepsTheRowsImportedSoFar();
     void exportOfAGroupWritesTheGoldenBytes();
+    void vCardValuesThatCannotBeReadAreNamed();
 };
 
 void TestImportExportForms::importIntoANewGroupWithProgress()
@@ -213,6 +214,35 @@ void TestImportExportForms::exportOfAGroupWritesTheGoldenBytes()
     QFile file(folder.filePath(QStringLiteral("通讯录.CSV")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), Gbk::Encode(ExportGroupGolden()));
+}
+
+// A vCard file whose values cannot all be read: the contact comes in without them, and the
+// outcome names each one; a file without cards says so and writes nothing.
+void TestImportExportForms::vCardValuesThatCannotBeReadAreNamed()
+{
+    ContactListFixture fixture;
+    MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("outlook.vcf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=gb2312:\xD5\xC5;\xC8\xFD\r\nTEL;CELL:13912345678\r\n"
+               "NOTE;CHARSET=X-NOBODY;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n");
+    file.close();
+    TImportForm form(nullptr, TImportForm::VCard);
+    QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 2));
+    form.ImportFile(path);
+    QCOMPARE(boxes.Take(), QStringList{QStringLiteral("vCard联系人导入成功\r\n以下内容无法读取，未导入：\r\n"
+                                                      "第1个联系人（张三）的备注：无法识别的字符集X-NOBODY")});
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名='张三' and 移动电话1='13912345678' and 备注 is null")), 1);
+
+    const QString empty = folder.filePath(QStringLiteral("empty.vcf"));
+    QFile other(empty);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not a card\r\n");
+    other.close();
+    form.ImportFile(empty);
+    QCOMPARE(boxes.Take(), QStringList{empty + QStringLiteral("中没有可导入的vCard联系人")});
 }
 
 QTEST_MAIN(TestImportExportForms)

@@ -84,6 +84,52 @@ private slots:
         QCOMPARE(Gbk::Decode(filler + tail), QString(1 << 15, QChar(0x5F20)) + text);
     }
 
+    // Files are written with EncodeWhole and read with DecodeWhole (or DecodeUtf8OrGbk): GBK's
+    // bytes where every character fits, the euro sign as Windows' single byte, GB18030 for what
+    // GBK lacks. Bytes from the GB18030 and CP936 tables.
+    void wholeTextsComeBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString filler(1 << 16, QChar(0x5F20)); // 张: a file's worth, read through the table
+        const QByteArray fillerBytes = QByteArray("\xD5\xC5").repeated(1 << 16);
+        QTest::newRow("GBK") << QStringLiteral("张三,1") << QByteArray("\xD5\xC5\xC8\xFD,1");
+        QTest::newRow("euro sign in GBK text") << QStringLiteral("€5,价") << QByteArray("\x80" "5,\xBC\xDB");
+        QTest::newRow("Ext-B") << QStringLiteral("\U00020000字号") << QByteArray("\x95\x32\x82\x36\xD7\xD6\xBA\xC5");
+        QTest::newRow("emoji and euro sign") << QStringLiteral("\U0001F600€") << QByteArray("\x94\x39\xFC\x36\xA2\xE3");
+        QTest::newRow("what GBK leaves out") << QStringLiteral("a\u200Db") << QByteArray("a\x81\x36\xA4\x39" "b");
+        QTest::newRow("large GBK with the euro sign") << filler + QStringLiteral("€") << fillerBytes + "\x80";
+        QTest::newRow("large with Ext-B") << filler + QStringLiteral("\U00020000") << fillerBytes + "\x95\x32\x82\x36";
+    }
+    void wholeTextsComeBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Gbk::EncodeWhole(text), bytes);
+        bool valid = false;
+        QCOMPARE(Gbk::DecodeWhole(bytes, &valid), text);
+        QVERIFY(valid);
+        QCOMPARE(Gbk::DecodeUtf8OrGbk(bytes), text);
+    }
+
+    void bytesNeitherGbkNorGb18030AreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no such first byte") << QByteArray("a\xFF" "b");
+        QTest::newRow("no such second byte") << QByteArray("\xD5\x7F");
+        QTest::newRow("large, no such first byte") << QByteArray("\xD5\xC5").repeated(1 << 16) + "\xFF";
+    }
+    void bytesNeitherGbkNorGb18030AreNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        bool valid = true;
+        Gbk::DecodeWhole(bytes, &valid);
+        QVERIFY(!valid);
+        // One good reading after a bad one is good again.
+        QCOMPARE(Gbk::DecodeWhole("\xD5\xC5", &valid), QStringLiteral("张"));
+        QVERIFY(valid);
+    }
+
     // Cutting to a byte count leaves alone a text of at most half as many UTF-16 units: no
     // character may take more than two bytes for each of its units.
     void noCharacterTakesMoreThanTwoBytesAUnit()

@@ -383,7 +383,7 @@ private slots:
         schemes->setCurrentIndex(1);
         form.Button3Click();
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(form.Condition(), QStringLiteral("[数量] >= 5 AND [单位] like '%a-|-b%'"));
+        QCOMPARE(form.Condition(), QStringLiteral("[数量] >= 5 AND [单位] like '%a-|-b%' escape '!'"));
         QCOMPARE(Ids(QStringLiteral("select count(*) from QueryScm where isDefault = 1 and UserId = 'admin'")),
                  QList<int>{1});
     }
@@ -428,7 +428,7 @@ private slots:
         form.findChild<QComboBox *>(QStringLiteral("CB_Cond"))->setCurrentText(QStringLiteral("含有"));
         form.BB_QueryClick();
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(form.Condition(), QStringLiteral("[单位] like '%O''B%'"));
+        QCOMPARE(form.Condition(), QStringLiteral("[单位] like '%O''B%' escape '!'"));
         QCOMPARE(form.FieldNames(), (QStringList{"单位", "数量", "金额", "已付", "rDate"}));
     }
 };

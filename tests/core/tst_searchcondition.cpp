@@ -2,7 +2,11 @@
 #include "core/SearchCondition.h"
 #include "core/SearchConditionList.h"
 #include "core/SqlDialect.h"
+#include "core/SqlLiteral.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -108,12 +112,12 @@ private slots:
                     << kind.caption << op << kind.keyword << kind.expression + sql + kind.literal;
             }
             QTest::addRow("%s 含有", kind.name)
-                << kind.caption << Contains << kind.keyword << kind.expression + QStringLiteral(" like ") + kind.likeLiteral;
+                << kind.caption << Contains << kind.keyword << kind.expression + QStringLiteral(" like ") + kind.likeLiteral + QStringLiteral(" escape '!'");
         }
         // A memo field is searched with "含有" whatever the operator.
         for (const auto &[op, sql] : operators)
             QTest::addRow("memo %s", qPrintable(op)) << QStringLiteral("备注") << op << QStringLiteral("x")
-                                                     << QStringLiteral("[NT] like '%x%'");
+                                                     << QStringLiteral("[NT] like '%x%' escape '!'");
     }
     void everyOperatorForEveryKind()
     {
@@ -137,7 +141,7 @@ private slots:
         QTest::newRow("quote doubled") << QStringLiteral("单位") << Equal << QStringLiteral("O'Brien")
                                        << QStringLiteral("[CorpName] = 'O''Brien'") << none;
         QTest::newRow("quote in like") << QStringLiteral("单位") << Contains << QStringLiteral("a' or '1'='1")
-                                       << QStringLiteral("[CorpName] like '%a'' or ''1''=''1%'") << none;
+                                       << QStringLiteral("[CorpName] like '%a'' or ''1''=''1%' escape '!'") << none;
         QTest::newRow("yes/no 否") << QStringLiteral("已读") << Equal << QStringLiteral("否")
                                    << QStringLiteral("[IsRead] = 0") << none;
         QTest::newRow("integer plus sign") << QStringLiteral("数量") << Equal << QStringLiteral("+7")
@@ -149,19 +153,19 @@ private slots:
         QTest::newRow("date and time as a day") << QStringLiteral("创建时间") << Equal << QStringLiteral("2011-05-03")
                                                 << QStringLiteral("[CreateTime] = '2011-05-03 00:00:00'") << none;
         QTest::newRow("date like any text") << QStringLiteral("生日") << Contains << QStringLiteral("05-")
-                                            << QStringLiteral("[Birthday] like '%05-%'") << none;
+                                            << QStringLiteral("[Birthday] like '%05-%' escape '!'") << none;
         QTest::newRow("lookup") << QStringLiteral("所属用户") << Equal << QStringLiteral("张'三")
                                 << QStringLiteral("[userId] In (select [userId] from [userInfo]  where [UserName] = '张''三' )")
                                 << none;
         QTest::newRow("lookup like") << QStringLiteral("所属用户") << Contains << QStringLiteral("张")
-                                     << QStringLiteral("[userId] In (select [userId] from [userInfo]  where [UserName] like '%张%' )")
+                                     << QStringLiteral("[userId] In (select [userId] from [userInfo]  where [UserName] like '%张%' escape '!' )")
                                      << none;
         QTest::newRow("pick list text") << QStringLiteral("呼叫类型") << Equal << QStringLiteral("呼出")
                                         << QStringLiteral("[CallType] = 2") << none;
         QTest::newRow("pick list unknown") << QStringLiteral("呼叫类型") << Equal << QStringLiteral("未接")
                                            << QStringLiteral("[CallType] = 7891") << none;
         QTest::newRow("pick list like") << QStringLiteral("呼叫类型") << Contains << QStringLiteral("呼入")
-                                        << QStringLiteral("[CallType] like '%1%'") << none;
+                                        << QStringLiteral("[CallType] like '%1%' escape '!'") << none;
 
         const QString notNumber = SearchMessage::NotNumber;
         QTest::newRow("integer fraction") << QStringLiteral("数量") << Equal << QStringLiteral("1.5") << none << notNumber;
@@ -216,7 +220,7 @@ private slots:
             {RelationAnd, QStringLiteral("数量"), Greater(), QStringLiteral("3")},
             {QString(), QStringLiteral("姓名"), Equal, QStringLiteral("z")},
         });
-        QCOMPARE(result.condition, QStringLiteral("[CorpName] like '%x%' OR [Name] = 'y' AND [Amount] > 3 OR [Name] = 'z'"));
+        QCOMPARE(result.condition, QStringLiteral("[CorpName] like '%x%' escape '!' OR [Name] = 'y' AND [Amount] > 3 OR [Name] = 'z'"));
     }
 
     void refusedRowIsNamed()
@@ -238,6 +242,65 @@ private slots:
                                  QStringLiteral("2011-05-03")}})
                      .condition,
                  QStringLiteral("date([SendTime]) >= '2011-05-03'"));
+    }
+
+    // "含有" run on SQLite over values that hold the pattern characters: each keyword finds the
+    // values that hold it as typed, no more; a NUL typed in the box is left out, not an error.
+    void containsFindsTheKeywordAsTyped_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("percent between letters") << "a%b" << QStringList{"a%b"};
+        QTest::newRow("percent alone") << "%" << QStringList{"50%", "a%b", "汉%字"};
+        QTest::newRow("underscore") << "a_b" << QStringList{"a_b"};
+        QTest::newRow("bracket") << "[x]" << QStringList{"[x]"};
+        QTest::newRow("bracket range") << "[a-c]" << QStringList{"[a-c]"};
+        QTest::newRow("escape character") << "!" << QStringList{"a!b"};
+        QTest::newRow("quote") << "'" << QStringList{"it's"};
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << QStringList{"ab"};
+        QTest::newRow("plain") << "汉" << QStringList{"汉%字", "汉字"};
+    }
+    void containsFindsTheKeywordAsTyped()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, found);
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contains"));
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(database.open());
+        {
+            QSqlQuery query(database);
+            QVERIFY(query.exec(QStringLiteral("create table t (CorpName text)")));
+            for (const char *value : {"a%b", "axxb", "a_b", "acb", "ab", "50%", "5000", "[x]", "x", "[a-c]", "b",
+                                      "it's", "a!b", "汉%字", "汉字"}) {
+                QVERIFY(query.exec(QStringLiteral("insert into t values ('%1')")
+                                       .arg(QString::fromUtf8(value).replace(QLatin1Char('\''), QStringLiteral("''")))));
+            }
+            const SqliteDialect sqlite;
+            const SearchConditionBuilder builder(WindowFields(), SqlServerDayCut,
+                                                 [&sqlite](const QString &name) { return sqlite.Identifier(name); });
+            const SearchBuildResult condition = builder.Build({{QString(), QStringLiteral("单位"), Contains, keyword}});
+            QCOMPARE(condition.error, QString());
+            QVERIFY2(query.exec(QStringLiteral("select CorpName from t where ") + condition.condition
+                                + QStringLiteral(" order by CorpName")),
+                     qPrintable(query.lastError().text()));
+            QStringList values;
+            while (query.next())
+                values << query.value(0).toString();
+            QCOMPARE(values, found);
+        }
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("contains"));
+    }
+
+    // The SQL Server text of "含有": its "[" escaped too, the pattern a Unicode literal there.
+    void containsOnSqlServer()
+    {
+        const SqlServerDialect server;
+        SqlLiteral::UseDialect(&server);
+        const SearchBuildResult result = Builder().Build({{QString(), QStringLiteral("单位"), Contains, QStringLiteral("[5%]_😀")},
+                                                          {RelationOr, QStringLiteral("姓名"), Equal, QStringLiteral("𠀀")}});
+        SqlLiteral::ForgetDialect(&server);
+        QCOMPARE(result.condition, QStringLiteral("[CorpName] like N'%![5!%]!_😀%' escape '!' OR [Name] = N'𠀀'"));
     }
 
     // A user column named with "]" is quoted the backend's way (SQLite cannot bracket it).
@@ -327,7 +390,7 @@ private slots:
                                                 {RelationAnd, QStringLiteral("单位"), Equal, QStringLiteral("c")}}));
         list.DeleteRow(0);
         QCOMPARE(list.Rows().first().relation, QString());
-        QCOMPARE(list.Query({}, true, true).condition, QStringLiteral("[NT] like '%n%' AND [CorpName] = 'c'"));
+        QCOMPARE(list.Query({}, true, true).condition, QStringLiteral("[NT] like '%n%' escape '!' AND [CorpName] = 'c'"));
     }
 
     void queryInSimpleUse()

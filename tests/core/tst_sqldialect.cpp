@@ -67,6 +67,9 @@ private slots:
     void literals();
     void likeLiteralMatchesOnlyItself_data();
     void likeLiteralMatchesOnlyItself();
+    void textLiteralsKeepEveryCharacter_data();
+    void textLiteralsKeepEveryCharacter();
+    void literalsFollowTheConnectionsDialect();
     void numbersOnlyAfterTheyParsed_data();
     void numbersOnlyAfterTheyParsed();
 
@@ -380,6 +383,56 @@ void TestSqlDialect::likeLiteralMatchesOnlyItself()
     };
     QVERIFY(matches(QStringLiteral("|") + text + QStringLiteral("|"), SqlDialect::LikeLiteral(text)));
     QVERIFY(!matches(QStringLiteral("|") + other + QStringLiteral("|"), SqlDialect::LikeLiteral(text)));
+}
+
+// SQL Server reads '…' in the database's code page, so its literals carry N; SQLite's stay plain
+// and read back every character. A NUL, which would end the statement's text, is left out.
+void TestSqlDialect::textLiteralsKeepEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sqlServer");
+    QTest::addColumn<QString>("sqlite");
+    QTest::newRow("quote") << "O'Brien" << "N'O''Brien'" << "'O''Brien'";
+    QTest::newRow("empty") << "" << "N''" << "''";
+    QTest::newRow("emoji") << "笑\U0001F600" << "N'笑\U0001F600'" << "'笑\U0001F600'";
+    QTest::newRow("Ext-B name") << "\U00020000字号商行" << "N'\U00020000字号商行'" << "'\U00020000字号商行'";
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b'") << "N'ab'''" << "'ab'''";
+}
+
+void TestSqlDialect::textLiteralsKeepEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sqlServer);
+    QFETCH(QString, sqlite);
+    QCOMPARE(SqlServer.TextLiteral(text), sqlServer);
+    QCOMPARE(Sqlite.TextLiteral(text), sqlite);
+    QSqlQuery query(database_);
+    QVERIFY2(query.exec(QStringLiteral("select ") + Sqlite.TextLiteral(text)), qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString(text).remove(QChar(0)));
+}
+
+// Every literal pasted into a statement (texts, lists, dates, patterns) is written as the open
+// connection's backend reads it; with none open, in the plain form.
+void TestSqlDialect::literalsFollowTheConnectionsDialect()
+{
+    const QString name = QStringLiteral("\U00020000商行");
+    QCOMPARE(SqlLiteral::Text(name), QStringLiteral("'\U00020000商行'"));
+    SqlLiteral::UseDialect(&SqlServer);
+    QCOMPARE(SqlLiteral::Text(name), QStringLiteral("N'\U00020000商行'"));
+    QCOMPARE(SqlLiteral::TextList({QStringLiteral("a"), name}), QStringLiteral("N'a',N'\U00020000商行'"));
+    QCOMPARE(SqlLiteral::Date(QDate(2026, 5, 3)), QStringLiteral("N'2026-05-03'"));
+    QCOMPARE(SqlLiteral::LikeContains(QStringLiteral("[5%]_")), QStringLiteral("N'%![5!%]!_%' escape '!'"));
+    // A check connection opened and closed meanwhile leaves the program's connection's form in use.
+    const SqlServerDialect check;
+    SqlLiteral::UseDialect(&check);
+    SqlLiteral::UseDialect(&Sqlite);
+    QCOMPARE(SqlLiteral::Text(name), QStringLiteral("'\U00020000商行'"));
+    SqlLiteral::ForgetDialect(&Sqlite);
+    SqlLiteral::ForgetDialect(&check);
+    QCOMPARE(SqlLiteral::Text(name), QStringLiteral("N'\U00020000商行'"));
+    SqlLiteral::ForgetDialect(&SqlServer);
+    QCOMPARE(SqlLiteral::LikeContains(QStringLiteral("a'b")), QStringLiteral("'%a''b%' escape '!'"));
 }
 
 void TestSqlDialect::numbersOnlyAfterTheyParsed_data()

@@ -63,7 +63,8 @@ private slots:
                                                      "\"'@SUM(A1)\",\"+1\""));
     }
 
-    // An exported list imports back to the same products, formulas and Chinese text included.
+    // An exported list imports back to the same products, formulas and Chinese text included, and
+    // characters GBK lacks (an Ext-B character, an emoji) beside the euro sign.
     void roundTrip()
     {
         ProductTestDatabase db;
@@ -74,7 +75,7 @@ private slots:
         QStringList row;
         for (const ProductField &field : fields) {
             if (field.name == QLatin1String("PdName"))
-                row << QStringLiteral("乌龙茶, \"特级\"");
+                row << QStringLiteral("乌龙茶\U00020000\U0001F375€, \"特级\"");
             else if (field.name == QLatin1String("PdDesc"))
                 row << QStringLiteral("=1+1");
             else if (field.name == QLatin1String("InPrice"))
@@ -88,14 +89,15 @@ private slots:
             else
                 row << QString();
         }
-        const QString text = Gbk::Decode(ProductExportBytes(titles, {row, row}));
+        // Read as the import reads a file: GBK, and GB18030 for what GBK lacks.
+        const QString text = Gbk::DecodeWhole(ProductExportBytes(titles, {row, row}));
         const ImportRun run = RunImport(*db.common, text);
         QCOMPARE(run.result, QStringLiteral("导入完成"));
         QCOMPARE(run.positions, (QList<int>{2, 3}));
         const QStringList ids = db.Column(QStringLiteral("select ID from Produce where ID > 4 order by ID"));
         QCOMPARE(ids.size(), 2);
         const QVariantMap product = ProductStore::Load(*db.common, ids.first().toLongLong());
-        QCOMPARE(product.value(QStringLiteral("PdName")).toString(), QStringLiteral("乌龙茶, \"特级\""));
+        QCOMPARE(product.value(QStringLiteral("PdName")).toString(), QStringLiteral("乌龙茶\U00020000\U0001F375€, \"特级\""));
         QCOMPARE(product.value(QStringLiteral("PdDesc")).toString(), QStringLiteral("=1+1"));
         QCOMPARE(product.value(QStringLiteral("InPrice")).toDouble(), 12.5);
         QCOMPARE(product.value(QStringLiteral("Discount")).toDouble(), 0.0);
