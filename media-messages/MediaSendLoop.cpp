@@ -77,9 +77,8 @@ QString RunNoticeText(const MediaSendOutcome &outcome)
 QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
                         int numbersLeft, const MediaSendOutcome &outcome)
 {
-    // Held numbers left out on the user's word did not stop the run, nor did they fail.
-    const bool stopped = outcome.aborted || !outcome.resultUnknown.isEmpty() || !outcome.vanished.isEmpty();
-    QString text = stopped ? stoppedLine : endedLine;
+    QString text = outcome.aborted || outcome.HeldBack() ? stoppedLine : endedLine;
+    // Held numbers left out on the user's word did not fail: MediaRunEndNumbers names them.
     if (numbersLeft > outcome.resultUnknown.size() + outcome.heldLeftOut.size())
         text += leftNumbers;
     return text.trimmed();
