@@ -164,6 +164,10 @@ void TestSendNoticeWindow::mailNamesAddresses()
         QVERIFY2(text.contains(word), qPrintable(text));
         QVERIFY2(!text.contains(other), qPrintable(text));
     }
+    // Mail is not charged: its receivers would get it twice.
+    const QString ask = SendNotices::AskHeldText(caption, 2);
+    QCOMPARE(ask.contains(QStringLiteral("收费")), caption != QStringLiteral("邮件"));
+    QCOMPARE(ask.contains(QStringLiteral("收件人重复收到")), caption == QStringLiteral("邮件"));
 }
 
 QTEST_MAIN(TestSendNoticeWindow)

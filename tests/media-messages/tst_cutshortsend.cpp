@@ -212,7 +212,10 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{writtenAhead});
     QCOMPARE(SentNumbers(next), numbers.mid(100));
     QVERIFY2(composer.Informed().last().startsWith(StoppedText(kind)), qPrintable(composer.Informed().join('\n')));
+    // Left out on the user's word, the held numbers are named as such, never as failed.
+    QVERIFY2(!composer.Informed().last().contains(QStringLiteral("发送失败或未发送")), qPrintable(composer.Informed().last()));
     QVERIFY(composer.EndNumbers().last().contains(writtenAhead.last()));
+    QVERIFY(composer.EndNumbers().last().contains(QStringLiteral("按您的选择没有再次发送")));
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
     QCOMPARE(db.Count(QStringLiteral("SendRunNotice where Seen=0")), 0);
 

@@ -361,6 +361,9 @@ void TestSmsSendRecovery::killedPersonalisedSendIsOneRun()
     // The next send asks about exactly those; answered no, none of them is accepted twice.
     QCOMPARE(OutputNumbers(output, QStringLiteral("ASKED")), went);
     QCOMPARE(OutputNumbers(output, QStringLiteral("SENT")), numbers.mid(sent + unknown));
+    // The end names the held numbers left out in the scrolling window.
+    QCOMPARE(OutputNumbers(output, QStringLiteral("END")), went);
+    QVERIFY2(!output.contains(QStringLiteral("BOX:")), qPrintable(output));
     QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 0);
     QCOMPARE(db.Count(QStringLiteral("SendRunNumbers")), 0);
     QCOMPARE(db.Count(QStringLiteral("smssendlog where 说明='普通(发送中断)'")), unknown);
