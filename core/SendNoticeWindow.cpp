@@ -4,7 +4,9 @@
 #include "core/MessageBoxes.h"
 #include "core/SendRecovery.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -31,6 +33,7 @@ SendNumbersDialog::SendNumbersDialog(QWidget *parent, const QString &title, cons
     list_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(list_, 1);
     auto *buttons = new QDialogButtonBox(this);
+    buttons_ = buttons;
     if (ask) {
         buttons->addButton(QStringLiteral("是(&Y)"), QDialogButtonBox::YesRole);
         buttons->addButton(QStringLiteral("否(&N)"), QDialogButtonBox::NoRole)->setDefault(true);
@@ -54,6 +57,14 @@ QString SendNumbersDialog::NumbersText() const
     return list_->toPlainText();
 }
 
+void SendNumbersDialog::AddCopyButton(const QString &caption, const QStringList &numbers)
+{
+    QPushButton *copy = buttons_->addButton(caption, QDialogButtonBox::ActionRole);
+    copy->setAutoDefault(false);
+    const QString text = numbers.join(QLatin1Char('\n'));
+    connect(copy, &QPushButton::clicked, this, [text] { QGuiApplication::clipboard()->setText(text); });
+}
+
 namespace SendNotices {
 
 namespace {
@@ -69,43 +80,50 @@ QString NumberLines(const QStringList &numbers)
     return numbers.join(QLatin1Char('\n'));
 }
 
-QString NoticeNumberText(const SendNotice &notice)
+} // namespace
+
+QString NoticeText(const SendNotice &notice)
 {
     const QString word = TargetWord(notice.caption);
-    QString text;
+    QString text = QStringLiteral("上次的%1发送被中断。").arg(notice.caption);
+    if (!notice.sent.isEmpty())
+        text += QStringLiteral("%1个%2已经发出（服务已应答，已记入发送记录）。").arg(notice.sent.size()).arg(word);
     if (!notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("可能已经发出的%1（%2个）：\n").arg(word).arg(notice.mayHaveGone.size())
-                + NumberLines(notice.mayHaveGone);
-    if (!notice.neverWent.isEmpty()) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\n\n");
-        text += QStringLiteral("没有发出的%1（%2个）：\n").arg(word).arg(notice.neverWent.size())
-                + NumberLines(notice.neverWent);
-    }
+        text += QStringLiteral("%1个%2发送结果未知，可能已经发出（已记入发送记录）。").arg(notice.mayHaveGone.size()).arg(word);
+    if (!notice.sent.isEmpty() || !notice.mayHaveGone.isEmpty())
+        text += QStringLiteral("这些%1不会再自动发送，以后发送到这些%1前会先询问。").arg(word);
+    if (!notice.neverWent.isEmpty())
+        text += QStringLiteral("%1个%2没有发出，可以复制后再次发送。").arg(notice.neverWent.size()).arg(word);
     return text;
 }
 
-} // namespace
-
-QString NoticeText(const QString &caption, int mayHaveGone, int neverWent)
+QString NoticeNumberText(const SendNotice &notice)
 {
-    const QString word = TargetWord(caption);
-    QString text = QStringLiteral("上次的%1发送被中断。").arg(caption);
-    if (mayHaveGone > 0)
-        text += QStringLiteral("%1个%2可能已经发出（已记入发送记录），不会再自动发送；以后发送到这些%2前会先询问。")
-                    .arg(mayHaveGone)
-                    .arg(word);
-    if (neverWent > 0)
-        text += QStringLiteral("%1个%2没有发出。").arg(neverWent).arg(word);
-    return text;
+    const QString word = TargetWord(notice.caption);
+    const struct
+    {
+        QString title;
+        const QStringList &numbers;
+    } lists[] = {{QStringLiteral("已经发出的%1"), notice.sent},
+                 {QStringLiteral("发送结果未知、可能已经发出的%1"), notice.mayHaveGone},
+                 {QStringLiteral("没有发出的%1"), notice.neverWent}};
+    QStringList parts;
+    for (const auto &list : lists)
+        if (!list.numbers.isEmpty())
+            parts << list.title.arg(word) + QStringLiteral("（%1个）：\n").arg(list.numbers.size())
+                         + NumberLines(list.numbers);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString AskHeldText(const QString &caption, int count)
 {
-    return QStringLiteral("以下%1个%3在被中断的%2发送中可能已经发出，再次发送可能重复收费。\n是否仍然发送到这些%3？"
+    // Mail is not charged: what a second send costs is a second copy in the receivers' boxes.
+    const QString cost = caption == QStringLiteral("邮件") ? QStringLiteral("再次发送会使收件人重复收到这封邮件")
+                                                           : QStringLiteral("再次发送可能重复收费");
+    return QStringLiteral("以下%1个%3在被中断的%2发送中可能已经发出，%4。\n是否仍然发送到这些%3？"
                           "选“否”则不发送这些%3。")
         .arg(count)
-        .arg(caption, TargetWord(caption));
+        .arg(caption, TargetWord(caption), cost);
 }
 
 QString HeldLeftOutText(int count, const QString &caption)
@@ -126,9 +144,9 @@ void AtLogIn(TCommon &common, QWidget *parent)
 void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
 {
     for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
-        SendNumbersDialog window(parent, ApplicationTitle(),
-                                 NoticeText(notice.caption, int(notice.mayHaveGone.size()), int(notice.neverWent.size())),
-                                 NoticeNumberText(notice), false);
+        SendNumbersDialog window(parent, ApplicationTitle(), NoticeText(notice), NoticeNumberText(notice), false);
+        if (!notice.neverWent.isEmpty())
+            window.AddCopyButton(QStringLiteral("复制没有发出的%1").arg(TargetWord(notice.caption)), notice.neverWent);
         window.exec();
         // Seen only once closed: a kill before this keeps it for the next log-in.
         SendRecovery::MarkSeen(common, {notice.id});

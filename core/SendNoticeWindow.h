@@ -1,6 +1,6 @@
 #pragma once
-// The windows that name the numbers of a cut-short send: the notice of what may have gone and
-// what never went, and the question before held numbers go out again. A text above a read-only,
+// The windows that name the numbers of a cut-short send: the notice of what went, what may have
+// gone and what never went (those copyable on their own), and the question before held numbers go out again. A text above a read-only,
 // scrolling list the user can copy from, sized for a 1366x768 screen.
 
 #include <QDialog>
@@ -8,6 +8,7 @@
 
 class QPlainTextEdit;
 class TCommon;
+struct SendNotice;
 
 class SendNumbersDialog : public QDialog
 {
@@ -17,9 +18,13 @@ public:
     SendNumbersDialog(QWidget *parent, const QString &title, const QString &text, const QString &numbersText, bool ask);
 
     QString NumbersText() const;
+    // A button that puts the numbers on the clipboard, one a line (e.g. those that never went,
+    // so that the user can send them).
+    void AddCopyButton(const QString &caption, const QStringList &numbers);
 
 private:
     QPlainTextEdit *list_ = nullptr;
+    class QDialogButtonBox *buttons_ = nullptr;
 };
 
 namespace SendNotices {
@@ -36,7 +41,9 @@ bool AskSendHeld(QWidget *parent, const QString &caption, const QStringList &num
 void ShowNumbers(QWidget *parent, const QString &title, const QString &text, const QStringList &numbers);
 
 // The texts, for the windows and the end messages.
-QString NoticeText(const QString &caption, int mayHaveGone, int neverWent);
+// What the notice says of its numbers: sent (answered and logged), result unknown, never sent.
+QString NoticeText(const SendNotice &notice);
+QString NoticeNumberText(const SendNotice &notice);
 QString AskHeldText(const QString &caption, int count);
 // caption: the kind ("邮件" names addresses, the others numbers).
 QString HeldLeftOutText(int count, const QString &caption = QString());

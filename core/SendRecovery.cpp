@@ -2,8 +2,10 @@
 
 #include "core/Common.h"
 #include "core/RunMarker.h"
+#include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
@@ -69,11 +71,32 @@ QList<EndedSendRun> EndedRunsOf(TCommon &common, const SendRunKind &kind, const 
 
 void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice)
 {
-    common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,MayHaveGone,NeverWent,Created,Seen) "
-                                  "select ?,?,?,?,?,?,?,0 where not exists "
+    common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,Seen) "
+                                  "select ?,?,?,?,?,?,?,?,0 where not exists "
                                   "(select 1 from SendRunNotice where LogTable=? and LogId=?)"),
-                   {userId, notice.caption, notice.logTable, notice.logId, JoinNoticeNumbers(notice.mayHaveGone),
-                    JoinNoticeNumbers(notice.neverWent), notice.created, notice.logTable, notice.logId});
+                   {userId, notice.caption, notice.logTable, notice.logId, JoinNoticeNumbers(notice.sent),
+                    JoinNoticeNumbers(notice.mayHaveGone), JoinNoticeNumbers(notice.neverWent), notice.created,
+                    notice.logTable, notice.logId});
+}
+
+// What went or may have gone, told apart: the numbers the service answered (and the run logged)
+// and those whose answer was lost.
+void SplitAnswered(TCommon &common, const SendRunKind &kind, const EndedSendRun &run, const QStringList &gone,
+                   SendNotice &notice)
+{
+    const QStringList answered = kind.answered && run.running ? kind.answered(common, run.logId) : QStringList();
+    QHash<QString, int> left;
+    for (const QString &number : answered)
+        ++left[number];
+    for (const QString &number : gone) {
+        int &count = left[number];
+        if (count > 0) {
+            --count;
+            notice.sent << number;
+        } else {
+            notice.mayHaveGone << number;
+        }
+    }
 }
 
 void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun &run)
@@ -85,27 +108,34 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
         notice.logTable = kind.logTable;
         notice.logId = run.logId;
         notice.created = QDateTime::currentDateTime();
+        QStringList gone;
         if (run.running)
-            notice.mayHaveGone = kind.writtenAhead(common, run.logId);
+            gone = kind.writtenAhead(common, run.logId);
         const QString mark = SendQueueMarks::RunMark(kind.logTable, run.logId);
         if (kind.queue) {
             SendQueueMarks marks(common, run.userId, *kind.queue);
             for (const QString &number : marks.MarkedNumbers(mark))
-                if (!notice.mayHaveGone.contains(number))
-                    notice.mayHaveGone << number;
+                if (!gone.contains(number))
+                    gone << number;
         }
+        SplitAnswered(common, kind, run, gone, notice);
         if (kind.neverWent)
             notice.neverWent = kind.neverWent(common, run.logId);
+        // Of the numbers written with the run, those it never reached.
+        notice.neverWent << SendRunNumbers::NotAmong(SendRunNumbers::Of(common, kind.logTable, run.logId),
+                                                     gone + notice.neverWent);
         // The notice first: whatever is taken away below is named.
-        if (!notice.mayHaveGone.isEmpty() || !notice.neverWent.isEmpty())
+        if (!gone.isEmpty() || !notice.neverWent.isEmpty())
             InsertRunNotice(common, run.userId, notice);
         if (run.running)
             kind.completeInterrupted(common, run.logId);
         if (kind.queue)
             SendQueueMarks(common, run.userId, *kind.queue).Remove(mark);
-        SendRecovery::Hold(common, run.userId, kind.logTable, run.logId, notice.mayHaveGone);
-        if (kind.leavePending && !notice.mayHaveGone.isEmpty())
-            kind.leavePending(common, run.userId, run.logId, notice.mayHaveGone);
+        SendRunNumbers::Remove(common, kind.logTable, run.logId);
+        SendRecovery::Hold(common, run.userId, kind.heldTable.isEmpty() ? kind.logTable : kind.heldTable, run.logId,
+                           gone);
+        if (kind.leavePending && !gone.isEmpty())
+            kind.leavePending(common, run.userId, run.logId, gone);
         transaction.Commit();
     }
     RunMarker::Clear(kind.logTable, run.logId);
@@ -169,14 +199,15 @@ int TryRecoverEndedRuns(TCommon &common, const QString &userId)
 
 QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
 {
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,MayHaveGone,NeverWent,Created "
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created "
                                                    "from SendRunNotice where UserId=? and Seen=0 order by ID"),
                                     {userId});
     QList<SendNotice> notices;
     while (rows.next())
         notices.append({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
                         rows.value(3).toLongLong(), SplitNoticeNumbers(rows.value(4).toString()),
-                        SplitNoticeNumbers(rows.value(5).toString()), rows.value(6).toDateTime()});
+                        SplitNoticeNumbers(rows.value(5).toString()), SplitNoticeNumbers(rows.value(6).toString()),
+                        rows.value(7).toDateTime()});
     return notices;
 }
 

@@ -5,7 +5,9 @@
 // found and completed; recovery then, per ended run and in one transaction, records a notice for
 // the user first, completes the log row "(发送中断)" with exactly the numbers written ahead, takes
 // the run's marked rows out of the queue and its numbers out of the pending items they came from,
-// and holds those numbers: a later send names them and asks before they go out again.
+// and holds those numbers: a later send names them and asks before they go out again. The notice
+// tells apart what was sent, what may have gone and what never went (of the numbers written with
+// the run, see SendRunNumbers).
 
 #include "core/SendQueueMarks.h"
 
@@ -32,6 +34,9 @@ struct SendRunKind
     std::function<std::optional<QString>(TCommon &, qint64 logId)> runningUser;
     // The numbers (or addresses) the run wrote ahead into its log row: they may have gone.
     std::function<QStringList(TCommon &, qint64 logId)> writtenAhead;
+    // Optional: those of them the service answered and the run logged as sent (told apart from
+    // those whose answer was lost).
+    std::function<QStringList(TCommon &, qint64 logId)> answered;
     // Completes the running row as interrupted with exactly what it wrote ahead (an empty row
     // goes). Runs inside recovery's transaction; throws SqlError.
     std::function<void(TCommon &, qint64 logId)> completeInterrupted;
@@ -39,6 +44,8 @@ struct SendRunKind
     std::function<void(TCommon &, const QString &userId, qint64 logId, const QStringList &numbers)> leavePending;
     // Optional: numbers the run had taken out of the list without sending them (told as never sent).
     std::function<QStringList(TCommon &, qint64 logId)> neverWent;
+    // The log table its numbers are held under, when another kind's sends ask about them.
+    QString heldTable;
 
     // runningUser by a select of the row's user whose first '?' is the log row's key, the others
     // bound to values (the running state).
@@ -55,6 +62,9 @@ struct SendNotice
     QString caption;
     QString logTable;
     qint64 logId = 0;
+    // Answered by the service and logged as sent.
+    QStringList sent;
+    // Written ahead, the answer lost: they may have gone.
     QStringList mayHaveGone;
     QStringList neverWent;
     QDateTime created;

@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/RecipientRows.h"
 #include "core/RunMarker.h"
+#include "core/SendRunNumbers.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 
@@ -92,6 +93,8 @@ SendRunKind RunKindOf(const RunningLogTable &table, const QString &caption, cons
         SendRunKind::UserOfRow(QStringLiteral("select UserId from %1 where ID=? and %2=?").arg(table.log, state), {table.running});
     kind.writtenAhead = SendRunKind::NumbersOfRow(
         QStringLiteral("select %1 from %2 where ID=? order by 编号").arg(table.numberColumn, table.numbers));
+    kind.answered = SendRunKind::NumbersOfRow(QStringLiteral("select %1 from %2 where ID=? and ClientSeq is not null order by 编号")
+                                                  .arg(table.numberColumn, table.numbers));
     // The write-ahead took every going number out of the pending message already.
     kind.completeInterrupted = [table, state, deleteEmpty](TCommon &common, qint64 logId) {
         const QString title = SqlLiteral::Identifier(table.titleColumn);
@@ -218,7 +221,10 @@ void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, cons
         values << field.second;
     }
     values << logId;
+    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
+    SendRunNumbers::Remove(common_, tables_.log, logId);
+    transaction.Commit();
 }
 
 void MediaSendLog::DeleteMessage(qint64 logId)
@@ -226,6 +232,20 @@ void MediaSendLog::DeleteMessage(qint64 logId)
     SqlTransaction transaction(common_);
     common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {logId});
     common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.log), {logId});
+    SendRunNumbers::Remove(common_, tables_.log, logId);
+    transaction.Commit();
+}
+
+void MediaSendLog::WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients)
+{
+    QStringList typed;
+    for (const MediaRecipient &recipient : recipients)
+        if (recipient.queueId == 0)
+            typed << recipient.number;
+    if (typed.isEmpty())
+        return;
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SendRunNumbers::Write(common_, userId_, tables_.log, logId, typed);
     transaction.Commit();
 }
 

@@ -82,6 +82,9 @@ public:
     // the program never finished can still be completed; returns its ID. A run marker that cannot
     // be written takes the row away again and throws SqlError: the run makes no call.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
+    // The typed numbers of the run, kept with it: killed, the run names those it never sent (the
+    // typed box dies with the program). Gone when the message row is completed or deleted.
+    void WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients);
     // Before a batch's call, all or nothing: its queue rows marked as carried by this run, its
     // number rows written under the run's row without a sequence number (in flight), and its
     // numbers taken from the pending message being sent again, so that neither a killed run nor

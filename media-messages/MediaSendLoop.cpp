@@ -78,7 +78,8 @@ QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, co
                         int numbersLeft, const MediaSendOutcome &outcome)
 {
     QString text = outcome.aborted || outcome.HeldBack() ? stoppedLine : endedLine;
-    if (numbersLeft > outcome.resultUnknown.size())
+    // Held numbers left out on the user's word did not fail: MediaRunEndNumbers names them.
+    if (numbersLeft > outcome.resultUnknown.size() + outcome.heldLeftOut.size())
         text += leftNumbers;
     return text.trimmed();
 }
@@ -199,6 +200,18 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
             outcome.logError = error.Text();
     };
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
+    try {
+        log_.WriteRunNumbers(logId, job.recipients);
+    } catch (const SqlError &) {
+        // Nothing went: the run's row goes with its marker, else the next run completes it.
+        try {
+            log_.DeleteMessage(logId);
+            RunMarker::Clear(log_.Tables().log, logId);
+        } catch (const SqlError &) {
+            RunMarker::Release(log_.Tables().log, logId);
+        }
+        throw;
+    }
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)
             SendBatch(job, batches, k, logId, outcome);

@@ -82,8 +82,9 @@ QString RunNoticeText(const MediaSendOutcome &outcome);
 // outcome.vanished.
 void NoteVanished(const QList<MediaRecipient> &batch, const QList<MediaRecipient> &going, MediaSendOutcome &outcome);
 // The end box of a run that did not send all it was given: stoppedLine whenever it stopped or
-// held numbers back ("被终止"), else endedLine; then leftNumbers ("…发送失败或未发送的号码") when
-// numbers other than those of an unknown result are still listed.
+// held numbers back ("被终止"), else endedLine; then
+// leftNumbers ("…发送失败或未发送的号码") when numbers other than those of an unknown result and
+// the held ones left out are still listed (MediaRunEndNumbers names those).
 QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
                         int numbersLeft, const MediaSendOutcome &outcome);
 // The numbers the end box names apart: unknown result, gone under the run, held back.

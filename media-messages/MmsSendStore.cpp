@@ -298,11 +298,14 @@ SendRunKind MmsSendStore::RunKind()
     const RunningLogTable table{MmsLogTable,           QStringLiteral("MMSSendLogNumbers"), QStringLiteral("电话号码"),
                                 QStringLiteral("标题"), QStringLiteral("State"),             MmsLogState::Running,
                                 MmsLogState::Sent,     MmsLogLimit::TitleChars};
-    return RunKindOf(table, QStringLiteral("彩信"), [](TCommon &common, qint64 id) {
+    SendRunKind kind = RunKindOf(table, QStringLiteral("彩信"), [](TCommon &common, qint64 id) {
         DeleteMmsRows(common, id);
         // A run's row without numbers was never sent: its copies serve nothing.
         DeleteMmsCopies(id);
     });
+    // The MMS call hands out no ClientSeq: its number rows do not tell an answered batch apart.
+    kind.answered = nullptr;
+    return kind;
 }
 
 qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,

@@ -9,6 +9,7 @@
 #include "messaging/SmsCommands.h"
 #include "messaging/SmsLibForm.h"
 #include "messaging/SmsSendLogStore.h"
+#include "messaging/SpSmsRunLog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +93,7 @@ void SmsComposerWindow::PrepareReply(const QStringList &numbers, const QString &
 void RegisterMessagingWindows()
 {
     SendRecovery::Register(SmsSendLogStore::RunKind());
+    SendRecovery::Register(SpSms::RunLog::RunKind());
     WindowFactories &windows = WindowOpeners::Factories();
     windows.SmsSend = [] { return std::make_unique<SmsComposerWindow>(MainWindowRef::Get()); };
     windows.PickPhrase = [](bool pickerMode) { return PickPhrase(*Common, DialogOwner(), pickerMode); };

@@ -76,7 +76,8 @@ QString OwnResultText(int code)
     case NoAccountSet:
         return QStringLiteral("尚未设置短信帐号。请在系统设置中填写帐号和密码后再试。");
     case NoServerSet:
-        return QStringLiteral("尚未设置短信服务器地址。请在系统设置中填写服务器地址和端口后再试。");
+        // Every kind goes through the one service server: the text names no kind.
+        return QStringLiteral("请先设置服务器地址（在系统设置的“网络”页填写服务器地址和端口）。");
     case SdkResult::NoReply:
         return QStringLiteral("服务器没有响应。请检查系统设置中的服务器地址和网络连接后再试。");
     default:

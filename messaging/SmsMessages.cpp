@@ -22,7 +22,7 @@ QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, c
     };
     add(QStringLiteral("以下%1个号码发送结果未知，可能已经发出（仍在列表里，再次发送前会先询问）："), unknown);
     add(QStringLiteral("以下%1个号码在发送中已从列表移走（在别处发送或删除），本次没有发送："), vanished);
-    add(QStringLiteral("以下%1个号码可能已经发出，没有再次发送："), heldLeftOut);
+    add(QStringLiteral("以下%1个号码可能已经发出，按您的选择没有再次发送（不是发送失败）："), heldLeftOut);
     return parts.join(QStringLiteral("\n\n"));
 }
 

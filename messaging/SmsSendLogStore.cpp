@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
+#include "core/SendRunNumbers.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SmsSendLoop.h"
@@ -21,6 +22,27 @@ SmsSendLogStore::SmsSendLogStore(TCommon &common, QString userId) : common_(comm
 qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &note, int segments,
                                       const QDateTime &startedAt)
 {
+    const qint64 id = InsertRunningRow(content, note, segments, startedAt);
+    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
+    if (!RunMarker::Set(TableName, id)) {
+        DeleteRow(id);
+        throw SqlError(RunMarker::FailureText());
+    }
+    return id;
+}
+
+void SmsSendLogStore::WriteRunNumbers(qint64 logId, const QStringList &typedNumbers)
+{
+    if (typedNumbers.isEmpty())
+        return;
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SendRunNumbers::Write(common_, userId_, TableName, logId, typedNumbers);
+    transaction.Commit();
+}
+
+qint64 SmsSendLogStore::InsertRunningRow(const QString &content, const QString &note, int segments,
+                                         const QDateTime &startedAt)
+{
     QSqlQuery insert = common_.ExecSql(QStringLiteral("insert into smssendlog (短信内容,发送时间,说明,内容条数,接收号码个数,UserId) "
                                                       "values (?,?,?,?,-1,?)"),
                                        {content, startedAt, note.left(NoteChars), segments, userId_});
@@ -31,18 +53,21 @@ qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &not
             QStringLiteral("select max(编号) from smssendlog where 接收号码个数=-1 and UserId=?"), {userId_});
         id = newest.next() ? newest.value(0) : QVariant(0);
     }
-    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
-    if (!RunMarker::Set(TableName, id.toLongLong())) {
-        DeleteRow(id.toLongLong());
-        throw SqlError(RunMarker::FailureText());
-    }
     return id.toLongLong();
 }
 
 SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId)
 {
-    const QString mark = SendQueueMarks::RunMark(TableName, logId);
     SqlTransaction transaction(common_, SqlTransaction::Write);
+    const Ahead ahead = WriteAheadRows(logId, recipients, draftId);
+    transaction.Commit();
+    return ahead;
+}
+
+SmsSendLogStore::Ahead SmsSendLogStore::WriteAheadRows(qint64 logId, const QList<SmsRecipient> &recipients,
+                                                       qint64 draftId)
+{
+    const QString mark = SendQueueMarks::RunMark(TableName, logId);
     QList<qint64> queueIds;
     for (const SmsRecipient &recipient : recipients)
         if (recipient.queueId != 0)
@@ -78,7 +103,6 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<Sms
         common_.ExecSql(QStringLiteral("delete from SmsOutboxNumbers where 编号=? and 手机号码 in (%1)")
                             .arg(SqlLiteral::TextList(goingNumbers)),
                         {draftId});
-    transaction.Commit();
     return ahead;
 }
 
@@ -129,9 +153,12 @@ void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, c
 void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString &note, int segments,
                              int recipients, const QDateTime &sentAt)
 {
+    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("update smssendlog set 短信内容=?,发送时间=?,说明=?,内容条数=?,接收号码个数=? "
                                    "where 编号=?"),
                     {content, sentAt, note.left(NoteChars), segments, recipients, logId});
+    SendRunNumbers::Remove(common_, TableName, logId);
+    transaction.Commit();
 }
 
 void SmsSendLogStore::DeleteRow(qint64 logId)
@@ -139,6 +166,7 @@ void SmsSendLogStore::DeleteRow(qint64 logId)
     SqlTransaction transaction(common_);
     common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=?"), {logId});
     common_.ExecSql(QStringLiteral("delete from smssendlog where 编号=?"), {logId});
+    SendRunNumbers::Remove(common_, TableName, logId);
     transaction.Commit();
 }
 
@@ -174,6 +202,9 @@ SendRunKind SmsSendLogStore::RunKind()
     // Accepted batches too: the user never saw the end of the run, so none goes again unasked.
     kind.writtenAhead =
         SendRunKind::NumbersOfRow(QStringLiteral("select 手机号码 from SendLogNumbers where 短信编号=? order by 编号"));
+    // A vendor send gives no ClientSeq: its accepted batches are told as may-have-gone.
+    kind.answered = SendRunKind::NumbersOfRow(
+        QStringLiteral("select 手机号码 from SendLogNumbers where 短信编号=? and ClientSeq<>'' order by 编号"));
     // The write-ahead took every going number out of the pending SMS already.
     kind.completeInterrupted = [](TCommon &common, qint64 logId) {
         SmsSendLogStore(common, QString()).CompleteInterrupted(logId);

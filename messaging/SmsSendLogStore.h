@@ -19,6 +19,12 @@ public:
     // Appends the running row with the send's text, note, segment count and start time, so that
     // a send the program never finished can still be completed; returns its 编号.
     qint64 InsertRunning(const QString &content, const QString &note, int segments, const QDateTime &startedAt);
+    // The typed numbers of the run, kept with it: killed, the run names those it never sent
+    // (the typed box dies with the program). Throws SqlError; the run must not start then.
+    void WriteRunNumbers(qint64 logId, const QStringList &typedNumbers);
+    // The same row without a run marker of its own: for a run that marks itself (a personalised
+    // run logs each number in a row of its own). Inside the caller's transaction.
+    qint64 InsertRunningRow(const QString &content, const QString &note, int segments, const QDateTime &startedAt);
     // Before a batch's first call, in one transaction: marks the batch's queue rows as carried by
     // the run (only rows no other run carries may go) and writes a number row without ClientSeq
     // for every recipient that goes, so that a kill, or a write that fails after the call,
@@ -32,6 +38,8 @@ public:
         QList<int> going;   // indices into the recipients given
     };
     Ahead WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId = -1);
+    // The same inside the caller's transaction.
+    Ahead WriteAheadRows(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId = -1);
     // A call of the batch was accepted: its number rows get the ClientSeq list, those of the
     // numbers the gateway dropped go (their queue rows are free again), and the batch's queue
     // rows leave the queue, in one transaction.

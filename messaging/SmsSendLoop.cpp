@@ -54,6 +54,18 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
         outcome.logError = error.Text();
         return outcome;
     }
+    try {
+        QStringList typed;
+        for (const SmsRecipient &recipient : job.recipients)
+            if (recipient.queueId == 0)
+                typed << recipient.number;
+        log_.WriteRunNumbers(logId, typed);
+    } catch (const SqlError &error) {
+        // Nothing went: the run's row goes.
+        outcome.logError = error.Text();
+        Finish(job, mobile, logId, outcome);
+        return outcome;
+    }
     SendGroup(job, mobile, logId, outcome);
     SendGroup(job, phs, logId, outcome);
     accepted_.WriteAgain();

@@ -559,11 +559,14 @@ void TSpSMSCreate::SendMessages()
     giveBack();
     ShowListRows(rows);
     progress.reset();
-    QString end = SpSms::EndMessage(result);
-    if (!heldLeftOut.isEmpty())
-        end += QStringLiteral("\r\n") + SendNotices::HeldLeftOutText(int(heldLeftOut.size())) + QStringLiteral("\r\n")
-               + heldLeftOut.join(QStringLiteral(", "));
-    Tell(end);
+    const QString end = SpSms::EndMessage(result, int(heldLeftOut.size()));
+    const QString numbers = SpSms::EndNumbers(result, heldLeftOut);
+    if (numbers.isEmpty())
+        Tell(end);
+    else if (ShowMessage)
+        ShowMessage(end + QStringLiteral("\r\n") + numbers);
+    else
+        SendNotices::ShowNumbers(this, ApplicationTitle(), end, {numbers});
 }
 
 void TSpSMSCreate::Button5Click()

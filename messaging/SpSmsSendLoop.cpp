@@ -1,11 +1,11 @@
 #include "messaging/SpSmsSendLoop.h"
 
 #include "core/Common.h"
-#include "core/RunMarker.h"
 #include "messaging/SmsComposition.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
+#include "messaging/SpSmsRunLog.h"
 
 #include <QDateTime>
 
@@ -20,18 +20,23 @@ int SegmentLength(const QString &number)
     return number.startsWith(QLatin1Char('0')) ? SmsSegment::PhsChars : SmsSegment::MobileChars;
 }
 
-QString EndMessage(const SendResult &result)
+QString EndMessage(const SendResult &result, int heldLeftOut)
 {
     if (!result.logError.isEmpty())
         return SmsLogFailureMessage(result.logError, result.unloggedNumbers, !result.unloggedNumbers.isEmpty(), true);
+    if (result.successes == 0 && result.failures == 0 && heldLeftOut > 0)
+        return QStringLiteral("没有发送短信。");
     if (result.failures > 0 && !result.unknownNumbers.isEmpty())
-        return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
-               + QStringLiteral(" 条。\r\n以下号码发送结果未知，可能已经发出，再次发送前会先询问：\r\n")
-               + result.unknownNumbers.join(QStringLiteral(", "));
+        return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes) + QStringLiteral(" 条。");
     if (result.failures > 0)
         return QStringLiteral("短信发送结束，共成功发送 ") + QString::number(result.successes)
                + QStringLiteral(" 条。\r\n列表里剩余的号码为发送失败或未发送的号码，您可以再次进行发送");
     return QStringLiteral("短信发送完成");
+}
+
+QString EndNumbers(const SendResult &result, const QStringList &heldLeftOut)
+{
+    return SmsEndNumbers(result.unknownNumbers, {}, heldLeftOut);
 }
 
 SendLoop::SendLoop(TCommon &common, SmsGateway &gateway) : common_(common), gateway_(gateway) {}
@@ -40,14 +45,22 @@ SendResult SendLoop::Run(QList<Message> &rows)
 {
     SendResult result;
     SmsSendLogStore log(common_, common_.CurrentUserId);
+    RunLog run(common_, log, common_.CurrentUserId);
+    // The run's rows, their numbers written with its first row so that a run cut short names
+    // those it never reached.
+    QList<int> going;
+    QStringList runNumbers;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows.at(i).number.trimmed().isEmpty() && !rows.at(i).text.trimmed().isEmpty()) {
+            going << i;
+            runNumbers << rows.at(i).number;
+        }
     const int rowCount = int(rows.size());
-    for (int i = 0; i < rowCount; ++i) {
+    for (int position = 0; position < going.size(); ++position) {
         if (StopRequested && StopRequested())
             break;
+        const int i = going.at(position);
         Message &row = rows[i];
-        const QString number = row.number.trimmed();
-        if (number.isEmpty() || row.text.trimmed().isEmpty())
-            continue;
         const QStringList segments = SplitSegments(row.text, SegmentLength(row.number));
         // The pace, then the progress step (where a cancel clicked during the last call is read),
         // then the stop test again: the row after a cancel never starts.
@@ -57,8 +70,8 @@ SendResult SendLoop::Run(QList<Message> &rows)
         if (StopRequested && StopRequested())
             break;
 
-        Ahead ahead;
-        if (!WriteAhead(log, row, int(segments.size()), ahead, result))
+        RunLog::Item ahead;
+        if (!WriteAhead(run, runNumbers, position, row, int(segments.size()), ahead, result))
             break;
         QString clientSeqList;
         int sent = 0;
@@ -106,54 +119,56 @@ SendResult SendLoop::Run(QList<Message> &rows)
         if (!logged)
             break;
     }
+    // A run stopped by a failed log write is finished by the recovery, as one cut short.
+    if (!result.logError.isEmpty()) {
+        run.Release();
+        return result;
+    }
+    try {
+        run.End();
+    } catch (const SqlError &error) {
+        result.logError = error.Text();
+    }
     return result;
 }
 
-bool SendLoop::WriteAhead(SmsSendLogStore &log, const Message &message, int segmentCount, Ahead &ahead,
-                          SendResult &result)
+bool SendLoop::WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
+                          int segmentCount, RunLog::Item &ahead, SendResult &result)
 {
     try {
-        ahead.logId = log.InsertRunning(message.text, LogNote, segmentCount, QDateTime::currentDateTime());
-        ahead.after = log.WriteAhead(ahead.logId, {SmsRecipient{message.number, QString(), QString(), 0}}).after;
+        ahead = run.WriteAhead(runNumbers, position, message.number, message.text, LogNote, segmentCount);
     } catch (const SqlError &error) {
-        // What cannot be written ahead does not go out; a running row left empty is removed by
-        // the recovery after this run.
+        // What cannot be written ahead does not go out.
         result.logError = error.Text();
-        if (ahead.logId != 0)
-            RunMarker::Release(SmsSendLogStore::TableName, ahead.logId);
         return false;
     }
     return true;
 }
 
-void SendLoop::Withdraw(SmsSendLogStore &log, const Ahead &ahead, const QString &number, bool resultUnknown,
+void SendLoop::Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const QString &number, bool resultUnknown,
                         SendResult &result)
 {
     try {
         log.ReleaseBatch(ahead.logId, ahead.after, -1, {number}, resultUnknown);
         log.DeleteRow(ahead.logId);
-        RunMarker::Clear(SmsSendLogStore::TableName, ahead.logId);
         if (resultUnknown)
             result.unknownNumbers << number;
     } catch (const SqlError &error) {
         // The row stays running with the number: the recovery tells it as may-have-gone.
         result.logError = error.Text();
-        RunMarker::Release(SmsSendLogStore::TableName, ahead.logId);
     }
 }
 
-bool SendLoop::LogMessage(SmsSendLogStore &log, const Ahead &ahead, const Message &message, int segmentCount,
+bool SendLoop::LogMessage(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, int segmentCount,
                           const QString &clientSeqList, SendResult &result)
 {
     try {
         log.LogAccepted(ahead.logId, ahead.after, clientSeqList, {});
         log.Finish(ahead.logId, message.text, LogNote, segmentCount, 1, QDateTime::currentDateTime());
-        RunMarker::Clear(SmsSendLogStore::TableName, ahead.logId);
     } catch (const SqlError &error) {
         // Written ahead, the number is in the log; the running row is completed by the recovery.
         result.logError = error.Text();
         result.unloggedNumbers << message.number;
-        RunMarker::Release(SmsSendLogStore::TableName, ahead.logId);
         return false;
     }
     return true;

@@ -2,11 +2,13 @@
 // The send loop of the personalised SMS: each generated message goes out on its own, cut into
 // segments (70 characters, 56 to numbers beginning with "0"), with the retry question on a
 // failed segment; every message is written ahead in smssendlog / SendLogNumbers (a running row)
-// before its first call, logged when sent and cleared from the list, so that a second run sends
-// only what is left and a run cut short is finished by the recovery. No widgets: the window
+// after the pace pause and before its first call, logged when sent and cleared from the list, so
+// that a second run sends only what is left. The rows of one start are one run (RunLog): a run
+// cut short is finished as a whole by the recovery. No widgets: the window
 // gives the questions, the progress and the stop flag.
 
 #include "messaging/SmsGateway.h"
+#include "messaging/SpSmsRunLog.h"
 #include "messaging/SpSmsTemplate.h"
 
 #include <QString>
@@ -35,8 +37,10 @@ struct SendResult
     QStringList unknownNumbers;
 };
 
-// The message at the end of a run.
-QString EndMessage(const SendResult &result);
+// The message at the end of a run; heldLeftOut: the held rows the user left out of it.
+QString EndMessage(const SendResult &result, int heldLeftOut = 0);
+// The numbers the end names apart (unknown result, held left out), for the scrolling list.
+QString EndNumbers(const SendResult &result, const QStringList &heldLeftOut);
 
 class SendLoop
 {
@@ -58,21 +62,15 @@ public:
     SendResult Run(QList<Message> &rows);
 
 private:
-    // The row's log row, running with its number written ahead before the first call.
-    struct Ahead
-    {
-        qint64 logId = 0;
-        qint64 after = 0;
-    };
     // False (with the failure in result) when the log could not be written: the row does not go.
-    bool WriteAhead(SmsSendLogStore &log, const Message &message, int segmentCount, Ahead &ahead,
-                    SendResult &result);
+    bool WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
+                    int segmentCount, RunLog::Item &ahead, SendResult &result);
     // No segment went out: the log row goes; a number whose answer was lost is held.
-    void Withdraw(SmsSendLogStore &log, const Ahead &ahead, const QString &number, bool resultUnknown,
+    void Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const QString &number, bool resultUnknown,
                   SendResult &result);
     // The log row finished with what went out; false (with the failure in result) when it could
     // not be written.
-    bool LogMessage(SmsSendLogStore &log, const Ahead &ahead, const Message &message, int segmentCount,
+    bool LogMessage(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, int segmentCount,
                     const QString &clientSeqList, SendResult &result);
 
     TCommon &common_;

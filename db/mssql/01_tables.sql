@@ -729,3 +729,15 @@ CREATE TABLE dbo.DatabaseIdentity (
   DatabaseId varchar(40) NOT NULL
 )
 GO
+
+-- The numbers a send run was given, gone when it ends: a run cut short names those it never sent.
+CREATE TABLE dbo.SendRunNumbers (
+  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+  UserId varchar(20) NOT NULL,
+  LogTable varchar(40) NOT NULL,
+  LogId bigint NOT NULL,
+  Position int NOT NULL,
+  Number nvarchar(100) NOT NULL,
+  ItemId bigint NULL
+)
+GO

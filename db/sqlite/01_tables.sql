@@ -671,3 +671,14 @@ CREATE TABLE SendHeldNumbers (
 CREATE TABLE DatabaseIdentity (
   DatabaseId VARCHAR(40) COLLATE NOCASE NOT NULL
 );
+
+-- The numbers a send run was given, gone when it ends: a run cut short names those it never sent.
+CREATE TABLE SendRunNumbers (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserId VARCHAR(20) COLLATE NOCASE NOT NULL,
+  LogTable VARCHAR(40) COLLATE NOCASE NOT NULL,
+  LogId INTEGER NOT NULL,
+  Position INTEGER NOT NULL,
+  Number NVARCHAR(100) COLLATE NOCASE NOT NULL,
+  ItemId INTEGER
+);

@@ -7,9 +7,13 @@
 #include "core/SendRecovery.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -21,17 +25,38 @@ QStringList ManyNumbers(int count)
     return numbers;
 }
 
-// Closes the next modal notice with the keys, noting what it showed.
-void CloseNextWithCtrlW(QString &shown, QSize &size)
+// Polls until a modal notice shows, then does what with it.
+void WhenNoticeShows(QTimer &poll, std::function<void(SendNumbersDialog *)> what)
 {
-    QTimer::singleShot(50, [&shown, &size] {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, what] {
+        // Shown and active: its keys reach it.
         auto *window = qobject_cast<SendNumbersDialog *>(QApplication::activeModalWidget());
-        if (!window)
+        if (!window || !window->isActiveWindow())
             return;
+        poll.stop();
+        what(window);
+    });
+    poll.start(10);
+}
+
+// Closes the next modal notice with the keys, noting what it showed.
+void CloseNextWithCtrlW(QTimer &poll, QString &shown, QSize &size)
+{
+    WhenNoticeShows(poll, [&shown, &size](SendNumbersDialog *window) {
         shown = window->NumbersText();
         size = window->frameGeometry().size();
         QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     });
+}
+
+SendNotice NoticeOf(const QString &caption, int sent, int mayHaveGone, int neverWent)
+{
+    SendNotice notice;
+    notice.caption = caption;
+    notice.sent = ManyNumbers(sent);
+    notice.mayHaveGone = ManyNumbers(mayHaveGone + sent).mid(sent);
+    notice.neverWent = ManyNumbers(neverWent + mayHaveGone + sent).mid(mayHaveGone + sent);
+    return notice;
 }
 
 } // namespace
@@ -42,7 +67,7 @@ class TestSendNoticeWindow : public QObject
 private slots:
     void noticeFitsTheScreenAndIsSeenOnceClosed_data();
     void noticeFitsTheScreenAndIsSeenOnceClosed();
-    void noticeNamesBothLists();
+    void noticeTellsTheThreeApart();
     void mailNamesAddresses_data();
     void mailNamesAddresses();
 };
@@ -74,7 +99,8 @@ void TestSendNoticeWindow::noticeFitsTheScreenAndIsSeenOnceClosed()
 
     QString shown;
     QSize size;
-    CloseNextWithCtrlW(shown, size);
+    QTimer poll;
+    CloseNextWithCtrlW(poll, shown, size);
     SendNotices::ShowUnseen(*db.common, QStringLiteral("bob"), nullptr);
     QVERIFY(size.isValid());
     QVERIFY2(size.width() <= 1366 && size.height() <= 768, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
@@ -83,17 +109,38 @@ void TestSendNoticeWindow::noticeFitsTheScreenAndIsSeenOnceClosed()
     QCOMPARE(SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob")).size(), 0);
 }
 
-void TestSendNoticeWindow::noticeNamesBothLists()
+// Sent (answered and logged), result unknown and never sent, each counted and listed on its own;
+// those never sent go to the clipboard on their own.
+void TestSendNoticeWindow::noticeTellsTheThreeApart()
 {
-    SendNumbersDialog window(nullptr, QString(), SendNotices::NoticeText(QStringLiteral("传真"), 2, 1),
-                             QStringLiteral("a\nb"), false);
-    const QLabel *label = window.findChild<QLabel *>();
-    QVERIFY(label->text().contains(QStringLiteral("传真")));
-    QVERIFY(label->text().contains(QStringLiteral("2个号码可能已经发出")));
-    QVERIFY(label->text().contains(QStringLiteral("1个号码没有发出")));
-    const QPlainTextEdit *list = window.findChild<QPlainTextEdit *>();
-    QVERIFY(list->isReadOnly());
-    QVERIFY(list->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const SendNotice notice = NoticeOf(QStringLiteral("传真"), 3, 2, 1);
+    const QString text = SendNotices::NoticeText(notice);
+    QVERIFY2(text.contains(QStringLiteral("传真")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("3个号码已经发出")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("2个号码发送结果未知")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1个号码没有发出")), qPrintable(text));
+    const QStringList sections = SendNotices::NoticeNumberText(notice).split(QStringLiteral("\n\n"));
+    QCOMPARE(sections.size(), 3);
+    QCOMPARE(sections.at(0).split(QLatin1Char('\n')).mid(1), notice.sent);
+    QCOMPARE(sections.at(1).split(QLatin1Char('\n')).mid(1), notice.mayHaveGone);
+    QCOMPARE(sections.at(2).split(QLatin1Char('\n')).mid(1), notice.neverWent);
+
+    EmbeddedCommon db;
+    SendNotice recorded = notice;
+    recorded.logTable = QStringLiteral("faxsendlog");
+    recorded.logId = 9;
+    recorded.created = QDateTime::currentDateTime();
+    SendRecovery::RecordNotice(*db.common, QStringLiteral("bob"), recorded);
+    QTimer poll;
+    WhenNoticeShows(poll, [](SendNumbersDialog *window) {
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("复制没有发出的号码"))
+                button->click();
+        window->reject();
+    });
+    QGuiApplication::clipboard()->clear();
+    SendNotices::ShowUnseen(*db.common, QStringLiteral("bob"), nullptr);
+    QCOMPARE(QGuiApplication::clipboard()->text(), notice.neverWent.join(QLatin1Char('\n')));
 }
 
 // Mail goes to addresses; every other kind to numbers.
@@ -112,11 +159,15 @@ void TestSendNoticeWindow::mailNamesAddresses()
     QFETCH(QString, caption);
     QFETCH(QString, word);
     QFETCH(QString, other);
-    for (const QString &text : {SendNotices::NoticeText(caption, 2, 1), SendNotices::AskHeldText(caption, 2),
+    for (const QString &text : {SendNotices::NoticeText(NoticeOf(caption, 1, 1, 1)), SendNotices::AskHeldText(caption, 2),
                                 SendNotices::HeldLeftOutText(2, caption)}) {
         QVERIFY2(text.contains(word), qPrintable(text));
         QVERIFY2(!text.contains(other), qPrintable(text));
     }
+    // Mail is not charged: its receivers would get it twice.
+    const QString ask = SendNotices::AskHeldText(caption, 2);
+    QCOMPARE(ask.contains(QStringLiteral("收费")), caption != QStringLiteral("邮件"));
+    QCOMPARE(ask.contains(QStringLiteral("收件人重复收到")), caption == QStringLiteral("邮件"));
 }
 
 QTEST_MAIN(TestSendNoticeWindow)

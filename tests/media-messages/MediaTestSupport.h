@@ -200,13 +200,13 @@ inline void RegisterMediaSendKinds()
     SendRecovery::Register(MmsSendStore::RunKind());
 }
 
-// What the user's unseen notices name as may have gone, in their order; they are marked seen.
+// What the user's unseen notices name as sent or may have gone, in their order; they are marked seen.
 inline QStringList TakeNoticedNumbers(TCommon &common, const QString &userId)
 {
     QStringList numbers;
     QList<qint64> ids;
     for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
-        numbers << notice.mayHaveGone;
+        numbers << notice.sent << notice.mayHaveGone;
         ids << notice.id;
     }
     SendRecovery::MarkSeen(common, ids);

@@ -171,6 +171,7 @@ private slots:
     void lostAnswerIsOfUnknownResult();
     void rowsGoneUnderTheRunAreNamed_data();
     void rowsGoneUnderTheRunAreNamed();
+    void typedListNamesWhatNeverWent();
 };
 
 void TestCutShortSend::init()
@@ -212,7 +213,10 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{writtenAhead});
     QCOMPARE(SentNumbers(next), numbers.mid(100));
     QVERIFY2(composer.Informed().last().startsWith(StoppedText(kind)), qPrintable(composer.Informed().join('\n')));
+    // Left out on the user's word, the held numbers are named as such, never as failed.
+    QVERIFY2(!composer.Informed().last().contains(QStringLiteral("发送失败或未发送")), qPrintable(composer.Informed().last()));
     QVERIFY(composer.EndNumbers().last().contains(writtenAhead.last()));
+    QVERIFY(composer.EndNumbers().last().contains(QStringLiteral("按您的选择没有再次发送")));
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
     QCOMPARE(db.Count(QStringLiteral("SendRunNotice where Seen=0")), 0);
 
@@ -345,6 +349,31 @@ void TestCutShortSend::rowsGoneUnderTheRunAreNamed()
     QVERIFY2(composer.Informed().last().startsWith(StoppedText(kind)), qPrintable(composer.Informed().join('\n')));
     const QString named = composer.EndNumbers().last();
     QVERIFY2(named.contains(numbers.last()) && !named.contains(numbers.first()), qPrintable(named));
+}
+
+// A typed fax list of 150 cut short after its first batch was answered: the notice names the
+// 100 sent and the 50 the typed box held, which died with the program, as never sent.
+void TestCutShortSend::typedListNamesWhatNeverWent()
+{
+    SmsTestDatabase db;
+    TCommon &common = db.Common();
+    QList<MediaRecipient> typed;
+    for (const QString &number : MobileNumbers(150))
+        typed << MediaRecipient{number, QString(), QString(), 0};
+    MediaSendLog log(common, MediaKind::Fax, QStringLiteral("bob"));
+    const qint64 logId = log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}},
+                                              QDateTime::currentDateTime());
+    log.WriteRunNumbers(logId, typed);
+    log.WriteAhead(logId, typed.mid(0, 100), -1);
+    log.SetClientSeq(logId, 5);
+    RunMarker::Release(log.Tables().log, logId);
+    QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(common, QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().sent, MobileNumbers(100));
+    QCOMPARE(notices.first().mayHaveGone, QStringList());
+    QCOMPARE(notices.first().neverWent, MobileNumbers(150).mid(100));
+    QCOMPARE(db.Count(QStringLiteral("SendRunNumbers")), 0);
 }
 
 QTEST_MAIN(TestCutShortSend)

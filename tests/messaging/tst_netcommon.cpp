@@ -530,6 +530,9 @@ void TestNetCommon::nothingGoesOutWithoutAccountOrServer()
         result = expected;
     }
     QCOMPARE(result, expected);
+    // One server serves every kind: a fax or a voice message is not told of an SMS server.
+    if (!accountMissing)
+        QVERIFY2(!gateway_->ErrorText(result).contains(QStringLiteral("短信")), qPrintable(gateway_->ErrorText(result)));
     QVERIFY(sdk_->calls.isEmpty());
     QVERIFY(pauses_.isEmpty());
     QCOMPARE(clientSeq, 9u);

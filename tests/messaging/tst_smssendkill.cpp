@@ -90,7 +90,8 @@ void TestSmsSendKill::acceptedBatchIsNeverSentTwice()
     QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 1);
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(db.Common(), QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().mayHaveGone, numbers.mid(0, mayHaveGone));
+    // Answered in the pause, lost in the reply wait: each told as such.
+    QCOMPARE(notices.first().sent + notices.first().mayHaveGone, numbers.mid(0, mayHaveGone));
     FakeSmsGateway gateway;
     bool stop = false;
     SmsSendLogStore log(db.Common(), QStringLiteral("bob"));

@@ -19,6 +19,8 @@
 #include "messaging/SmsSendForm.h"
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
+#include "messaging/SpSmsCreateForm.h"
+#include "messaging/SpSmsRunLog.h"
 #include "platform/com/RunningObjects.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -133,6 +136,16 @@ private:
     bool sent_ = false;
 };
 
+// The personalised window from the contact list's ticked contacts, each greeted by name, sent once.
+void SendPersonalised()
+{
+    TSpSMSCreate form;
+    form.PrepareForContacts(QStringLiteral(" where 1=1 "));
+    form.RichEdit1->setPlainText(QStringLiteral("<%姓名%>：") + Content);
+    form.Button2Click();
+    form.Button4Click();
+}
+
 } // namespace
 
 class TestSmsSendRecovery : public QObject
@@ -141,6 +154,8 @@ class TestSmsSendRecovery : public QObject
 private slots:
     void killedSendIsToldAndNeverSentTwice_data();
     void killedSendIsToldAndNeverSentTwice();
+    void killedPersonalisedSendIsOneRun_data();
+    void killedPersonalisedSendIsOneRun();
     void unwritableRunMarkerMakesNoCall_data();
     void unwritableRunMarkerMakesNoCall();
     void markerOfAnotherDatabaseIsNotTaken();
@@ -267,13 +282,21 @@ void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
     QVERIFY2(killed, qPrintable(killedOutput));
 
     const QString output = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, road}}, false);
-    // Told at log-in, exactly what was written ahead.
-    QCOMPARE(OutputNumbers(output, QStringLiteral("NOTICE")), firstBatch);
+    // Told at log-in, exactly what was written ahead, answered or not; a typed list's other
+    // numbers as never sent (the queue keeps the others).
+    const QStringList told = recipients == QLatin1String("typed") ? numbers : firstBatch;
+    QCOMPARE(OutputNumbers(output, QStringLiteral("NOTICE")), told);
+    QSqlQuery notice = db.Common().ExecSql(QStringLiteral("select Sent,MayHaveGone,NeverWent from SendRunNotice"));
+    QVERIFY(notice.next());
+    QCOMPARE(NumbersIn(notice.value(point == QLatin1String("pause") ? 0 : 1).toString()), firstBatch);
+    QCOMPARE(NumbersIn(notice.value(point == QLatin1String("pause") ? 1 : 0).toString()), QStringList());
+    QCOMPARE(NumbersIn(notice.value(2).toString()), told.mid(firstBatch.size()));
+    notice.finish();
     QString later = output;
     if (road == QLatin1String("close")) {
         // Killed before the notice was closed: the next log-in names the numbers again, and once.
         later = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("none")}}, false);
-        QCOMPARE(OutputNumbers(later, QStringLiteral("NOTICE")), firstBatch);
+        QCOMPARE(OutputNumbers(later, QStringLiteral("NOTICE")), told);
         const QString third =
             RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("none")}}, false);
         QCOMPARE(NoticeWindowsIn(third), 0);
@@ -293,6 +316,58 @@ void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
     QCOMPARE(db.Value(QStringLiteral("select 说明 from smssendlog where 编号=%1").arg(killedRow)).toString(),
              QStringLiteral("普通短信(发送中断)"));
     QCOMPARE(db.Count(QStringLiteral("SendLogNumbers where 短信编号=%1").arg(killedRow)), 200);
+}
+
+// 专项短信 to 12 ticked contacts killed in the pace pause after row 2, or in row 5's reply wait;
+// a new program logs in and sends 专项短信 to the same contacts again.
+void TestSmsSendRecovery::killedPersonalisedSendIsOneRun_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<int>("sent");    // rows answered and logged before the kill
+    QTest::addColumn<int>("unknown"); // rows whose answer the kill took
+    QTest::newRow("pace pause after row 2") << "pause" << 2 << 0;
+    QTest::newRow("reply wait of row 5") << "reply" << 4 << 1;
+}
+
+void TestSmsSendRecovery::killedPersonalisedSendIsOneRun()
+{
+    QFETCH(QString, point);
+    QFETCH(int, sent);
+    QFETCH(int, unknown);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(12);
+    db.Common().ExecSql(QStringLiteral("insert into account (UserId,RegistNum,RegistNum2,Balance,Balance2) "
+                                       "values ('bob','SN100','0SDK200',100,50)"));
+    AddMarkedContacts(db, numbers);
+    const QString folder = db.DataFolder();
+    bool killed = false;
+    const QString killedOutput = RunChild(
+        folder, {{RoleVariable, QStringLiteral("personalised-kill")}, {PointVariable, point}}, true, &killed);
+    QVERIFY2(killed, qPrintable(killedOutput));
+
+    const QString output =
+        RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("personalised")}}, false);
+    const QStringList went = numbers.mid(0, sent + unknown);
+    // One notice names the whole run: what was sent, what may have gone, what never went.
+    QCOMPARE(NoticeWindowsIn(output), 1);
+    QCOMPARE(OutputNumbers(output, QStringLiteral("NOTICE")), numbers);
+    QSqlQuery notice = db.Common().ExecSql(QStringLiteral("select Caption,Sent,MayHaveGone,NeverWent from SendRunNotice"));
+    QVERIFY(notice.next());
+    QCOMPARE(notice.value(0).toString(), QStringLiteral("专项短信"));
+    QCOMPARE(NumbersIn(notice.value(1).toString()), numbers.mid(0, sent));
+    QCOMPARE(NumbersIn(notice.value(2).toString()), numbers.mid(sent, unknown));
+    QCOMPARE(NumbersIn(notice.value(3).toString()), numbers.mid(sent + unknown));
+    notice.finish();
+    // The next send asks about exactly those; answered no, none of them is accepted twice.
+    QCOMPARE(OutputNumbers(output, QStringLiteral("ASKED")), went);
+    QCOMPARE(OutputNumbers(output, QStringLiteral("SENT")), numbers.mid(sent + unknown));
+    // The end names the held numbers left out in the scrolling window.
+    QCOMPARE(OutputNumbers(output, QStringLiteral("END")), went);
+    QVERIFY2(!output.contains(QStringLiteral("BOX:")), qPrintable(output));
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 0);
+    QCOMPARE(db.Count(QStringLiteral("SendRunNumbers")), 0);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 说明='普通(发送中断)'")), unknown);
+    QCOMPARE(db.Count(QStringLiteral("smssendlog")), 12);
 }
 
 void TestSmsSendRecovery::unwritableRunMarkerMakesNoCall_data()
@@ -460,6 +535,21 @@ void TestSmsSendRecovery::child()
         SmsSendLoop(gateway, log, {}, stop).Run(job);
         QFAIL("the run was not killed");
     }
+    if (role == "personalised-kill") {
+        const bool inThePause = qgetenv(PointVariable) == "pause";
+        // The pause after row 2's call, or the call of row 5.
+        int calls = 0;
+        world.net->Pause = [inThePause, &calls](int) {
+            if (inThePause && calls == 2)
+                WaitToBeKilled();
+        };
+        world.sdk.duringSend = [inThePause, &calls] {
+            if (++calls == 5 && !inThePause)
+                WaitToBeKilled();
+        };
+        SendPersonalised();
+        QFAIL("the run was not killed");
+    }
     world.net->Pause = [](int) {};
     RegisterMessagingWindows();
     const QString road = QString::fromLatin1(qgetenv(RoadVariable));
@@ -469,6 +559,8 @@ void TestSmsSendRecovery::child()
         common.OpenSmsSendForm(0, 1, QString(), Content, QStringLiteral("普通短信"));
     } else if (road == QLatin1String("typed")) {
         common.OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));
+    } else if (road == QLatin1String("personalised")) {
+        SendPersonalised();
     } else if (road == QLatin1String("draft")) {
         common.BindUserQueries();
         TSmsAwaitForm box;

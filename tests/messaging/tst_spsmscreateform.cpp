@@ -67,6 +67,7 @@ private slots:
     void cancelStopsAModalSend();
     void heldNumbersGoOnlyOnTheUsersWord_data();
     void heldNumbersGoOnlyOnTheUsersWord();
+    void allRowsHeldSendNothing();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -291,9 +292,34 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     QCOMPARE(gateway.numbers, sent);
     QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
     QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), !yes);
+    QVERIFY(!messages.last().contains(QStringLiteral("发送失败或未发送")));
     QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
                                      {QStringLiteral("13800000000")}).size(),
              yes ? 0 : 1);
+}
+
+// Every row held and left out: nothing was sent, and the end says so rather than "完成".
+void TestSpSmsCreateForm::allRowsHeldSendNothing()
+{
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    const QStringList numbers{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
+    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers);
+    AcceptingGateway gateway;
+    TSpSMSCreate form(nullptr, &gateway);
+    QStringList messages;
+    form.ShowMessage = [&](const QString &text) { messages << text; };
+    form.AskSendHeld = [](const QStringList &) { return false; };
+    form.StringGrid1->setRowCount(2);
+    for (int row = 0; row < 2; ++row) {
+        form.StringGrid1->setItem(row, 0, new QTableWidgetItem(numbers.at(row)));
+        form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
+    }
+    form.SendMessages();
+    QCOMPARE(gateway.numbers, QStringList());
+    QVERIFY2(messages.last().startsWith(QStringLiteral("没有发送短信。")), qPrintable(messages.last()));
+    QVERIFY(!messages.last().contains(QStringLiteral("短信发送完成")));
+    QVERIFY(messages.last().contains(numbers.last()));
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)

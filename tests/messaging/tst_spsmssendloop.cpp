@@ -285,8 +285,10 @@ void TestSpSmsSendLoop::lostAnswerDeclinedIsHeld()
                                      {QStringLiteral("13800000001")}),
              QStringList{QStringLiteral("13800000001")});
     const QString message = EndMessage(result);
-    QVERIFY(message.contains(QStringLiteral("结果未知，可能已经发出")));
     QVERIFY(!message.contains(QStringLiteral("发送失败或未发送")));
+    const QString named = EndNumbers(result, {});
+    QVERIFY(named.contains(QStringLiteral("结果未知，可能已经发出")));
+    QVERIFY(named.contains(QStringLiteral("13800000001")));
 }
 
 QTEST_GUILESS_MAIN(TestSpSmsSendLoop)
