@@ -64,6 +64,11 @@ QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &out
     return (outcome.sentAnything ? sentPrefix : HandlerError::SaveFailed) + outcome.logError;
 }
 
+bool RunFailed(const MediaSendOutcome &outcome)
+{
+    return !outcome.logError.isEmpty() || !outcome.writeAheadError.isEmpty() || !outcome.queueError.isEmpty();
+}
+
 QString RunNoticeText(const MediaSendOutcome &outcome)
 {
     QStringList notices;
@@ -207,15 +212,18 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
             noteError(error);
         abort_ = true;
     }
-    // What was logged before a failed statement still completes the message. A row that cannot
-    // be completed stays running: the next run completes it with the numbers it holds.
+    // A run a failed statement ended, and a row that cannot be completed, stay running with their
+    // markers, as a killed run: recovery names and holds every number they sent or may have sent.
     try {
-        Finish(job, logId, now, outcome);
-        RunMarker::Clear(log_.Tables().log, logId);
+        if (!RunFailed(outcome)) {
+            Finish(job, logId, now, outcome);
+            RunMarker::Clear(log_.Tables().log, logId);
+        }
     } catch (const SqlError &error) {
         noteError(error);
-        RunMarker::Release(log_.Tables().log, logId);
     }
+    if (RunFailed(outcome))
+        RunMarker::Release(log_.Tables().log, logId);
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;

@@ -42,7 +42,7 @@ qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &not
 SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId)
 {
     const QString mark = SendQueueMarks::RunMark(TableName, logId);
-    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SqlTransaction transaction(common_, SqlTransaction::Durable);
     QList<qint64> queueIds;
     for (const SmsRecipient &recipient : recipients)
         if (recipient.queueId != 0)

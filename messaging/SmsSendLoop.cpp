@@ -68,6 +68,12 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
 
 void SmsSendLoop::Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome)
 {
+    if (!outcome.logError.isEmpty()) {
+        // A failed log write ended the run: it ends as a killed one, its row running and its
+        // marker kept, so that recovery names and holds every number it sent or may have sent.
+        RunMarker::Release(SmsSendLogStore::TableName, logId);
+        return;
+    }
     try {
         if (outcome.sentAnything)
             log_.Finish(logId, LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
