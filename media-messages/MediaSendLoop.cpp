@@ -203,6 +203,7 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
+    wroteAhead_ = false;
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)
@@ -212,17 +213,20 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
             noteError(error);
         abort_ = true;
     }
-    // A run a failed statement ended, and a row that cannot be completed, stay running with their
-    // markers, as a killed run: recovery names and holds every number they sent or may have sent.
-    try {
-        if (!RunFailed(outcome)) {
+    // A run a failed statement ended after it wrote numbers ahead, and a row that cannot be
+    // completed, stay running with their markers, as a killed run: recovery names and holds
+    // every number they sent or may have sent.
+    bool finished = false;
+    if (!RunFailed(outcome) || !wroteAhead_) {
+        try {
             Finish(job, logId, now, outcome);
             RunMarker::Clear(log_.Tables().log, logId);
+            finished = true;
+        } catch (const SqlError &error) {
+            noteError(error);
         }
-    } catch (const SqlError &error) {
-        noteError(error);
     }
-    if (RunFailed(outcome))
+    if (!finished)
         RunMarker::Release(log_.Tables().log, logId);
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
@@ -240,6 +244,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
         going = log_.WriteAhead(logId, recipients, job.pendingId);
+        wroteAhead_ = true;
         NoteVanished(recipients, going, outcome);
         return !going.isEmpty();
     };

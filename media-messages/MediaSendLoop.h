@@ -76,8 +76,8 @@ struct MediaSendOutcome
 inline const QString WriteAheadFailedText = QStringLiteral("发送记录保存失败，其余号码没有发送，原因：");
 inline const QString QueueNotEmptiedText =
     QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
-// A statement of the log failed during the run (logError, writeAheadError or queueError): the run
-// ends as a killed one, left to recovery.
+// A statement of the log failed during the run (logError, writeAheadError or queueError): a run
+// that wrote numbers ahead ends as a killed one, left to recovery.
 bool RunFailed(const MediaSendOutcome &outcome);
 // What writeAheadError and queueError tell, a line each; empty when none is set.
 QString RunNoticeText(const MediaSendOutcome &outcome);
@@ -160,4 +160,5 @@ private:
     MediaSendLog &log_;
     Host host_;
     bool &abort_;
+    bool wroteAhead_ = false; // numbers of the run were written ahead: something may have gone
 };

@@ -138,5 +138,6 @@ private:
     int position_ = 0;
     int maximum_ = 0;
     int callsMade_ = 0; // of the maximum_ planned
+    bool wroteAhead_ = false; // numbers of the run were written ahead: something may have gone
     AcceptedBatches accepted_;
 };

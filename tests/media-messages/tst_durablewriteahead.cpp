@@ -43,7 +43,7 @@ public:
 const QList<MmsFrame> DurableTestFrame{MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}};
 
 // Runs a send of the kind over the queue, every call accepted.
-void RunKind(SmsTestDatabase &db, const QString &kind)
+void RunDurableKind(SmsTestDatabase &db, const QString &kind)
 {
     TCommon &common = db.Common();
     bool stop = false;
@@ -122,7 +122,7 @@ private slots:
         SmsTestDatabase db;
         db.QueueNumbers(MobileNumbers(queued));
         DiskEvents().clear();
-        RunKind(db, kind);
+        RunDurableKind(db, kind);
         const QStringList events = DiskEvents();
         QCOMPARE(events.count(QStringLiteral("call")), calls);
 

@@ -3,11 +3,13 @@
 // first batch and it was logged, or while its call was in flight, or before the run began. The
 // run ends by itself and says why; after space is freed, the next log-in names every number the
 // run sent and holds them, as for a killed run, so that a send from the same contacts asks first.
+// The composers on a disk without any room end their send and say so.
 #include "MediaTestSupport.h"
 
 #include "core/RunMarker.h"
 #include "messaging/SmsSendLogStore.h"
 #include "tests/messaging/FakeSmsGateway.h"
+#include "tests/messaging/ScriptedSmsSendForm.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -57,7 +59,7 @@ private:
 };
 
 // The program's connection on the small disk's data folder.
-std::unique_ptr<TCommon> StartOn(const QString &folder)
+std::unique_ptr<TCommon> StartOnSmallDisk(const QString &folder)
 {
     qputenv("PELMARK_HOME", QFile::encodeName(folder));
     qputenv("PELMARK_ADMIN_PASSWORD", "test-password");
@@ -189,7 +191,7 @@ private slots:
         const QStringList numbers = MobileNumbers(queued);
         const QString logTable = kind == QLatin1String("sms") ? SmsSendLogStore::TableName : LogTablesOf(MediaKind::Fax).log;
 
-        auto common = StartOn(folder);
+        auto common = StartOnSmallDisk(folder);
         QueueOnDisk(*common, numbers);
         const auto [sent, failure] = RunFillingDisk(*common, kind, FullAt(fullAt), disk);
         // The run ended by itself and said why; only batch 1 went.
@@ -199,7 +201,7 @@ private slots:
         // Space freed; the program starts again and its user logs in.
         disk.Free();
         common.reset();
-        common = StartOn(folder);
+        common = StartOnSmallDisk(folder);
         SendRecovery::RecoverEndedRuns(*common, QStringLiteral("bob"));
         const QStringList named = TakeNoticedNumbers(*common, QStringLiteral("bob"));
         QCOMPARE(named, sent);
@@ -210,6 +212,51 @@ private slots:
         QCOMPARE(left.value(0).toInt(), queued - firstBatch);
         QCOMPARE(left.value(1).toInt(), 0);
         common.reset();
+    }
+
+    // The composers on a disk with no room at all: the send ends and says why.
+    void composerEndsOnFullDisk_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sms") << "sms";
+        QTest::newRow("fax") << "fax";
+    }
+    void composerEndsOnFullDisk()
+    {
+        QFETCH(QString, kind);
+        SmallDisk disk;
+        if (!disk.Mounted())
+            QSKIP("a small file system cannot be mounted here (needs root)");
+        const QString folder = disk.Path() + QStringLiteral("/data");
+        QVERIFY(QDir().mkpath(folder));
+        auto common = StartOnSmallDisk(folder);
+        const QString settings = folder + QStringLiteral("/save.dat");
+        QStringList told;
+        qsizetype calls = 0;
+        if (kind == QLatin1String("sms")) {
+            FakeSmsGateway gateway;
+            ScriptedSmsSendForm form(nullptr, *common, gateway, TSMSSendForm::Hooks{}, settings);
+            form.AddNumbersToQueue(MobileNumbers(2).join(QLatin1Char(',')), false, false);
+            form.CountRecipients();
+            form.RichEdit1->setPlainText(QStringLiteral("您好"));
+            disk.Fill();
+            form.Button1Click();
+            told = form.informed;
+            calls = gateway.calls.size();
+        } else {
+            QueueOnDisk(*common, MobileNumbers(2));
+            FakeMediaGateway gateway;
+            ScriptedFaxSendForm form(nullptr, *common, gateway, settings);
+            form.ADOQuery1.Open();
+            form.AddDocument(MakeDocument(disk.Path(), QStringLiteral("b.doc"), 10));
+            disk.Fill();
+            form.SendClick();
+            told = form.informed;
+            calls = gateway.calls.size();
+        }
+        QCOMPARE(calls, 0);
+        const QString text = told.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("disk is full")), qPrintable(text));
     }
 };
 

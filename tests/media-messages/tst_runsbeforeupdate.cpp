@@ -41,7 +41,7 @@ qint64 WriteAheadQueue(TCommon &common, const QString &kind)
 }
 
 // Whether the log row of the kind is still running.
-bool StillRunning(SmsTestDatabase &db, const QString &kind, qint64 id)
+bool RunRowStillRunning(SmsTestDatabase &db, const QString &kind, qint64 id)
 {
     if (kind == SmsSendLogStore::TableName)
         return db.Count(QStringLiteral("smssendlog where 接收号码个数=-1 and 编号=%1").arg(id)) > 0;
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().logTable, kind);
         QCOMPARE(notices.first().mayHaveGone, numbers);
-        QVERIFY(!StillRunning(*db, kind, id));
+        QVERIFY(!RunRowStillRunning(*db, kind, id));
         QCOMPARE(db->Count(QStringLiteral("sendqueue")), 0);
         QCOMPARE(SendRecovery::HeldAmong(*updated, QStringLiteral("bob"), kind, numbers), numbers);
         // Read once: neither the old marker nor one of this version stays.
