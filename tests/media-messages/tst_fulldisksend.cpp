@@ -37,6 +37,13 @@ public:
     }
     bool Mounted() const { return mounted_; }
     QString Path() const { return parent_.path(); }
+    // The program's data folder on it, made when missing.
+    QString DataFolder() const
+    {
+        const QString folder = parent_.path() + QStringLiteral("/data");
+        QDir().mkpath(folder);
+        return folder;
+    }
     // Writes a filler until no byte fits any more.
     void Fill()
     {
@@ -98,6 +105,16 @@ public:
     }
 };
 
+// The disk fills while the service takes the first call.
+template <class Gateway>
+void FillInFirstCall(Gateway &gateway, const std::function<void()> &fill)
+{
+    gateway.duringCall = [&gateway, fill] {
+        if (gateway.calls.size() == 1)
+            fill();
+    };
+}
+
 // Runs the kind over the queue; the numbers the service took, and the run's stated failure.
 QPair<QStringList, QString> RunFillingDisk(TCommon &common, const QString &kind, FullAt at, SmallDisk &disk)
 {
@@ -109,10 +126,7 @@ QPair<QStringList, QString> RunFillingDisk(TCommon &common, const QString &kind,
     if (kind == QLatin1String("sms")) {
         FillingSmsGateway gateway;
         if (at == FullAt::FirstCall)
-            gateway.duringCall = [&] {
-                if (gateway.calls.size() == 1)
-                    fill();
-            };
+            FillInFirstCall(gateway, fill);
         if (at == FullAt::AfterFirstBatch)
             gateway.beforeSecondBatch = fill;
         SmsSendLogStore log(common, QStringLiteral("bob"));
@@ -126,10 +140,7 @@ QPair<QStringList, QString> RunFillingDisk(TCommon &common, const QString &kind,
     }
     FakeMediaGateway gateway;
     if (at == FullAt::FirstCall)
-        gateway.duringCall = [&] {
-            if (gateway.calls.size() == 1)
-                fill();
-        };
+        FillInFirstCall(gateway, fill);
     if (at == FullAt::AfterFirstBatch)
         gateway.onAwaitPace = [&] {
             if (gateway.calls.size() == 1)
@@ -186,8 +197,7 @@ private slots:
         SmallDisk disk;
         if (!disk.Mounted())
             QSKIP("a small file system cannot be mounted here (needs root)");
-        const QString folder = disk.Path() + QStringLiteral("/data");
-        QVERIFY(QDir().mkpath(folder));
+        const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(queued);
         const QString logTable = kind == QLatin1String("sms") ? SmsSendLogStore::TableName : LogTablesOf(MediaKind::Fax).log;
 
@@ -227,8 +237,7 @@ private slots:
         SmallDisk disk;
         if (!disk.Mounted())
             QSKIP("a small file system cannot be mounted here (needs root)");
-        const QString folder = disk.Path() + QStringLiteral("/data");
-        QVERIFY(QDir().mkpath(folder));
+        const QString folder = disk.DataFolder();
         auto common = StartOnSmallDisk(folder);
         const QString settings = folder + QStringLiteral("/save.dat");
         QStringList told;
