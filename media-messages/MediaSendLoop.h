@@ -141,7 +141,8 @@ public:
 
     // Runs the job (runs cut short earlier are recovery's, done before). A failed log
     // statement ends the run and is reported in the outcome; an accepted batch leaves the
-    // recipients whatever happens to its log. Throws SqlError only when the run's row cannot be
+    // recipients whatever happens to its log, and a run that wrote numbers ahead ends as a killed
+    // one, its row left running for recovery. Throws SqlError only when the run's row cannot be
     // written at all (nothing was sent then).
     MediaSendOutcome Run(const MediaSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
 
