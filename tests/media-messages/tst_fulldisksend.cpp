@@ -12,6 +12,7 @@
 #include "tests/messaging/ScriptedSmsSendForm.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
