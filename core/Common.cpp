@@ -10,6 +10,8 @@
 
 #include <QSqlError>
 
+#include <utility>
+
 TCommon *Common = nullptr;
 
 namespace {
@@ -290,14 +292,29 @@ void TCommon::CustomFieldQueAfterOpen(SqlDataSet &dataSet)
 
 SqlTransaction::SqlTransaction(TCommon &common, Kind kind) : database_(common.Database())
 {
-    const QString begin = kind == Write ? common.Dialect().BeginWriteTransaction() : QString();
-    if (begin.isEmpty()) {
-        if (!database_.transaction())
-            throw SqlError(database_.lastError(), QStringLiteral("begin transaction"));
-    } else {
-        QSqlQuery query(database_);
-        if (!query.exec(begin))
-            throw SqlError(query.lastError(), begin);
+    if (kind == Durable) {
+        // Set outside the transaction: the connection's commits sync until EndSyncedCommits.
+        const QString synced = common.Dialect().SyncedCommits(true);
+        if (!synced.isEmpty()) {
+            QSqlQuery query(database_);
+            if (!query.exec(synced))
+                throw SqlError(query.lastError(), synced);
+            usualCommits_ = common.Dialect().SyncedCommits(false);
+        }
+    }
+    const QString begin = kind != ReadThenWrite ? common.Dialect().BeginWriteTransaction() : QString();
+    try {
+        if (begin.isEmpty()) {
+            if (!database_.transaction())
+                throw SqlError(database_.lastError(), QStringLiteral("begin transaction"));
+        } else {
+            QSqlQuery query(database_);
+            if (!query.exec(begin))
+                throw SqlError(query.lastError(), begin);
+        }
+    } catch (const SqlError &) {
+        EndSyncedCommits();
+        throw;
     }
     active_ = true;
 }
@@ -306,6 +323,16 @@ SqlTransaction::~SqlTransaction()
 {
     if (active_)
         database_.rollback();
+    EndSyncedCommits();
+}
+
+void SqlTransaction::EndSyncedCommits()
+{
+    if (usualCommits_.isEmpty())
+        return;
+    QSqlQuery query(database_);
+    // A failure leaves later commits synced: slower, never less safe.
+    query.exec(std::exchange(usualCommits_, QString()));
 }
 
 void SqlTransaction::Commit()
@@ -314,6 +341,8 @@ void SqlTransaction::Commit()
     if (!database_.commit()) {
         const QSqlError error = database_.lastError();
         database_.rollback();
+        EndSyncedCommits();
         throw SqlError(error, QStringLiteral("commit"));
     }
+    EndSyncedCommits();
 }

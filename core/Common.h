@@ -298,7 +298,9 @@ public:
     // Write: the transaction takes the database's write lock when it begins (SQLite's
     // "BEGIN IMMEDIATE"), so a writer of another program is waited for (the busy timeout) instead
     // of failing the first write of a transaction that has already read.
-    enum Kind { ReadThenWrite, Write };
+    // Durable: Write, and Commit returns only once the commit is on the disk (a send run's
+    // write-ahead before its paid call: a power cut must not take it back). One sync per commit.
+    enum Kind { ReadThenWrite, Write, Durable };
     explicit SqlTransaction(TCommon &common, Kind kind = ReadThenWrite);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
@@ -307,6 +309,10 @@ public:
     void Commit();
 
 private:
+    // A durable transaction gives the connection its usual commits back when it ends.
+    void EndSyncedCommits();
+
     QSqlDatabase database_;
     bool active_ = false;
+    QString usualCommits_;
 };

@@ -37,13 +37,15 @@ void RemoveEmbeddedFiles(const QString &file)
         QFile::remove(file + suffix);
 }
 
-bool RunPragmas(const QSqlDatabase &database, QString *error)
+bool RunPragmas(const QSqlDatabase &database, const SqlDialect &dialect, QString *error)
 {
     QSqlQuery query(database);
     // The page cache (64 MiB at most, filled as pages are read) keeps the index a list counts
-    // over between reads: a million contacts' count then reads no file pages again.
-    for (const char *pragma : {"pragma journal_mode=WAL", "pragma synchronous=NORMAL", "pragma cache_size=-65536"}) {
-        if (!query.exec(QString::fromLatin1(pragma))) {
+    // over between reads: a million contacts' count then reads no file pages again. Commits sync
+    // only where a transaction asks for it (a send run's write-ahead).
+    for (const QString &pragma : {QStringLiteral("pragma journal_mode=WAL"), dialect.SyncedCommits(false),
+                                  QStringLiteral("pragma cache_size=-65536")}) {
+        if (!query.exec(pragma)) {
             SetError(error, query.lastError().text());
             return false;
         }
@@ -128,7 +130,7 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::OpenEmbedded(const Conne
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyWaitMilliseconds));
         if (!database.open())
             reason = database.lastError().text();
-        else if (RunPragmas(database, &reason) && SqlServerFunctions::RegisterOnSqlite(database, &reason))
+        else if (RunPragmas(database, *connection->dialect_, &reason) && SqlServerFunctions::RegisterOnSqlite(database, &reason))
             ready = isNew ? Schema::CreateEmbedded(database, Md5Hex(adminPassword), &reason)
                           : UpgradeSchema(database, Schema::Backend::Sqlite, &reason);
     }

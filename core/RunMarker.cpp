@@ -1,6 +1,7 @@
 #include "core/RunMarker.h"
 
 #include "core/DataFolder.h"
+#include "core/DiskSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,47 @@ QSet<QString> &LiveRuns()
     return live;
 }
 
+// The folders made for the marker folder stand in their parents, up to the data folder.
+bool SyncNewFolders(const QString &folder)
+{
+    const QString top = QDir::cleanPath(DataFolder::Path());
+    QString child = QDir::cleanPath(folder);
+    while (child.size() > top.size() && child.startsWith(top)) {
+        const QString parent = QFileInfo(child).absolutePath();
+        if (!DiskSync::Folder(parent))
+            return false;
+        child = parent;
+    }
+    return true;
+}
+
+// Markers of an earlier version lie in running/ itself, for whatever database the data folder
+// used then: the first database connected after the update takes them, so that recovery finishes
+// those runs like any other. Moved, not copied: they are read once.
+void AdoptFlatMarkers()
+{
+    static const QRegularExpression flatMarker(QStringLiteral("^[A-Za-z_]+-\\d+$"));
+    const QDir flat(DataFolder::FilePath(QStringLiteral("running")));
+    if (!flat.exists())
+        return;
+    const QStringList names = flat.entryList(QDir::Files);
+    bool moved = false;
+    for (const QString &name : names) {
+        if (!flatMarker.match(name).hasMatch())
+            continue;
+        const QString folder = MarkerFolder();
+        if (!QFileInfo(folder).isDir() && (!DataFolder::MakeOwnerOnlyFolder(folder) || !SyncNewFolders(folder)))
+            return;
+        const QString target = folder + QLatin1Char('/') + name;
+        if (QFileInfo::exists(target) ? QFile::remove(flat.filePath(name)) : QFile::rename(flat.filePath(name), target))
+            moved = true;
+    }
+    if (moved) {
+        DiskSync::Folder(MarkerFolder());
+        DiskSync::Folder(flat.path());
+    }
+}
+
 } // namespace
 
 namespace RunMarker {
@@ -45,6 +87,8 @@ void UseDatabase(const QString &identity)
     // Only what is safe as a folder name.
     static const QRegularExpression unsafe(QStringLiteral("[^0-9A-Za-z_-]"));
     DatabaseIdentity() = QString(identity).remove(unsafe).left(64);
+    if (!DatabaseIdentity().isEmpty())
+        AdoptFlatMarkers();
 }
 
 QString Database()
@@ -54,15 +98,23 @@ QString Database()
 
 bool Set(const QString &table, qint64 id)
 {
+    const QString folder = MarkerFolder();
     const QString path = MarkerPath(table, id);
-    if (!QFileInfo(MarkerFolder()).isDir())
-        DataFolder::MakeOwnerOnlyFolder(MarkerFolder());
+    const bool folderMade = !QFileInfo(folder).isDir();
+    if (folderMade && !DataFolder::MakeOwnerOnlyFolder(folder))
+        return false;
     QFile marker(path);
     if (!marker.open(QIODevice::WriteOnly))
         return false;
     marker.close();
     if (marker.error() != QFileDevice::NoError || !QFileInfo::exists(path))
         return false;
+    // On the disk before the run's first call: after a power cut the marker must still say that
+    // this computer's run may have sent its written-ahead numbers.
+    if (!DiskSync::File(path) || !DiskSync::Folder(folder) || (folderMade && !SyncNewFolders(folder))) {
+        QFile::remove(path);
+        return false;
+    }
     LiveRuns().insert(path);
     return true;
 }

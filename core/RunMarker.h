@@ -11,12 +11,14 @@
 
 namespace RunMarker {
 
-// The database the markers belong to (its stored identity); set once connected.
+// The database the markers belong to (its stored identity); set once connected. Markers an
+// earlier version left directly in the markers' folder become this database's.
 void UseDatabase(const QString &identity);
 QString Database();
 
 // table: the log table of the row, id: its key. False when the marker could not be written:
-// the run must not make its first call then.
+// the run must not make its first call then. The marker and its folder are on the disk when this
+// returns.
 [[nodiscard]] bool Set(const QString &table, qint64 id);
 // What the user is told when Set failed: the run did not start.
 QString FailureText();

@@ -113,9 +113,12 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
             gone = kind.writtenAhead(common, run.logId);
         const QString mark = SendQueueMarks::RunMark(kind.logTable, run.logId);
         if (kind.queue) {
+            // A completed row's numbers were logged and told as sent when its run ended: its rows
+            // still marked (their queue delete failed) only leave the queue.
+            const QStringList logged = run.running ? QStringList() : kind.writtenAhead(common, run.logId);
             SendQueueMarks marks(common, run.userId, *kind.queue);
             for (const QString &number : marks.MarkedNumbers(mark))
-                if (!gone.contains(number))
+                if (!gone.contains(number) && !logged.contains(number, Qt::CaseInsensitive))
                     gone << number;
         }
         SplitAnswered(common, kind, run, gone, notice);
@@ -249,6 +252,17 @@ void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable
     common.ExecSql(QStringLiteral("delete from SendHeldNumbers where UserId=? and LogTable=? and Number in (%1)")
                        .arg(SqlLiteral::TextList(numbers)),
                    {userId, logTable});
+}
+
+QStringList AskOnceAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
+                             const QStringList &numbers, const std::function<bool(const QStringList &held)> &ask)
+{
+    const QStringList held = HeldAmong(common, userId, logTable, numbers);
+    if (held.isEmpty())
+        return {};
+    const bool again = ask && ask(held);
+    ReleaseHeld(common, userId, logTable, held);
+    return again ? QStringList() : held;
 }
 
 void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers)

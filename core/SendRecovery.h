@@ -94,6 +94,11 @@ void MarkSeen(TCommon &common, const QList<qint64> &noticeIds);
 QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
 // The user said yes: the numbers go out again and are no longer held.
 void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
+// A send asks once about the held numbers among its numbers: ask (given them, when there are any)
+// says whether they go, and either way they are held no more. The numbers to leave out of this
+// send: empty when there were none or the user said yes. Throws SqlError.
+QStringList AskOnceAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
+                             const QStringList &numbers, const std::function<bool(const QStringList &held)> &ask);
 // Numbers whose result is unknown (e.g. a lost answer the user declined to retry), of the run.
 void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers);
 

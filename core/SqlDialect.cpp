@@ -172,6 +172,11 @@ QString SqlServerDialect::BeginWriteTransaction() const
     return QString();
 }
 
+QString SqlServerDialect::SyncedCommits(bool) const
+{
+    return QString();
+}
+
 QString SqlServerDialect::WholeNumber(const QString &text) const
 {
     // A case keeps the conversion from rows it would fail on.
@@ -295,6 +300,12 @@ QString SqliteDialect::AddColumn(const QString &table, const QString &column, Cu
 QString SqliteDialect::BeginWriteTransaction() const
 {
     return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqliteDialect::SyncedCommits(bool synced) const
+{
+    // Write-ahead logging normally syncs at checkpoints only: a power cut may take the last commits.
+    return synced ? QStringLiteral("pragma synchronous=FULL") : QStringLiteral("pragma synchronous=NORMAL");
 }
 
 QString SqliteDialect::WholeNumber(const QString &text) const

@@ -78,6 +78,10 @@ public:
     // The statement beginning a transaction that holds the write lock from its start; empty when
     // the driver's own begin does (SQL Server locks what it writes as it writes).
     virtual QString BeginWriteTransaction() const = 0;
+    // The statement that makes the connection's commits wait until they are on the disk (synced)
+    // or lets them go back to the connection's usual ones; empty when every commit of the backend
+    // is on the disk already (SQL Server).
+    virtual QString SyncedCommits(bool synced) const = 0;
     // The statement that sets how long a statement waits for another connection's lock: the
     // milliseconds given, or the connection's usual wait when none are.
     virtual QString LockWait(std::optional<int> milliseconds) const = 0;
@@ -120,6 +124,7 @@ public:
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
+    QString SyncedCommits(bool synced) const override;
     QString LockWait(std::optional<int> milliseconds) const override;
     QString SchemaVersion() const override;
     std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const override;
@@ -149,6 +154,7 @@ public:
     QString AddColumn(const QString &table, const QString &column, CustomColumnType type) const override;
     QString WholeNumber(const QString &text) const override;
     QString BeginWriteTransaction() const override;
+    QString SyncedCommits(bool synced) const override;
     QString LockWait(std::optional<int> milliseconds) const override;
     QString SchemaVersion() const override;
     std::unique_ptr<BoundStatement> Prepare(const QSqlDatabase &database, const QString &sql) const override;

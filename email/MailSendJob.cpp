@@ -53,13 +53,9 @@ QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const st
     for (const MailRecipient &recipient : std::as_const(recipients))
         addresses << recipient.address;
     const QStringList held =
-        SendRecovery::HeldAmong(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
+        SendRecovery::AskOnceAboutHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses, ask);
     if (held.isEmpty())
         return {};
-    if (ask && ask(held)) {
-        SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, held);
-        return {};
-    }
     recipients.removeIf([&held](const MailRecipient &recipient) { return held.contains(recipient.address, Qt::CaseInsensitive); });
     return held;
 }

@@ -110,8 +110,8 @@ public:
                              EmailMessage &message);
 
 private:
-    // Takes the held addresses out of recipients unless the user wants them mailed again; the
-    // addresses left out.
+    // Takes the held addresses out of recipients unless the user wants them mailed again (asked
+    // once: they are held no more); the addresses left out.
     QStringList LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const QStringList &)> &ask);
     // The recipients not handed over (left) as the pending mail pendingId, rewritten with copies
     // of its own. The mail's ID (pendingId also when it cannot be written: it holds them already).

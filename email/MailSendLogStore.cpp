@@ -296,6 +296,7 @@ void MailSendLogStore::Release()
         transaction.Commit();
     } catch (const SqlError &) {
         marksLeft_ = true;
+        undeliveredLeft_ = true;
         throw;
     }
     if (split_) {
@@ -312,7 +313,9 @@ void MailSendLogStore::End()
 {
     if (markerId_ == -1)
         return;
-    if (!marksLeft_ && !pending_) {
+    // Rows left marked by a failed queue delete are of deliveries logged and told as delivered:
+    // the mail is sent all the same, and the recovery only takes those rows out of the queue.
+    if (!undeliveredLeft_ && !pending_) {
         try {
             common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
                             {Sent, logId_, Running, common_.CurrentUserId});

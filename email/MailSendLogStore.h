@@ -55,8 +55,9 @@ public:
     // The batch written ahead did not go out: its log rows go, its queue rows are free again and
     // its recipients return to the pending mail. Throws SqlError; the rows then stay marked.
     void Release();
-    // The run is over: its row is sent, or stays running for the recovery when rows it marked
-    // are left in the queue.
+    // The run is over: its row is sent, or stays running for the recovery when a batch that may
+    // not have gone out is left marked. Rows of logged deliveries left marked are the recovery's
+    // to take out of the queue.
     void End();
     // Whether the pending mail being sent is still pending (no batch of it on its way or logged).
     bool IsPending() const { return pending_; }
@@ -119,4 +120,6 @@ private:
     bool deliveryDue_ = false;
     QStringList dueAddresses_;
     bool marksLeft_ = false;
+    // A batch that may not have gone out is still marked and logged (its release failed).
+    bool undeliveredLeft_ = false;
 };

@@ -236,15 +236,13 @@ bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList
     heldLeftOut.clear();
     QStringList held;
     if (!DatabaseStep(HandlerError::QueryFailed, [&] {
-            held = SendRecovery::HeldAmong(common_, common_.CurrentUserId, SendLogTable(), RecipientNumbers(recipients));
+            held = SendRecovery::AskOnceAboutHeld(common_, common_.CurrentUserId, SendLogTable(),
+                                                  RecipientNumbers(recipients),
+                                                  [this](const QStringList &asked) { return AskSendHeld(asked); });
         }))
         return false;
     if (held.isEmpty())
         return true;
-    if (AskSendHeld(held))
-        return DatabaseStep(HandlerError::SaveFailed, [&] {
-            SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, SendLogTable(), held);
-        });
     recipients.removeIf([&held](const MediaRecipient &recipient) { return held.contains(recipient.number); });
     heldLeftOut = held;
     if (!recipients.isEmpty())

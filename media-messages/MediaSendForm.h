@@ -128,8 +128,9 @@ protected:
     // and told.
     void RecoverBeforeSend();
     // The held numbers among the recipients are named and asked about; without a yes they leave
-    // the recipients and heldLeftOut names them. False when nothing is left to send or the
-    // question could not be put (a database failure); either is told.
+    // the recipients and heldLeftOut names them; asked once, they are held no more. False when
+    // nothing is left to send or the question could not be put (a database failure); either is
+    // told.
     bool LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList &heldLeftOut);
     // The numbers of an unknown result are held after the run: the next send asks first.
     void HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId);

@@ -179,7 +179,7 @@ QString MediaSendLog::QueueMark(qint64 logId) const
 
 QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SqlTransaction transaction(common_, SqlTransaction::Durable);
     const QList<MediaRecipient> going = ClaimBatch(common_, userId_, batch, QueueMark(logId));
     InsertNumberRows(logId, going, QVariant(QMetaType(QMetaType::LongLong)));
     if (IsPending(pendingId)) {

@@ -64,6 +64,11 @@ QString LogFailureMessage(const QString &sentPrefix, const MediaSendOutcome &out
     return (outcome.sentAnything ? sentPrefix : HandlerError::SaveFailed) + outcome.logError;
 }
 
+bool RunFailed(const MediaSendOutcome &outcome)
+{
+    return !outcome.logError.isEmpty() || !outcome.writeAheadError.isEmpty() || !outcome.queueError.isEmpty();
+}
+
 QString RunNoticeText(const MediaSendOutcome &outcome)
 {
     QStringList notices;
@@ -199,6 +204,7 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
+    wroteAhead_ = false;
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
         log_.WriteRunNumbers(logId, job.recipients);
@@ -220,15 +226,21 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
             noteError(error);
         abort_ = true;
     }
-    // What was logged before a failed statement still completes the message. A row that cannot
-    // be completed stays running: the next run completes it with the numbers it holds.
-    try {
-        Finish(job, logId, now, outcome);
-        RunMarker::Clear(log_.Tables().log, logId);
-    } catch (const SqlError &error) {
-        noteError(error);
-        RunMarker::Release(log_.Tables().log, logId);
+    // A run a failed statement ended after it wrote numbers ahead, and a row that cannot be
+    // completed, stay running with their markers, as a killed run: recovery names and holds
+    // every number they sent or may have sent.
+    bool finished = false;
+    if (!RunFailed(outcome) || !wroteAhead_) {
+        try {
+            Finish(job, logId, now, outcome);
+            RunMarker::Clear(log_.Tables().log, logId);
+            finished = true;
+        } catch (const SqlError &error) {
+            noteError(error);
+        }
     }
+    if (!finished)
+        RunMarker::Release(log_.Tables().log, logId);
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
     return outcome;
@@ -245,6 +257,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
         going = log_.WriteAhead(logId, recipients, job.pendingId);
+        wroteAhead_ = true;
         NoteVanished(recipients, going, outcome);
         return !going.isEmpty();
     };

@@ -76,6 +76,9 @@ struct MediaSendOutcome
 inline const QString WriteAheadFailedText = QStringLiteral("发送记录保存失败，其余号码没有发送，原因：");
 inline const QString QueueNotEmptiedText =
     QStringLiteral("已发出的号码已记入发送记录，但无法从发送列表中删除（下次发送时不会再发），原因：");
+// A statement of the log failed during the run (logError, writeAheadError or queueError): a run
+// that wrote numbers ahead ends as a killed one, left to recovery.
+bool RunFailed(const MediaSendOutcome &outcome);
 // What writeAheadError and queueError tell, a line each; empty when none is set.
 QString RunNoticeText(const MediaSendOutcome &outcome);
 // The recipients of the batch that beforeCall left out (their queue rows were gone) join
@@ -139,7 +142,8 @@ public:
 
     // Runs the job (runs cut short earlier are recovery's, done before). A failed log
     // statement ends the run and is reported in the outcome; an accepted batch leaves the
-    // recipients whatever happens to its log. Throws SqlError only when the run's row cannot be
+    // recipients whatever happens to its log, and a run that wrote numbers ahead ends as a killed
+    // one, its row left running for recovery. Throws SqlError only when the run's row cannot be
     // written at all (nothing was sent then).
     MediaSendOutcome Run(const MediaSendJob &job, const QDateTime &now = QDateTime::currentDateTime());
 
@@ -158,4 +162,5 @@ private:
     MediaSendLog &log_;
     Host host_;
     bool &abort_;
+    bool wroteAhead_ = false; // numbers of the run were written ahead: something may have gone
 };

@@ -87,12 +87,8 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
     // of their own in the same write, so that a run that never ends loses none of them.
     const QList<MediaRecipient> rest =
         job.pendingId != -1 ? job.recipients.mid(batch.first + batch.size) : QList<MediaRecipient>();
+    // Sets the run's marker first: a run whose marker cannot be written makes no call.
     runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_);
-    if (!RunMarker::Set(MmsLogTable, runId_)) {
-        // Without its marker a killed run could never be told from one still going: no call.
-        Withdraw(job, going, 0, true);
-        throw SqlError(RunMarker::FailureText());
-    }
     // None of the batch may go (its queue rows are gone or carried by another run): the pending
     // MMS is written back as it was, a new row goes.
     if (going.isEmpty())
@@ -112,10 +108,12 @@ void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &go
     if (restId_ != -1)
         store_.DeleteMessage(restId_);
     restId_ = -1;
-    if (runId_ == job.pendingId)
+    if (runId_ == job.pendingId) {
         store_.WritePending(job.pendingId, job.title, job.frames, job.recipients);
-    else
+        RunMarker::Clear(MmsLogTable, runId_);
+    } else {
         store_.DeleteMessage(runId_);
+    }
     runId_ = -1;
 }
 
@@ -145,7 +143,10 @@ void MmsSendRun::Finish(const MmsSendJob &job, MmsSendOutcome &outcome)
     } catch (const SqlError &) {
         // An empty pending MMS stays: the composer rewrites it with the recipients left.
     }
-    if (runId_ != -1) {
+    if (runId_ != -1 && RunFailed(outcome)) {
+        // As a killed run: recovery names and holds every number it sent or may have sent.
+        RunMarker::Release(MmsLogTable, runId_);
+    } else if (runId_ != -1) {
         try {
             if (outcome.sentAnything)
                 store_.CompleteSent(runId_);

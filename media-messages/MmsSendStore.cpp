@@ -159,7 +159,8 @@ qint64 MmsSendStore::WriteRows(qint64 pendingId, const QString &title, int state
 
 qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                                   const std::function<void(qint64 id)> &writeNumbers,
-                                  const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite)
+                                  const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite,
+                                  bool durable)
 {
     if (!staged_)
         throw SqlError(QStringLiteral("彩信内容未准备好"));
@@ -168,7 +169,7 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
     QList<MmsFrame> logged;
     qint64 id = -1;
     try {
-        SqlTransaction transaction(common_);
+        SqlTransaction transaction(common_, durable ? SqlTransaction::Durable : SqlTransaction::ReadThenWrite);
         id = WriteRows(pendingId, title, state, sentAt, staging_, writeNumbers, logged);
         if (alsoWrite)
             alsoWrite(id, rewrotePending_);
@@ -231,16 +232,30 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
         newRestId = WriteRows(-1, title, MmsLogState::Pending, QDateTime(), restCopies,
                               [this, &rest](qint64 restRow) { InsertPendingNumbers(restRow, rest); }, unused);
     };
-    const qint64 id = WriteMessage(pendingId, title, MmsLogState::Running, sentAt,
-                                   [this, &batch, &going](qint64 logId) { going = ClaimAndInsert(logId, batch); },
-                                   writeRest);
-    restId = newRestId;
-    return id;
+    qint64 marked = -1;
+    const auto writeNumbers = [this, &batch, &going, &marked](qint64 logId) {
+        // The marker is on the disk before the write-ahead commits: no number stands in flight
+        // without it.
+        if (!RunMarker::Set(MmsLogTable, logId))
+            throw SqlError(RunMarker::FailureText());
+        marked = logId;
+        going = ClaimAndInsert(logId, batch);
+    };
+    try {
+        const qint64 id =
+            WriteMessage(pendingId, title, MmsLogState::Running, sentAt, writeNumbers, writeRest, true);
+        restId = newRestId;
+        return id;
+    } catch (...) {
+        if (marked != -1)
+            RunMarker::Clear(MmsLogTable, marked);
+        throw;
+    }
 }
 
 QList<MediaRecipient> MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SqlTransaction transaction(common_, SqlTransaction::Durable);
     const QList<MediaRecipient> going = ClaimAndInsert(logId, batch);
     if (restId != -1) {
         for (const MediaRecipient &recipient : going)

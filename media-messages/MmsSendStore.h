@@ -50,7 +50,9 @@ public:
     // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
     // row. The batch's queue rows are marked as carried by the run; going gets the recipients
     // that go (the typed ones and those whose queue row the run could mark). Stages the frames
-    // itself when StageFrames did not run. Returns the row's ID; the caller sets its run marker.
+    // itself when StageFrames did not run. Returns the row's ID. The row's run marker is set (on
+    // the disk) before the write commits, and the commit is on the disk when this returns; a
+    // marker that cannot be written fails the write (SqlError, nothing written).
     // For a pending MMS sent again, in the same transaction the recipients after the batch (rest)
     // become a new pending MMS of their own, so that a run that never ends loses none of them and
     // none stands twice. restId gets that row; -1 when rest is empty or the pending MMS no longer
@@ -97,9 +99,11 @@ private:
 
     // One transaction: the MMS's rows with the staged copies, then alsoWrite (more rows of the
     // same transaction) with its ID and whether it rewrote the row pendingId. Returns the ID.
+    // durable: the commit is on the disk when this returns (a write-ahead).
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
                         const std::function<void(qint64 id)> &writeNumbers,
-                        const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite = {});
+                        const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite = {},
+                        bool durable = false);
     // The rows of one MMS inside the caller's transaction; its copies move into its folder
     // (RollBackCopies takes them back). logged gets the frames as written; rewrotePending_ tells
     // whether the row pendingId stood and was rewritten.

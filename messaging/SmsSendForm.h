@@ -149,7 +149,8 @@ private:
     void OpenQueue();
     bool HasRecipients();
     // Held numbers go only on the user's word: without it they leave the recipients (and are
-    // kept in heldLeftOut_ for the end message). False when the look-up failed (told).
+    // kept in heldLeftOut_ for the end message); asked once, they are held no more. False when
+    // the look-up failed (told).
     bool LeaveOutHeld(QList<SmsRecipient> &recipients);
     void ShowPreviewPane(bool open);
     void ClearQueue();

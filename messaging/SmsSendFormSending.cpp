@@ -139,15 +139,12 @@ bool TSMSSendForm::LeaveOutHeld(QList<SmsRecipient> &recipients)
         numbers << recipient.number;
     QStringList held;
     if (!DatabaseStep(SmsMessage::QueryFailed, [&] {
-            held = SendRecovery::HeldAmong(common_, common_.CurrentUserId, SmsSendLogStore::TableName, numbers);
+            held = SendRecovery::AskOnceAboutHeld(common_, common_.CurrentUserId, SmsSendLogStore::TableName, numbers,
+                                                  [this](const QStringList &asked) { return AskSendHeld(asked); });
         }))
         return false;
     if (held.isEmpty())
         return true;
-    if (AskSendHeld(held))
-        return DatabaseStep(SmsMessage::SaveFailed, [&] {
-            SendRecovery::ReleaseHeld(common_, common_.CurrentUserId, SmsSendLogStore::TableName, held);
-        });
     const QSet<QString> leftOut(held.cbegin(), held.cend());
     recipients.removeIf([&leftOut](const SmsRecipient &recipient) { return leftOut.contains(recipient.number); });
     heldLeftOut_ = held;

@@ -58,7 +58,7 @@ qint64 SmsSendLogStore::InsertRunningRow(const QString &content, const QString &
 
 SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SqlTransaction transaction(common_, SqlTransaction::Durable);
     const Ahead ahead = WriteAheadRows(logId, recipients, draftId);
     transaction.Commit();
     return ahead;

@@ -41,6 +41,7 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
     position_ = 0;
     maximum_ = 0;
     callsMade_ = 0;
+    wroteAhead_ = false;
     accepted_ = AcceptedBatches();
     for (const Group *group : {&mobile, &phs})
         if (!group->members.isEmpty())
@@ -80,6 +81,12 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
 
 void SmsSendLoop::Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome)
 {
+    if (!outcome.logError.isEmpty() && wroteAhead_) {
+        // A failed log write ended the run: it ends as a killed one, its row running and its
+        // marker kept, so that recovery names and holds every number it sent or may have sent.
+        RunMarker::Release(SmsSendLogStore::TableName, logId);
+        return;
+    }
     try {
         if (outcome.sentAnything)
             log_.Finish(logId, LogContent(job), SmsSendLogStore::NoteText(job.logNote, job.push, job.schTime),
@@ -212,6 +219,7 @@ bool SmsSendLoop::WriteAhead(const SmsSendJob &job, const Batch &batch, qint64 l
         recipients << job.recipients.at(index);
     try {
         const SmsSendLogStore::Ahead ahead = log_.WriteAhead(logId, recipients, job.draftId);
+        wroteAhead_ = true;
         after = ahead.after;
         going.clear();
         for (int i : ahead.going)

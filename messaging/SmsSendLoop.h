@@ -93,7 +93,8 @@ public:
     // deletes it when nothing went out). Before every call the stop flag is tested and the
     // batch's numbers are written ahead; after an accepted call they are logged at once. A failed
     // log statement stops the send and is reported in the outcome, never thrown; accepted
-    // numbers leave the list all the same.
+    // numbers leave the list all the same, and a run that wrote numbers ahead ends as a killed
+    // one: its row stays running for recovery, which names and holds them.
     SmsSendOutcome Run(const SmsSendJob &job, const QDateTime &startedAt = QDateTime::currentDateTime());
 
 private:
@@ -138,5 +139,6 @@ private:
     int position_ = 0;
     int maximum_ = 0;
     int callsMade_ = 0; // of the maximum_ planned
+    bool wroteAhead_ = false; // numbers of the run were written ahead: something may have gone
     AcceptedBatches accepted_;
 };

@@ -485,15 +485,12 @@ QStringList TSpSMSCreate::LeaveOutHeld(QList<SpSms::Message> &rows, QStringList 
     QStringList numbers;
     for (const SpSms::Message &row : rows)
         numbers << row.number.trimmed();
-    const QStringList held =
-        SendRecovery::HeldAmong(*Common, Common->CurrentUserId, SmsSendLogStore::TableName, numbers);
+    const QStringList held = SendRecovery::AskOnceAboutHeld(
+        *Common, Common->CurrentUserId, SmsSendLogStore::TableName, numbers, [this](const QStringList &asked) {
+            return AskSendHeld ? AskSendHeld(asked) : SendNotices::AskSendHeld(this, QStringLiteral("短信"), asked);
+        });
     if (held.isEmpty())
         return {};
-    const bool again = AskSendHeld ? AskSendHeld(held) : SendNotices::AskSendHeld(this, QStringLiteral("短信"), held);
-    if (again) {
-        SendRecovery::ReleaseHeld(*Common, Common->CurrentUserId, SmsSendLogStore::TableName, held);
-        return {};
-    }
     // Left out of this run by an empty text, given back afterwards.
     texts.clear();
     for (SpSms::Message &row : rows) {

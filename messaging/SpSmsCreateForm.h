@@ -79,7 +79,8 @@ public:
     QString GroupIdList() const;
     void SendMessages();
     // Held numbers go only on the user's word: without it their rows get an empty text for the
-    // run (texts keeps every row's text to give back). The numbers left out.
+    // run (texts keeps every row's text to give back); asked once, they are held no more. The
+    // numbers left out.
     QStringList LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts);
 
     // Handlers.

@@ -32,7 +32,7 @@ RunLog::RunLog(TCommon &common, SmsSendLogStore &log, QString userId)
 RunLog::Item RunLog::WriteAhead(const QStringList &runNumbers, int position, const QString &number,
                                 const QString &content, const QString &note, int segments)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SqlTransaction transaction(common_, SqlTransaction::Durable);
     Item item;
     item.logId = log_.InsertRunningRow(content, note, segments, QDateTime::currentDateTime());
     const bool starting = runId_ == 0;

@@ -217,6 +217,9 @@ void TestSqlDialect::sqliteStatements_data()
     QTest::newRow("no lock wait") << Sqlite.LockWait(0) << QStringLiteral("pragma busy_timeout") << "0";
     QTest::newRow("usual lock wait") << Sqlite.LockWait(std::nullopt) << QStringLiteral("pragma busy_timeout")
                                      << QString::number(SqliteBusyWaitMilliseconds);
+    // pragma synchronous: 2 is FULL, 1 NORMAL.
+    QTest::newRow("synced commits") << Sqlite.SyncedCommits(true) << QStringLiteral("pragma synchronous") << "2";
+    QTest::newRow("usual commits") << Sqlite.SyncedCommits(false) << QStringLiteral("pragma synchronous") << "1";
 }
 
 void TestSqlDialect::sqliteStatements()
@@ -281,6 +284,9 @@ void TestSqlDialect::sqlServerText_data()
                                  << QStringLiteral("alter table addrbook drop column [VIP]");
     QTest::newRow("no lock wait") << SqlServer.LockWait(0) << QStringLiteral("SET LOCK_TIMEOUT 0");
     QTest::newRow("usual lock wait") << SqlServer.LockWait(std::nullopt) << QStringLiteral("SET LOCK_TIMEOUT -1");
+    // Its commits are on the disk when they return.
+    QTest::newRow("synced commits") << SqlServer.SyncedCommits(true) << QString();
+    QTest::newRow("usual commits") << SqlServer.SyncedCommits(false) << QString();
 }
 
 void TestSqlDialect::sqlServerText()

@@ -379,8 +379,8 @@ private slots:
 
     // A full disk once the first address was handed over: its queue delete fails, and the log
     // would not take the next address either. The run stops and names the address that stays in
-    // the list; the recovery takes it out unsent and names it, and the next send mails only the
-    // others.
+    // the list as delivered; the recovery takes it out without a word (it was told, its record
+    // stands as sent, not interrupted), and the next send mails only the others, asking nothing.
     void fullDiskNeverMailsAnAddressTwice()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -400,23 +400,24 @@ private slots:
         QVERIFY(MailSendJob::LogFailureMessage(full).contains(QStringLiteral("r1@example.cn")));
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 3);
 
-        // Space again; the recovery before the next send names r1, and the run gets the list as
-        // it stood (the user does not want r1 mailed again).
+        // Space again; the recovery before the next send takes r1 out of the list, unsaid.
         db->Run(QStringLiteral("drop trigger FullDiskLog"));
         db->Run(QStringLiteral("drop trigger FullDiskQueue"));
         SendRecovery::Register(MailSendLogStore::RunKind());
         QCOMPARE(SendRecovery::RecoverEndedRuns(*db->common, QStringLiteral("bob")), 1);
-        const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db->common, QStringLiteral("bob"));
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().mayHaveGone, QStringList({QStringLiteral("r1@example.cn")}));
-        QCOMPARE(db->Column(QStringLiteral("select 标题 from EmailSendLog where ID=%1").arg(full.logId)),
-                 QStringList({QStringLiteral("报价 <%姓名%>(发送中断)")}));
+        QVERIFY(SendRecovery::UnseenNotices(*db->common, QStringLiteral("bob")).isEmpty());
+        QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog where ID=%1").arg(full.logId)),
+                 QStringList({QStringLiteral("报价 <%姓名%>|1")}));
+        QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 2);
         MailSendJob::Input again = Input(queued);
-        again.askSendHeld = [](const QStringList &) { return false; };
+        QStringList asked;
+        again.askSendHeld = [&asked](const QStringList &held) {
+            asked << held;
+            return false;
+        };
         const MailSendJob::Outcome next = MailSendJob(*db->common).Run(again, settings, {LoopbackMailbox(server)}, {}, {});
-        QCOMPARE(next.heldLeftOut, QStringList({QStringLiteral("r1@example.cn")}));
-        QVERIFY(MailSendJob::EndAddresses(next).contains(QStringLiteral("r1@example.cn")));
-        QVERIFY(next.success);
+        QVERIFY(asked.isEmpty());
+        QVERIFY(next.heldLeftOut.isEmpty());
         QCOMPARE(server.Received(), 3);
         QCOMPARE(server.Envelope(2).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r2@example.cn")}));
         QCOMPARE(server.Envelope(3).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r3@example.cn")}));

@@ -220,9 +220,10 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
     QCOMPARE(db.Count(QStringLiteral("SendRunNotice where Seen=0")), 0);
 
-    // Asked once more, the user says yes: they go, once.
-    composer.AnswerHeld(true);
+    // The answer ended the hold: the next send of the numbers left in the list asks nothing, and
+    // they go, once.
     composer.Send();
+    QCOMPARE(composer.HeldAsked().size(), 1);
     QCOMPARE(SentNumbers(next), numbers.mid(100) + writtenAhead);
 }
 

@@ -267,7 +267,8 @@ void TestMediaSendLoop::cleanupLeavesOtherRunsAlone()
 // A statement of the run fails on a full disk (a trigger stands for it). The numbers of a batch
 // that cannot be written down before its call do not go out. An accepted batch stands in the log
 // from before its call: when its sequence number or the deletion of its queue rows fails, the
-// numbers leave the typed list all the same and the run stops, telling why.
+// numbers leave the typed list all the same and the run stops, telling why, and ends as a killed
+// run: recovery names and holds every number it sent.
 void TestMediaSendLoop::acceptedBatchLeavesTheQueue_data()
 {
     QTest::addColumn<int>("kind");
@@ -310,7 +311,7 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), queued);
     QCOMPARE(db.Count(tables.numbers), logged);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where ClientSeq=3000000001")), withSequence);
-    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), 0);
+    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=3")), logged == 0 ? 0 : 1);
     const QString told = LogFailureMessage(QStringLiteral("保存失败："), outcome) + RunNoticeText(outcome);
     QVERIFY2(told.contains(QStringLiteral("disk I/O error")), qPrintable(told));
     if (logged == 0) {
@@ -319,17 +320,19 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
         return;
     }
     QCOMPARE(run.typedSent, QStringList({QStringLiteral("01088886666"), QStringLiteral("02188886666")}));
-    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 单位='%1' and 姓名=''").arg(tables.typedUnit)), 2);
     QCOMPARE(db.Count(tables.numbers + QStringLiteral(" where 姓名='姓名%1'").arg(recipients.at(2).number.right(3))), 1);
 
-    // The disk has room again. Before the next send, recovery takes the queue rows still marked
-    // out unsent and names them; the send over what the queue holds sends none of what went.
+    // The disk has room again. Before the next send, recovery completes the run's row, takes the
+    // queue rows still marked out, and names and holds every number the run sent; the send over
+    // what the queue holds sends none of what went.
     db.Common().ExecSql(QStringLiteral("drop trigger disk_full"));
     RegisterMediaSendKinds();
     SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob"));
-    QCOMPARE(TakeNoticedNumbers(db.Common(), QStringLiteral("bob")),
-             queued == 150 ? RecipientNumbers(recipients.mid(2, 98)) : QStringList());
+    QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
+    const QStringList sent = RecipientNumbers(recipients.mid(0, 100));
+    QCOMPARE(TakeNoticedNumbers(db.Common(), QStringLiteral("bob")), sent);
+    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), tables.log, RecipientNumbers(recipients)), sent);
     LoopRun next;
     MediaSendJob again = FaxJob(QueuedRecipients(db));
     again.kind = MediaKind(kind);

@@ -303,7 +303,8 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     } else {
         QCOMPARE(typedSent, QStringList{QStringLiteral("13900000001")});
         QVERIFY(outcome.logId != -1);
-        QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=1")), 1);
+        // Ended as a killed run: its row stands running until recovery.
+        QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=3")), 1);
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogContents")), 2);
         QCOMPARE(db_->Count(QStringLiteral("MMSSendLogNumbers where 单位='新号码' and 姓名=''")), 1);
         QVERIFY(told.startsWith(QueueNotEmptiedText));
@@ -315,7 +316,8 @@ void TestMmsSendStore::acceptedBatchLeavesTheQueue()
     RegisterMediaSendKinds();
     SendRecovery::RecoverEndedRuns(db_->Common(), QStringLiteral("bob"));
     QCOMPARE(TakeNoticedNumbers(db_->Common(), QStringLiteral("bob")),
-             logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(1, 99)));
+             logged == 0 ? QStringList() : RecipientNumbers(recipients.mid(0, 100)));
+    QCOMPARE(db_->Count(QStringLiteral("mmssendlog where State=1")), logged == 0 ? 0 : 1);
     QList<MediaRecipient> queued2;
     QSqlQuery rest = db_->Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
     while (rest.next())

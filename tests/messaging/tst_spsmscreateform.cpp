@@ -257,7 +257,7 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("leftInList"); // the number of the first row afterwards
-    QTest::newRow("no: left out and kept") << false << QStringList{QStringLiteral("13800000001")}
+    QTest::newRow("no: left out, held no more") << false << QStringList{QStringLiteral("13800000001")}
                                            << QStringLiteral("13800000000");
     QTest::newRow("yes: sent and released") << true
                                             << QStringList{QStringLiteral("13800000000"), QStringLiteral("13800000001")}
@@ -293,9 +293,10 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
     QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), !yes);
     QVERIFY(!messages.last().contains(QStringLiteral("发送失败或未发送")));
+    // Asked once: the answer ended the hold either way.
     QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
                                      {QStringLiteral("13800000000")}).size(),
-             yes ? 0 : 1);
+             0);
 }
 
 // Every row held and left out: nothing was sent, and the end says so rather than "完成".

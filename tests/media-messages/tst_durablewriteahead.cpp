@@ -1,0 +1,149 @@
+// Before every paid call of SMS, personalised SMS, fax, voice and MMS runs, what says the call may
+// go is on the disk: the run's marker file and its folder synced first (once per run), then the
+// write-ahead's commit synced, once per batch. The syncs are seen through a SQLite file system
+// that records them and the marker's own sync hook, in order with the gateway's calls.
+#include "MediaTestSupport.h"
+#include "SyncCountingVfs.h"
+
+#include "core/DataFolder.h"
+#include "core/DiskSync.h"
+#include "media-messages/MediaSendLoop.h"
+#include "media-messages/MmsSendRun.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SpSmsSendLoop.h"
+#include "tests/messaging/FakeSmsGateway.h"
+
+namespace {
+
+// What reached the disk, and the calls, in order: "marker", "database" or "call".
+QStringList &DiskEvents()
+{
+    static QStringList events;
+    return events;
+}
+
+class CallNotingSmsGateway : public FakeSmsGateway
+{
+public:
+    CallNotingSmsGateway()
+    {
+        duringCall = [] { DiskEvents() << QStringLiteral("call"); };
+    }
+};
+
+class CallNotingMediaGateway : public FakeMediaGateway
+{
+public:
+    CallNotingMediaGateway()
+    {
+        duringCall = [] { DiskEvents() << QStringLiteral("call"); };
+    }
+};
+
+const QList<MmsFrame> DurableTestFrame{MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}};
+
+// Runs a send of the kind over the queue, every call accepted.
+void RunDurableKind(SmsTestDatabase &db, const QString &kind)
+{
+    TCommon &common = db.Common();
+    bool stop = false;
+    if (kind == QLatin1String("sms")) {
+        CallNotingSmsGateway gateway;
+        SmsSendLogStore log(common, QStringLiteral("bob"));
+        SmsSendJob job;
+        job.recipients = QueuedRecipients(common);
+        job.composedText = QStringLiteral("您好");
+        SmsSendLoop(gateway, log, {}, stop).Run(job);
+    } else if (kind == QLatin1String("spsms")) {
+        CallNotingSmsGateway gateway;
+        QList<SpSms::Message> rows{{QStringLiteral("13900000001"), QStringLiteral("张先生您好")},
+                                   {QStringLiteral("13900000002"), QStringLiteral("李女士您好")}};
+        SpSms::SendLoop(common, gateway).Run(rows);
+    } else if (kind == QLatin1String("mms")) {
+        CallNotingMediaGateway gateway;
+        MmsSendRun run(gateway, common, QStringLiteral("bob"), {}, stop);
+        run.Run(MmsSendJob{-1, QStringLiteral("新品"), DurableTestFrame, QueueRecipients(common)},
+                DataFolder::FilePath(QStringLiteral("smil")));
+    } else {
+        CallNotingMediaGateway gateway;
+        MediaSendJob job;
+        job.kind = kind == QLatin1String("fax") ? MediaKind::Fax : MediaKind::Voice;
+        job.recipients = QueueRecipients(common);
+        job.title = QStringLiteral("报价");
+        job.content = QStringLiteral("您好");
+        job.file = MakeDocument(db.DataFolder(), QStringLiteral("a.doc"), 10);
+        MediaSendLog log(common, job.kind, QStringLiteral("bob"));
+        MediaSendLoop(gateway, log, {}, stop).Run(job);
+    }
+}
+
+} // namespace
+
+class TestDurableWriteAhead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SyncCountingVfs::Install();
+        SyncCountingVfs::Observer() = [](const QString &file) {
+            if (file.endsWith(QLatin1String(".db-wal")) || file.endsWith(QLatin1String(".db")))
+                DiskEvents() << QStringLiteral("database");
+        };
+        DiskSync::SetObserver([](const QString &path) {
+            if (path.contains(QLatin1String("/running")))
+                DiskEvents() << QStringLiteral("marker");
+        });
+    }
+    void cleanupTestCase()
+    {
+        SyncCountingVfs::Observer() = nullptr;
+        DiskSync::SetObserver({});
+    }
+
+    void syncedBeforeEveryCall_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<int>("calls");
+        // Each call its own batch: two batches of a run, or two personalised rows (a run each).
+        QTest::newRow("sms") << QStringLiteral("sms") << 250 << 2;
+        QTest::newRow("personalised sms") << QStringLiteral("spsms") << 0 << 2;
+        QTest::newRow("fax") << QStringLiteral("fax") << 150 << 2;
+        QTest::newRow("voice") << QStringLiteral("voice") << 150 << 2;
+        QTest::newRow("mms") << QStringLiteral("mms") << 150 << 2;
+    }
+    void syncedBeforeEveryCall()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, queued);
+        QFETCH(int, calls);
+        SmsTestDatabase db;
+        db.QueueNumbers(MobileNumbers(queued));
+        DiskEvents().clear();
+        RunDurableKind(db, kind);
+        const QStringList events = DiskEvents();
+        QCOMPARE(events.count(QStringLiteral("call")), calls);
+
+        const bool markerPerCall = kind == QLatin1String("spsms");
+        qsizetype from = 0;
+        for (int call = 0; call < calls; ++call) {
+            const qsizetype at = events.indexOf(QStringLiteral("call"), from);
+            const QStringList before = events.mid(from, at - from);
+            const QString where = QStringLiteral("call %1: %2").arg(call + 1).arg(before.join(QLatin1Char(' ')));
+            // One database sync per batch, after the marker when the run's marker is new.
+            QVERIFY2(before.count(QStringLiteral("database")) == 1, qPrintable(where));
+            if (call == 0 || markerPerCall) {
+                // The marker file and its folder.
+                QVERIFY2(before.count(QStringLiteral("marker")) >= 2, qPrintable(where));
+                QVERIFY2(before.lastIndexOf(QStringLiteral("marker")) < before.indexOf(QStringLiteral("database")),
+                         qPrintable(where));
+            }
+            from = at + 1;
+        }
+    }
+};
+
+QTEST_MAIN(TestDurableWriteAhead)
+#include "tst_durablewriteahead.moc"
