@@ -107,7 +107,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("queued");
         QTest::addColumn<int>("calls");
-        // Each call its own batch: two batches of a run, or two personalised rows (a run each).
+        // Each call its own batch: two batches of a run, or two personalised rows of one run.
         QTest::newRow("sms") << QStringLiteral("sms") << 250 << 2;
         QTest::newRow("personalised sms") << QStringLiteral("spsms") << 0 << 2;
         QTest::newRow("fax") << QStringLiteral("fax") << 150 << 2;
@@ -126,7 +126,6 @@ private slots:
         const QStringList events = DiskEvents();
         QCOMPARE(events.count(QStringLiteral("call")), calls);
 
-        const bool markerPerCall = kind == QLatin1String("spsms");
         qsizetype from = 0;
         for (int call = 0; call < calls; ++call) {
             const qsizetype at = events.indexOf(QStringLiteral("call"), from);
@@ -134,7 +133,7 @@ private slots:
             const QString where = QStringLiteral("call %1: %2").arg(call + 1).arg(before.join(QLatin1Char(' ')));
             // One database sync per batch, after the marker when the run's marker is new.
             QVERIFY2(before.count(QStringLiteral("database")) == 1, qPrintable(where));
-            if (call == 0 || markerPerCall) {
+            if (call == 0) {
                 // The marker file and its folder.
                 QVERIFY2(before.count(QStringLiteral("marker")) >= 2, qPrintable(where));
                 QVERIFY2(before.lastIndexOf(QStringLiteral("marker")) < before.indexOf(QStringLiteral("database")),
