@@ -27,3 +27,11 @@ bool AskToConfirm(QWidget *parent, const QString &question)
     return QMessageBox::question(parent, QStringLiteral("确认"), question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
+
+bool AskToCloseUnsent(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
