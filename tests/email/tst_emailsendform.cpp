@@ -19,6 +19,7 @@
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
 #include "tests/contacts/MessageBoxRecorder.h"
+#include "tests/core/CloseAsAUser.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -446,12 +447,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         MessageBoxRecorder boxes;
         boxes.answer = QMessageBox::StandardButton(answer);
-        if (how == QLatin1String("escape"))
-            QTest::keyClick(&form, Qt::Key_Escape);
-        else if (how == QLatin1String("close box"))
-            form.close();
-        else
-            form.Button2->click();
+        CloseAsAUser(form, *form.Button2, how);
         QCOMPARE(boxes.texts, left.isEmpty() ? QStringList() : QStringList{UnsentAddressesQuestion});
         if (!left.isEmpty())
             QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});

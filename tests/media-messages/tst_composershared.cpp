@@ -3,6 +3,7 @@
 // not installed, and a database error is told after the composer's own prefix.
 #include "MediaTestSupport.h"
 #include "tests/contacts/MessageBoxRecorder.h"
+#include "tests/core/CloseAsAUser.h"
 
 #include "core/ListWindow.h"
 #include "core/MessageBoxes.h"
@@ -192,12 +193,7 @@ void TestComposerShared::closingWithNumbersLeftAsksFirst()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     MessageBoxRecorder boxes;
     boxes.answer = QMessageBox::StandardButton(answer);
-    if (how == QLatin1String("escape"))
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-    else if (how == QLatin1String("close box"))
-        window->close();
-    else
-        composer->Button2->click();
+    CloseAsAUser(*composer, *composer->Button2, how);
     QCOMPARE(boxes.texts, withNumbers ? QStringList{UnsentNumbersQuestion} : QStringList());
     if (withNumbers)
         QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});

@@ -7,6 +7,7 @@
 #include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
 #include "tests/contacts/MessageBoxRecorder.h"
+#include "tests/core/CloseAsAUser.h"
 
 #include "core/MessageBoxes.h"
 #include "core/RunMarker.h"
@@ -557,12 +558,7 @@ void TestSmsSendForm::closingWithNumbersLeftAsksFirst()
     QCOMPARE(queued > 0, withNumbers);
     MessageBoxRecorder boxes;
     boxes.answer = QMessageBox::StandardButton(answer);
-    if (how == QLatin1String("escape"))
-        QTest::keyClick(form.get(), Qt::Key_Escape);
-    else if (how == QLatin1String("close box"))
-        form->close();
-    else
-        form->Button2->click();
+    CloseAsAUser(*form, *form->Button2, how);
     QCOMPARE(boxes.texts, withNumbers ? QStringList{UnsentNumbersQuestion} : QStringList());
     if (withNumbers)
         QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});

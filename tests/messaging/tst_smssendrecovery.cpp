@@ -8,6 +8,7 @@
 #include "KilledChild.h"
 #include "SmsTestDatabase.h"
 
+#include "core/MessageBoxes.h"
 #include "core/RunMarker.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
@@ -108,6 +109,9 @@ private:
             if (kind == QLatin1String("END"))
                 sent_ = true;
             numbers->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->text() == UnsentNumbersQuestion) {
+            // 取消 with numbers left asks first: the composer is to close.
+            box->done(QMessageBox::Yes);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             Say(QStringLiteral("BOX:") + box->text().simplified());
             sent_ = true;

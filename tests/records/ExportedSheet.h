@@ -5,6 +5,7 @@
 #include "messaging/ExcelWorkbook.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 inline QStringList ExportedLines(const QString &path)
@@ -24,4 +25,14 @@ inline QStringList ExportedLines(const QString &path)
         lines << cells.join(QLatin1Char('|'));
     }
     return lines;
+}
+
+// Runs the list window's 导出记录 into a file of the folder and reads the file back; the window
+// keeps the messages it showed.
+template <class Window>
+QStringList ExportAndRead(Window &window, const QTemporaryDir &folder)
+{
+    window.exportFile = folder.filePath(QStringLiteral("list"));
+    window.ExportClick();
+    return ExportedLines(window.exportFile + QStringLiteral(".xlsx"));
 }

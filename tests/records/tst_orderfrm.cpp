@@ -232,10 +232,8 @@ private slots:
         ScriptedOrderFrm window(*db->common);
         window.UserChoice()->setCurrentIndex(0); // 所有用户
         QTemporaryDir folder;
-        window.exportFile = folder.filePath(QStringLiteral("orders"));
-        window.ExportClick();
+        const QStringList lines = ExportAndRead(window, folder);
         QCOMPARE(window.informed, QStringList{"导出完成"});
-        const QStringList lines = ExportedLines(window.exportFile + QStringLiteral(".xlsx"));
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines[0], QStringLiteral("订单编号|订单状态|姓名|单位|商品名称|日期时间|销售价格|结算单价|其它费用|付款类型|折扣|"
                                           "发票状态|数量|总金额|付款类型|发票开头|操作人|发货日期|收货电话|收货人手机|收货人|地址|"
@@ -246,8 +244,7 @@ private slots:
         QHeaderView *header = window.Grid()->horizontalHeader();
         header->moveSection(header->visualIndex(window.Columns->ColumnOf(QStringLiteral("姓名"))), 0);
         window.Grid()->setColumnHidden(window.Columns->ColumnOf(QStringLiteral("单位")), true);
-        window.ExportClick();
-        const QStringList moved = ExportedLines(window.exportFile + QStringLiteral(".xlsx"));
+        const QStringList moved = ExportAndRead(window, folder);
         QVERIFY(moved.value(0).startsWith(QStringLiteral("姓名|订单编号|订单状态|商品名称|日期时间|")));
         QVERIFY(moved.value(1).startsWith(QStringLiteral("张三|D002||鲜橙|2026-12-16 23:59:59|")));
     }

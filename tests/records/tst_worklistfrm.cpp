@@ -184,10 +184,8 @@ private slots:
         db->common->WorkListUsers = {QStringLiteral("'admin'"), QStringLiteral("'bob'")};
         ScriptedWorkListFrm window(*db->common);
         QTemporaryDir folder;
-        window.exportFile = folder.filePath(QStringLiteral("work"));
-        window.ExportClick();
+        const QStringList lines = ExportAndRead(window, folder);
         QCOMPARE(window.informed, QStringList{"导出完成"});
-        const QStringList lines = ExportedLines(window.exportFile + QStringLiteral(".xlsx"));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QStringLiteral("工单编号|工单类型|工单状态|姓名|单位|手机|电话|地址|商品编号|商品名称|商品条码|客户需求|"
                                           "呈报价格|报价时间|商品或服务名称|客户反应|销售人员|员工工号|回访时间|客户意向|成交可能|"
