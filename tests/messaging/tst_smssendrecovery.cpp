@@ -118,7 +118,8 @@ private:
             box->done(QMessageBox::Ok);
         } else if (auto *form = qobject_cast<TSMSSendForm *>(modal)) {
             if (sent_) {
-                form->Button2Click();
+                // Outside this timer's call, which answers the question the closing asks.
+                QTimer::singleShot(0, form, [form] { form->Button2Click(); });
             } else if (!clicked_) {
                 clicked_ = true;
                 if (form->RichEdit1->toPlainText().isEmpty())
