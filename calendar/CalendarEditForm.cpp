@@ -26,10 +26,36 @@
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QKeyEvent>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
+
+// A digit typed into a full section of a time box replaces it: the box itself refuses a digit
+// added to "09", so a click and typed digits would change nothing.
+class TypedDigitsReplaceSection : public QObject
+{
+public:
+    explicit TypedDigitsReplaceSection(QTimeEdit *edit) : QObject(edit), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == edit_ && event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            const QLineEdit *line = edit_->findChild<QLineEdit *>();
+            const QDateTimeEdit::Section section = edit_->currentSection();
+            if (typed.size() == 1 && typed.front().isDigit() && line && !line->hasSelectedText()
+                && edit_->sectionText(section).size() >= 2)
+                edit_->setSelectedSection(section);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimeEdit *edit_;
+};
 
 constexpr int MostTextBytes = 510;
 constexpr int PopupHeight = 374;
@@ -148,6 +174,7 @@ QWidget *TCalendarEditForm::BuildPeriodPanel()
     TimedCheck = new QCheckBox(QStringLiteral("到该时间自动弹出提醒"), PeriodPanel);
     TimeEdit = new QTimeEdit(PeriodPanel);
     TimeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
+    TimeEdit->installEventFilter(new TypedDigitsReplaceSection(TimeEdit));
     auto *layout = new QVBoxLayout(PeriodPanel);
     layout->addWidget(PeriodChoice);
     layout->addWidget(PeriodPages);
@@ -211,7 +238,8 @@ void TCalendarEditForm::SetMemo(const MemoRecord &memo)
     StartDate->setDate(memo.start);
     EndDate->setDate(memo.end);
     TimedCheck->setChecked(memo.timed);
-    TimeEdit->setTime(memo.time);
+    // Hours and minutes only: seconds the box does not show would make it refuse typed digits.
+    TimeEdit->setTime(QTime(memo.time.hour(), memo.time.minute()));
     PeriodChoiceChange();
     ShowLunar(controls.onDay);
     LoadContacts(MemoRecords::ContactIds(memo.linkManIds));

@@ -121,14 +121,17 @@ TCalendarListForm::TCalendarListForm(ListSession &session, TCommon &common, QWid
     Grid()->setItemDelegate(new MemoRowDelegate(Grid()));
     connect(Grid(), &QTableView::doubleClicked, this, &TCalendarListForm::EditClick);
     FormCreate();
-    // Only the listed columns show, under their captions.
+    // Only the listed columns show, under their captions and in the list's order (not the table's).
     const QSqlRecord fields = Model()->record();
     for (int column = 0; column < fields.count(); ++column)
         Grid()->setColumnHidden(column, true);
+    QHeaderView *header = Grid()->horizontalHeader();
+    int place = 0;
     for (const MemoListColumn &listed : MemoListColumns) {
         const int column = fields.indexOf(QString::fromUtf8(listed.field));
         if (column < 0)
             continue;
+        header->moveSection(header->visualIndex(column), place++);
         Grid()->setColumnHidden(column, false);
         Grid()->setColumnWidth(column, listed.width);
         Model()->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(listed.caption));

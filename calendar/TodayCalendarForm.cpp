@@ -151,7 +151,6 @@ TTodayCalendarForm::TTodayCalendarForm(TCommon &common, QWidget *parent)
     // Memos saved, deleted or handed over anywhere (the memo list, 新建备忘, a pop-up) show at once.
     connect(&common_, &TCommon::MemosChanged, this, &TTodayCalendarForm::LoadReminders);
 
-    setWindowState(Qt::WindowMaximized);
     MonthCalendar->SetDate(QDate::currentDate());
     DayChanged();
     LoadBulletin();

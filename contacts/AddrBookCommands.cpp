@@ -308,7 +308,8 @@ void TAddrBookForm::MoveToGroup(int groupId, const QString &caption)
     }
     ReloadKeepingPosition();
     DBGridEh1->clearSelection();
-    UpdateSelectedCount(0, QLatin1Char('='));
+    // The moved contacts lost their ticks; those of other users, not moved, keep theirs.
+    UpdateSelectedCount(marked.othersOnly, QLatin1Char('='));
     if (marked.othersOnly > 0)
         Inform(OwnContactsOnly + QStringLiteral("勾选的其中 %1 条未转移").arg(marked.othersOnly));
 }

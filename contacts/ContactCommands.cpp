@@ -80,7 +80,7 @@ int ContactCommands::MoveMarked(const QString &filter, int groupId)
     values << marked.values << groupId;
     return common_
         .ExecSql(QStringLiteral("update addrbook set [分组编号]=?, userid=(select g.userid from addrbookgroup g "
-                                "where g.编号=?) ")
+                                "where g.编号=?), 选择=0 ")
                      + marked.text + QStringLiteral(" and exists(select 1 from addrbookgroup g where g.编号=?)"),
                  values)
         .numRowsAffected();

@@ -48,7 +48,8 @@ public:
     // Deletes the changeable ticked contacts and writes a change-log row for each, in one
     // transaction; the number deleted. Throws SqlError (nothing is then changed).
     int DeleteMarked(const QString &filter);
-    // Puts the changeable ticked contacts into the group; they take its owner. Throws SqlError.
+    // Puts the changeable ticked contacts into the group; they take its owner and lose their tick
+    // (done with). Throws SqlError.
     int MoveMarked(const QString &filter, int groupId);
     // Copies every ticked contact of the view into the group, every stored column but the key,
     // the group, the owner and the mark; the copies take the group's owner. Throws SqlError.

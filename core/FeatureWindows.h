@@ -44,6 +44,8 @@ struct FeatureWindowPlace
     const char *navigationObjectName;
     // The opener selects the navigation entry before it creates the window (the memo views).
     bool navigationFirst;
+    // A new window fills the work area (the list windows whose columns need the width).
+    bool opensMaximised = false;
 };
 
 namespace FeatureWindows {

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,6 +31,26 @@
 ListExporter XlsxListExporter()
 {
     return [](const QAbstractItemModel &model, const QString &path) { return XlsxExport::Write(model, path); };
+}
+
+QList<int> ShownGridColumns(const QTableView &grid)
+{
+    QList<int> columns;
+    const QHeaderView *header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            columns << column;
+    }
+    return columns;
+}
+
+ListExporter XlsxGridExporter(const TListWindowBase *window)
+{
+    return [window](const QAbstractItemModel &, const QString &path) {
+        const QTableView &grid = *window->Grid();
+        return XlsxExport::Write(*grid.model(), path, ShownGridColumns(grid));
+    };
 }
 
 TListWindowBase::TListWindowBase(ListSession &session, ListWindowSettings settings, QWidget *parent)

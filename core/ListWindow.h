@@ -38,6 +38,14 @@ using ListExporter = std::function<QString(const QAbstractItemModel &model, cons
 // The .xlsx export of every column of the model (core/XlsxExport.h).
 ListExporter XlsxListExporter();
 
+class TListWindowBase;
+// The columns the grid shows, in the order the user sees them.
+QList<int> ShownGridColumns(const QTableView &grid);
+// The .xlsx export of the window's grid as the user sees it: its shown columns, in its order,
+// under its captions and with its cell texts; never the keys and stored fields it hides. The
+// window may be under construction: its grid is read at the export.
+ListExporter XlsxGridExporter(const TListWindowBase *window);
+
 struct ListWindowSettings
 {
     QString baseSelect;   // "select * from orders_v"

@@ -63,3 +63,8 @@ bool AskYesNo(QWidget *parent, QMessageBox::Icon icon, const QString &caption, c
     return ShowMessageBox(parent, icon, caption, question, QMessageBox::Yes | QMessageBox::No, defaultButton)
            == QMessageBox::Yes;
 }
+
+bool AskToCloseUnsent(QWidget *parent, const QString &question)
+{
+    return AskYesNo(parent, QMessageBox::Question, ApplicationTitle(), question, QMessageBox::No);
+}

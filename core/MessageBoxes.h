@@ -32,3 +32,9 @@ bool AskToConfirm(QWidget *parent, const QString &question);
 // A Yes/No question under a caption of the caller's; true for Yes.
 bool AskYesNo(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &question,
               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Closing a composer whose send list still holds numbers (or addresses) not sent: they are gone
+// once it closes. A Yes/No question under the application title, No the default; true for Yes.
+inline const QString UnsentNumbersQuestion = QStringLiteral("发送列表中还有未发送的号码，确定要关闭吗？");
+inline const QString UnsentAddressesQuestion = QStringLiteral("发送列表中还有未发送的Email地址，确定要关闭吗？");
+bool AskToCloseUnsent(QWidget *parent, const QString &question);

@@ -23,7 +23,7 @@ constexpr int ButtonBottomOffset = 35;
 } // namespace
 
 TMyMessageForm::TMyMessageForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Panel1(new QFrame(this)),
+    : QDialog(parent), Panel1(new QFrame(this)),
       Memo1(new QPlainTextEdit(Panel1))
 {
     setWindowTitle(QStringLiteral("提示"));
@@ -53,7 +53,8 @@ void TMyMessageForm::SetButtons(const QString &buttonList)
     for (int i = 0; i < labels.size(); ++i) {
         auto *button = new QPushButton(labels[i], Panel1);
         button->setGeometry(row.lefts[i], height() - ButtonBottomOffset, row.widths[i], ButtonHeight);
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus, the first one at the start.
+        button->setAutoDefault(true);
         const int result = FirstResult + i;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         buttons_ << button;

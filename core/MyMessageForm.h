@@ -1,6 +1,7 @@
 #pragma once
-// The button message box: a borderless modal window with a read-only message and a row of
-// buttons built from a list such as "选择文件开始导入|取消".
+// The button message box: a modal window with a read-only message and a row of buttons built
+// from a list such as "选择文件开始导入|取消". It carries a title bar with its caption, as a
+// window manager shows a dialog (a borderless one shows no caption and cannot be moved by it).
 
 #include <QDialog>
 

@@ -5,6 +5,11 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+// The title bar and border a window manager adds around a window, as far as it is not yet known.
+const QMargins AssumedWindowFrame(0, 0, 16, 48);
+} // namespace
+
 QRect FitRectInside(const QRect &window, const QRect &area)
 {
     if (!area.isValid())
@@ -27,8 +32,13 @@ void KeepOnScreen(QWidget *window)
     window->winId();
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                           frame.bottom() - client.bottom());
+    QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                     frame.bottom() - client.bottom());
+    // Under an X window manager the frame is known only once the window shows: room is kept for
+    // one, or its title bar would push the window's bottom past the screen.
+    if (margins.isNull() && !window->isVisible() && !window->windowFlags().testFlag(Qt::FramelessWindowHint)
+        && QGuiApplication::platformName() == QLatin1String("xcb"))
+        margins = AssumedWindowFrame;
     const QRect area = screen->availableGeometry().marginsRemoved(margins);
     const QRect placed = FitRectInside(client, area);
     if (placed.size() != client.size())
@@ -39,9 +49,7 @@ void KeepOnScreen(QWidget *window)
 
 QSize FittedDialogSize(const QSize &wanted, const QRect &available)
 {
-    // The title bar and border the window manager adds around the dialog, before it is shown.
-    const QMargins frame(0, 0, 16, 48);
-    return FitRectInside(QRect(available.topLeft(), wanted), available.marginsRemoved(frame)).size();
+    return FitRectInside(QRect(available.topLeft(), wanted), available.marginsRemoved(AssumedWindowFrame)).size();
 }
 
 void FitToScreen(QWidget &window, const QSize &wanted)

@@ -471,6 +471,14 @@ QList<MailRecipient> TEmailSendForm::GatherRecipients(bool check) const
     return recipients;
 }
 
+void TEmailSendForm::reject()
+{
+    // The addresses still listed are gone once the window closes.
+    if (!sendProgress_ && UpdateTotalCount() > 0 && !AskToCloseUnsent(this, UnsentAddressesQuestion))
+        return;
+    QDialog::reject();
+}
+
 void TEmailSendForm::done(int result)
 {
     if (sendProgress_)

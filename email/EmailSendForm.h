@@ -68,6 +68,9 @@ public:
     static inline const QString UnreadablePicturesText =
         QStringLiteral("以下图片无法读取，请删除或重新插入后再发送：\r\n");
 
+    // Asks before the addresses still listed are dropped.
+    void reject() override;
+
 protected:
     void done(int result) override;
 

@@ -369,6 +369,9 @@ void TMediaSendForm::reject()
         Aborted = true;
         return;
     }
+    // The numbers still listed are gone once the window closes.
+    if (UpdateTotalCount() > 0 && !AskToCloseUnsent(this, UnsentNumbersQuestion))
+        return;
     FormClose();
     QDialog::reject();
 }

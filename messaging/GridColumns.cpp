@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTableView>
 
 GridColumnsModel::GridColumnsModel(QList<GridColumn> columns, QObject *parent)
@@ -142,6 +143,14 @@ QVariant GridColumnsModel::headerData(int section, Qt::Orientation orientation, 
 int FittingWidth(const QTableView &grid, const QString &sample, int atLeast)
 {
     return qMax(atLeast, grid.fontMetrics().horizontalAdvance(sample) + 16);
+}
+
+QSize SizeHintWithGrid(const QSize &laidOut, const QTableView &grid, int columnsWidth)
+{
+    const int rowHeader = !grid.verticalHeader()->isHidden() ? grid.verticalHeader()->sizeHint().width() : 0;
+    const int needed = columnsWidth + rowHeader + 2 * grid.frameWidth()
+                       + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    return {laidOut.width() + qMax(0, needed - grid.sizeHint().width()), laidOut.height()};
 }
 
 void ShowGridColumns(QTableView &grid, GridColumnsModel &model)

@@ -73,6 +73,12 @@ QVariant GridCellIcon(const GridColumn &column, const QVariant &value);
 // numbers and times are never cut.
 int FittingWidth(const QTableView &grid, const QString &sample, int atLeast);
 inline const QString PhoneNumberSample = QStringLiteral("13800000000");
+// A fixed-line number with its area code and a hyphen (13 characters).
+inline const QString LongPhoneNumberSample = QStringLiteral("0000-00000000");
+// A window's size hint (laidOut, its layout's) with its grid wide enough for columns of the given
+// total width, its frame, row header and a vertical scroll bar besides: the work area then opens
+// the window with every column in view, as far as the area allows.
+QSize SizeHintWithGrid(const QSize &laidOut, const QTableView &grid, int columnsWidth);
 inline const QString DateTimeSample = QStringLiteral("2000-00-00 00:00:00");
 
 // Puts the model into the grid, sortable by its titles (the dataset's order until a title is

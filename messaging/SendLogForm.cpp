@@ -49,10 +49,7 @@ ListWindowSettings TSendLogForm::LogSettings(QWidget *self)
         MakeSearchField(QStringLiteral("接收号码个数"), QStringLiteral("接收号码个数"), SearchFieldKind::Integer),
         MakeSearchField(QStringLiteral("说明"), QStringLiteral("说明"), SearchFieldKind::Text)};
     // The grid as the user sees it: its columns, captions and order.
-    settings.exporter = [self](const QAbstractItemModel &, const QString &path) {
-        auto *form = static_cast<TSendLogForm *>(self);
-        return XlsxExport::Write(*form->Grid()->model(), path, form->VisibleColumns(form->Grid()));
-    };
+    settings.exporter = XlsxGridExporter(static_cast<TSendLogForm *>(self));
     settings.exportTitle = QStringLiteral("短信发送记录导出");
     return settings;
 }
@@ -228,18 +225,6 @@ void TSendLogForm::RecipientSearchClick()
         Inform(ListMessage::NothingFound);
 }
 
-QList<int> TSendLogForm::VisibleColumns(const QTableView *grid) const
-{
-    QList<int> columns;
-    const QHeaderView *header = grid->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        if (!header->isSectionHidden(column))
-            columns << column;
-    }
-    return columns;
-}
-
 void TSendLogForm::ExportNumbersClick()
 {
     if (common_.SendLogReceiver.RecordCount() == 0) {
@@ -252,7 +237,7 @@ void TSendLogForm::ExportNumbersClick()
     const QString path = XlsxExport::FileName(chosen);
     if (!MayReplace(chosen, path))
         return;
-    const QString error = XlsxExport::Write(*numbers_, path, VisibleColumns(DBGridEh2));
+    const QString error = XlsxExport::Write(*numbers_, path, ShownGridColumns(*DBGridEh2));
     Inform(error.isEmpty() ? ListMessage::ExportDone : error);
 }
 

@@ -56,7 +56,6 @@ private:
     static ListWindowSettings LogSettings(QWidget *self);
     void ListReset();
     qint64 CurrentMessageId() const;
-    QList<int> VisibleColumns(const QTableView *grid) const;
     // Inform as a function, for the error guard.
     std::function<void(const QString &)> Tell();
 

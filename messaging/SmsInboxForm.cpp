@@ -220,6 +220,11 @@ void TSmsRecBoxForm::FormCreate()
     LoadRecords();
 }
 
+QSize TSmsRecBoxForm::sizeHint() const
+{
+    return SizeHintWithGrid(QWidget::sizeHint(), *DBGridEh1, DBGridEh1->horizontalHeader()->length());
+}
+
 void TSmsRecBoxForm::ShowColumns(const QList<UserEntry> &users)
 {
     QList<GridColumn> columns{{QStringLiteral("选择"), QStringLiteral("选择"), 36, TickMark},

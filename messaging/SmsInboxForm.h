@@ -79,6 +79,9 @@ public:
     QLineEdit *TimeField = nullptr;
     QPlainTextEdit *ContentField = nullptr;
 
+    // Wide enough for the grid's columns beside the message panel; the work area bounds it.
+    QSize sizeHint() const override;
+
 protected:
     // Message and question boxes (tests answer them).
     virtual void Inform(const QString &text);

@@ -404,6 +404,14 @@ void TSMSSendForm::reject()
         StopRequested = true;
         return;
     }
+    // The numbers still listed are gone once the window closes.
+    if (CountRecipients() > 0 && !AskToCloseUnsent(this, UnsentNumbersQuestion))
+        return;
+    CloseWindow();
+}
+
+void TSMSSendForm::CloseWindow()
+{
     FormClose();
     QDialog::reject();
 }

@@ -134,6 +134,8 @@ protected:
 
 private:
     void BuildControls();
+    // Closes as 取消 does, without asking about the numbers still listed.
+    void CloseWindow();
     QWidget *BuildRecipientPanel();
     QWidget *BuildContentPanel();
     void BuildToolBar(class QToolBar *bar);

@@ -296,5 +296,6 @@ void TSMSSendForm::BitBtn2Click()
         return;
     if (wasOpen)
         DatabaseStep(SmsMessage::QueryFailed, [this] { common_.ReopenDataSet(common_.SmsAwait); });
-    reject();
+    // Saved: nothing is lost by closing.
+    CloseWindow();
 }

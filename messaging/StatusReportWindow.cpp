@@ -111,10 +111,7 @@ void TStatusReport::BuildControls()
 
 QSize TStatusReport::sizeHint() const
 {
-    const QSize laidOut = QWidget::sizeHint();
-    const int grid = columnsWidth_ + DBGridEh1->verticalHeader()->sizeHint().width() + 2 * DBGridEh1->frameWidth()
-                     + DBGridEh1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGridEh1);
-    return {qMax(laidOut.width(), grid), laidOut.height()};
+    return SizeHintWithGrid(QWidget::sizeHint(), *DBGridEh1, columnsWidth_);
 }
 
 void TStatusReport::FilterByBusiness(int kind)

@@ -143,6 +143,8 @@ bool TCorpWebTree::Reported(const std::function<QString()> &change, const QStrin
 
 void TCorpWebTree::ToolButton10Click()
 {
+    // Channels added since the last load (by another user or window) are offered as parents too.
+    Load();
     TCorpWebEdit dialog(treeRows_, ChannelRow{}, this);
     if (!RunDialog(dialog))
         return;
@@ -177,6 +179,7 @@ void TCorpWebTree::ToolButton11Click()
 
 void TCorpWebTree::ToolButton12Click()
 {
+    Load();
     const ChannelRow *current = Find(ChannelItems::Chosen(*dxDBTreeView4));
     if (!current)
         return;

@@ -60,7 +60,7 @@ QList<GridColumn> OrderGridColumns()
             {QStringLiteral("UserId"), QStringLiteral("所属用户"), 80}};
 }
 
-ListWindowSettings OrderListSettings(TCommon &common)
+ListWindowSettings OrderListSettings(TCommon &common, const TListWindowBase *window)
 {
     ListWindowSettings settings;
     settings.baseSelect = QStringLiteral("select * from orders_v");
@@ -85,7 +85,8 @@ ListWindowSettings OrderListSettings(TCommon &common)
         settings.searchFields << MakeSearchField(column.caption, column.field, kind,
                                                  kind == SearchFieldKind::DateTime ? SearchDateTag::ByDay : 0);
     }
-    settings.exporter = XlsxListExporter();
+    // The sheet holds what the grid shows, never the view's keys and stored fields.
+    settings.exporter = XlsxGridExporter(window);
     settings.exportTitle = QStringLiteral("订单列表导出");
     return settings;
 }
@@ -93,7 +94,7 @@ ListWindowSettings OrderListSettings(TCommon &common)
 } // namespace
 
 TOrderFrm::TOrderFrm(TCommon &common, QWidget *parent)
-    : TListWindowBase(common.ListSessionFor(), OrderListSettings(common), parent)
+    : TListWindowBase(common.ListSessionFor(), OrderListSettings(common, this), parent)
     , common_(common)
 {
     setObjectName(QStringLiteral("OrderFrm"));

@@ -48,7 +48,7 @@ QList<GridColumn> WorkGridColumns()
     return columns;
 }
 
-ListWindowSettings WorkListSettings(TCommon &common)
+ListWindowSettings WorkListSettings(TCommon &common, const TListWindowBase *window)
 {
     ListWindowSettings settings;
     settings.baseSelect = QStringLiteral("select * from workList_v");
@@ -76,7 +76,8 @@ ListWindowSettings WorkListSettings(TCommon &common)
                                                  date ? SearchFieldKind::DateTime : SearchFieldKind::Text,
                                                  date ? SearchDateTag::ByDay : 0);
     }
-    settings.exporter = XlsxListExporter();
+    // The sheet holds what the grid shows, never the view's keys and stored fields.
+    settings.exporter = XlsxGridExporter(window);
     settings.exportTitle = QStringLiteral("订单列表导出");
     return settings;
 }
@@ -84,7 +85,7 @@ ListWindowSettings WorkListSettings(TCommon &common)
 } // namespace
 
 TWorkListFrm::TWorkListFrm(TCommon &common, QWidget *parent)
-    : TListWindowBase(common.ListSessionFor(), WorkListSettings(common), parent)
+    : TListWindowBase(common.ListSessionFor(), WorkListSettings(common, this), parent)
     , common_(common)
 {
     setObjectName(QStringLiteral("WorkListFrm"));

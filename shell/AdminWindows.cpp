@@ -11,7 +11,6 @@
 #include "shell/UserRecord.h"
 #include "shell/UserStore.h"
 
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -40,12 +39,7 @@ void RegisterAdminWindows()
         dialog.exec();
         return true;
     });
-    FeatureWindows::Register<TUserOpLogFrm>(
-        FeatureWindow::ContactChangeLog, UserOpLogFrm,
-        [] { return new TUserOpLogFrm(Common->ListSessionFor(), *Common); },
-        [](QWidget &window, bool created) {
-            // A new log window fills the frame.
-            if (auto *frame = qobject_cast<QMdiSubWindow *>(window.parentWidget()); frame && created)
-                frame->setWindowState(Qt::WindowMaximized);
-        });
+    FeatureWindows::Register<TUserOpLogFrm>(FeatureWindow::ContactChangeLog, UserOpLogFrm, [] {
+        return new TUserOpLogFrm(Common->ListSessionFor(), *Common);
+    });
 }

@@ -38,7 +38,6 @@
 #include "shell/NavigationBar.h"
 
 #include <QLabel>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -83,12 +82,7 @@ void RegisterProductWindows()
     FeatureWindows::Register<TKnowLedgeFrm>(FeatureWindow::WorkRecords, KnowLedgeFrm,
                                             [] { return CreateKnowLedgeFrm(*Common); });
     FeatureWindows::Register<TCorpSiteForm>(FeatureWindow::CorpSite, CorpSiteForm,
-                                            [] { return new TCorpSiteForm(nullptr); },
-                                            [](QWidget &window, bool created) {
-                                                auto *sub = qobject_cast<QMdiSubWindow *>(window.parentWidget());
-                                                if (created && sub)
-                                                    sub->showMaximized();
-                                            });
+                                            [] { return new TCorpSiteForm(nullptr); });
 }
 
 } // namespace

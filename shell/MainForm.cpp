@@ -425,19 +425,24 @@ QWidget *TMainForm::AddToMdiArea(QWidget *window)
     if (!window->parentWidget()) {
         QMdiSubWindow *sub = MdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->installEventFilter(this);
     }
     return window;
 }
 
-// A window shown for the first time stands inside the work area: the area places it beside the
-// windows already open, which can reach past its edges on a small screen. The area may still
-// shrink while the main window settles (bars laid out, a scroll bar shown), so the window is
-// fitted again once the events of its showing have run.
-void TMainForm::KeepInMdiArea(QWidget *window)
+// A window shown for the first time fills the work area when it opens maximised; any other stands
+// inside the work area: the area places it beside the windows already open, which can reach past
+// its edges on a small screen. The area may still shrink while the main window settles (bars laid
+// out, a scroll bar shown), so the window is fitted again once the events of its showing have run.
+void TMainForm::PlaceNewWindow(FeatureWindow feature, QWidget *window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     if (!sub)
         return;
+    if (FeatureWindows::PlaceOf(feature).opensMaximised) {
+        sub->showMaximized();
+        return;
+    }
     const auto fit = [this, sub] {
         const QRect placed = FitRectInside(sub->geometry(), MdiArea->viewport()->rect());
         if (placed != sub->geometry())
@@ -456,7 +461,7 @@ QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
     AddToMdiArea(widget);
     widget->show();
     if (created)
-        KeepInMdiArea(widget);
+        PlaceNewWindow(window, widget);
     return widget;
 }
 
@@ -490,7 +495,7 @@ QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)
     FeatureWindows::RunPrepare(window, *widget, created);
     ShowInMdiArea(widget);
     if (created)
-        KeepInMdiArea(widget);
+        PlaceNewWindow(window, widget);
     if (!place.navigationFirst)
         selectEntry();
     return widget;
@@ -602,7 +607,26 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MdiArea && event->type() == QEvent::Resize)
         PaintMdiBackground();
+    // The area itself hands the front to the window used before, even a minimised one; the
+    // choice is made again once the close or the minimising is done.
+    if ((event->type() == QEvent::Close || event->type() == QEvent::WindowStateChange)
+        && qobject_cast<QMdiSubWindow *>(watched))
+        QTimer::singleShot(0, this, &TMainForm::HandFrontBack);
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::HandFrontBack()
+{
+    const QMdiSubWindow *active = MdiArea->activeSubWindow();
+    if (active && active->isVisible() && !active->isMinimized())
+        return;
+    const QList<QMdiSubWindow *> used = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = used.crbegin(); window != used.crend(); ++window) {
+        if ((*window)->isVisible() && !(*window)->isMinimized()) {
+            MdiArea->setActiveSubWindow(*window);
+            return;
+        }
+    }
 }
 
 // The product's picture in the middle of the empty frame.

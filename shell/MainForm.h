@@ -122,9 +122,12 @@ private:
     void FormClose();
     void FormDestroy();
     QWidget *AddToMdiArea(QWidget *window);
-    void KeepInMdiArea(QWidget *window);
+    void PlaceNewWindow(FeatureWindow feature, QWidget *window);
 
     void PaintMdiBackground();
+    // After the window in front closed or was minimised (客户资料 only minimises): the front goes
+    // to the window used before it that still shows and is not minimised.
+    void HandFrontBack();
 
     QList<QLabel *> panels_;
     QImage backgroundLogo_;

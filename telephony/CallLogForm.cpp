@@ -98,17 +98,7 @@ ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin, con
         MakeSearchField(QStringLiteral("客户姓名"), QStringLiteral("Name"), SearchFieldKind::Text),
         MakeSearchField(QStringLiteral("状态"), QStringLiteral("State"), SearchFieldKind::Integer)};
     // The sheet holds what the grid shows: its columns, captions and texts.
-    settings.exporter = [self](const QAbstractItemModel &, const QString &path) {
-        auto *form = static_cast<TCallLogFrm *>(self);
-        const QHeaderView *header = form->Grid()->horizontalHeader();
-        QList<int> columns;
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int column = header->logicalIndex(visual);
-            if (!header->isSectionHidden(column))
-                columns << column;
-        }
-        return XlsxExport::Write(form->Columns(), path, columns);
-    };
+    settings.exporter = XlsxGridExporter(static_cast<TCallLogFrm *>(self));
     settings.exportTitle = QStringLiteral("通话记录列表导出");
     settings.visibleUsers = visibleUsers;
     return settings;

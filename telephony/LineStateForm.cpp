@@ -4,6 +4,7 @@
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
 #include "core/TopFrame.h"
+#include "messaging/GridColumns.h"
 #include "telephony/CtiClient.h"
 #include "telephony/LineMonitor.h"
 
@@ -57,13 +58,23 @@ TLineStateFrm::TLineStateFrm(TCommon &common, CtiClient &client, quint16 statePo
                                        [this](const QString &address) { client_.CtiUnsubscribeLineStates(address); }};
     monitor_ = new LineMonitor(lines, std::move(subscriber), this);
     ListView1->setModel(monitor_->Model());
-    const int widths[] = {80, 70, 80, 80, 130, 80};
-    for (int column = 0; column < LineMonitor::ColumnCount; ++column)
+    // Numbers and addresses are never cut.
+    const int widths[] = {80, 70, 80, 80, FittingWidth(*ListView1, LongPhoneNumberSample, 130),
+                          FittingWidth(*ListView1, QStringLiteral("000.000.000.000"), 80)};
+    for (int column = 0; column < LineMonitor::ColumnCount; ++column) {
         ListView1->setColumnWidth(column, widths[column]);
+        columnsWidth_ += widths[column];
+    }
     connect(Button1, &QPushButton::clicked, this, &TLineStateFrm::Button1Click);
     if (!monitor_->Listen(statePort))
         ShowMessage(this, QStringLiteral("无法在UDP端口%1上接收线路状态，请关闭占用该端口的程序").arg(statePort));
     monitor_->SetActive(true);
+}
+
+QSize TLineStateFrm::sizeHint() const
+{
+    const QSize hint = SizeHintWithGrid(QWidget::sizeHint(), *ListView1, columnsWidth_);
+    return {hint.width(), qMax(hint.height(), 360)};
 }
 
 TLineStateFrm::~TLineStateFrm()

@@ -29,6 +29,8 @@ public:
 protected:
     virtual void Inform(const QString &text);
     void showEvent(QShowEvent *event) override;
+    // Wide enough for every column of the lines; the work area places and bounds it.
+    QSize sizeHint() const override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -38,6 +40,7 @@ private:
     CtiClient &client_;
     LineMonitor *monitor_ = nullptr;
     bool followingActivation_ = false;
+    int columnsWidth_ = 0;
 };
 
 extern QPointer<TLineStateFrm> LineStateFrm;

@@ -2,6 +2,7 @@
 
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
+#include "messaging/GridColumns.h"
 #include "messaging/HandlerErrors.h"
 #include "telephony/CtiClient.h"
 #include "telephony/LinesTable.h"
@@ -73,6 +74,12 @@ TLinesMgrFrm::TLinesMgrFrm(TCommon &common, CtiClient &client, QWidget *parent)
                       [this] { lines_->Load(); });
     for (const char *hidden : {"ID", "ClientIP"})
         DBGridEh1->setColumnHidden(lines_->fieldIndex(QLatin1String(hidden)), true);
+    // Captions and values show whole (a number with its area code too); the last column takes
+    // the width left.
+    DBGridEh1->resizeColumnsToContents();
+    const int number = lines_->fieldIndex(QStringLiteral("PhoneNums"));
+    DBGridEh1->setColumnWidth(number, FittingWidth(*DBGridEh1, LongPhoneNumberSample, DBGridEh1->columnWidth(number)));
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TLinesMgrFrm::Button2Click()

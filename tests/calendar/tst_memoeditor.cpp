@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QLabel>
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void contactIds();
     void newMemoSaved();
     void popupKeepsThePeriod();
+    void typedTimeIsTaken_data();
+    void typedTimeIsTaken();
     void validity_data();
     void validity();
     void savedMemoIsDueOnItsDay_data();
@@ -186,6 +189,40 @@ void TestMemoEditor::newMemoSaved()
     QCOMPARE(saved.end, QDate::currentDate().addDays(5));
     QCOMPARE(saved.linkManIds, QString::number(contact));
     QCOMPARE(saved.userId, u"bob"_qs);
+}
+
+// The time box takes digits typed after a click, and keeps no seconds of the moment the editor
+// opened.
+void TestMemoEditor::typedTimeIsTaken_data()
+{
+    QTest::addColumn<QTime>("opened");
+    QTest::newRow("on the minute") << QTime(9, 30);
+    QTest::newRow("with seconds") << QTime(9, 30, 41, 250);
+    QTest::newRow("last second of the day") << QTime(23, 59, 59, 999);
+}
+
+void TestMemoEditor::typedTimeIsTaken()
+{
+    QFETCH(QTime, opened);
+    EmbeddedCommon db;
+    TCalendarEditForm editor(*db.common);
+    MemoRecord memo = MemoRecords::NewMemo(u"bob"_qs, 1, QString(), QDate::currentDate());
+    memo.time = opened;
+    editor.SetMemo(memo);
+    editor.TitleEdit->setText(u"开会"_qs);
+    editor.TextEdit->setPlainText(u"三楼会议室"_qs);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // The user clicks into the hours and types.
+    QTest::mouseClick(editor.TimeEdit, Qt::LeftButton, {}, QPoint(6, editor.TimeEdit->height() / 2));
+    QTest::keyClicks(editor.TimeEdit, u"1415"_qs);
+    QCOMPARE(editor.TimeEdit->time(), QTime(14, 15));
+    MessageBoxRecorder boxes;
+    editor.accept();
+    QCOMPARE(boxes.texts, QStringList());
+    MemoRecord saved;
+    QVERIFY(MemoRecords::Load(*db.common, editor.Memo().id, saved));
+    QCOMPARE(saved.time, QTime(14, 15));
 }
 
 void TestMemoEditor::popupKeepsThePeriod()

@@ -8,9 +8,11 @@
 #include "calendar/CalendarListForm.h"
 #include "calendar/MemoListRules.h"
 #include "calendar/MemoRecord.h"
+#include "core/ListWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -139,6 +141,17 @@ void TestMemoList::deleteAndTransferOwnMemos()
     QVERIFY(MemoListRules::DeleteSql({u"x"_qs}, u"bob"_qs, admin, values).isEmpty());
 }
 
+namespace {
+// The captions of the grid's shown columns, left to right.
+QStringList ShownCaptions(const QTableView &grid)
+{
+    QStringList captions;
+    for (const int column : ShownGridColumns(grid))
+        captions << grid.model()->headerData(column, Qt::Horizontal).toString();
+    return captions;
+}
+} // namespace
+
 void TestMemoList::window()
 {
     EmbeddedCommon db;
@@ -155,9 +168,14 @@ void TestMemoList::window()
     QCOMPARE(list.Model()->headerData(list.Model()->record().indexOf(u"周期具体值"_qs), Qt::Horizontal).toString(),
              u"指定日"_qs);
     QVERIFY(list.Grid()->isColumnHidden(list.Model()->record().indexOf(u"LinkManIds"_qs)));
+    const QStringList listed{u"提醒标题"_qs, u"提醒内容"_qs, u"起始日期"_qs, u"结束日期"_qs, u"指定日"_qs,
+                             u"到点提醒"_qs, u"提醒时间"_qs, u"所属用户"_qs};
+    QCOMPARE(ShownCaptions(*list.Grid()), listed);
     ExerciseGrid(*list.Grid(), {3, false, [&list] { list.LoadRecords(); }});
     list.SearchByNameClick();
     QCOMPARE(list.Model()->rowCount(), 1);
+    // The order holds across loads.
+    QCOMPARE(ShownCaptions(*list.Grid()), listed);
     QVERIFY(list.informed.isEmpty());
 }
 

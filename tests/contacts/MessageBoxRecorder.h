@@ -4,6 +4,7 @@
 // `answer` (Yes unless told otherwise).
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -17,6 +18,7 @@ public:
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts << box->text();
+                defaults << box->standardButton(box->defaultButton());
                 if (QAbstractButton *button = box->button(answer))
                     button->click();
                 else
@@ -27,6 +29,8 @@ public:
     }
 
     QStringList texts;
+    // The default button of each box shown (NoButton for a box without one).
+    QList<QMessageBox::StandardButton> defaults;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
 
     // Texts shown since the last call.

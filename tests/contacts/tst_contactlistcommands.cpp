@@ -32,6 +32,17 @@ void TickRow(TAddrBookForm &form, const char *name)
     QVERIFY(form.State().ToggleSelection(row));
 }
 
+// The names of the ticked rows as the grid shows them.
+QStringList TickedNames(TAddrBookForm &form)
+{
+    QStringList names;
+    for (int row = 0; row < form.ADOQuery1->RecordCount(); ++row) {
+        if (form.ADOQuery1->Value(row, QStringLiteral("选择")).toInt() == 1)
+            names << form.ADOQuery1->Value(row, QStringLiteral("姓名")).toString();
+    }
+    return names;
+}
+
 QStringList MenuTexts(QMenu &menu)
 {
     QStringList texts;
@@ -71,6 +82,7 @@ private slots:
     void deleteAsksWithTheCountAndReloads();
     void deleteOfAnotherUsersContactsIsRefused();
     void moveAndCopyNeedTicksAndAskFirst();
+    void movedContactsLoseTheirTicks();
     void rangeMarksFollowTheGridSelection();
     void duplicatesPanelShowsAndDeletes();
     void commandsWithoutTheirWindowSaySo();
@@ -165,6 +177,32 @@ void TestContactListCommands::moveAndCopyNeedTicksAndAskFirst()
     QCOMPARE(fixture.Count(QStringLiteral("姓名='李四' and 分组编号=13")), 2);
     QCOMPARE(form.ADOQuery1->RecordCount(), 3);
     QCOMPARE(form.Label5->text(), QStringLiteral("0"));
+}
+
+// After 转移到分组 the grid's ticks and the counter "已选择" agree: the moved contacts lose their
+// ticks, another user's contact (not moved) keeps its tick and is counted.
+void TestContactListCommands::movedContactsLoseTheirTicks()
+{
+    ContactListFixture fixture;
+    fixture.LogIn(QStringLiteral("bob"));
+    MessageBoxRecorder boxes;
+    TAddrBookForm form(nullptr);
+    ShowGroup(form, 1, QString());
+    TickRow(form, "张三");
+    TickRow(form, "李四");
+    QCOMPARE(form.Label5->text(), QStringLiteral("2"));
+    form.MoveToGroup(2, QStringLiteral("公共地址簿"));
+    QCOMPARE(boxes.Take().size(), 1);
+    QCOMPARE(TickedNames(form), QStringList());
+    QCOMPARE(form.Label5->text(), QStringLiteral("0"));
+    QCOMPARE(fixture.Count(QStringLiteral("姓名 in ('张三','李四') and 分组编号=2 and 选择=0")), 2);
+
+    TickRow(form, "张三");
+    TickRow(form, "赵六");
+    form.MoveToGroup(10, QStringLiteral("bob组"));
+    QCOMPARE(boxes.Take().size(), 2);
+    QCOMPARE(TickedNames(form), QStringList{"赵六"});
+    QCOMPARE(form.Label5->text(), QStringLiteral("1"));
 }
 
 void TestContactListCommands::rangeMarksFollowTheGridSelection()

@@ -83,7 +83,7 @@ void TestContactMass::moveTakesTheGroupsOwner()
     ContactCommands commands(fixture.Common());
     TickNames(fixture, QStringLiteral("'张三'"));
     QCOMPARE(commands.MoveMarked(ViewOf(fixture, QStringLiteral("10")), 2), 1);
-    QCOMPARE(fixture.Count(QStringLiteral("姓名='张三' and 分组编号=2 and userid='' and 选择=1")), 1);
+    QCOMPARE(fixture.Count(QStringLiteral("姓名='张三' and 分组编号=2 and userid='' and 选择=0")), 1);
 
     fixture.Run("update addrbook set 选择=0");
     TickNames(fixture, QStringLiteral("'赵六','钱七'"));

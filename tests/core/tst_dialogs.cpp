@@ -119,6 +119,39 @@ private slots:
         QCOMPARE(buttonCount, ButtonLabels(list).size());
     }
 
+    // The box has a title bar with its caption, and Enter presses the button with the focus: the
+    // first one when it opens.
+    void askWithButtonsTakesEnter_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("result");
+        QTest::newRow("single") << "确定(&O)" << 0 << 101;
+        QTest::newRow("first of two") << "确定|取消" << 0 << 101;
+        QTest::newRow("second of two, tabbed to") << "确定|取消" << 1 << 102;
+    }
+    void askWithButtonsTakesEnter()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, tabs);
+        bool titled = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *form = qobject_cast<TMyMessageForm *>(QApplication::activeModalWidget());
+            QWidget *focus = QApplication::focusWidget();
+            if (!form || !form->isVisible() || !focus || !form->isAncestorOf(focus))
+                return;
+            answer.stop();
+            titled = !form->windowFlags().testFlag(Qt::FramelessWindowHint);
+            for (int tab = 0; tab < tabs; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        answer.start(10);
+        QTEST(AskWithButtons(QStringLiteral("提示"), QStringLiteral("请先设置服务器地址"), list), "result");
+        QVERIFY(titled);
+    }
+
     // A long message grows the window in steps of 13 until every line shows at the font's own line
     // height (no scroll bar); the buttons stay 35 from the bottom.
     void longMessageGrowsWindow()

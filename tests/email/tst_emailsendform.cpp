@@ -1,5 +1,6 @@
 // The mail composer window on the embedded database.
 
+#include "core/MessageBoxes.h"
 #include "core/NewSpeedButton.h"
 #include "core/ProgressForm.h"
 #include "core/ProtectedValue.h"
@@ -17,6 +18,8 @@
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
+#include "tests/contacts/MessageBoxRecorder.h"
+#include "tests/core/CloseAsAUser.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -412,6 +415,43 @@ private slots:
         }
         QCOMPARE(db->Column(QStringLiteral("select SMTP_PlainLogin from EMailBoxSet")), QStringList({QStringLiteral("1")}));
         QVERIFY(server.Envelope(2).value(QStringLiteral("authenticated")).toBool());
+    }
+
+    // Escape, the close box and 取消 with addresses still listed ask first, No being the default:
+    // No keeps the window and its addresses, Yes closes it. An empty list closes at once.
+    void closingWithAddressesLeftAsksFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        for (const char *how : {"escape", "close box", "取消"}) {
+            QTest::addRow("%s, queued, 否", how) << QString::fromUtf8(how) << "queued" << int(QMessageBox::No) << false;
+            QTest::addRow("%s, queued, 是", how) << QString::fromUtf8(how) << "queued" << int(QMessageBox::Yes) << true;
+        }
+        QTest::addRow("typed, 否") << "close box" << "typed" << int(QMessageBox::No) << false;
+        QTest::addRow("empty list") << "close box" << "" << int(QMessageBox::No) << true;
+    }
+    void closingWithAddressesLeftAsksFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, left);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        if (left == QLatin1String("queued"))
+            Queue(QStringLiteral("张三"), QStringLiteral("z@example.cn"));
+        TEmailSendForm form(nullptr, *db->common);
+        if (left == QLatin1String("typed"))
+            QCOMPARE(form.LoadAddresses(QStringLiteral("a@example.cn"), true, false), 1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MessageBoxRecorder boxes;
+        boxes.answer = QMessageBox::StandardButton(answer);
+        CloseAsAUser(form, *form.Button2, how);
+        QCOMPARE(boxes.texts, left.isEmpty() ? QStringList() : QStringList{UnsentAddressesQuestion});
+        if (!left.isEmpty())
+            QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+        QCOMPARE(form.isVisible(), !closed);
     }
 };
 

@@ -2,8 +2,11 @@
 // fax and MMS, 加入联系人: the picked contacts join the recipient queue, a missing picker is told as
 // not installed, and a database error is told after the composer's own prefix.
 #include "MediaTestSupport.h"
+#include "tests/contacts/MessageBoxRecorder.h"
+#include "tests/core/CloseAsAUser.h"
 
 #include "core/ListWindow.h"
+#include "core/MessageBoxes.h"
 #include "core/TopFrame.h"
 #include "media-messages/VoiceSendForm.h"
 #include "core/WindowOpeners.h"
@@ -52,6 +55,8 @@ private slots:
     void captionTitleAndBar();
     void pickedContactsJoinTheQueue_data();
     void pickedContactsJoinTheQueue();
+    void closingWithNumbersLeftAsksFirst_data();
+    void closingWithNumbersLeftAsksFirst();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -142,6 +147,59 @@ void TestComposerShared::pickedContactsJoinTheQueue()
     };
     target.addContacts();
     QCOMPARE(target.informed().constLast(), errorPrefix + QStringLiteral("disk I/O error"));
+}
+
+// Escape, the close box and 取消 with numbers still listed ask first, No being the default: No
+// keeps the window and its numbers, Yes closes it. An empty list closes at once.
+void TestComposerShared::closingWithNumbersLeftAsksFirst_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("withNumbers");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    for (const char *kind : {"fax", "voice", "mms"}) {
+        for (const char *how : {"escape", "close box", "取消"}) {
+            QTest::addRow("%s, %s, numbers left, 否", kind, how)
+                << QString::fromUtf8(kind) << QString::fromUtf8(how) << true << int(QMessageBox::No) << false;
+            QTest::addRow("%s, %s, numbers left, 是", kind, how)
+                << QString::fromUtf8(kind) << QString::fromUtf8(how) << true << int(QMessageBox::Yes) << true;
+        }
+        QTest::addRow("%s, empty list", kind) << QString::fromUtf8(kind) << QStringLiteral("close box") << false
+                                              << int(QMessageBox::No) << true;
+    }
+}
+
+void TestComposerShared::closingWithNumbersLeftAsksFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    QFETCH(bool, withNumbers);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    if (withNumbers)
+        db_->Common().ExecSql(QStringLiteral("insert into sendqueue (姓名,手机号码,userid) values ('张三','01066668888',?)"),
+                              {db_->Common().CurrentUserId});
+    const QString settings = db_->DataFolder() + QStringLiteral("/save.dat");
+    TMediaSendForm *composer = nullptr;
+    if (kind == QStringLiteral("fax"))
+        composer = new TFaxSendForm(nullptr, db_->Common(), gateway_, settings);
+    else if (kind == QStringLiteral("voice"))
+        composer = new TVoiceSendForm(nullptr, db_->Common(), gateway_, settings);
+    else
+        composer = new TMMSSendForm(nullptr, db_->Common(), gateway_, settings);
+    const std::unique_ptr<QDialog> window(composer);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    MessageBoxRecorder boxes;
+    boxes.answer = QMessageBox::StandardButton(answer);
+    CloseAsAUser(*composer, *composer->Button2, how);
+    QCOMPARE(boxes.texts, withNumbers ? QStringList{UnsentNumbersQuestion} : QStringList());
+    if (withNumbers)
+        QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    QCOMPARE(window->isVisible(), !closed);
+    if (!closed)
+        QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 1);
 }
 
 QTEST_MAIN(TestComposerShared)

@@ -1,6 +1,7 @@
 // The registered messaging windows: TCommon's SMS opener, the pending box's reopen, the
 // received-SMS box's reply and the status-report window's resend run the real composer.
 
+#include "tests/core/CloseAsAUser.h"
 #include "../core/GridExercise.h"
 #include "GridCaptions.h"
 #include "QuietReceptionWindows.h"
@@ -134,7 +135,7 @@ void TestMessagingWindows::smsOpenerShowsTheComposer()
         QCOMPARE(form->Button6->isEnabled(), !greeting);
         // A greeting goes to every contact of the condition, the others to the marked ones.
         QCOMPARE(form->ADOQuery1.RecordCount(), greeting ? 2 : 1);
-        form->close();
+        CloseAnsweringYes(*form);
     });
     QVERIFY(!db_->Common().OpenSmsSendForm(mode, 1, QString(), QStringLiteral("节日快乐"), givenNote));
     QVERIFY(seen);
@@ -165,7 +166,7 @@ void TestMessagingWindows::draftReopensInTheComposer()
         QCOMPARE(form->ADOQuery1.RecordCount(), 1);
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
         QCOMPARE(form->Label9->text(), QStringLiteral("2条"));
-        form->close();
+        CloseAnsweringYes(*form);
     });
     QVERIFY(!PendingSms::ReopenInComposer()(saved, {QStringLiteral("13911112222"), QStringLiteral("13600001111")}));
     QVERIFY(seen);
@@ -180,7 +181,7 @@ void TestMessagingWindows::pickersAreRegistered()
     OnComposer([&](TSMSSendForm *form) {
         seen = true;
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("13600001111"));
-        form->close();
+        CloseAnsweringYes(*form);
     });
     const QVariantMap arguments{{QStringLiteral("Numbers"), QStringLiteral("13600001111")}};
     QVERIFY(!WindowOpeners::Open(nullptr, WindowOpeners::Names::SendSms, arguments));
@@ -199,7 +200,7 @@ void TestMessagingWindows::replyTakesNumbersAsTheComposerDoes()
     bool seen = false;
     OnComposer([&](TSMSSendForm *form) {
         seen = true;
-        const auto close = qScopeGuard([form] { form->close(); });
+        const auto close = qScopeGuard([form] { CloseAnsweringYes(*form); });
         QCOMPARE(form->LogNote, QStringLiteral("回复短信"));
         // The contact's number enters the queue, the other one the typed numbers.
         QCOMPARE(form->ADOQuery1.RecordCount(), 1);
@@ -225,7 +226,7 @@ void TestMessagingWindows::resentWapPushKeepsItsAddress()
     bool seen = false;
     OnComposer([&](TSMSSendForm *form) {
         seen = true;
-        const auto close = qScopeGuard([form] { form->close(); });
+        const auto close = qScopeGuard([form] { CloseAnsweringYes(*form); });
         QVERIFY(form->PushMode());
         QCOMPARE(form->Edit2->text(), QStringLiteral("http://w.example/a"));
         QCOMPARE(form->RichEdit1->toPlainText(), QStringLiteral("看新品"));
@@ -254,7 +255,7 @@ void TestMessagingWindows::queueGridInEveryOpening()
     OnComposer([&](TSMSSendForm *form) {
         seen = true;
         CheckQueueGrid(common, *form);
-        form->close();
+        CloseAnsweringYes(*form);
     });
     if (opening == QStringLiteral("plain")) {
         common.OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));

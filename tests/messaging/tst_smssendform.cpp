@@ -6,7 +6,10 @@
 #include "FakeSmsGateway.h"
 #include "ScriptedSmsSendForm.h"
 #include "SmsTestDatabase.h"
+#include "tests/contacts/MessageBoxRecorder.h"
+#include "tests/core/CloseAsAUser.h"
 
+#include "core/MessageBoxes.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
 #include "core/Utils.h"
@@ -101,9 +104,11 @@ private slots:
     void balanceFailureIsTold();
     void sendFailureShowsGatewayText();
     void openSendLogIsReloaded();
+    void closingWithNumbersLeftAsksFirst_data();
+    void closingWithNumbersLeftAsksFirst();
 
 private:
-    std::unique_ptr<ScriptedSmsSendForm> OpenForm();
+    std::unique_ptr<ScriptedSmsSendForm> OpenForm(bool withNumbers = true);
     std::unique_ptr<SmsTestDatabase> db_;
     FakeSmsGateway gateway_;
 };
@@ -123,11 +128,12 @@ void TestSmsSendForm::cleanup()
     db_.reset();
 }
 
-std::unique_ptr<ScriptedSmsSendForm> TestSmsSendForm::OpenForm()
+std::unique_ptr<ScriptedSmsSendForm> TestSmsSendForm::OpenForm(bool withNumbers)
 {
     auto form = std::make_unique<ScriptedSmsSendForm>(nullptr, db_->Common(), gateway_, TSMSSendForm::Hooks{},
                                                       db_->DataFolder() + QStringLiteral("/save.dat"));
-    form->AddNumbersToQueue(
+    if (withNumbers)
+        form->AddNumbersToQueue(
         ToCommaText({QStringLiteral("13911112222"), QStringLiteral("13822223333"), QStringLiteral("13733334444"),
                      QStringLiteral("13600001111")}),
         false, false);
@@ -270,7 +276,9 @@ void TestSmsSendForm::settingsAreRemembered()
         auto form = OpenForm();
         form->CheckBox4->setChecked(true);
         form->InsertBtn->click();
+        MessageBoxRecorder boxes;
         form->close();
+        QCOMPARE(boxes.texts, QStringList{UnsentNumbersQuestion});
         QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
     }
     const SmsWindowSettings settings = SmsWindowSettings::Read(file);
@@ -521,6 +529,42 @@ void TestSmsSendForm::cancelStopsAModalSend()
     const int left = db_->Count(QStringLiteral("sendqueue"))
                      + int(form->Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
     QCOMPARE(left, 3 + typedNumbers - logged);
+}
+
+// Escape, the title bar's close box and 取消 with numbers still listed ask first, No being the
+// default: No keeps the window and its numbers, Yes closes it. An empty list closes at once.
+void TestSmsSendForm::closingWithNumbersLeftAsksFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("withNumbers");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    for (const char *how : {"escape", "close box", "取消"}) {
+        QTest::addRow("%s, numbers left, 否", how) << QString::fromUtf8(how) << true << int(QMessageBox::No) << false;
+        QTest::addRow("%s, numbers left, 是", how) << QString::fromUtf8(how) << true << int(QMessageBox::Yes) << true;
+        QTest::addRow("%s, empty list", how) << QString::fromUtf8(how) << false << int(QMessageBox::No) << true;
+    }
+}
+
+void TestSmsSendForm::closingWithNumbersLeftAsksFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, withNumbers);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    auto form = OpenForm(withNumbers);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const int queued = db_->Count(QStringLiteral("sendqueue"));
+    QCOMPARE(queued > 0, withNumbers);
+    MessageBoxRecorder boxes;
+    boxes.answer = QMessageBox::StandardButton(answer);
+    CloseAsAUser(*form, *form->Button2, how);
+    QCOMPARE(boxes.texts, withNumbers ? QStringList{UnsentNumbersQuestion} : QStringList());
+    if (withNumbers)
+        QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    QCOMPARE(form->isVisible(), !closed);
+    if (!closed)
+        QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queued);
 }
 
 QTEST_MAIN(TestSmsSendForm)

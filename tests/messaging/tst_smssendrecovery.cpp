@@ -8,6 +8,7 @@
 #include "KilledChild.h"
 #include "SmsTestDatabase.h"
 
+#include "core/MessageBoxes.h"
 #include "core/RunMarker.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
@@ -111,13 +112,17 @@ private:
             if (kind == QLatin1String("END"))
                 sent_ = true;
             numbers->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->text() == UnsentNumbersQuestion) {
+            // 取消 with numbers left asks first: the composer is to close.
+            box->done(QMessageBox::Yes);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             Say(QStringLiteral("BOX:") + box->text().simplified());
             sent_ = true;
             box->done(QMessageBox::Ok);
         } else if (auto *form = qobject_cast<TSMSSendForm *>(modal)) {
             if (sent_) {
-                form->Button2Click();
+                // Outside this timer's call, which answers the question the closing asks.
+                QTimer::singleShot(0, form, [form] { form->Button2Click(); });
             } else if (!clicked_) {
                 clicked_ = true;
                 if (form->RichEdit1->toPlainText().isEmpty())

@@ -334,6 +334,27 @@ private slots:
         QVERIFY(tree.told.isEmpty());
     }
 
+    // The editor offers as parents the channels added since the tree last loaded (by another
+    // user of the shared database), for a new channel and for a changed one.
+    void editorOffersChannelsAddedSinceTheTreeLoaded()
+    {
+        ChannelTestDatabase db;
+        QuietCorpWebTree tree(*db.common);
+        tree.Load();
+        db.Run(QStringLiteral("insert into CorpWeb (父级编号, 频道名称, 频道网址, UserId) values (0, '后来的', 'http://l/', null)"));
+        QStringList offered;
+        tree.fill = [&offered](QDialog &dialog) {
+            offered = TreeCaptions(*static_cast<TCorpWebEdit &>(dialog).dxLookupTreeView1);
+            return false;
+        };
+        tree.ToolButton10Click();
+        QVERIFY2(offered.contains(QStringLiteral("后来的")), qPrintable(offered.join(u',')));
+        offered.clear();
+        QVERIFY(tree.SelectChannel(1));
+        tree.ToolButton12Click();
+        QVERIFY2(offered.contains(QStringLiteral("后来的")), qPrintable(offered.join(u',')));
+    }
+
     // A channel added in the tree is shared: the user who added it, like every user, may
     // correct or remove it. Another user's own channel stays his.
     void treeLetsEveryUserChangeSharedChannels()

@@ -1,3 +1,4 @@
+#include "ExportedSheet.h"
 #include "ProductTestDatabase.h"
 
 #include "core/ListQuery.h"
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QProcess>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -20,8 +22,10 @@ public:
     using TOrderFrm::TOrderFrm;
     QStringList informed;
     RecordReport previewed;
+    QString exportFile; // what the export's save dialog gives back
 
 protected:
+    QString ChooseExportFile() override { return exportFile; }
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &) override { return true; }
     void Preview(const RecordReport &report) override { previewed = report; }
@@ -218,6 +222,31 @@ private slots:
         QCOMPARE(window.Columns->ColumnOf(QStringLiteral("ID")), -1);
         QCOMPARE(window.Columns->ColumnOf(QStringLiteral("LinkManId")), -1);
         QCOMPARE(window.CountLabel()->text(), QStringLiteral("（共3条）"));
+    }
+
+    // 导出记录 writes the grid as the user sees it: its captions in its order, its texts, every
+    // order line; never the view's keys (ID, LinkManId, ProduceId) or raw field names.
+    void exportWritesTheGridAsShown()
+    {
+        db->common->IsAdmin = true;
+        ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
+        QTemporaryDir folder;
+        const QStringList lines = ExportAndRead(window, folder);
+        QCOMPARE(window.informed, QStringList{"导出完成"});
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("订单编号|订单状态|姓名|单位|商品名称|日期时间|销售价格|结算单价|其它费用|付款类型|折扣|"
+                                          "发票状态|数量|总金额|付款类型|发票开头|操作人|发货日期|收货电话|收货人手机|收货人|地址|"
+                                          "邮编|剩余积分|已转换积分|积分|累计积分转换策略|积分策略|积分方案|备注|所属用户"));
+        QCOMPARE(lines[1], QStringLiteral("D002||张三|某公司|鲜橙|2026-12-16 23:59:59|||0||||1|0.2|||||||||||||||||admin"));
+
+        // A column the user moved comes where he put it; a hidden one stays out.
+        QHeaderView *header = window.Grid()->horizontalHeader();
+        header->moveSection(header->visualIndex(window.Columns->ColumnOf(QStringLiteral("姓名"))), 0);
+        window.Grid()->setColumnHidden(window.Columns->ColumnOf(QStringLiteral("单位")), true);
+        const QStringList moved = ExportAndRead(window, folder);
+        QVERIFY(moved.value(0).startsWith(QStringLiteral("姓名|订单编号|订单状态|商品名称|日期时间|")));
+        QVERIFY(moved.value(1).startsWith(QStringLiteral("张三|D002||鲜橙|2026-12-16 23:59:59|")));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ExportedSheet.h"
 #include "ProductTestDatabase.h"
 
 #include "core/ListQuery.h"
@@ -12,6 +13,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTemporaryDir>
 
 // The work-order list with its boxes recorded and the preview kept.
 class ScriptedWorkListFrm : public TWorkListFrm
@@ -20,8 +22,10 @@ public:
     using TWorkListFrm::TWorkListFrm;
     QStringList informed;
     RecordReport previewed;
+    QString exportFile; // what the export's save dialog gives back
 
 protected:
+    QString ChooseExportFile() override { return exportFile; }
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &) override { return true; }
     void Preview(const RecordReport &report) override { previewed = report; }
@@ -170,6 +174,24 @@ private slots:
         Select(window, QStringLiteral("W2"));
         window.N5Click();
         QCOMPARE(request, (QStringList{QStringLiteral("Work"), QStringLiteral("2"), owner}));
+    }
+
+    // 导出记录 writes the grid as the user sees it: its captions in its order and its texts;
+    // never the view's keys (ID, LinkManId) or raw field names.
+    void exportWritesTheGridAsShown()
+    {
+        db->common->IsAdmin = true;
+        db->common->WorkListUsers = {QStringLiteral("'admin'"), QStringLiteral("'bob'")};
+        ScriptedWorkListFrm window(*db->common);
+        QTemporaryDir folder;
+        const QStringList lines = ExportAndRead(window, folder);
+        QCOMPARE(window.informed, QStringList{"导出完成"});
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("工单编号|工单类型|工单状态|姓名|单位|手机|电话|地址|商品编号|商品名称|商品条码|客户需求|"
+                                          "呈报价格|报价时间|商品或服务名称|客户反应|销售人员|员工工号|回访时间|客户意向|成交可能|"
+                                          "签单时间|成交焦点|服务方式|服务开始日期|客户约定日期|计划完成日期|实际完成日期|"
+                                          "客户服务分类|客户来源|事件判断|领导意见|生成日期|所属用户|流转来源"));
+        QCOMPARE(lines[1], QStringLiteral("W2|客户咨询||张三|||||||||||||||||||||||||||||2026-12-15 09:00:00|bob|"));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -128,6 +129,24 @@ private slots:
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
     }
 
+    // 收信箱 opens wide enough for its columns beside its message panel.
+    void smsInboxShowsEveryColumn()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget *window = form->OpenFeatureWindow(FeatureWindow::SmsInbox);
+        QVERIFY(window);
+        auto *grid = window->findChild<QTableView *>();
+        QVERIFY(grid);
+        const QHeaderView &header = *grid->horizontalHeader();
+        QVERIFY(header.count() >= 6);
+        QTRY_VERIFY2(header.length() <= grid->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(header.length()).arg(grid->viewport()->width())));
+        const auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(form->MdiArea->viewport()->rect().contains(sub->geometry()));
+    }
+
     // 状态报告查询 shows every column whole, 错误描述 (the fourth) included.
     void statusReportsShowEveryColumn()
     {
@@ -146,6 +165,60 @@ private slots:
         const auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         QVERIFY(sub);
         QVERIFY(form->MdiArea->viewport()->rect().contains(sub->geometry()));
+    }
+
+    // The list windows that need the width open maximised in the work area, from the main
+    // window's commands and as the start window.
+    void listWindowsOpenMaximised_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("工作管理") << int(FeatureWindow::WorkRecords) << false;
+        QTest::newRow("订单管理") << int(FeatureWindow::Orders) << false;
+        QTest::newRow("工单管理") << int(FeatureWindow::WorkOrders) << false;
+        QTest::newRow("商品管理") << int(FeatureWindow::Products) << false;
+        QTest::newRow("今日备忘") << int(FeatureWindow::TodayMemos) << false;
+        QTest::newRow("今日备忘 as the start window") << int(FeatureWindow::TodayMemos) << true;
+    }
+    void listWindowsOpenMaximised()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, first);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget *opened = first ? form->CreateFirstWindow(FeatureWindow(window))
+                                : form->OpenFeatureWindow(FeatureWindow(window));
+        QVERIFY(opened);
+        const auto *sub = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->isMaximized());
+        QTRY_COMPARE(sub->geometry(), form->MdiArea->viewport()->rect());
+    }
+
+    // 客户资料, closed (its close box; Ctrl+W closes the same way), only minimises: the front and
+    // the keyboard go to the window used before it, and a window that closes later hands the
+    // front to the one used before it, not to the minimised list.
+    void minimisedContactListHandsTheFrontOn()
+    {
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWidget *pending = form->OpenFeatureWindow(FeatureWindow::SmsPending);
+        QVERIFY(pending);
+        QWidget *contacts = form->OpenFeatureWindow(FeatureWindow::ContactList);
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), contacts);
+        contacts->parentWidget()->close();
+        QTRY_VERIFY(contacts->parentWidget()->isMinimized());
+        QTRY_COMPARE(form->MdiArea->activeSubWindow()->widget(), pending);
+        QTRY_VERIFY(pending->isAncestorOf(QApplication::focusWidget()));
+
+        QWidget *inbox = form->OpenFeatureWindow(FeatureWindow::MailInbox);
+        QVERIFY(inbox);
+        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), inbox);
+        inbox->parentWidget()->close();
+        QTRY_VERIFY(form->MdiArea->activeSubWindow());
+        QTRY_COMPARE(form->MdiArea->activeSubWindow()->widget(), pending);
+        QVERIFY(contacts->parentWidget()->isMinimized());
     }
 };
 

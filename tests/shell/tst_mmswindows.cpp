@@ -3,6 +3,7 @@
 // saved again from the pending box, the composer's own picker on the send log, and a deleted MMS
 // taking its stored frame copies with it.
 
+#include "tests/core/CloseAsAUser.h"
 #include "MainWindowFixture.h"
 
 #include "core/DataFolder.h"
@@ -36,7 +37,7 @@ public:
             if (whileShown)
                 whileShown(*this);
             if (isVisible())
-                reject();
+                CloseAnsweringYes(*this);
         });
         return ScriptedMmsSendForm::ShowModal();
     }

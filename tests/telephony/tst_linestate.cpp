@@ -8,6 +8,7 @@
 #include "telephony/LineStateDatagram.h"
 #include "telephony/LineStateForm.h"
 
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -194,6 +195,24 @@ private slots:
         QCOMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 1);
         monitorWindow->close();
         QTRY_COMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 2);
+    }
+
+    // Opened in the work area, the window shows every column whole.
+    void opensWithEveryColumnInView()
+    {
+        LineTableFixture f;
+        QMdiArea area;
+        area.resize(1100, 600);
+        auto *monitor = new InformCollector<TLineStateFrm>(f.db.Common(), f.client, 0);
+        QMdiSubWindow *window = area.addSubWindow(monitor);
+        area.show();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const QTableView &grid = *monitor->ListView1;
+        const QHeaderView &header = *grid.horizontalHeader();
+        QTRY_VERIFY(header.length() <= grid.viewport()->width());
+        QVERIFY(header.sectionSize(LineMonitor::NumberColumn)
+                > grid.fontMetrics().horizontalAdvance(QStringLiteral("0755-12345678")));
     }
 
     void listenIn_data()

@@ -9,6 +9,7 @@
 #include "telephony/RecNumSetForm.h"
 
 #include <QSqlTableModel>
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
@@ -40,6 +41,21 @@ private slots:
         QVERIFY(!(lines.flags(lines.index(0, lines.fieldIndex(QStringLiteral("iLineNo")))) & Qt::ItemIsEditable));
         QVERIFY(lines.flags(lines.index(0, lines.PhoneNumsColumn())) & Qt::ItemIsEditable);
         QVERIFY(dialog.DBGridEh1->isColumnHidden(lines.fieldIndex(QStringLiteral("ID"))));
+    }
+
+    // A number of 13 characters shows whole, and the columns fill the grid's width.
+    void lineTableShowsWholeNumbersAcrossTheGrid()
+    {
+        LineTableFixture f;
+        f.db.Run("update Lines set PhoneNums='0755-12345678' where iLineNo=1");
+        InformCollector<TLinesMgrFrm> dialog(f.db.Common(), f.client);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QTableView &grid = *dialog.DBGridEh1;
+        const int number = dialog.Lines().PhoneNumsColumn();
+        QVERIFY(grid.columnWidth(number) > grid.fontMetrics().horizontalAdvance(QStringLiteral("0755-12345678")));
+        const QHeaderView &header = *grid.horizontalHeader();
+        QTRY_COMPARE(header.length(), grid.viewport()->width());
     }
 
     void emptiedNumberStopsAtItsRow()
