@@ -241,7 +241,12 @@ void TLoginForm::BitBtn1Click()
     LoginValues values;
     values.connection = TypedSettings();
     values.lastUser = Edit1->text();
-    values.Write(ServerDatPath());
+    try {
+        values.Write(ServerDatPath());
+    } catch (const TIniWriteError &error) {
+        // The login goes on with what was typed; only the next start will not offer it.
+        Message(QStringLiteral("保存失败，原因：") + error.text);
+    }
 
     const LoginResult result = CheckLogin(values.connection, Edit1->text(), Edit2->text(), askPassword_);
     if (result.outcome != LoginOutcome::Accepted)
