@@ -1,6 +1,7 @@
 #pragma once
 // Pictures and picture-like files for the tests of what HTML may load: a plain coloured picture,
-// a huge sparse file that starts as one, and the process's peak memory around a step.
+// a huge sparse file that starts as one, and the process's peak memory and bytes read around a
+// step.
 
 #include <QBuffer>
 #include <QColor>
@@ -42,6 +43,16 @@ inline qint64 PeakMemoryKiB()
         return 0;
     static const QRegularExpression peak(QStringLiteral("VmHWM:\\s*(\\d+)"));
     return peak.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The bytes the process has read so far through read calls, from files, devices and pipes alike.
+inline qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression read(QStringLiteral("rchar:\\s*(\\d+)"));
+    return read.match(QString::fromLatin1(io.readAll())).captured(1).toLongLong();
 }
 
 inline void ResetPeakMemory()

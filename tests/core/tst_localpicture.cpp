@@ -100,7 +100,9 @@ private slots:
             return image;
         });
         const QImage &image = step.image;
-        QVERIFY2(step.milliseconds < 500, qPrintable(QString::number(step.milliseconds)));
+        // A picture that loads is read once by each of the two calls; anything else hardly at all.
+        const qint64 allowed = HarmlessReadBytes + (loads ? 2 * QFileInfo(path).size() : 0);
+        QVERIFY2(step.bytesRead < allowed, qPrintable(QString::number(step.bytesRead)));
         if (socketHandle >= 0)
             ::close(socketHandle);
         QVERIFY(step.peakGrowthKiB < 64 * 1024);

@@ -2,6 +2,7 @@
 // with Ctrl+W, and seen only once its window was closed; and the registry's recovery of a run
 // whose own kind completes it.
 #include "EmbeddedCommon.h"
+#include "ModalTestHelper.h"
 
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
@@ -21,13 +22,12 @@ QStringList ManyNumbers(int count)
     return numbers;
 }
 
-// Closes the next modal notice with the keys, noting what it showed.
-void CloseNextWithCtrlW(QString &shown, QSize &size)
+// Closes the next modal notice with the keys once it shows, noting what it showed.
+[[nodiscard]] std::unique_ptr<QTimer> CloseNextWithCtrlW(QString &shown, QSize &size)
 {
-    QTimer::singleShot(50, [&shown, &size] {
-        auto *window = qobject_cast<SendNumbersDialog *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
+    return WhenModalShows([&shown, &size](QWidget *modal) {
+        auto *window = qobject_cast<SendNumbersDialog *>(modal);
+        QVERIFY2(window, qPrintable(modal->metaObject()->className()));
         shown = window->NumbersText();
         size = window->frameGeometry().size();
         QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
@@ -74,7 +74,7 @@ void TestSendNoticeWindow::noticeFitsTheScreenAndIsSeenOnceClosed()
 
     QString shown;
     QSize size;
-    CloseNextWithCtrlW(shown, size);
+    const auto closer = CloseNextWithCtrlW(shown, size);
     SendNotices::ShowUnseen(*db.common, QStringLiteral("bob"), nullptr);
     QVERIFY(size.isValid());
     QVERIFY2(size.width() <= 1366 && size.height() <= 768, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));

@@ -70,10 +70,9 @@ private slots:
             if (box->itemText(index) == QStringLiteral("工作管理"))
                 box->setCurrentIndex(index);
         }
-        QTest::qWait(50);
+        QTRY_VERIFY(KnowLedgeFrm);
         QWidget *records = KnowLedgeFrm.data();
-        QVERIFY(records);
-        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
+        QTRY_COMPARE(form->MdiArea->activeSubWindow()->widget(), records);
         // The user clicks a record first.
         auto *grid = records->findChild<QTableView *>();
         QVERIFY(grid);
@@ -123,9 +122,7 @@ private slots:
         QVERIFY(pending);
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), pending);
         form->MdiArea->activeSubWindow()->close();
-        QTest::qWait(20);
-        QVERIFY(form->MdiArea->activeSubWindow());
-        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
+        QTRY_VERIFY(form->MdiArea->activeSubWindow() && form->MdiArea->activeSubWindow()->widget() == records);
     }
 
     // 状态报告查询 shows every column whole, 错误描述 (the fourth) included.
