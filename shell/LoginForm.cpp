@@ -1,6 +1,7 @@
 #include "shell/LoginForm.h"
 
 #include "core/DataFolder.h"
+#include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "shell/LoginCheck.h"
 

@@ -14,6 +14,13 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+// The whole file, or "(unreadable)": a file that went missing never equals the old bytes.
+inline QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 class FullFolder
 {
 public:

@@ -7,16 +7,6 @@
 
 #include <QtTest>
 
-namespace {
-
-QByteArray ReadAllOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-} // namespace
-
 class TestAtomicFileWrite : public QObject
 {
     Q_OBJECT
@@ -57,7 +47,7 @@ void TestAtomicFileWrite::fullDiskKeepsTheOldFile()
 
     QVERIFY2(failure.contains(QStringLiteral("磁盘空间不足")), qPrintable(failure));
     QVERIFY(failure.contains(path));
-    QCOMPARE(ReadAllOf(path), old);
+    QCOMPARE(FileBytes(path), old);
     QCOMPARE(folder.Names(), QStringList{QStringLiteral("save.dat")});
 }
 
@@ -72,7 +62,7 @@ void TestAtomicFileWrite::fullDiskLeavesNoNewFile()
     QVERIFY(folder.Names().isEmpty());
     folder.Free();
     QCOMPARE(WriteFileAtomically(path, "a,b\r\n"), QString());
-    QCOMPARE(ReadAllOf(path), QByteArray("a,b\r\n"));
+    QCOMPARE(FileBytes(path), QByteArray("a,b\r\n"));
 }
 
 void TestAtomicFileWrite::writesTheBytesWithTheAccessAsked_data()
@@ -100,7 +90,7 @@ void TestAtomicFileWrite::writesTheBytesWithTheAccessAsked()
     }
     const QByteArray bytes = "[DataServer]\r\nHost=sqlite:PELMARK.db\r\n";
     QCOMPARE(WriteFileAtomically(path, bytes, access), QString());
-    QCOMPARE(ReadAllOf(path), bytes);
+    QCOMPARE(FileBytes(path), bytes);
     const int mask = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                          | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                          | QFileDevice::WriteOther | QFileDevice::ExeOther);

@@ -18,15 +18,10 @@
 #include "shell/OptionsForm.h"
 #include "shell/OptionsService.h"
 
+#include <QPushButton>
 #include <QStandardItemModel>
 
 namespace {
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 QString ReceivedItem(const QString &sender, const QString &content)
 {
