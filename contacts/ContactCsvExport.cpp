@@ -1,5 +1,6 @@
 #include "contacts/ContactCsvExport.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/Gbk.h"
@@ -8,7 +9,6 @@
 #include "db/PinyinInitials.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 
 namespace {
 
@@ -117,16 +117,16 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
         QSqlQuery count = common.ExecSql(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") counted"));
         const int total = count.next() ? count.value(0).toInt() : 0;
         // The file is written as the rows come, a block at a time; it replaces the old one only when whole.
-        QSaveFile file(ContactCsvPath(path));
-        if (!file.open(QIODevice::WriteOnly)) {
-            outcome.error = file.errorString();
+        AtomicFileWriter file(ContactCsvPath(path));
+        if (!file.Failure().isEmpty()) {
+            outcome.error = file.Failure();
             return outcome;
         }
         QString text;
         text.reserve(ExportBlock + 4096);
         text += ToCommaText(names) + QStringLiteral("\r\n");
         const auto written = [&file, &text] {
-            const bool ok = file.write(Gbk::EncodeWhole(text)) >= 0;
+            const bool ok = file.Write(Gbk::EncodeWhole(text));
             text.truncate(0); // keeps the buffer for the next block
             return ok;
         };
@@ -150,8 +150,9 @@ ContactExportOutcome ExportContactsCsv(TCommon &common, const QString &path, con
             if (text.size() >= ExportBlock)
                 ok = written();
         }
-        if (!ok || !written() || !file.commit())
-            outcome.error = file.errorString();
+        if (ok)
+            written();
+        outcome.error = file.Commit();
     } catch (const SqlError &error) {
         outcome.error = error.Text();
     }

@@ -203,8 +203,8 @@ void TExportFieldSetFrm::Button4Click()
     }
     try {
         templates_.Save(name, ticked);
-    } catch (const TIniWriteError &) {
-        ShowMessage(this, QStringLiteral("保存失败，原因：无法写入设置文件"));
+    } catch (const TIniWriteError &error) {
+        ShowMessage(this, QStringLiteral("保存失败，原因：") + error.text);
         return;
     }
     if (ComboBox1->findText(name) < 0)
@@ -219,8 +219,8 @@ void TExportFieldSetFrm::Button3Click()
     }
     try {
         templates_.Remove(ComboBox1->currentText());
-    } catch (const TIniWriteError &) {
-        ShowMessage(this, QStringLiteral("保存失败，原因：无法写入设置文件"));
+    } catch (const TIniWriteError &error) {
+        ShowMessage(this, QStringLiteral("保存失败，原因：") + error.text);
         return;
     }
     ComboBox1->removeItem(ComboBox1->currentIndex());

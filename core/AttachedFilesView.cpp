@@ -1,5 +1,6 @@
 #include "core/AttachedFilesView.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 
@@ -183,12 +184,11 @@ QString TAttachedFilesView::OpenCurrent()
         return QString();
     }
     const QString path = common_.MakeTempFileName(item->text());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        Inform(QStringLiteral("文件写入失败：") + path);
+    const QString failure = WriteFileAtomically(path, data);
+    if (!failure.isEmpty()) {
+        Inform(QStringLiteral("文件写入失败：") + failure);
         return QString();
     }
-    file.close();
     OpenFile(path);
     return path;
 }

@@ -1,10 +1,10 @@
 #include "core/IniFile.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Gbk.h"
 
 #include <QFile>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -34,16 +34,12 @@ QList<QByteArray> ReadLines(const QString &fileName)
 
 void WriteLines(const QString &fileName, const QList<QByteArray> &lines)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TIniWriteError(fileName);
-    for (const QByteArray &line : lines) {
-        file.write(line);
-        file.write("\r\n");
-    }
-    if (!file.commit())
-        throw TIniWriteError(fileName);
-    QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    const QString failure = WriteFileAtomically(fileName, bytes, FileAccess::OwnerOnly);
+    if (!failure.isEmpty())
+        throw TIniWriteError(fileName, failure);
 }
 
 bool SameName(const QByteArray &a, const QByteArray &b)
@@ -102,8 +98,10 @@ Location Find(const QList<QByteArray> &lines, const QByteArray &section, const Q
 
 } // namespace
 
-TIniWriteError::TIniWriteError(const QString &name)
-    : std::runtime_error(("cannot write settings file " + name).toStdString()), fileName(name)
+TIniWriteError::TIniWriteError(const QString &name, const QString &failure)
+    : std::runtime_error(failure.isEmpty() ? ("无法写入文件 " + name).toStdString() : failure.toStdString())
+    , fileName(name)
+    , text(QString::fromStdString(what()))
 {
 }
 

@@ -38,6 +38,8 @@ private:
 class TIniWriteError : public std::runtime_error
 {
 public:
-    explicit TIniWriteError(const QString &fileName);
+    // failure: what went wrong in the program's words; empty: the file could not be written.
+    explicit TIniWriteError(const QString &fileName, const QString &failure = QString());
     QString fileName;
+    QString text; // in the program's words, shown after "保存失败，原因："
 };

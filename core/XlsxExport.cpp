@@ -1,10 +1,13 @@
 #include "core/XlsxExport.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/CommonFormats.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -50,7 +53,12 @@ QString XlsxExport::Write(const QAbstractItemModel &model, const QString &path, 
         for (int column = 0; column < model.columnCount(); ++column)
             order << column;
 
-    const QByteArray fileName = QFile::encodeName(path);
+    // The library writes by name: the workbook is made aside and replaces a file at path only whole.
+    QTemporaryFile staged(QDir::tempPath() + QStringLiteral("/pelmark-export-XXXXXX.xlsx"));
+    if (!staged.open())
+        return QStringLiteral("无法创建文件：") + staged.fileName();
+    staged.close();
+    const QByteArray fileName = QFile::encodeName(staged.fileName());
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return QStringLiteral("无法创建文件：") + path;
@@ -78,5 +86,8 @@ QString XlsxExport::Write(const QAbstractItemModel &model, const QString &path, 
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
         return QStringLiteral("导出失败：") + QString::fromUtf8(lxw_strerror(error));
-    return QString();
+    if (!staged.open())
+        return QStringLiteral("导出失败：") + staged.errorString();
+    const QString failure = WriteFileAtomically(path, staged.readAll());
+    return failure.isEmpty() ? QString() : QStringLiteral("导出失败：") + failure;
 }

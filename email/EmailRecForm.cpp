@@ -1,5 +1,6 @@
 #include "email/EmailRecForm.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/DocumentPictures.h"
 #include "core/MessageBoxes.h"
@@ -14,7 +15,6 @@
 #include "email/ReceivedMail.h"
 #include "email/SplitPositions.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -364,8 +364,7 @@ bool TEmailRecForm::ExtractAttachment(int index, const QString &path)
         MailAttachmentBlob::Read(model_->Field(row, QStringLiteral("附件")).toByteArray());
     if (index < 0 || index >= entries.size())
         return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(entries[index].content) >= 0;
+    return WriteFileAtomically(path, entries[index].content).isEmpty();
 }
 
 void TEmailRecForm::SaveAttachment(int index, const QString &path)

@@ -1,5 +1,6 @@
 #include "media-messages/MmsPackage.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/DataFolder.h"
 #include "core/Gbk.h"
 #include "core/Utils.h"
@@ -136,15 +137,12 @@ MmsPackageResult BuildMmsPackage(const QList<MmsFrame> &frames, const QString &f
             part.bytes = source.readAll();
         }
         const QString target = QDir(folder).filePath(part.name);
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(part.bytes) != part.bytes.size())
-            return {{}, MmsFileError(QStringLiteral("无法写入文件 "), target, out.errorString())};
+        if (const QString failure = WriteFileAtomically(target, part.bytes); !failure.isEmpty())
+            return {{}, failure};
         package += MmsPackageRecord(part.name, part.bytes);
     }
     const QString packagePath = QDir(folder).filePath(MmsPackageFile::PackageName);
-    QFile out(packagePath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(package) != package.size()
-        || !out.flush())
-        return {{}, MmsFileError(QStringLiteral("无法写入文件 "), packagePath, out.errorString())};
+    if (const QString failure = WriteFileAtomically(packagePath, package); !failure.isEmpty())
+        return {{}, failure};
     return {packagePath, {}};
 }

@@ -1,8 +1,9 @@
 #include "media-messages/VoiceLibrary.h"
 
+#include "core/AtomicFileWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -140,13 +141,16 @@ QByteArray VoiceLibrary::VoiceData(qint64 voiceId)
 
 QString VoiceLibrary::ExtractWave(qint64 voiceId, const QString &path)
 {
+    error_.clear(); // what Error() says afterwards is this call's failure
     const QByteArray wave = VoiceData(voiceId);
     if (wave.isEmpty())
         return QString();
     // A player still reading the old file never sees half of the new one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wave) != wave.size() || !file.commit())
+    const QString failure = WriteFileAtomically(path, wave);
+    if (!failure.isEmpty()) {
+        error_ = failure;
         return QString();
+    }
     return QFileInfo(path).absoluteFilePath();
 }
 

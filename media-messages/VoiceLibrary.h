@@ -48,7 +48,7 @@ public:
     bool DeleteVoice(qint64 voiceId);
     QByteArray VoiceData(qint64 voiceId);
     // The voice's bytes written whole to path (replacing it); empty when the voice has no data or
-    // the file cannot be written.
+    // the file cannot be written (then Error() says why and the old file stays).
     QString ExtractWave(qint64 voiceId, const QString &path);
     // The files as voices of the category, in order; what is skipped is named in the result.
     VoiceImportResult Import(qint64 categoryId, const QStringList &paths);

@@ -47,7 +47,7 @@ bool WriteWavHeader(const QString &path, const WavFormat &format)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QByteArray header = WavHeaderBytes(format);
-    return file.write(header) == header.size();
+    return file.write(header) == header.size() && file.flush();
 }
 
 bool CompleteWavHeader(const QString &path)
@@ -66,7 +66,7 @@ bool CompleteWavHeader(const QString &path)
     if (!file.seek(4) || file.write(buffer, 4) != 4)
         return false;
     qToLittleEndian(quint32(data), buffer);
-    return file.seek(40) && file.write(buffer, 4) == 4;
+    return file.seek(40) && file.write(buffer, 4) == 4 && file.flush();
 }
 
 qint64 WavDurationMs(const QString &path)

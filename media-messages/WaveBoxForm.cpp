@@ -210,7 +210,7 @@ void TWaveBoxForm::PlayVoiceClick()
     if (voice == 0)
         return;
     const QString path = library_.ExtractWave(voice, QDir(workFolder_).filePath(QStringLiteral("tmp001.wav")));
-    if (!path.isEmpty())
+    if (LibraryStep(!path.isEmpty() || library_.Error().isEmpty()) && !path.isEmpty())
         common_.PlayVoiceFile(path, Voices->currentItem()->text());
 }
 
@@ -255,6 +255,8 @@ void TWaveBoxForm::OkClick()
         PickedTitle = voice == 0 ? QString() : Voices->currentItem()->text();
         PickedFile = voice == 0 ? QString()
                                 : library_.ExtractWave(voice, QDir(workFolder_).filePath(QStringLiteral("tmp101.wav")));
+        if (voice != 0 && !LibraryStep(!PickedFile.isEmpty() || library_.Error().isEmpty()))
+            return;
     }
     accept();
 }

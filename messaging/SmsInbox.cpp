@@ -1,5 +1,6 @@
 #include "messaging/SmsInbox.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/Gbk.h"
@@ -7,7 +8,6 @@
 #include "core/SqlLiteral.h"
 #include "core/Utils.h"
 
-#include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -183,10 +183,10 @@ CsvOutcome ExportTickedCsv(TCommon &common, const QString &whereClause, const Cs
         }
         text << lines.at(position - 1).join(QLatin1Char(','));
     }
-    QFile file(CsvFileName(options.fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(Gbk::EncodeWhole(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0)
-        throw std::runtime_error(file.errorString().toStdString());
+    const QString failure = WriteFileAtomically(CsvFileName(options.fileName),
+                                                Gbk::EncodeWhole(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
     return outcome;
 }
 

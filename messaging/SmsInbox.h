@@ -54,7 +54,8 @@ struct CsvExport
 };
 enum class CsvOutcome { Done, Interrupted };
 // Writes the ticked rows of the filter: the header line, then one line per row, in GBK.
-// Throws SqlError or std::runtime_error (nothing is saved then).
+// Throws SqlError or std::runtime_error in the program's words (nothing is saved then, and a file
+// of that name stays as it was).
 CsvOutcome ExportTickedCsv(TCommon &common, const QString &whereClause, const CsvExport &options);
 
 } // namespace SmsInbox

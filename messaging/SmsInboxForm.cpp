@@ -484,8 +484,7 @@ void TSmsRecBoxForm::ExportCsv(const QString &fileName)
         message = outcome == SmsInbox::CsvOutcome::Interrupted ? QStringLiteral("导出被中断")
                                                                : QStringLiteral("短信记录导出完成");
     } catch (const std::exception &error) {
-        message = QStringLiteral("数据导出出错");
-        qWarning() << "CSV export:" << error.what();
+        message = QStringLiteral("数据导出出错\r\n原因：") + QString::fromUtf8(error.what());
     }
     progress.close();
     Inform(message);

@@ -1,5 +1,6 @@
 #include "messaging/SmsReception.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/CommonSqlError.h"
@@ -10,7 +11,6 @@
 #include "messaging/ReceptionHooks.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -21,12 +21,7 @@ bool KeepQueuedSms(const QStringList &items)
     const QString path = SmsReceptionQueuePath();
     if (items.isEmpty())
         return QFile::remove(path) || !QFile::exists(path);
-    QSaveFile queue(path);
-    if (!queue.open(QIODevice::WriteOnly))
-        return false;
-    queue.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = items.join(QString()).toUtf8();
-    return queue.write(bytes) == bytes.size() && queue.commit();
+    return WriteFileAtomically(path, items.join(QString()).toUtf8(), FileAccess::OwnerOnly).isEmpty();
 }
 
 struct Contact

@@ -1,5 +1,6 @@
 #include "records/KnowLedgeFrm.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
 #include "core/DataFolder.h"
@@ -45,13 +46,10 @@ const QString KlTemplateName = QStringLiteral("kl-template.html");
 const QString KlFileOpenFailed = QStringLiteral("文件打开失败");
 const QString KlFileCreateFailed = QStringLiteral("文件创建失败");
 
-// The file holds the bytes once this returns true: it is closed before anyone is told.
+// The file holds the bytes once this returns true: it is in place before anyone is told.
 bool WriteKlFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return false;
-    return file.flush();
+    return WriteFileAtomically(path, bytes).isEmpty();
 }
 
 // A stored date or time as the grid shows it; the embedded database returns text.

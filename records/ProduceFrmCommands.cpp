@@ -3,6 +3,7 @@
 // The product window's commands on the list: the tool bar and the list's menu, moving products to
 // another group, selecting all, and the CSV export, template and import.
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/Gbk.h"
 #include "core/MessageBoxes.h"
@@ -98,22 +99,17 @@ QString TProduceFrm::ExportCsv(const QString &path)
             cells << Columns->index(row, logical).data().toString();
         rows << cells;
     }
-    QFile file(path);
-    const QByteArray bytes = ProductExportBytes(titles, rows);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return QStringLiteral("文件创建失败");
-    return QString();
+    const QString failure = WriteFileAtomically(path, ProductExportBytes(titles, rows));
+    return failure.isEmpty() ? QString() : QStringLiteral("文件创建失败\r\n原因：") + failure;
 }
 
 void TProduceFrm::WriteTemplate(const QString &path)
 {
-    QFile file(path);
-    const QByteArray bytes = Gbk::EncodeWhole(ProductTemplateLine(customCaptions_));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        Inform(QStringLiteral("文件创建失败"));
+    const QString failure = WriteFileAtomically(path, Gbk::EncodeWhole(ProductTemplateLine(customCaptions_)));
+    if (!failure.isEmpty()) {
+        Inform(QStringLiteral("文件创建失败\r\n原因：") + failure);
         return;
     }
-    file.close();
     Inform(QStringLiteral("模板文件生成成功"));
 }
 

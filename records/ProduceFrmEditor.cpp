@@ -3,6 +3,7 @@
 // The product window's details: the six tabs of the current product, adding, editing, saving and
 // cancelling a product, its picture, its sales and its files.
 
+#include "core/AtomicFileWrite.h"
 #include "core/AttachedFilesView.h"
 #include "core/Common.h"
 #include "core/CommonFormats.h"
@@ -479,9 +480,9 @@ void TProduceFrm::ExportPictureClick()
                                         jpeg ? QStringLiteral("tmp.jpg") : QStringLiteral("tmp.bmp"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture_) != picture_.size())
-        Inform(QStringLiteral("文件创建失败"));
+    const QString failure = WriteFileAtomically(path, picture_);
+    if (!failure.isEmpty())
+        Inform(QStringLiteral("文件创建失败\r\n原因：") + failure);
 }
 
 void TProduceFrm::ClearPictureClick()

@@ -2,13 +2,13 @@
 
 #include "records/SafeMarkup.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/AttachedFiles.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/TempFileName.h"
 #include "records/WorkRecordStore.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 namespace WorkRecordMail {
@@ -40,10 +40,10 @@ QStringList WriteStoredFiles(TCommon &common, const QString &recordId, QString *
     for (const AttachedFile &file : stored) {
         const QString path = FreeFileName(folder, file.fileName);
         const QByteArray data = files.Data(file.id);
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+        const QString failure = WriteFileAtomically(path, data);
+        if (!failure.isEmpty()) {
             if (error)
-                *error = QStringLiteral("文件创建失败：") + path;
+                *error = QStringLiteral("文件创建失败：") + failure;
             continue;
         }
         paths << path;

@@ -1,11 +1,11 @@
 #include "shell/ImportTemplate.h"
 
+#include "core/AtomicFileWrite.h"
 #include "core/Common.h"
 #include "core/Gbk.h"
 #include "core/SqlDialect.h"
 #include "db/PinyinInitials.h"
 
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -67,13 +67,9 @@ QString HeaderLine(const QStringList &names)
     return fields.join(QLatin1Char(','));
 }
 
-bool Write(const QString &path, const QStringList &names)
+QString Write(const QString &path, const QStringList &names)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(Gbk::EncodeWhole(HeaderLine(names)));
-    return file.commit();
+    return WriteFileAtomically(path, Gbk::EncodeWhole(HeaderLine(names)));
 }
 
 } // namespace ImportTemplate

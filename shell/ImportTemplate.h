@@ -20,7 +20,8 @@ QStringList TemplateColumns(const QStringList &columns);
 // The names joined by ",", each quoted where a blank, a control character, a comma or a
 // double quote would break it; no line end.
 QString HeaderLine(const QStringList &names);
-// Writes the line in GBK, replacing the file; false when it cannot be written.
-bool Write(const QString &path, const QStringList &names);
+// Writes the line in GBK, replacing the file whole or not at all. The failure in the program's
+// words, empty when written.
+QString Write(const QString &path, const QStringList &names);
 
 } // namespace ImportTemplate

@@ -1,6 +1,7 @@
 #include "shell/LoginForm.h"
 
 #include "core/DataFolder.h"
+#include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "shell/LoginCheck.h"
 
@@ -241,7 +242,12 @@ void TLoginForm::BitBtn1Click()
     LoginValues values;
     values.connection = TypedSettings();
     values.lastUser = Edit1->text();
-    values.Write(ServerDatPath());
+    try {
+        values.Write(ServerDatPath());
+    } catch (const TIniWriteError &error) {
+        // The login goes on with what was typed; only the next start will not offer it.
+        Message(QStringLiteral("保存失败，原因：") + error.text);
+    }
 
     const LoginResult result = CheckLogin(values.connection, Edit1->text(), Edit2->text(), askPassword_);
     if (result.outcome != LoginOutcome::Accepted)

@@ -806,8 +806,9 @@ void TMainForm::N67Click()
     if (chosen.isEmpty())
         return;
     const QStringList columns = ImportTemplate::TemplateColumns(ImportTemplate::ContactColumns(*Common));
-    if (!ImportTemplate::Write(ImportTemplate::WithCsvExtension(chosen), columns)) {
-        ShowMessage(this, QStringLiteral("文件创建失败"));
+    const QString failure = ImportTemplate::Write(ImportTemplate::WithCsvExtension(chosen), columns);
+    if (!failure.isEmpty()) {
+        ShowMessage(this, QStringLiteral("文件创建失败\r\n原因：") + failure);
         return;
     }
     ShowMessage(this, QStringLiteral("模板文件生成成功"));

@@ -435,9 +435,9 @@ void TOptionsForm::Button4Click()
             TIniFileRM saveDat(SaveDatPath());
             saveDat.WriteString(QStringLiteral("SMS"), QStringLiteral("DivertNum"), number);
             saveDat.WriteBool(QStringLiteral("SMS"), QStringLiteral("DivertOpen"), starting);
-        } catch (const TIniWriteError &) {
+        } catch (const TIniWriteError &error) {
             // The service already forwards (or stopped): say that only the file lags behind.
-            ShowMessage(this, QStringLiteral("保存失败，原因：无法写入文件 ") + SaveDatPath());
+            ShowMessage(this, QStringLiteral("保存失败，原因：") + error.text);
             return;
         }
         ShowMessage(this, starting ? QStringLiteral("设置完成，短信呼叫转移已经启用")
@@ -487,8 +487,8 @@ void TOptionsForm::Button1Click()
     try {
         TIniFileRM saveDat(SaveDatPath());
         model.Write(saveDat);
-    } catch (const TIniWriteError &) {
-        ShowMessage(this, QStringLiteral("保存失败，原因：无法写入文件 ") + SaveDatPath());
+    } catch (const TIniWriteError &error) {
+        ShowMessage(this, QStringLiteral("保存失败，原因：") + error.text);
         return;
     }
     service_.Apply(model);

@@ -51,7 +51,9 @@ TCommon::Hooks CommonHooks()
 }
 
 // Closes what an unattended run would wait for: message boxes and dialogs, then the main window.
-void CloseUnattended(QTimer &timer)
+// It goes on until the program ends: on a slow machine the main window may be closed while the
+// start-up still runs, and a notice the start-up shows after that must close as well.
+void CloseUnattended()
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -69,7 +71,6 @@ void CloseUnattended(QTimer &timer)
         for (const QMdiSubWindow *sub : MainForm->MdiArea->subWindowList())
             windows << sub->windowTitle();
         qInfo("Pelmark: main window shown with [%s], closing it", qUtf8Printable(windows.join(QLatin1Char(','))));
-        timer.stop();
         MainForm->close();
     }
 }
@@ -164,7 +165,7 @@ int RunPelmark(const StartupOptions &options)
 {
     QTimer unattended;
     if (options.closeAfterMilliseconds > 0) {
-        QObject::connect(&unattended, &QTimer::timeout, [&unattended] { CloseUnattended(unattended); });
+        QObject::connect(&unattended, &QTimer::timeout, &CloseUnattended);
         unattended.start(options.closeAfterMilliseconds);
     }
     SingleInstance instance;

@@ -26,3 +26,14 @@
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }                                                                                                                  \
     [[maybe_unused]] static const bool Registered##TestObject = TestRegistry::Add(__FILE__, RunRegisteredTest##TestObject);
+
+// The QTRY_ macros' own wait (5 s, counted in steps of event processing) is what a machine three
+// times slower, or a sanitizer build, runs past while the condition is still on its way; they
+// return as soon as the condition holds, so only a failure waits the longer time.
+inline constexpr int PelmarkTryTimeoutMs = 30000;
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, PelmarkTryTimeoutMs)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, PelmarkTryTimeoutMs)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, PelmarkTryTimeoutMs)

@@ -155,11 +155,10 @@ void TCorpSiteForm::TakeTypedHomeAddress(const QString &typed)
         Refuse(QUrl(address));
         return;
     }
-    const QString saveDat = DataFolder::FilePath(QStringLiteral("save.dat"));
     try {
-        TIniFileRM(saveDat).WriteString(QStringLiteral("Main"), QStringLiteral("CorpSite"), address);
-    } catch (const TIniWriteError &) {
-        Inform(QStringLiteral("保存失败，原因：无法写入文件 ") + saveDat);
+        TIniFileRM(DataFolder::FilePath(QStringLiteral("save.dat"))).WriteString(QStringLiteral("Main"), QStringLiteral("CorpSite"), address);
+    } catch (const TIniWriteError &error) {
+        Inform(QStringLiteral("保存失败，原因：") + error.text);
     }
     HomeAddress = address;
     IeBtnHomeClick();

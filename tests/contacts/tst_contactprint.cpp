@@ -61,7 +61,7 @@ void TestContactPrint::reportOfThreeContactsPrintsToPdf()
 
     QProcess extract;
     extract.start(pdfToText, {pdf, QStringLiteral("-")});
-    QVERIFY(extract.waitForFinished(20000));
+    QVERIFY(extract.waitForFinished(120000));
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());
     for (const char *expected : {"张三", "李四", "O'Neil", "王五", "星河<公司>", "13900000001", "北京路1号", "1234.50"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);

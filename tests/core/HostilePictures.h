@@ -8,7 +8,6 @@
 #include "PictureFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,24 +16,29 @@
 #include <functional>
 #include <memory>
 
-// How a step fared: what it showed (if anything), how long it took, how far the process's peak
-// memory rose.
+// How a step fared: what it showed (if anything), how many bytes it read, how far the process's
+// peak memory rose. Bytes, not time: a device or a huge file read shows in the count however busy
+// the machine is.
 struct MeasuredStep
 {
     QImage image;
-    qint64 milliseconds = 0;
+    qint64 bytesRead = 0;
     qint64 peakGrowthKiB = 0;
 };
+
+// More than any picture of these tests and the files a first use of the image plugins reads, far
+// less than a device or the huge file would give.
+inline constexpr qint64 HarmlessReadBytes = 8 * 1024 * 1024;
 
 inline MeasuredStep MeasureStep(const std::function<QImage()> &step)
 {
     ResetPeakMemory();
     const qint64 peak = PeakMemoryKiB();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 read = BytesReadSoFar();
     MeasuredStep measured;
     measured.image = step();
-    measured.milliseconds = timer.elapsed();
+    // Less the reading of the counter itself.
+    measured.bytesRead = BytesReadSoFar() - read;
     measured.peakGrowthKiB = PeakMemoryKiB() - peak;
     return measured;
 }
@@ -85,15 +89,15 @@ public:
         return addresses.value(kind);
     }
 
-    // What made a step harmful: the FIFO opened, the step not done at once, or the memory grown by
-    // a file's worth. Empty when it was harmless.
+    // What made a step harmful: the FIFO opened, a device or a huge file read, or the memory grown
+    // by a file's worth. Empty when it was harmless.
     QString HarmOf(const MeasuredStep &step) const
     {
         QStringList harm;
         if (FifoOpened())
             harm << QStringLiteral("the FIFO was opened");
-        if (step.milliseconds >= 500)
-            harm << QStringLiteral("took %1 ms").arg(step.milliseconds);
+        if (step.bytesRead >= HarmlessReadBytes)
+            harm << QStringLiteral("read %1 bytes").arg(step.bytesRead);
         if (step.peakGrowthKiB >= 50 * 1024)
             harm << QStringLiteral("peak memory grew by %1 KiB").arg(step.peakGrowthKiB);
         return harm.join(QStringLiteral("; "));

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures and picture-like files for the tests of what HTML may load: a plain coloured picture,
-// a huge sparse file that starts as one, and the process's peak memory around a step.
+// a huge sparse file that starts as one, and the process's peak memory and bytes read around a
+// step.
 
 #include <QBuffer>
 #include <QColor>
@@ -34,14 +35,26 @@ inline bool WriteSparsePicture(const QString &path, qint64 size)
     return file.open(QIODevice::WriteOnly) && file.write(PlainPictureBytes(Qt::red)) > 0 && file.resize(size);
 }
 
+// The number after "name:" in one of the kernel's files about this process; 0 when unreadable.
+inline qint64 ProcessFigure(const QString &file, const QString &name)
+{
+    QFile figures(QStringLiteral("/proc/self/") + file);
+    if (!figures.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression figure(QRegularExpression::escape(name) + QStringLiteral(":\\s*(\\d+)"));
+    return figure.match(QString::fromLatin1(figures.readAll())).captured(1).toLongLong();
+}
+
 // The process's peak resident memory in KiB since the last ResetPeakMemory.
 inline qint64 PeakMemoryKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    static const QRegularExpression peak(QStringLiteral("VmHWM:\\s*(\\d+)"));
-    return peak.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+    return ProcessFigure(QStringLiteral("status"), QStringLiteral("VmHWM"));
+}
+
+// The bytes the process has read so far through read calls, from files, devices and pipes alike.
+inline qint64 BytesReadSoFar()
+{
+    return ProcessFigure(QStringLiteral("io"), QStringLiteral("rchar"));
 }
 
 inline void ResetPeakMemory()

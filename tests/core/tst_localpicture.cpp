@@ -6,7 +6,6 @@
 #include "tests/core/FifoTrap.h"
 #include "tests/core/HostilePictures.h"
 #include "tests/core/PictureFiles.h"
-#include "tests/core/ReadBytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -95,17 +94,15 @@ private slots:
         const QString path = MakePictureCandidate(kind, dir, fifo, socketHandle);
         QVERIFY(!path.isEmpty() || kind.isEmpty());
         std::optional<LocalPicture::File> file;
-        const qint64 readBefore = BytesReadSoFar();
         const MeasuredStep step = MeasureStep([&file, &path] {
             const QImage image = LocalPicture::Load(path);
             file = LocalPicture::Read(path);
             return image;
         });
         const QImage &image = step.image;
-        // Each of the two reads at most the largest file and the byte that shows it grew (the
-        // measuring reads a few KiB of its own).
-        const qint64 read = BytesReadSoFar() - readBefore;
-        QVERIFY2(read <= 2 * (LocalPicture::MaxFileSize + 1) + 64 * 1024, qPrintable(QString::number(read)));
+        // A picture that loads is read once by each of the two calls; anything else hardly at all.
+        const qint64 allowed = HarmlessReadBytes + (loads ? 2 * QFileInfo(path).size() : 0);
+        QVERIFY2(step.bytesRead < allowed, qPrintable(QString::number(step.bytesRead)));
         if (socketHandle >= 0)
             ::close(socketHandle);
         QVERIFY(step.peakGrowthKiB < 64 * 1024);

@@ -111,7 +111,7 @@ private slots:
         const int restTop = notice->y();
         QCursor::setPos(notice->frameGeometry().center());
         QCOMPARE(QCursor::pos(), notice->frameGeometry().center());
-        QTRY_VERIFY_WITH_TIMEOUT(notice->Timer2->isActive(), 3000);
+        QTRY_VERIFY(notice->Timer2->isActive());
         QTest::qWait(200);
         QVERIFY(notice);
         QCOMPARE(notice->y(), restTop);
@@ -154,7 +154,7 @@ private slots:
     {
         QPointer<TMessageForm> notice = ShowTimedNotice(QStringLiteral("提示"), QStringLiteral("固定"), 1);
         WaitAtRest(notice);
-        QTRY_VERIFY_WITH_TIMEOUT(notice->Closing, 3000);
+        QTRY_VERIFY(notice->Closing);
         notice->PinBtn->click();
         QVERIFY(notice->PinBtn->Down());
         QVERIFY(!notice->Timer2->isActive());

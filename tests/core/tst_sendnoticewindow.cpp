@@ -2,6 +2,7 @@
 // with Ctrl+W, and seen only once its window was closed; and the registry's recovery of a run
 // whose own kind completes it.
 #include "EmbeddedCommon.h"
+#include "ModalTestHelper.h"
 
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
@@ -25,24 +26,12 @@ QStringList ManyNumbers(int count)
     return numbers;
 }
 
-// Polls until a modal notice shows, then does what with it.
-void WhenNoticeShows(QTimer &poll, std::function<void(SendNumbersDialog *)> what)
+// Closes the next modal notice with the keys once it shows, noting what it showed.
+[[nodiscard]] std::unique_ptr<QTimer> CloseNextWithCtrlW(QString &shown, QSize &size)
 {
-    QObject::connect(&poll, &QTimer::timeout, [&poll, what] {
-        // Shown and active: its keys reach it.
-        auto *window = qobject_cast<SendNumbersDialog *>(QApplication::activeModalWidget());
-        if (!window || !window->isActiveWindow())
-            return;
-        poll.stop();
-        what(window);
-    });
-    poll.start(10);
-}
-
-// Closes the next modal notice with the keys, noting what it showed.
-void CloseNextWithCtrlW(QTimer &poll, QString &shown, QSize &size)
-{
-    WhenNoticeShows(poll, [&shown, &size](SendNumbersDialog *window) {
+    return WhenModalShows([&shown, &size](QWidget *modal) {
+        auto *window = qobject_cast<SendNumbersDialog *>(modal);
+        QVERIFY2(window, qPrintable(modal->metaObject()->className()));
         shown = window->NumbersText();
         size = window->frameGeometry().size();
         QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
@@ -99,8 +88,7 @@ void TestSendNoticeWindow::noticeFitsTheScreenAndIsSeenOnceClosed()
 
     QString shown;
     QSize size;
-    QTimer poll;
-    CloseNextWithCtrlW(poll, shown, size);
+    const auto closer = CloseNextWithCtrlW(shown, size);
     SendNotices::ShowUnseen(*db.common, QStringLiteral("bob"), nullptr);
     QVERIFY(size.isValid());
     QVERIFY2(size.width() <= 1366 && size.height() <= 768, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
@@ -131,8 +119,9 @@ void TestSendNoticeWindow::noticeTellsTheThreeApart()
     recorded.logId = 9;
     recorded.created = QDateTime::currentDateTime();
     SendRecovery::RecordNotice(*db.common, QStringLiteral("bob"), recorded);
-    QTimer poll;
-    WhenNoticeShows(poll, [](SendNumbersDialog *window) {
+    const auto copier = WhenModalShows([](QWidget *modal) {
+        auto *window = qobject_cast<SendNumbersDialog *>(modal);
+        QVERIFY2(window, qPrintable(modal->metaObject()->className()));
         for (QPushButton *button : window->findChildren<QPushButton *>())
             if (button->text() == QStringLiteral("复制没有发出的号码"))
                 button->click();

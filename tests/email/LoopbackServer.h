@@ -17,7 +17,7 @@ public:
     explicit LoopbackServer(const char *script, const QStringList &extra = {})
     {
         process.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromUtf8(script), dir.path()} + extra);
-        if (process.waitForReadyRead(15000))
+        if (process.waitForReadyRead(120000))
             port = process.readLine().trimmed().toInt();
     }
     ~LoopbackServer()

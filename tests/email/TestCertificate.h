@@ -39,7 +39,7 @@ private:
         QProcess openssl;
         openssl.setStandardErrorFile(QProcess::nullDevice());
         openssl.start(QStringLiteral("openssl"), arguments);
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        if (!openssl.waitForFinished(120000) || openssl.exitCode() != 0)
             return std::nullopt;
         return openssl.readAllStandardOutput();
     }

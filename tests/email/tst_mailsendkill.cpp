@@ -140,11 +140,11 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     QVERIFY(child.waitForStarted());
     // The server has the first message and holds its answer: the sender waits for it. Or it
     // answered, the delivery is written, and the mailbox waits before the next message.
-    QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 3 * PelmarkTryTimeoutMs);
     if (paced) {
         // What came while the server was watched is read first.
         QByteArray output = child.readAllStandardOutput();
-        while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(30000))
+        while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(120000))
             output += child.readAllStandardOutput();
         QVERIFY2(output.contains(KillDeliveredLine), output.constData());
     }

@@ -32,7 +32,7 @@ QString DecodedByPython(const QByteArray &field)
                                  "sys.stdout.buffer.write(str(make_header(decode_header(value))).encode('utf-8'))\n")});
     python.write(field);
     python.closeWriteChannel();
-    if (!python.waitForFinished(15000) || python.exitCode() != 0)
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
     return QString::fromUtf8(python.readAllStandardOutput());
 }

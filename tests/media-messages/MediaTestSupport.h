@@ -174,7 +174,7 @@ inline QByteArray KillChildAtLine(const QString &testName, const QString &functi
     QByteArray output;
     if (!child.waitForStarted())
         return output;
-    while (!output.contains(line) && child.waitForReadyRead(30000))
+    while (!output.contains(line) && child.waitForReadyRead(120000))
         output += child.readAllStandardOutput();
     child.kill();
     child.waitForFinished();

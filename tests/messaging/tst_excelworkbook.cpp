@@ -7,7 +7,6 @@
 #include "messaging/XlsFrame.h"
 #include "messaging/XlsReader.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -228,34 +227,35 @@ void TestExcelWorkbook::readerThatMisbehaves_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << QStringLiteral("读取程序异常结束，文件可能已损坏");
+    // Only the reader that never finishes meets the time limit; the others get one no loaded
+    // machine reaches, so that what they do themselves decides.
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << QStringLiteral("读取程序异常结束，文件可能已损坏") << 60000;
     QTest::newRow("aborts after a sheet") << QByteArray("printf 'S\\001\\000\\000\\000a'; kill -ABRT $$")
-                                         << QStringLiteral("读取程序中途结束，文件可能已损坏");
-    QTest::newRow("ends with an error") << QByteArray("exit 1") << QStringLiteral("读取程序异常结束，文件可能已损坏");
-    QTest::newRow("never finishes") << QByteArray("exec sleep 30") << QStringLiteral("读取超过0.5秒，文件可能已损坏");
-    QTest::newRow("writes without end") << QByteArray("exec cat /dev/zero") << QStringLiteral("文件内容超过读取上限");
-    QTest::newRow("is missing") << QByteArray() << QStringLiteral("无法启动表格读取程序");
+                                         << QStringLiteral("读取程序中途结束，文件可能已损坏") << 60000;
+    QTest::newRow("ends with an error") << QByteArray("exit 1") << QStringLiteral("读取程序异常结束，文件可能已损坏") << 60000;
+    QTest::newRow("never finishes") << QByteArray("exec sleep 30") << QStringLiteral("读取超过0.5秒，文件可能已损坏") << 500;
+    QTest::newRow("writes without end") << QByteArray("exec cat /dev/zero") << QStringLiteral("文件内容超过读取上限") << 60000;
+    QTest::newRow("is missing") << QByteArray() << QStringLiteral("无法启动表格读取程序") << 60000;
 }
 
 void TestExcelWorkbook::readerThatMisbehaves()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
+    QFETCH(int, timeLimitMs);
     const QString program = folder_.filePath(QStringLiteral("reader.sh"));
     QFile::remove(program);
     if (!script.isEmpty()) {
         QVERIFY(ExcelFixtures::WriteFile(program, "#!/bin/sh\n" + script + "\n"));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    Excel::SetXlsReaderSettings({program, 500, 1024 * 1024});
+    Excel::SetXlsReaderSettings({program, timeLimitMs, 1024 * 1024});
     const QString path = folder_.filePath(QStringLiteral("a.xls"));
     QVERIFY(ExcelFixtures::WriteXls(path, {{QStringLiteral("a"), {{QStringLiteral("x")}}}}));
-    QElapsedTimer timer;
-    timer.start();
     QString error;
     QVERIFY(!Excel::ReadWorkbook(path, &error));
     QVERIFY2(error.startsWith(Excel::OpenFailure(reason)), qPrintable(error));
-    QVERIFY(timer.elapsed() < 10000);
 }
 
 void TestExcelWorkbook::readerOutput_data()

@@ -208,7 +208,7 @@ void TestNotices::deeplyNestedIndexEndsTheThreadWithoutHandOver()
     connect(thread, &Thttp_thr::Delivered, &receiver, [&] { delivered = true; });
     connect(thread, &QThread::finished, &receiver, [&] { finished = true; });
     thread->start();
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 3 * PelmarkTryTimeoutMs);
     QVERIFY(!delivered);
 }
 
@@ -245,7 +245,7 @@ void TestNotices::threadHandsOverOnTheMainThread()
         deliveredOn = QThread::currentThread();
     });
     thread->start();
-    QTRY_VERIFY_WITH_TIMEOUT(delivered.has_value(), 10000);
+    QTRY_VERIFY(delivered.has_value());
     QCOMPARE(deliveredOn, QThread::currentThread());
     QCOMPARE(delivered->texts, QStringList{QStringLiteral("A")});
     QCOMPARE(delivered->version, 7);

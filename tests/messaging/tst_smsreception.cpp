@@ -9,11 +9,14 @@
 #include "core/IniFileRM.h"
 #include "core/SqlDialect.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include "messaging/ReceptionList.h"
 #include "messaging/SmsReception.h"
 #include "messaging/VendorReceptionList.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 namespace {
 
@@ -24,6 +27,36 @@ QString Item(const QString &sender, const QString &content, const QString &time 
         .arg(sender, EscapeXmlText(content), time);
 }
 
+// Counts the sleeps of SQLite's busy handler, each a pause in a wait on another connection's lock:
+// the default file system layer for the connections opened after Install(), the default one's
+// own in all else. A count, where a clock would tell a loaded machine from a waiting store.
+class CountedLockWaits
+{
+public:
+    static void Install()
+    {
+        if (base_)
+            return;
+        base_ = sqlite3_vfs_find(nullptr);
+        counted_ = *base_;
+        counted_.zName = "pelmark-counted-lock-waits";
+        counted_.pNext = nullptr;
+        counted_.xSleep = &Sleep;
+        sqlite3_vfs_register(&counted_, 1);
+    }
+    static int Count() { return sleeps_.load(); }
+
+private:
+    static int Sleep(sqlite3_vfs *, int microseconds)
+    {
+        ++sleeps_;
+        return base_->xSleep(base_, microseconds);
+    }
+    static inline sqlite3_vfs *base_ = nullptr;
+    static inline sqlite3_vfs counted_{};
+    static inline std::atomic<int> sleeps_{0};
+};
+
 } // namespace
 
 class TestSmsReception : public QObject
@@ -31,6 +64,7 @@ class TestSmsReception : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void commandWithoutAccountSaysWhatToDo();
@@ -56,6 +90,11 @@ private slots:
 private:
     std::unique_ptr<ReceptionWorld> world_;
 };
+
+void TestSmsReception::initTestCase()
+{
+    CountedLockWaits::Install();
+}
 
 void TestSmsReception::init()
 {
@@ -290,11 +329,10 @@ void TestSmsReception::lockedDatabaseQueuesUntilNextReception()
         world_->sdk.receivedList = ReceptionListOf({Item(QStringLiteral("13800000001"), QStringLiteral("一")),
                                                     Item(QStringLiteral("13800000002"), QStringLiteral("二"))});
         world_->sdk.receivedCount = 2;
-        QElapsedTimer waited;
-        waited.start();
+        const int waitsBefore = CountedLockWaits::Count();
         QVERIFY(world_->ReceiveSms(true));
-        // One wait for the lock would take this long; the old store waited once per SMS.
-        QVERIFY2(waited.elapsed() < SqliteBusyWaitMilliseconds, qPrintable(QString::number(waited.elapsed())));
+        // Not one pause waiting for the lock; the old store waited it out once per SMS.
+        QCOMPARE(CountedLockWaits::Count() - waitsBefore, 0);
         QCOMPARE(world_->notices.last().title, QStringLiteral("有2条短信未能保存"));
         QVERIFY(world_->notices.last().text.contains(QStringLiteral("下次接收或启动时再保存")));
         QCOMPARE(QueuedReceivedSms().size(), 2);

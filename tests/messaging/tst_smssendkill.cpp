@@ -78,7 +78,7 @@ void TestSmsSendKill::acceptedBatchIsNeverSentTwice()
                 {QStringLiteral("tst_smssendkill"), QStringLiteral("killedChild")});
     QVERIFY(child.waitForStarted());
     QByteArray output;
-    while (!output.contains(ReadyToDie) && child.waitForReadyRead(30000))
+    while (!output.contains(ReadyToDie) && child.waitForReadyRead(120000))
         output += child.readAllStandardOutput();
     QVERIFY2(output.contains(ReadyToDie), output.constData());
     child.kill();

@@ -193,14 +193,14 @@ QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const ch
     if (!child.waitForStarted())
         return QStringLiteral("<not started>");
     QByteArray output;
-    while (!output.contains(ReadyToDie) && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+    while (!output.contains(ReadyToDie) && child.state() == QProcess::Running && child.waitForReadyRead(120000))
         output += child.readAllStandardOutput();
     const bool ready = output.contains(ReadyToDie);
     if (killed)
         *killed = ready;
     if (kill || ready)
         child.kill();
-    child.waitForFinished(60000);
+    child.waitForFinished(120000);
     output += child.readAllStandardOutput();
     output += QStringLiteral("\nEXIT:%1 %2\n").arg(child.exitCode()).arg(child.exitStatus()).toUtf8();
     return QString::fromUtf8(output);

@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(WriteRecordReportPdf(window.previewed, pdf), QString());
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        if (!text.waitForFinished(20000) || text.exitCode() != 0)
+        if (!text.waitForFinished(120000) || text.exitCode() != 0)
             QSKIP("pdftotext is not available");
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(content.contains(QStringLiteral("D002")), qPrintable(content));

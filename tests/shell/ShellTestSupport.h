@@ -88,7 +88,7 @@ public:
     {
         QProcess tool;
         tool.start(QStringLiteral(SANDREL_REGISTER), {QStringLiteral(SANDREL_LIBRARY)});
-        QVERIFY(tool.waitForFinished(20000));
+        QVERIFY(tool.waitForFinished(120000));
         QCOMPARE(tool.exitCode(), 0);
     }
 #endif

@@ -314,12 +314,10 @@ private slots:
                                        "(5,'全场八折',5,'admin',1)"));
         QVERIFY(MmsWindowHooks::PickFromLog());
         PickingMmsComposer composer;
-        QTimer::singleShot(100, [] {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *log = modal ? modal->findChild<TMMSSendLogForm *>() : nullptr;
-            if (log)
+        const auto picker = WhenModalShows([](QWidget *modal) {
+            if (auto *log = modal->findChild<TMMSSendLogForm *>())
                 log->SendAction->trigger();
-            else if (modal)
+            else
                 modal->close();
         });
         MmsWindowHooks::PickFromLog()(composer, form.get());

@@ -416,7 +416,7 @@ private slots:
         for (const char *left : {"选择", "编号", "分组编号", "ID", "附件", "号码类型编号"})
             QVERIFY2(!columns.contains(QString::fromUtf8(left), Qt::CaseInsensitive), left);
         const QString path = data->Path(QStringLiteral("模板.csv"));
-        QVERIFY(ImportTemplate::Write(path, columns));
+        QCOMPARE(ImportTemplate::Write(path, columns), QString());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

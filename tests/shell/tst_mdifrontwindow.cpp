@@ -71,10 +71,9 @@ private slots:
             if (box->itemText(index) == QStringLiteral("工作管理"))
                 box->setCurrentIndex(index);
         }
-        QTest::qWait(50);
+        QTRY_VERIFY(KnowLedgeFrm);
         QWidget *records = KnowLedgeFrm.data();
-        QVERIFY(records);
-        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
+        QTRY_COMPARE(form->MdiArea->activeSubWindow()->widget(), records);
         // The user clicks a record first.
         auto *grid = records->findChild<QTableView *>();
         QVERIFY(grid);
@@ -124,9 +123,7 @@ private slots:
         QVERIFY(pending);
         QCOMPARE(form->MdiArea->activeSubWindow()->widget(), pending);
         form->MdiArea->activeSubWindow()->close();
-        QTest::qWait(20);
-        QVERIFY(form->MdiArea->activeSubWindow());
-        QCOMPARE(form->MdiArea->activeSubWindow()->widget(), records);
+        QTRY_VERIFY(form->MdiArea->activeSubWindow() && form->MdiArea->activeSubWindow()->widget() == records);
     }
 
     // 收信箱 opens wide enough for its columns beside its message panel.

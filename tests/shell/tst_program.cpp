@@ -23,7 +23,7 @@ QString LogInAsAdmin(int &exitCode)
     environment.insert("PELMARK_LOGIN_PASSWORD", AdminPassword);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(PELMARK_PROGRAM), {"--login", "Admin", "--close-after", "500"});
-    if (!program.waitForFinished(60000))
+    if (!program.waitForFinished(240000))
         return QStringLiteral("<the program did not end>");
     exitCode = program.exitCode();
     return QString::fromUtf8(program.readAllStandardError());
@@ -102,7 +102,7 @@ private slots:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(PELMARK_PROGRAM), {"--close-after", "200"});
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(120000));
         QVERIFY2(QString::fromUtf8(program.readAllStandardError()).contains("Corvane软件已经运行"), "no refusal");
         QVERIFY(!QFile::exists(data.Path("PELMARK.db")));
         QVERIFY(!QFile::exists(data.Path("server.dat")));

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkDatagram>
+#include <QSet>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -36,6 +37,8 @@ public:
     // The code each reply carries (a text, so tests can send what is no number); none: silent.
     std::optional<QByteArray> ReplyCode = QByteArray("1");
     int ReplyDelayMs = 0;
+    // Requests of these types get no reply, whatever ReplyCode says.
+    QSet<int> SilentTypes;
     QList<CtiDatagram> Received;
 
     // A notification from the server's own port, as the real server sends it.
@@ -59,7 +62,7 @@ private:
         while (server_.hasPendingDatagrams()) {
             const CtiDatagram request = CtiDatagram::FromBytes(server_.receiveDatagram().data());
             Received.append(request);
-            if (request.RequestId == 0 || !ReplyCode)
+            if (request.RequestId == 0 || !ReplyCode || SilentTypes.contains(int(request.Type)))
                 continue;
             const qint32 id = request.RequestId;
             const QByteArray code = *ReplyCode;

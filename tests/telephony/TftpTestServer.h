@@ -33,7 +33,7 @@ public:
         // Another TFTP server may install a program of the same name with other options.
         QProcess version;
         version.start(program, {QStringLiteral("-V")});
-        version.waitForFinished(5000);
+        version.waitForFinished(60000);
         const QString said = QString::fromLocal8Bit(version.readAllStandardOutput() + version.readAllStandardError()).trimmed();
         if (!said.contains(QLatin1String("tftp-hpa"))) {
             unusable_ = program + QStringLiteral(" is not tftpd-hpa's (\"") + said.left(80)

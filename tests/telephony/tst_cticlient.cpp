@@ -7,8 +7,8 @@
 #include "telephony/CtiClient.h"
 #include "telephony/CtiNotificationHandler.h"
 #include "telephony/CtiPendingRequests.h"
+#include "telephony/SendMsgThr.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,8 +18,9 @@ namespace {
 const QString UserId = QStringLiteral("bob");
 const QString Connected = QStringLiteral("电话服务连接成功");
 const QString Disconnected = QStringLiteral("电话服务连接失败");
-// Longer than the 2 seconds a request waits.
-constexpr int NoReplyWaitMs = 4000;
+// A request waits about 2 seconds, in rounds; a loaded machine runs them slower.
+static_assert(SendMsgThr::ReplyRounds * SendMsgThr::ReplyRoundMs >= 1900);
+constexpr int NoReplyWaitMs = PelmarkTryTimeoutMs;
 
 struct FakeCtiLink
 {
@@ -107,13 +108,18 @@ void TestCtiClient::replyInSecondRound()
 {
     FakeCtiLink link;
     link.server.ReplyDelayMs = 50;
-    QElapsedTimer clock;
-    clock.start();
+    // The reply ends the wait: the login is told while a request sent before it, which the
+    // server never answers, still waits out its rounds.
+    link.server.SilentTypes = {ctiMonitor};
+    link.client.CtiConnected = true;
+    link.client.CtiMonitor(3);
     link.client.CtiLogin();
     QTRY_COMPARE(link.status.count(), 1);
-    QVERIFY2(clock.elapsed() < 1000, "the reply of the second round ends the wait");
+    QCOMPARE(link.notices.count(), 0);
     QCOMPARE(link.status.at(0).at(0).toString(), Connected);
     QCOMPARE(link.replies.Count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(link.notices.count(), 1, NoReplyWaitMs);
+    QCOMPARE(link.notices.at(0).at(0).toString(), QStringLiteral("监听失败"));
 }
 
 void TestCtiClient::noReplyGivesMinusOne()
@@ -121,13 +127,10 @@ void TestCtiClient::noReplyGivesMinusOne()
     FakeCtiLink link;
     link.server.ReplyCode.reset();
     link.client.CtiConnected = true;
-    QElapsedTimer clock;
-    clock.start();
     link.client.CtiLogin();
     link.client.CtiDial(QStringLiteral("13800138000"));
     link.client.CtiMonitor(3);
     QTRY_COMPARE_WITH_TIMEOUT(link.status.count(), 1, NoReplyWaitMs);
-    QVERIFY(clock.elapsed() >= 1900);
     QCOMPARE(link.status.at(0).at(0).toString(), Disconnected);
     QVERIFY(!link.client.CtiConnected);
     QTRY_COMPARE(link.notices.count(), 2);

@@ -158,8 +158,8 @@ private slots:
         QVERIFY(stranger.bind(QHostAddress(strangerAddress), 0));
         QUdpSocket linePc;
         QVERIFY(linePc.bind(QHostAddress(linePcAddress), 0));
-        // Time for a name to be looked up.
-        QTest::qWait(300);
+        // The name looked up first.
+        QTRY_VERIFY(monitor.IsFromLinePc(QHostAddress(linePcAddress)));
         stranger.writeDatagram(StateOf(QStringLiteral("CARD1"), 1, 6, 1).ToBytes(), QHostAddress::LocalHost,
                                monitor.LocalPort());
         QTest::qWait(200);

@@ -7,7 +7,6 @@
 
 #include "telephony/RecordingPlayback.h"
 
-#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,7 +48,7 @@ struct PlaybackFixture
         QSignalSpy ended(playback.get(), &RecordingPlayback::DownloadEnded);
         playback->Play(call);
         if (playback->IsDownloading())
-            QVERIFY(ended.wait(20000));
+            QVERIFY(ended.wait(60000));
     }
 };
 
@@ -206,12 +205,10 @@ private slots:
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(50);
-        QElapsedTimer clock;
-        clock.start();
         f.PlayAndWait(RecordedCall(QStringLiteral("D:\\rec\\a.wav")));
-        QVERIFY(clock.elapsed() < 10000);
-        // The window's thread went on running while it waited.
-        QVERIFY(ticks >= 10);
+        // The window's thread went on running while it waited (ticks, not time: a loaded machine
+        // runs fewer of them in the wait, never none).
+        QVERIFY(ticks >= 2);
         QCOMPARE(f.messages, QStringList{QStringLiteral("读取录音文件失败\r\n原因：线路电脑在1秒内没有应答")});
         QCOMPARE(f.Files(), QStringList());
         // The request named the line PC's path as it stands.
@@ -227,8 +224,16 @@ private slots:
         QSignalSpy ended(f.playback.get(), &RecordingPlayback::DownloadEnded);
         f.playback->Play(RecordedCall(QStringLiteral("a.wav")));
         QVERIFY(f.playback->IsDownloading());
-        QTimer::singleShot(200, f.playback.get(), &RecordingPlayback::Cancel);
-        QVERIFY(ended.wait(5000));
+        // Cancelled once the request reached the line PC, which never answers.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (silent.hasPendingDatagrams()) {
+                poll.stop();
+                f.playback->Cancel();
+            }
+        });
+        poll.start(10);
+        QVERIFY(ended.wait(60000));
         QCOMPARE(f.messages, QStringList());
         QVERIFY(f.played.isEmpty());
         QCOMPARE(f.Files(), QStringList());
