@@ -7,7 +7,6 @@
 #include "core/LocalPicture.h"
 #include "tests/core/PictureBombs.h"
 #include "tests/core/PictureFiles.h"
-#include "tests/core/ReadBytes.h"
 
 #include <QDir>
 #include <QFileInfo>

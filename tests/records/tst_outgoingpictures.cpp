@@ -13,7 +13,7 @@
 #include "records/WorkRecordHtml.h"
 #include "tests/core/HostilePictures.h"
 #include "tests/core/PolledMessageBox.h"
-#include "tests/core/ReadBytes.h"
+#include "tests/core/PictureFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
