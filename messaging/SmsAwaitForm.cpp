@@ -1,4 +1,5 @@
 #include "messaging/SmsAwaitForm.h"
+#include "messaging/SmsWindowSettings.h"
 
 #include "core/MessageBoxes.h"
 
@@ -104,8 +105,7 @@ TSmsAwaitForm::TSmsAwaitForm(QWidget *parent) : QWidget(parent)
 
 TSmsAwaitForm::~TSmsAwaitForm()
 {
-    TIniFileRM ini(SaveDatPath());
-    ini.WriteInteger(SplitSection, AwaitSplitKey, GroupBox2->width());
+    SmsSplitSize::Write(SaveDatPath(), AwaitSplitKey, GroupBox2->width());
     SmsAwaitRecList.Close();
     if (Common) {
         Common->SmsAwait.disconnect(this);

@@ -1,5 +1,6 @@
 #include "messaging/SmsWindowSettings.h"
 
+#include "core/IniFile.h"
 #include "core/IniFileRM.h"
 #include "core/Utils.h"
 
@@ -68,7 +69,11 @@ int Read(const QString &file, const QString &key, int defaultWidth)
 
 void Write(const QString &file, const QString &key, int width)
 {
-    TIniFileRM(file).WriteInteger(QStringLiteral("SplitSize"), key, width);
+    // Written as a composer goes (its destructor): a width not kept is no reason to stop there.
+    try {
+        TIniFileRM(file).WriteInteger(QStringLiteral("SplitSize"), key, width);
+    } catch (const TIniWriteError &) {
+    }
 }
 
 } // namespace SmsSplitSize

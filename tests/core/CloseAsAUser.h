@@ -26,8 +26,8 @@ inline void CloseAnsweringYes(QWidget &window)
 {
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->done(QMessageBox::Yes);
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->button(QMessageBox::Yes))
+            box->button(QMessageBox::Yes)->click();
     });
     answer.start(10);
     window.close();

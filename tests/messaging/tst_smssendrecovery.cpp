@@ -114,7 +114,7 @@ private:
             numbers->reject();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->text() == UnsentNumbersQuestion) {
             // 取消 with numbers left asks first: the composer is to close.
-            box->done(QMessageBox::Yes);
+            box->button(QMessageBox::Yes)->click();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             Say(QStringLiteral("BOX:") + box->text().simplified());
             sent_ = true;
