@@ -8,6 +8,7 @@
 #include "core/Gbk.h"
 #include "core/LocalPicture.h"
 #include "core/WindowOpeners.h"
+#include "messaging/GridColumns.h"
 #include "records/KlEditForm.h"
 #include "records/KnowLedgeFrm.h"
 #include "records/WorkRecordHtml.h"
