@@ -63,14 +63,12 @@ int FillFromTicked(TCommon &common)
 int InsertAndRead(TCommon &common)
 {
     const QSqlDatabase database = common.Database();
-    int rows = 0;
     for (const char *column : {"移动电话1", "移动电话2"})
         BenchSqlite::RunOnce(database, QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid) select 编号,姓名,单位,%1,"
                                                       "'admin' from addrbook where 选择=1 and %1<>''")
                                            .arg(QString::fromUtf8(column)));
-    rows = BenchSqlite::RunOnce(database, QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue "
+    return BenchSqlite::RunOnce(database, QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue "
                                                          "where UserId='admin'"));
-    return rows;
 }
 
 void ClearQueue(TCommon &common)
