@@ -1,7 +1,9 @@
 // A personalised mail run of COUNT queued recipients (default 1,000) to a loopback SMTP server,
 // one message per recipient, through the composer's whole send path (the run's message, the
 // mailbox's sender and connection, the log and the queue), beside Python's smtplib sending the
-// same messages, prepared beforehand, over one connection. The run must take at most twice as long.
+// same messages, prepared beforehand, over one connection. The senders are pinned to one CPU and
+// the server to another, so that each side's time is its own work; each side's best of three
+// rounds counts. The run must take at most twice smtplib's time and twice its CPU time.
 
 #include "BenchShell.h"
 #include "email/MailSendJob.h"
@@ -15,8 +17,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -29,15 +34,39 @@ double ProcessCpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Pins this process (and what it starts from now on) to the first CPU it may use; the second, or
+// -1 when it may use only one.
+int PinToOneCpu()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return -1;
+    QList<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus << cpu;
+    if (cpus.isEmpty())
+        return -1;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus.first(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    return cpus.size() > 1 ? cpus[1] : -1;
+}
+
 struct SmtpServerProcess
 {
     QTemporaryDir folder;
     QProcess process;
     int port = 0;
 
-    SmtpServerProcess()
+    explicit SmtpServerProcess(int cpu)
     {
-        process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_BENCH_SMTP_SERVER), folder.path()});
+        QStringList arguments{QStringLiteral("/usr/bin/python3"), QStringLiteral(PELMARK_BENCH_SMTP_SERVER), folder.path()};
+        if (cpu >= 0)
+            arguments = QStringList{QStringLiteral("-c"), QString::number(cpu)} + arguments;
+        process.start(cpu >= 0 ? QStringLiteral("taskset") : arguments.takeFirst(), arguments);
         if (process.waitForReadyRead(15000))
             port = process.readLine().trimmed().toInt();
     }
@@ -79,9 +108,11 @@ QList<MailRecipient> QueueRecipients(TCommon &common, int count)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: threads take the CPU of the thread that starts them.
+    const int serverCpu = PinToOneCpu();
     QCoreApplication application(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
-    SmtpServerProcess server;
+    SmtpServerProcess server(serverCpu);
     if (server.port == 0) {
         std::fprintf(stderr, "the loopback SMTP server did not start\n");
         return 1;
@@ -97,7 +128,6 @@ int main(int argc, char *argv[])
     input.composition.html = QStringLiteral("<html><body><p>&lt;%姓名%&gt;（&lt;%单位%&gt;）您好：</p>%1</body></html>")
                                  .arg(QStringLiteral("<p>本公司新品上市，详情请见下表。</p>").repeated(40));
     input.personalised = true;
-    input.recipients = QueueRecipients(common, count);
     MailboxRow mailbox;
     mailbox.id = 1;
     mailbox.email = QStringLiteral("me@example.cn");
@@ -111,16 +141,23 @@ int main(int argc, char *argv[])
     int shown = 0;
     hooks.BeforeAttempt = [&shown](int batch, int, const QList<MailRecipient> &) { shown = batch; };
 
+    constexpr int kRounds = 3;
+    constexpr double kNone = std::numeric_limits<double>::max();
+    double ours = kNone;
+    double oursCpu = kNone;
     QElapsedTimer timer;
-    const double cpuBefore = ProcessCpuSeconds();
-    timer.start();
-    const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
-                                             .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
-    const double ours = timer.elapsed() / 1000.0;
-    const double oursCpu = ProcessCpuSeconds() - cpuBefore;
-    if (!outcome.success) {
-        std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
-        return 1;
+    for (int round = 0; round < kRounds; ++round) {
+        input.recipients = QueueRecipients(common, count);
+        const double cpuBefore = ProcessCpuSeconds();
+        timer.start();
+        const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
+                                                 .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
+        ours = std::min(ours, timer.elapsed() / 1000.0);
+        oursCpu = std::min(oursCpu, ProcessCpuSeconds() - cpuBefore);
+        if (!outcome.success) {
+            std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
+            return 1;
+        }
     }
 
     QTemporaryDir prepared;
@@ -139,20 +176,25 @@ int main(int argc, char *argv[])
         recipient.write(input.recipients[i].address.toUtf8());
     }
     const double writing = timer.elapsed() / 1000.0;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_BENCH_SMTPLIB_SEND), QString::number(server.port),
-                                                      prepared.path(), QString::number(count)});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::fprintf(stderr, "smtplib did not finish\n");
-        return 1;
+    double smtplib = kNone;
+    double smtplibCpu = kNone;
+    for (int round = 0; round < kRounds; ++round) {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_BENCH_SMTPLIB_SEND), QString::number(server.port),
+                                                          prepared.path(), QString::number(count)});
+        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+            std::fprintf(stderr, "smtplib did not finish\n");
+            return 1;
+        }
+        const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+        smtplib = std::min(smtplib, figures.value(0).toDouble());
+        smtplibCpu = std::min(smtplibCpu, figures.value(1).toDouble());
     }
-    const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
-    const double smtplib = figures.value(0).toDouble();
-    const double smtplibCpu = figures.value(1).toDouble();
-    std::printf("personalised mail run, %d recipients: %.2f s (messages of %lld bytes; writing them alone one by one "
+    std::printf("personalised mail run, %d recipients, best of three: %.2f s (messages of %lld bytes; writing them alone one by one "
                 "%.2f s); smtplib over one connection: %.2f s (messages of %lld bytes) (%.2fx); CPU a mail %.2f ms "
                 "against smtplib's %.2f ms (%.2fx)\n",
-                count, ours, server.MeanSize(1, count), writing, smtplib, server.MeanSize(count + 1, 2 * count),
-                ours / smtplib, oursCpu * 1000 / count, smtplibCpu * 1000 / count, oursCpu / smtplibCpu);
-    return ours <= 2 * smtplib ? 0 : 2;
+                count, ours, server.MeanSize(1, count), writing, smtplib,
+                server.MeanSize(kRounds * count + 1, (kRounds + 1) * count), ours / smtplib, oursCpu * 1000 / count,
+                smtplibCpu * 1000 / count, oursCpu / smtplibCpu);
+    return ours <= 2 * smtplib && oursCpu <= 2 * smtplibCpu ? 0 : 2;
 }

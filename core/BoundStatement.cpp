@@ -34,3 +34,8 @@ bool QueryBoundStatement::ExecFirstRow()
     query_.finish();
     return !row_.isEmpty();
 }
+
+qint64 QueryBoundStatement::LastInsertId() const
+{
+    return query_.lastInsertId().toLongLong();
+}

@@ -22,6 +22,8 @@ public:
     // Runs it and keeps its first row, as a look-up reads one; false when it gave none. Throws
     // SqlError as Exec does.
     virtual bool ExecFirstRow() = 0;
+    // The ID of the row the last run inserted; 0 when the driver does not tell it.
+    virtual qint64 LastInsertId() const = 0;
     // A column of the row kept: a text, a whole number (qint64), a real or bytes; null for NULL
     // and after a run without a row.
     QVariant Value(int column) const { return row_.value(column); }
@@ -39,6 +41,7 @@ public:
     void Bind(int position, const QVariant &value) override;
     void Exec() override;
     bool ExecFirstRow() override;
+    qint64 LastInsertId() const override;
 
 private:
     QSqlQuery query_;

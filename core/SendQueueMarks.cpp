@@ -1,6 +1,7 @@
 #include "core/SendQueueMarks.h"
 
 #include "core/Common.h"
+#include "core/StatementCache.h"
 #include "core/SqlLiteral.h"
 
 #include <QHash>
@@ -12,6 +13,16 @@ SendQueueMarks::SendQueueMarks(TCommon &common, QString userId, Queue queue)
 {
 }
 
+SendQueueMarks::~SendQueueMarks() = default;
+SendQueueMarks::SendQueueMarks(SendQueueMarks &&) noexcept = default;
+
+StatementCache &SendQueueMarks::Statements()
+{
+    if (!statements_)
+        statements_ = std::make_unique<StatementCache>(common_);
+    return *statements_;
+}
+
 QString SendQueueMarks::RunMark(const QString &logTable, qint64 logId)
 {
     return logTable + QLatin1Char(':') + QString::number(logId);
@@ -19,22 +30,16 @@ QString SendQueueMarks::RunMark(const QString &logTable, qint64 logId)
 
 QList<qint64> SendQueueMarks::Claim(const QList<qint64> &ids, const QString &mark)
 {
-    if (ids.isEmpty())
-        return {};
-    const QString idList = SqlLiteral::NumberList(ids);
-    common_.ExecSql(QStringLiteral("update %1 set InFlight=? where ID in (%2) and InFlight is null and userid=?")
-                        .arg(queue_.table, idList),
-                    {mark, userId_});
-    QSqlQuery marked = common_.ExecSql(
-        QStringLiteral("select ID from %1 where ID in (%2) and InFlight=?").arg(queue_.table, idList), {mark});
-    QSet<qint64> found;
-    while (marked.next())
-        found.insert(marked.value(0).toLongLong());
-    QList<qint64> claimed;
-    for (qint64 id : ids)
-        if (found.contains(id))
-            claimed << id;
-    return claimed;
+    // One row at a time through the same two statements: a batch of any size parses nothing anew.
+    const QString claim = QStringLiteral("update %1 set InFlight=? where ID=? and InFlight is null and userid=?").arg(queue_.table);
+    const QString claimed = QStringLiteral("select ID from %1 where ID=? and InFlight=?").arg(queue_.table);
+    QList<qint64> taken;
+    for (qint64 id : ids) {
+        Statements().Exec(claim, {mark, id, userId_});
+        if (Statements().Found(claimed, {id, mark}))
+            taken << id;
+    }
+    return taken;
 }
 
 void SendQueueMarks::Release(const QString &mark, const QStringList &numbers)
@@ -49,7 +54,7 @@ void SendQueueMarks::Release(const QString &mark, const QStringList &numbers)
 
 void SendQueueMarks::Remove(const QString &mark)
 {
-    common_.ExecSql(QStringLiteral("delete from %1 where InFlight=?").arg(queue_.table), {mark});
+    Statements().Exec(QStringLiteral("delete from %1 where InFlight=?").arg(queue_.table), {mark});
 }
 
 QStringList SendQueueMarks::MarkedNumbers(const QString &mark)

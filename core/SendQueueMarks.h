@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class StatementCache;
 class TCommon;
 
 class SendQueueMarks
@@ -28,6 +30,8 @@ public:
     static Queue EmailQueue() { return {QStringLiteral("EmailSendQueue"), QStringLiteral("Email")}; }
 
     SendQueueMarks(TCommon &common, QString userId, Queue queue = SmsQueue());
+    ~SendQueueMarks();
+    SendQueueMarks(SendQueueMarks &&) noexcept;
 
     // The mark of the run whose log row is logId in logTable ("smssendlog:12").
     static QString RunMark(const QString &logTable, qint64 logId);
@@ -58,7 +62,11 @@ public:
     void RemoveRows(const QList<qint64> &ids);
 
 private:
+    StatementCache &Statements();
+
     TCommon &common_;
     QString userId_;
     Queue queue_;
+    // Claim and Remove run once a batch: kept as long as the marks are, for a run that keeps them.
+    std::unique_ptr<StatementCache> statements_;
 };

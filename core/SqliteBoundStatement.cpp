@@ -190,3 +190,8 @@ bool SqliteBoundStatement::ExecFirstRow()
     sqlite3_reset(statement_);
     return !row_.isEmpty();
 }
+
+qint64 SqliteBoundStatement::LastInsertId() const
+{
+    return sqlite3_last_insert_rowid(connection_);
+}

@@ -27,6 +27,7 @@ public:
     void Bind(int position, const QVariant &value) override;
     void Exec() override;
     bool ExecFirstRow() override;
+    qint64 LastInsertId() const override;
 
 private:
     // Binds the texts and takes one step: SQLITE_ROW or SQLITE_DONE, the statement not reset.

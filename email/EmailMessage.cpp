@@ -23,31 +23,57 @@ void SetRawValue(GMimeObject *object, const char *name, const QByteArray &value)
         g_mime_header_set_raw_value(header, " " + value + "\n");
 }
 
-// Display names go out as encoded words of the system's code page, written by our encoder:
-// GMime's runs past the 75 characters a word may have.
-void AddAddresses(GMimeMessage *message, InternetAddressList *list, const char *field, const QList<MailAddress> &addresses)
+// A header field as a message carries it: "Name: value", CRLF.
+QByteArray Field(const char *name, const QByteArray &value)
 {
-    QList<std::pair<QString, QString>> mailboxes;
-    for (const MailAddress &entry : addresses) {
-        Ref<InternetAddress> address(internet_address_mailbox_new(entry.name.toUtf8().constData(),
-                                                                  entry.address.toUtf8().constData()));
-        internet_address_list_add(list, address.get());
-        mailboxes.append({entry.name, entry.address});
-    }
-    if (!mailboxes.isEmpty())
-        SetRawValue(GMIME_OBJECT(message), field, EncodedWords::Mailboxes(mailboxes, qsizetype(qstrlen(field))));
+    return QByteArray(name) + ": " + value + "\r\n";
 }
 
-// GMime writes encoded words longer than the 75 characters mail allows: a subject that needs
-// them is written whole as ours.
-void SetSubject(GMimeMessage *message, const QString &subject)
+// Display names go out as encoded words of the system's code page, written by our encoder:
+// GMime's runs past the 75 characters a word may have. Nothing for an empty list.
+QByteArray AddressField(const char *name, const QList<MailAddress> &addresses)
 {
-    g_mime_message_set_subject(message, subject.toUtf8().constData(), "gbk");
-    const bool plain = std::all_of(subject.begin(), subject.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-    if (plain)
-        return;
+    if (addresses.isEmpty())
+        return QByteArray();
+    QList<std::pair<QString, QString>> mailboxes;
+    for (const MailAddress &entry : addresses)
+        mailboxes.append({entry.name, entry.address});
+    return Field(name, EncodedWords::Mailboxes(mailboxes, qsizetype(qstrlen(name))));
+}
+
+// A plain ASCII subject as GMime writes it (folded, and encoded where it would read as encoded
+// words); any other in our encoded words, as GMime's run past the 75 characters mail allows.
+QByteArray SubjectField(const QString &subject)
+{
     static constexpr char name[] = "Subject";
-    SetRawValue(GMIME_OBJECT(message), name, EncodedWords::Encode(subject, qsizetype(sizeof(name) - 1)));
+    const bool plain = std::all_of(subject.begin(), subject.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    if (!plain)
+        return Field(name, EncodedWords::Encode(subject, qsizetype(sizeof(name) - 1)));
+    Ref<GMimeHeaderList> headers(g_mime_header_list_new(nullptr));
+    g_mime_header_list_set(headers.get(), name, subject.toUtf8().constData(), "gbk");
+    return GMimeSupport::WriteHeadersDos(headers.get());
+}
+
+// The message's own headers, in the order GMime gives a message's; the body's follow them.
+QByteArray MessageHeaders(const EmailMessage &message)
+{
+    GDateTime *now = g_date_time_new_now_local();
+    char *date = g_mime_utils_header_format_date(now);
+    g_date_time_unref(now);
+    QByteArray headers = Field("Date", date);
+    g_free(date);
+    headers += AddressField("From", {{message.FromName, message.FromAddress}});
+    headers += AddressField("Reply-To", message.ReplyTo);
+    headers += SubjectField(message.Subject);
+    headers += AddressField("To", message.To);
+    headers += AddressField("Cc", message.Cc);
+    headers += Field("MIME-Version", "1.0");
+    // Servers often refuse a mail without an id of its own.
+    headers += Field("Message-Id", '<' + EmailMessage::MessageId(message.FromAddress) + '>');
+    const QString priority = message.XPriority();
+    if (!priority.isEmpty())
+        headers += Field("X-Priority", priority.toLatin1());
+    return headers;
 }
 
 // "image/png" as its two halves; a type without "/" is taken as its main type of an unknown kind.
@@ -146,6 +172,31 @@ private:
     const EmailMessage &message_;
 };
 
+// The MIME tree of the message's parts, a new reference; nullptr with *error set when a file
+// cannot be read.
+GMimeObject *BuildBody(const EmailMessage &message, QString *error)
+{
+    QString type = message.ContentType;
+    if (type.isEmpty()) {
+        const bool hasFile = std::any_of(message.Parts.begin(), message.Parts.end(),
+                                         [](const MailPart &part) { return part.kind == MailPart::Kind::File; });
+        type = hasFile ? QStringLiteral("multipart/mixed") : QStringLiteral("multipart/alternative");
+    }
+    QList<int> topLevel;
+    for (int i = 0; i < message.Parts.size(); ++i) {
+        if (message.Parts[i].parent < 0)
+            topLevel << i;
+    }
+    MimeTreeWriter writer(message);
+    // A message of one container of its own type is that container, not a container inside one.
+    GMimeObject *body = topLevel.size() == 1 && message.Parts[topLevel.first()].contentType == type
+                            ? writer.Build(topLevel.first())
+                            : writer.Container(SplitType(type).second, -1);
+    if (!body && error)
+        *error = writer.error;
+    return body;
+}
+
 } // namespace
 
 int EmailMessage::AddPart(const MailPart &part)
@@ -188,46 +239,29 @@ QByteArray EmailMessage::MessageId(const QString &fromAddress)
     return QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domain;
 }
 
-QByteArray EmailMessage::ToMime(QString *error) const
+struct MimeBodyCache::Body
+{
+    QString contentType;
+    QList<MailPart> parts;
+    // As written, CRLF line ends: the body's own headers, a blank line and its content.
+    QByteArray text;
+};
+
+MimeBodyCache::MimeBodyCache() = default;
+MimeBodyCache::~MimeBodyCache() = default;
+
+QByteArray EmailMessage::ToMime(QString *error, MimeBodyCache *cache) const
 {
     GMimeSupport::Initialise();
-    QString type = ContentType;
-    if (type.isEmpty()) {
-        const bool hasFile = std::any_of(Parts.begin(), Parts.end(),
-                                         [](const MailPart &part) { return part.kind == MailPart::Kind::File; });
-        type = hasFile ? QStringLiteral("multipart/mixed") : QStringLiteral("multipart/alternative");
+    MimeBodyCache local;
+    MimeBodyCache &kept = cache ? *cache : local;
+    if (!kept.body_ || kept.body_->contentType != ContentType || kept.body_->parts != Parts) {
+        kept.body_.reset();
+        const Ref<GMimeObject> body(BuildBody(*this, error));
+        if (!body)
+            return QByteArray();
+        kept.body_ = std::make_unique<MimeBodyCache::Body>(
+            MimeBodyCache::Body{ContentType, Parts, GMimeSupport::WriteDos(body.get())});
     }
-    QList<int> topLevel;
-    for (int i = 0; i < Parts.size(); ++i) {
-        if (Parts[i].parent < 0)
-            topLevel << i;
-    }
-    MimeTreeWriter writer(*this);
-    // A message of one container of its own type is that container, not a container inside one.
-    GMimeObject *body = topLevel.size() == 1 && Parts[topLevel.first()].contentType == type
-                            ? writer.Build(topLevel.first())
-                            : writer.Container(SplitType(type).second, -1);
-    if (!body) {
-        if (error)
-            *error = writer.error;
-        return QByteArray();
-    }
-    Ref<GMimeMessage> message(g_mime_message_new(TRUE));
-    g_mime_message_set_mime_part(message.get(), body);
-    g_object_unref(body);
-    AddAddresses(message.get(), g_mime_message_get_from(message.get()), "From", {{FromName, FromAddress}});
-    AddAddresses(message.get(), g_mime_message_get_reply_to(message.get()), "Reply-To", ReplyTo);
-    AddAddresses(message.get(), g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_TO), "To", To);
-    AddAddresses(message.get(), g_mime_message_get_addresses(message.get(), GMIME_ADDRESS_TYPE_CC), "Cc", Cc);
-    SetSubject(message.get(), Subject);
-    GDateTime *now = g_date_time_new_now_local();
-    g_mime_message_set_date(message.get(), now);
-    g_date_time_unref(now);
-    // Servers often refuse a mail without an id of its own.
-    const QByteArray id = MessageId(FromAddress);
-    g_mime_message_set_message_id(message.get(), id.constData());
-    const QString priority = XPriority();
-    if (!priority.isEmpty())
-        g_mime_object_set_header(GMIME_OBJECT(message.get()), "X-Priority", priority.toLatin1().constData(), nullptr);
-    return GMimeSupport::WriteDos(GMIME_OBJECT(message.get()));
+    return MessageHeaders(*this) + kept.body_->text;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct MailAddress
 {
     QString name;
@@ -32,10 +34,29 @@ struct MailPart
     int parent = -1;
 
     bool IsContainer() const { return contentType.startsWith(QLatin1String("multipart/")); }
+    bool operator==(const MailPart &) const = default;
 };
 
 // Priorities on the scale of the priority combo: highest 0 to lowest 4.
 enum class MailPriority { Highest = 0, High = 1, Normal = 2, Low = 3, Lowest = 4 };
+
+// The parts of the last message written through it, as written. Messages of one run differ in
+// their headers only (a personalised subject, the recipient), so their parts are written once, not
+// once a recipient, and a file is read once a run. Parts that differ from the kept ones are
+// written anew. Use it from one thread.
+class MimeBodyCache
+{
+public:
+    MimeBodyCache();
+    ~MimeBodyCache();
+    MimeBodyCache(const MimeBodyCache &) = delete;
+    MimeBodyCache &operator=(const MimeBodyCache &) = delete;
+
+private:
+    friend class EmailMessage;
+    struct Body;
+    std::unique_ptr<Body> body_;
+};
 
 class EmailMessage
 {
@@ -64,5 +85,6 @@ public:
     // A new unique id for a message from that address (without angle brackets).
     static QByteArray MessageId(const QString &fromAddress);
     // The message text with CRLF line ends, with its own Message-ID and Date; empty with *error set when a file cannot be read.
-    QByteArray ToMime(QString *error) const;
+    // A cache given takes the encoded parts from it when they are the same as this message's.
+    QByteArray ToMime(QString *error, MimeBodyCache *cache = nullptr) const;
 };

@@ -19,7 +19,8 @@ constexpr int kMaxFailures = 3;
 QList<MailAddress> ParseAddressList(const QString &text)
 {
     QList<MailAddress> list;
-    for (const QString &entry : text.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    for (const QString &entry : text.split(separators, Qt::SkipEmptyParts)) {
         if (!entry.trimmed().isEmpty())
             list << MailAddress{QString(), entry.trimmed()};
     }
@@ -101,9 +102,9 @@ void EmailSender::Write(Batch &batch)
 {
     auto promise = std::make_shared<std::promise<Written>>();
     batch.written = promise->get_future().share();
-    builder_.Start([message = batch.message, promise] {
+    worker_.Post([message = batch.message, promise, bodies = bodies_] {
         Written written;
-        written.mime = message.ToMime(&written.error);
+        written.mime = message.ToMime(&written.error, bodies.get());
         promise->set_value(std::move(written));
     });
 }

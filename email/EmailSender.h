@@ -78,7 +78,7 @@ public:
     QString ReplyToAddress;
 
 private:
-    // A batch's message and its text, written on the builder thread.
+    // A batch's message and its text, written on the worker ahead of its delivery.
     struct Written
     {
         QByteArray mime;
@@ -100,7 +100,8 @@ private:
 
     void AddressMessage(const QStringList &addresses, const QStringList &names);
     void WaitForInterval();
-    // Starts writing the batch's message on the builder thread.
+    // Queues writing the batch's message on the worker: behind the batch on its way, ahead of
+    // its own delivery.
     void Write(Batch &batch);
     // Delivers the batch's message once it is written; on the worker thread.
     SmtpOutcome Deliver(const Batch &batch);
@@ -109,8 +110,8 @@ private:
 
     SmtpServer server_;
     std::unique_ptr<SmtpTransport> transport_;
-    // Declared before the worker, whose jobs wait for its messages: it ends after them.
-    WorkerThread builder_;
+    // The worker's: the parts every message of this mailbox shares are written once.
+    std::shared_ptr<MimeBodyCache> bodies_ = std::make_shared<MimeBodyCache>();
     WorkerThread worker_;
     std::optional<Batch> prepared_;
     std::optional<Batch> current_;

@@ -29,5 +29,7 @@ template <class T>
 using Ref = std::unique_ptr<T, Unref>;
 
 QByteArray WriteDos(GMimeObject *object);
+// A list of header fields as WriteDos writes them.
+QByteArray WriteHeadersDos(GMimeHeaderList *headers);
 
 } // namespace GMimeSupport

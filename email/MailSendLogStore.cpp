@@ -6,6 +6,7 @@
 #include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
+#include "core/StatementCache.h"
 #include "email/PendingMailFiles.h"
 
 #include <QDateTime>
@@ -16,8 +17,21 @@ namespace {
 const QString kTypedAddressCompany = QStringLiteral("新Email地址");
 // EmailSendLog.标题 holds this many characters.
 constexpr int kSubjectChars = 255;
+const QString kInsertAddress =
+    QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)");
 
 } // namespace
+
+MailSendLogStore::MailSendLogStore(TCommon &common, qint64 pendingId)
+    : common_(common),
+      statements_(std::make_unique<StatementCache>(common)),
+      marks_(common, common.CurrentUserId, SendQueueMarks::EmailQueue()),
+      logId_(pendingId),
+      pending_(pendingId != -1)
+{
+}
+
+MailSendLogStore::~MailSendLogStore() = default;
 
 void MailSendLogStore::WriteRow(const QString &subject, const QString &html, const QString &attachments)
 {
@@ -96,13 +110,14 @@ MailSendLogStore::LoggedAddress MailSendLogStore::AsLogged(const MailRecipient &
     return {typed ? QString() : recipient.name, typed ? kTypedAddressCompany : recipient.company, recipient.address};
 }
 
+QVariantList MailSendLogStore::RowValues(TCommon &common, qint64 logId, const LoggedAddress &row)
+{
+    return {logId, row.name, row.address, row.company, common.CurrentUserId};
+}
+
 qint64 MailSendLogStore::InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row)
 {
-    return common
-        .ExecSql(QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)"),
-                 {logId, row.name, row.address, row.company, common.CurrentUserId})
-        .lastInsertId()
-        .toLongLong();
+    return common.ExecSql(kInsertAddress, RowValues(common, logId, row)).lastInsertId().toLongLong();
 }
 
 QString MailSendLogStore::Mark() const
@@ -184,8 +199,7 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
     for (const MailRecipient &recipient : batch)
         if (recipient.queueId != 0)
             queueIds << recipient.queueId;
-    const QList<qint64> claimed =
-        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Claim(queueIds, Mark());
+    const QList<qint64> claimed = marks_.Claim(queueIds, Mark());
     QList<MailRecipient> going;
     QStringList addresses;
     QStringList queued;
@@ -207,7 +221,7 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
     const qint64 rest = split ? SplitPending() : restId_;
     qint64 firstRow = 0;
     for (const MailRecipient &recipient : going) {
-        const qint64 row = InsertRow(common_, logId_, AsLogged(recipient));
+        const qint64 row = statements_->Insert(kInsertAddress, RowValues(common_, logId_, AsLogged(recipient)));
         if (firstRow == 0)
             firstRow = row > 0 ? row : NewestRow();
     }
@@ -252,7 +266,7 @@ void MailSendLogStore::WriteDelivered()
 {
     if (contentDue_)
         WriteRow(subject_, html_, attachments_);
-    SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Remove(Mark());
+    marks_.Remove(Mark());
 }
 
 void MailSendLogStore::DeliveryWritten()
@@ -285,7 +299,7 @@ void MailSendLogStore::Release()
                         {logId_, firstRow_, common_.CurrentUserId});
         for (const LoggedAddress &row : movedOut_)
             InsertRow(common_, restId_, row);
-        SendQueueMarks(common_, common_.CurrentUserId, SendQueueMarks::EmailQueue()).Release(Mark(), aheadAddresses_);
+        marks_.Release(Mark(), aheadAddresses_);
         if (split_) {
             common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
                             {logId_, restId_, common_.CurrentUserId});

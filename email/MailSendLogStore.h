@@ -10,9 +10,13 @@
 // when that batch did not go out, so a run that delivers nothing leaves the pending mail as it
 // was.
 
+#include "core/SendQueueMarks.h"
 #include "core/SendRecovery.h"
 #include "email/MailSendRun.h"
 
+#include <memory>
+
+class StatementCache;
 class TCommon;
 
 class MailSendLogStore
@@ -27,7 +31,8 @@ public:
     inline static const QString Caption = QStringLiteral("邮件");
 
     // pendingId: the pending mail being sent, -1 for a new mail.
-    MailSendLogStore(TCommon &common, qint64 pendingId) : common_(common), logId_(pendingId), pending_(pendingId != -1) {}
+    MailSendLogStore(TCommon &common, qint64 pendingId);
+    ~MailSendLogStore();
 
     // The mail runs as the send recovery finishes those cut short.
     static SendRunKind RunKind();
@@ -87,6 +92,7 @@ private:
     static LoggedAddress AsLogged(const MailRecipient &recipient);
     // The new row's ID; 0 when the driver does not tell it.
     static qint64 InsertRow(TCommon &common, qint64 logId, const LoggedAddress &row);
+    static QVariantList RowValues(TCommon &common, qint64 logId, const LoggedAddress &row);
     // The ID of the run's newest recipient row, for drivers that do not tell a new row's ID.
     qint64 NewestRow();
     void WriteRow(const QString &subject, const QString &html, const QString &attachments);
@@ -99,6 +105,9 @@ private:
     QString Mark() const;
 
     TCommon &common_;
+    // Statements of every batch, prepared once a run.
+    std::unique_ptr<StatementCache> statements_;
+    SendQueueMarks marks_;
     qint64 logId_;
     bool pending_;
     QString subject_;

@@ -95,8 +95,8 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
             prepare(j, index);
         preparedBatch = -1;
         sender.Start();
-        // The next batch's message is written while this one is on its way; it goes out only
-        // after this one is logged.
+        // The next batch's message is written as soon as this one is out, without a turn of the
+        // run in between; it goes out only after this one is logged.
         if (j + 1 < batchCount)
             prepare(j + 1, (k + 1) % mailboxes);
         const int code = sender.Finish();

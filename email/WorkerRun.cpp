@@ -42,6 +42,11 @@ int WorkerThread::Start(std::function<void()> job)
     return started_;
 }
 
+void WorkerThread::Post(std::function<void()> job)
+{
+    QMetaObject::invokeMethod(context_, std::move(job), Qt::QueuedConnection);
+}
+
 void WorkerThread::Wait(int ticket)
 {
     // The jobs end in the order they were started.

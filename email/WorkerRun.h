@@ -33,6 +33,9 @@ public:
     // thread's events meanwhile.
     int Start(std::function<void()> job);
     void Wait(int ticket);
+    // Queues the job after the ones before it, for a later job of this worker to use: nobody
+    // waits for it, and its end wakes no thread.
+    void Post(std::function<void()> job);
 
 private:
     QThread thread_;

@@ -3,6 +3,7 @@
 #include "email/OutgoingMail.h"
 #include "MailFiles.h"
 #include "MimeReadBack.h"
+#include "PythonMail.h"
 
 #include <QtTest>
 
@@ -33,6 +34,16 @@ private:
         const QByteArray mime = message.ToMime(&error);
         [&] { QVERIFY2(!mime.isEmpty(), qPrintable(error)); }();
         return mime;
+    }
+
+    // The names of the message's headers, in order.
+    static QList<QByteArray> HeaderNames(const QByteArray &mime)
+    {
+        QList<QByteArray> names;
+        for (const QByteArray &line : mime.left(mime.indexOf("\r\n\r\n")).split('\n'))
+            if (!line.startsWith(' ') && !line.startsWith('\t'))
+                names << line.left(line.indexOf(':'));
+        return names;
     }
 
 private slots:
@@ -181,6 +192,46 @@ private slots:
         }
         const QString html = MimeReadBack::Text(mail.LeafOfType(QStringLiteral("text/html")));
         QVERIFY(html.contains(QStringLiteral("charset=\"%1\"").arg(charset)));
+    }
+
+    // The messages of a run differ in their headers: through one cache each keeps its own headers
+    // and reads as the same message written without the cache; parts that differ go out as they are.
+    void partsKeptForTheNextMessageFollowIt()
+    {
+        MimeBodyCache cache;
+        EmailMessage message;
+        const auto written = [&message](MimeBodyCache *kept) {
+            QString error;
+            const QByteArray mime = message.ToMime(&error, kept);
+            [&] { QVERIFY2(!mime.isEmpty(), qPrintable(error)); }();
+            return mime;
+        };
+        for (const bool attach : {true, false}) {
+            const QString text = attach ? QStringLiteral("附件是报价单") : QStringLiteral("新品上市");
+            OutgoingMail::Build(Compose(QStringLiteral("<p>") + text + QStringLiteral("</p>"), attach), message);
+            message.FromAddress = QStringLiteral("me@example.cn");
+            for (const QString &name : {QStringLiteral("张三"), QStringLiteral("李四")}) {
+                message.Subject = name + QStringLiteral("，新品报价");
+                message.To = {{name, QStringLiteral("customer@example.cn")}};
+                const QByteArray kept = written(&cache);
+                const QByteArray alone = written(nullptr);
+                const QString reading = PythonReading(kept);
+                QVERIFY2(reading.startsWith(message.Subject + u'\n') && reading.contains(text), qPrintable(reading));
+                QCOMPARE(reading, PythonReading(alone));
+                const QList<QByteArray> names = HeaderNames(kept);
+                QCOMPARE(QSet<QByteArray>(names.begin(), names.end()),
+                         QSet<QByteArray>({"Date", "From", "Subject", "To", "MIME-Version", "Message-Id", "Content-Type"}));
+                QCOMPARE(names.size(), 7); // each once
+                QCOMPARE(HeaderNames(alone), names);
+                const MimeReadBack mail(kept);
+                QVERIFY(mail.IsValid());
+                // What GMime itself writes of the message it reads.
+                QCOMPARE(GMimeSupport::WriteDos(GMIME_OBJECT(mail.Message())), kept);
+                QCOMPARE(mail.Structure(), MimeReadBack(alone).Structure());
+                QCOMPARE(mail.Addresses(GMIME_ADDRESS_TYPE_TO), MimeReadBack(alone).Addresses(GMIME_ADDRESS_TYPE_TO));
+                QVERIFY(mail.Header("Message-ID") != MimeReadBack(alone).Header("Message-ID"));
+            }
+        }
     }
 
     void unreadableAttachmentIsAnError()
