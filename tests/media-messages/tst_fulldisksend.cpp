@@ -165,18 +165,12 @@ std::function<void()> FillOnce(SmallDisk &disk)
     };
 }
 
-QStringList FakeSent(const QList<GatewayCall> &calls)
+// The numbers of a fake gateway's calls, in order.
+template <class Call>
+QStringList FakeSent(const QList<Call> &calls)
 {
     QStringList sent;
-    for (const GatewayCall &call : calls)
-        sent << call.numbers;
-    return sent;
-}
-
-QStringList FakeSent(const QList<MediaGatewayCall> &calls)
-{
-    QStringList sent;
-    for (const MediaGatewayCall &call : calls)
+    for (const Call &call : calls)
         sent << call.numbers;
     return sent;
 }
