@@ -1,6 +1,7 @@
 #include "messaging/NetCommon.h"
 
 #include "core/Common.h"
+#include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
 #include "messaging/BStrText.h"
@@ -221,8 +222,15 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
         },
         mayRetry);
     lastSendMayHaveGone_ = result != 0 && !mayRetry(result);
-    if (result == 0)
-        LowerStoredBalance(*Common, account, static_cast<double>(count) * PriceOf(FromBStr(price)));
+    if (result == 0) {
+        // The service took the batch: a stored balance the database refuses to lower (a full disk)
+        // must not undo that for the run, whose own log write then meets the same refusal and
+        // ends the run; the next balance query stores the service's figure again.
+        try {
+            LowerStoredBalance(*Common, account, static_cast<double>(count) * PriceOf(FromBStr(price)));
+        } catch (const SqlError &) {
+        }
+    }
     return result;
 }
 

@@ -122,12 +122,17 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     UpdateContentInfo();
     job.composedText = ComposedText(ContentOptions(), info_, QDateTime::currentDateTime());
 
-    Button1->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    const SmsSendOutcome outcome = RunSendLoop(job);
-    // The send is over: the cancel button closes the window again.
-    Button1->setEnabled(true);
-    BitBtn1->setEnabled(true);
+    SmsSendOutcome outcome;
+    {
+        Button1->setEnabled(false);
+        BitBtn1->setEnabled(false);
+        // The send is over however it ended: the cancel button closes the window again.
+        const auto sendOver = qScopeGuard([this] {
+            Button1->setEnabled(true);
+            BitBtn1->setEnabled(true);
+        });
+        outcome = RunSendLoop(job);
+    }
     ShowSendResult(outcome);
 }
 

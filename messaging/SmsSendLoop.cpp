@@ -67,8 +67,15 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
         Finish(job, mobile, logId, outcome);
         return outcome;
     }
-    SendGroup(job, mobile, logId, outcome);
-    SendGroup(job, phs, logId, outcome);
+    try {
+        SendGroup(job, mobile, logId, outcome);
+        SendGroup(job, phs, logId, outcome);
+    } catch (const SqlError &error) {
+        // A statement outside the log's own writes failed with a batch written ahead, perhaps
+        // after the service took it: the run ends as a killed one, its batch held by recovery.
+        if (outcome.logError.isEmpty())
+            outcome.logError = error.Text();
+    }
     accepted_.WriteAgain();
     outcome.unloggedNumbers = accepted_.UnloggedNumbers();
     // A failed log write stopped the run even when it went through at the second try: say why.

@@ -89,12 +89,12 @@ public:
 
     SmsSendLoop(SmsGateway &gateway, SmsSendLogStore &log, Host host, bool &stopRequested);
 
-    // Sends, logs and leaves the log row final with the time the send ended (or
-    // deletes it when nothing went out). Before every call the stop flag is tested and the
-    // batch's numbers are written ahead; after an accepted call they are logged at once. A failed
-    // log statement stops the send and is reported in the outcome, never thrown; accepted
-    // numbers leave the list all the same, and a run that wrote numbers ahead ends as a killed
-    // one: its row stays running for recovery, which names and holds them.
+    // Sends, logs and leaves the log row final with the time the send ended (or deletes it when
+    // nothing went out). Before every call the stop flag is tested and the batch's numbers are
+    // written ahead; after an accepted call they are logged at once. A failed statement (the
+    // log's, or the gateway's during a call) stops the send and is reported in the outcome, never
+    // thrown; accepted numbers leave the list all the same, and a run that wrote numbers ahead
+    // ends as a killed one: its row stays running for recovery, which names and holds them.
     SmsSendOutcome Run(const SmsSendJob &job, const QDateTime &startedAt = QDateTime::currentDateTime());
 
 private:

@@ -46,6 +46,29 @@ SendResult SendLoop::Run(QList<Message> &rows)
     SendResult result;
     SmsSendLogStore log(common_, common_.CurrentUserId);
     RunLog run(common_, log, common_.CurrentUserId);
+    try {
+        SendRows(rows, run, log, result);
+    } catch (const SqlError &error) {
+        // A statement outside the log's own writes failed with a row written ahead, perhaps after
+        // the service took it: the run ends as a killed one, its row held by recovery.
+        if (result.logError.isEmpty())
+            result.logError = error.Text();
+    }
+    // A run stopped by a failed log write is finished by the recovery, as one cut short.
+    if (!result.logError.isEmpty()) {
+        run.Release();
+        return result;
+    }
+    try {
+        run.End();
+    } catch (const SqlError &error) {
+        result.logError = error.Text();
+    }
+    return result;
+}
+
+void SendLoop::SendRows(QList<Message> &rows, RunLog &run, SmsSendLogStore &log, SendResult &result)
+{
     // The run's rows, their numbers written with its first row so that a run cut short names
     // those it never reached.
     QList<int> going;
@@ -119,17 +142,6 @@ SendResult SendLoop::Run(QList<Message> &rows)
         if (!logged)
             break;
     }
-    // A run stopped by a failed log write is finished by the recovery, as one cut short.
-    if (!result.logError.isEmpty()) {
-        run.Release();
-        return result;
-    }
-    try {
-        run.End();
-    } catch (const SqlError &error) {
-        result.logError = error.Text();
-    }
-    return result;
 }
 
 bool SendLoop::WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,

@@ -57,11 +57,13 @@ public:
     // under way is finished.
     std::function<bool()> StopRequested;
 
-    // Sends the rows; sent rows are emptied in place. A database error while logging stops the
-    // run and is reported in the result; the row that went out is emptied all the same.
+    // Sends the rows; sent rows are emptied in place. A database error stops the run and is
+    // reported in the result; the row that went out is emptied all the same.
     SendResult Run(QList<Message> &rows);
 
 private:
+    // The rows in turn, until one's log cannot be written or the user stops.
+    void SendRows(QList<Message> &rows, RunLog &run, SmsSendLogStore &log, SendResult &result);
     // False (with the failure in result) when the log could not be written: the row does not go.
     bool WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
                     int segmentCount, RunLog::Item &ahead, SendResult &result);

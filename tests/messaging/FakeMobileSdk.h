@@ -36,7 +36,7 @@ public:
     int receivedCount = 0;
     QString reportList;
     int reportCount = 0;
-    // Runs inside every SendSMS, while the service has the request and the reply is awaited.
+    // Runs inside every send call, while the service has the request and the reply is awaited.
     std::function<void()> duringSend;
 
     QStringList Methods() const
@@ -86,6 +86,7 @@ public:
     HRESULT SendPush(BSTR SerialID, BSTR Pwd, BSTR WapURL, BSTR Content, BSTR SchTime, BSTR Mobile, BSTR AddiSerial,
                      INT IsSameBlock, Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override
     {
+        Sending();
         *pVal = Record("SendPush", {SerialID, Pwd, WapURL, Content, SchTime, Mobile, AddiSerial}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }
@@ -115,8 +116,7 @@ public:
     HRESULT SendSMS(BSTR SerialID, BSTR Pwd, BSTR Content, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, INT IsSameBlock,
                     Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override
     {
-        if (duringSend)
-            duringSend();
+        Sending();
         *pVal = Record("SendSMS", {SerialID, Pwd, Content, SchTime, Mobile, AddiSerial}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }
@@ -140,6 +140,7 @@ public:
     HRESULT SendVoice(BSTR SerialID, BSTR Pwd, BSTR FileName, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, BSTR Content,
                       INT IsSameBlock, Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override
     {
+        Sending();
         *pVal = Record("SendVoice", {SerialID, Pwd, FileName, SchTime, Mobile, AddiSerial, Content}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }
@@ -147,6 +148,7 @@ public:
                     BSTR SchTime, BSTR Mobile, BSTR AddiSerial, INT IsSameBlock, Com::BStr *Price, LONG *ClientSeq,
                     LONG *pVal) override
     {
+        Sending();
         *pVal = Record("SendFax", {SerialID, Pwd, FileName, SendMan, RecvMan, Title, Content, SchTime, Mobile, AddiSerial},
                        IsSameBlock);
         return Answer(Price, ClientSeq);
@@ -154,12 +156,14 @@ public:
     HRESULT SendMMS(BSTR SerialID, BSTR Pwd, BSTR FileName, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, BSTR Title,
                     BSTR Reserve, INT IsSameBlock, Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override
     {
+        Sending();
         *pVal = Record("SendMMS", {SerialID, Pwd, FileName, SchTime, Mobile, AddiSerial, Title, Reserve}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }
     HRESULT SendContentVoice(BSTR SerialID, BSTR Pwd, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, BSTR Content,
                              INT IsSameBlock, Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override
     {
+        Sending();
         *pVal = Record("SendContentVoice", {SerialID, Pwd, SchTime, Mobile, AddiSerial, Content}, IsSameBlock);
         return Answer(Price, ClientSeq);
     }
@@ -170,6 +174,11 @@ public:
     }
 
 private:
+    void Sending()
+    {
+        if (duringSend)
+            duringSend();
+    }
     // Records the call (a number argument, when given, last) and gives the next scripted result.
     int Record(const char *method, std::initializer_list<std::reference_wrapper<const Com::BStr>> texts,
                std::optional<int> number = std::nullopt)

@@ -13,6 +13,7 @@
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
 #include "core/Utils.h"
+#include "messaging/AccountBalance.h"
 #include "messaging/SchTimeSelectForm.h"
 #include "messaging/SendLogForm.h"
 #include "messaging/SmsDraftStore.h"
@@ -106,6 +107,7 @@ private slots:
     void openSendLogIsReloaded();
     void closingWithNumbersLeftAsksFirst_data();
     void closingWithNumbersLeftAsksFirst();
+    void failedGatewayStatementEndsTheSend();
 
 private:
     std::unique_ptr<ScriptedSmsSendForm> OpenForm(bool withNumbers = true);
@@ -565,6 +567,28 @@ void TestSmsSendForm::closingWithNumbersLeftAsksFirst()
     QCOMPARE(form->isVisible(), !closed);
     if (!closed)
         QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queued);
+}
+
+// A statement of the gateway fails during the call (its balance write, refused by the disk): the
+// send ends and says why, and the window is free again: the cancel button closes it as after any
+// send, instead of stopping a send that no longer runs.
+void TestSmsSendForm::failedGatewayStatementEndsTheSend()
+{
+    auto form = OpenForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    db_->Common().ExecSql(QStringLiteral("insert into account (UserId,Balance) values ('bob',100)"));
+    MakeWritesFail(db_->Common(), QStringLiteral("account"), QStringLiteral("UPDATE"));
+    gateway_.duringCall = [this] { LowerStoredBalance(db_->Common(), BalanceColumn::Service, 0.4); };
+    form->RichEdit1->setPlainText(QStringLiteral("通知"));
+    form->Button1->click();
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(form->informed.size(), 1);
+    QVERIFY2(form->informed.first().contains(QStringLiteral("disk I/O error")), qPrintable(form->informed.first()));
+    QVERIFY(form->Button1->isEnabled());
+    MessageBoxRecorder boxes;
+    boxes.answer = QMessageBox::Yes;
+    CloseAsAUser(*form, *form->Button2, QStringLiteral("取消"));
+    QVERIFY(!form->isVisible());
 }
 
 QTEST_MAIN(TestSmsSendForm)

@@ -3,6 +3,7 @@
 #include "FakeSmsGateway.h"
 #include "SmsTestDatabase.h"
 
+#include "messaging/AccountBalance.h"
 #include "messaging/SmsDraftStore.h"
 #include "messaging/SmsMessages.h"
 
@@ -37,6 +38,7 @@ private slots:
     void fullDiskNeverSendsTwice();
     void lostAnswerDeclinedIsHeldAndNamed();
     void rowsGoneUnderTheRunAreNamed();
+    void failedGatewayStatementEndsAsKilled();
 
 private:
     SmsSendOutcome Send(const SmsSendJob &job);
@@ -475,6 +477,33 @@ void TestSmsSendLoop::rowsGoneUnderTheRunAreNamed()
     QVERIFY(outcome.Stopped(false));
     QVERIFY(SmsSendEndMessage(outcome.failureNoted, outcome.Stopped(false), false).startsWith(QStringLiteral("短信发送被终止")));
     QCOMPARE(gateway_.calls.size(), 2);
+}
+
+
+// A statement of the gateway fails during the second batch's call (its balance write, on a disk
+// that refuses it): the run ends by itself and says why, as a killed one. Recovery names the
+// batch written ahead as may-have-gone and holds it with the first, logged one.
+void TestSmsSendLoop::failedGatewayStatementEndsAsKilled()
+{
+    const SmsSendJob job = QueueJob(450, 10);
+    db_->Common().ExecSql(QStringLiteral("insert into account (UserId,Balance) values ('bob',100)"));
+    MakeWritesFail(db_->Common(), QStringLiteral("account"), QStringLiteral("UPDATE"));
+    gateway_.duringCall = [this] {
+        if (gateway_.calls.size() == 2)
+            LowerStoredBalance(db_->Common(), BalanceColumn::Service, 20);
+    };
+    const SmsSendOutcome outcome = Send(job);
+    QCOMPARE(gateway_.calls.size(), 2);
+    QVERIFY2(outcome.logError.contains(QStringLiteral("disk I/O error")), qPrintable(outcome.logError));
+
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db_->Common(), QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(db_->Common(), QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().mayHaveGone, MobileNumbers(450).mid(200, 200));
+    QCOMPARE(SendRecovery::HeldAmong(db_->Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     MobileNumbers(450)),
+             MobileNumbers(400));
 }
 
 QTEST_GUILESS_MAIN(TestSmsSendLoop)

@@ -4,7 +4,9 @@
 #include "SmsTestDatabase.h"
 
 #include "core/SendRecovery.h"
+#include "messaging/AccountBalance.h"
 #include "messaging/SmsSendLogStore.h"
+#include "messaging/SpSmsRunLog.h"
 #include "messaging/SpSmsSendLoop.h"
 
 #include <QtTest>
@@ -49,6 +51,7 @@ private slots:
     void unwrittenRowIsNotSent_data();
     void unwrittenRowIsNotSent();
     void lostAnswerDeclinedIsHeld();
+    void failedGatewayStatementEndsAsKilled();
 };
 
 void TestSpSmsSendLoop::segments_data()
@@ -289,6 +292,39 @@ void TestSpSmsSendLoop::lostAnswerDeclinedIsHeld()
     const QString named = EndNumbers(result, {});
     QVERIFY(named.contains(QStringLiteral("结果未知，可能已经发出")));
     QVERIFY(named.contains(QStringLiteral("13800000001")));
+}
+
+// A statement of the gateway fails during the second row's call (its balance write, on a disk
+// that refuses it): the run ends by itself and says why, as a killed one. Recovery names the row
+// written ahead as may-have-gone and holds it with the first, logged one; the third stays.
+void TestSpSmsSendLoop::failedGatewayStatementEndsAsKilled()
+{
+    SmsTestDatabase db;
+    db.Common().ExecSql(QStringLiteral("insert into account (UserId,Balance) values ('bob',100)"));
+    MakeWritesFail(db.Common(), QStringLiteral("account"), QStringLiteral("UPDATE"));
+    FakeSmsGateway gateway;
+    gateway.duringCall = [&] {
+        if (gateway.calls.size() == 2)
+            LowerStoredBalance(db.Common(), BalanceColumn::Service, 0.1);
+    };
+    SendLoop loop(db.Common(), gateway);
+    QList<Message> rows{{QStringLiteral("13800000001"), QStringLiteral("a")},
+                        {QStringLiteral("13800000002"), QStringLiteral("b")},
+                        {QStringLiteral("13800000003"), QStringLiteral("c")}};
+    const SendResult result = loop.Run(rows);
+    QCOMPARE(gateway.calls.size(), 2);
+    QVERIFY2(result.logError.contains(QStringLiteral("disk I/O error")), qPrintable(result.logError));
+    QCOMPARE(rows.at(2).text, QStringLiteral("c"));
+
+    SendRecovery::Register(RunLog::RunKind());
+    QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(db.Common(), QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().mayHaveGone, QStringList{QStringLiteral("13800000002")});
+    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13800000001"), QStringLiteral("13800000002"),
+                                      QStringLiteral("13800000003")}),
+             (QStringList{QStringLiteral("13800000001"), QStringLiteral("13800000002")}));
 }
 
 QTEST_GUILESS_MAIN(TestSpSmsSendLoop)
