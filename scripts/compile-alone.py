@@ -7,11 +7,14 @@ target, a tool, a later reordering of the batch) it fails. This check finds such
 
 Usage: scripts/compile-alone.py <build folder> [source ...]
 Without sources it checks every .cpp of the folder libraries and test programs. Each check is a
-syntax-only compiler run; a source whose batch read the same project files (ninja's record of the
-build) with the same flags since it last passed is not compiled again: the stamps live outside the
-clone ($PELMARK_COMPILE_ALONE_CACHE, default ~/.cache/pelmark-compile-alone), as ccache's cache does,
-so a fresh clone checks only what changed; a machine with no stamps yet checks the sources whose
-batch read a file the last 30 commits changed. Run it after a build.
+syntax-only compiler run: clang with precompiled Qt headers where clang is installed (about a
+quarter of the build compiler's time; PELMARK_COMPILE_ALONE_GCC=1 takes the build's compiler with
+nothing precompiled, which also finds a forgotten Qt include). A source whose batch read the same
+project files (ninja's record of the build) with the same flags since it last passed is not
+compiled again: the stamps live outside the clone ($PELMARK_COMPILE_ALONE_CACHE, default
+~/.cache/pelmark-compile-alone), as ccache's cache does, so a fresh clone checks only what
+changed; a machine with no stamps yet checks the sources whose batch read a file the last 30
+commits changed. Run it after a build.
 """
 import concurrent.futures
 import hashlib
@@ -19,8 +22,10 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
+import threading
 
 
 def unity_batches(build):
@@ -55,6 +60,65 @@ def alone_command(command, unity_file, source):
             continue
         kept.append(word)
     return kept + ["-fsyntax-only", "-w", source]
+
+
+class QtHeaders:
+    """Clang's precompiled headers of the Qt modules a command reads, one per set of the flags they
+    depend on, made once and kept beside the stamps. Parsing Qt's headers is most of a syntax-only
+    run; clang loads a precompiled header lazily, so a run reads only what its source uses. The
+    price: a source that forgets a Qt include is not found (one that forgets one of ours is)."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.lock = threading.Lock()
+        self.building = {}
+        # Another clang or other Qt headers make other precompiled headers.
+        self.version = subprocess.run(["clang++", "--version"], capture_output=True, text=True).stdout
+
+    @staticmethod
+    def split(words):
+        """The flags a precompiled header of Qt depends on, and the Qt modules the command reads."""
+        flags, modules = [], []
+        for i, word in enumerate(words):
+            if word == "-isystem" and i + 1 < len(words):
+                flags += [word, words[i + 1]]
+                module = os.path.basename(words[i + 1])
+                if module.startswith("Qt") and os.path.exists(os.path.join(words[i + 1], module)):
+                    modules.append(module)
+            elif (word.startswith(("-std=", "-O")) or word in ("-fPIC", "-fPIE", "-pthread")
+                  or re.match(r"-D(QT_(?!TESTCASE_)\w+|NDEBUG|_LARGEFILE64_SOURCE)(=|$)", word)):
+                flags.append(word)
+        return flags, modules
+
+    def header(self, words):
+        """The precompiled header for the command; None when it cannot be made."""
+        flags, modules = self.split(words)
+        installed = [f"{m}:{os.stat(os.path.join(d, m)).st_mtime_ns}" for d, m in
+                     ((flags[i + 1], os.path.basename(flags[i + 1])) for i, w in enumerate(flags) if w == "-isystem")
+                     if m in modules]
+        key = hashlib.sha256(" ".join([self.version] + flags + installed).encode()).hexdigest()[:24]
+        path = os.path.join(self.folder, key + ".pch")
+        with self.lock:
+            gate = self.building.setdefault(key, threading.Lock())
+        with gate:
+            if not os.path.exists(path):
+                os.makedirs(self.folder, exist_ok=True)
+                umbrella = os.path.join(self.folder, key + ".h")
+                with open(umbrella, "w") as f:
+                    f.write("".join(f"#include <{m}/{m}>\n" for m in modules))
+                part = f"{path}.{os.getpid()}.part"
+                made = subprocess.run(["clang++"] + flags + ["-w", "-x", "c++-header", umbrella, "-o", part],
+                                      capture_output=True, text=True)
+                if made.returncode != 0:
+                    return None
+                os.replace(part, path)
+        return path
+
+
+def clang_command(command, headers):
+    """The syntax-only run through clang with the precompiled Qt headers; None without them."""
+    header = headers.header(command) if headers else None
+    return ["clang++"] + command[1:-1] + ["-include-pch", header, command[-1]] if header else None
 
 
 def batch_dependencies(build, command):
@@ -104,6 +168,9 @@ def main():
     stamps = os.environ.get("PELMARK_COMPILE_ALONE_CACHE",
                             os.path.join(os.path.expanduser("~"), ".cache", "pelmark-compile-alone"))
     os.makedirs(stamps, exist_ok=True)
+    # Clang with precompiled Qt headers where it is there; else the build's own compiler.
+    headers = QtHeaders(os.path.join(stamps, "pch")) if shutil.which("clang++") and not os.environ.get(
+        "PELMARK_COMPILE_ALONE_GCC") else None
 
     if len(sys.argv) > 2:
         sources = [os.path.abspath(s) for s in sys.argv[2:]]
@@ -113,7 +180,7 @@ def main():
 
     # A machine without stamps (a new one) checks what the last commits touched and takes the rest
     # as checked: every commit before them passed this check when the tests ran on it.
-    cold = not os.listdir(stamps)
+    cold = not [name for name in os.listdir(stamps) if name != "pch"]
     recent = recently_changed(top) if cold else set()
 
     jobs = []
@@ -128,7 +195,9 @@ def main():
 
     def check(job):
         source, directory, command, dependencies = job
-        key = stamp_of(top, command, source, dependencies) if dependencies is not None else None
+        # A pass through clang is another check than one through the build's compiler.
+        key = (stamp_of(top, command + (["clang++ -include-pch"] if headers else []), source, dependencies)
+               if dependencies is not None else None)
         stamp = os.path.join(stamps, hashlib.sha256(os.path.relpath(source, top).encode()).hexdigest()[:32])
         if key and os.path.exists(stamp):
             with open(stamp) as f:
@@ -138,7 +207,8 @@ def main():
             with open(stamp, "w") as f:
                 f.write(key)
             return source, None
-        run = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+        run = subprocess.run((clang_command(command, headers) if headers else None) or command, cwd=directory,
+                             capture_output=True, text=True)
         if run.returncode != 0:
             return source, run.stderr
         if key:

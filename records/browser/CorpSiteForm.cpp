@@ -96,7 +96,7 @@ TCorpSiteForm::TCorpSiteForm(QWidget *parent) : QWidget(parent)
         if (action == QWebEnginePage::Back || action == QWebEnginePage::Forward) {
             button->setEnabled(pageAction->isEnabled());
             connect(pageAction, &QAction::changed, button,
-                    [button, pageAction] { button->setEnabled(pageAction->isEnabled()); });
+                    [shown = button, pageAction] { shown->setEnabled(pageAction->isEnabled()); });
         }
     }
 
