@@ -37,6 +37,12 @@ struct Connection::Watch
 {
     static void Report(Connection &connection, Status status, const QString &detail)
     {
+        // The same state again (the next message on a kept connection) tells the user nothing new.
+        if (connection.reported_ && connection.reportedStatus_ == status && connection.reportedDetail_ == detail)
+            return;
+        connection.reported_ = true;
+        connection.reportedStatus_ = status;
+        connection.reportedDetail_ = detail;
         if (connection.events_.status)
             connection.events_.status(status, detail);
     }

@@ -118,6 +118,10 @@ private:
     bool connected_ = false;
     QByteArray lastRefusal_;
     QByteArray lastReply_;
+    // The state last reported, if any, and its detail.
+    Status reportedStatus_ = Status::Disconnected;
+    QString reportedDetail_;
+    bool reported_ = false;
     QString host_;
     QString certificateRequired_;
     QString peerCertificate_;
