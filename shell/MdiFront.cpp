@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QWindow>
 
 MdiFront::MdiFront(QWidget &frame, QMdiArea &area)
     : QObject(&frame), frame_(frame), area_(area)
@@ -12,6 +13,7 @@ MdiFront::MdiFront(QWidget &frame, QMdiArea &area)
     frame.installEventFilter(this);
     connect(&area, &QMdiArea::subWindowActivated, this, &MdiFront::RecordWindow);
     connect(qApp, &QApplication::focusChanged, this, &MdiFront::RecordFocus);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MdiFront::FocusWindowChanged);
 }
 
 void MdiFront::Watch(QMdiSubWindow &window)
@@ -25,7 +27,7 @@ bool MdiFront::eventFilter(QObject *watched, QEvent *event)
         // Qt gives the keyboard to the frame's widgets right after this event; the used window and
         // widget come back once that is done.
         if (event->type() == QEvent::ActivationChange && frame_.isActiveWindow()) {
-            restoring_ = true;
+            arriving_ = true;
             QTimer::singleShot(0, this, &MdiFront::RestoreUsed);
         }
         return false;
@@ -36,7 +38,6 @@ bool MdiFront::eventFilter(QObject *watched, QEvent *event)
     if (modalGone || widgetBack) {
         watched->removeEventFilter(this);
         (modalGone ? awaitedModal_ : awaitedWidget_) = nullptr;
-        restoring_ = true;
         QTimer::singleShot(0, this, &MdiFront::RestoreUsed);
         return false;
     }
@@ -48,9 +49,25 @@ bool MdiFront::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+// Signalled once Qt has handed the keyboard to the newly active window.
+void MdiFront::FocusWindowChanged(QWindow *now)
+{
+    arriving_ = false;
+    const QPointer<QWindow> left = focusWindow_;
+    focusWindow_ = now;
+    // A dialog that closed leaves the keyboard nowhere when the window manager hands it to no
+    // window (it may not, when windows come and go quickly): the window under it asks for it.
+    if (now || (left && left->isVisible()))
+        return;
+    QWidget *next = QApplication::activeModalWidget();
+    next = next ? next->window() : &frame_;
+    if (next->isVisible() && !next->isMinimized())
+        next->activateWindow();
+}
+
 bool MdiFront::Recording() const
 {
-    return !restoring_ && !QApplication::activeModalWidget();
+    return !arriving_ && !restoring_ && !QApplication::activeModalWidget();
 }
 
 void MdiFront::RecordWindow(QMdiSubWindow *window)
@@ -86,17 +103,19 @@ void MdiFront::HandFrontBack()
 
 void MdiFront::RestoreUsed()
 {
-    if (frame_.isActiveWindow()) {
-        // A modal window that showed meanwhile may go without the frame losing the activation.
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            if (modal != awaitedModal_) {
-                awaitedModal_ = modal;
-                modal->installEventFilter(this);
-            }
-            return;
+    arriving_ = false;
+    if (!frame_.isActiveWindow())
+        return;
+    // A modal window that showed meanwhile may go without the frame losing the activation.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal != awaitedModal_) {
+            awaitedModal_ = modal;
+            modal->installEventFilter(this);
         }
-        BringUsedBack();
+        return;
     }
+    restoring_ = true;
+    BringUsedBack();
     restoring_ = false;
 }
 
