@@ -13,7 +13,10 @@ MdiFront::MdiFront(QWidget &frame, QMdiArea &area)
     frame.installEventFilter(this);
     connect(&area, &QMdiArea::subWindowActivated, this, &MdiFront::RecordWindow);
     connect(qApp, &QApplication::focusChanged, this, &MdiFront::RecordFocus);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MdiFront::FocusWindowChanged);
+    // Signalled once Qt has handed the keyboard to the newly active window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { arriving_ = false; });
+    // Every window's hiding, to see the one that had the keyboard go.
+    qApp->installEventFilter(this);
 }
 
 void MdiFront::Watch(QMdiSubWindow &window)
@@ -23,6 +26,8 @@ void MdiFront::Watch(QMdiSubWindow &window)
 
 bool MdiFront::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && watched->isWidgetType())
+        WindowHidden(*static_cast<QWidget *>(watched));
     if (watched == &frame_) {
         // Qt gives the keyboard to the frame's widgets right after this event; the used window and
         // widget come back once that is done.
@@ -49,20 +54,25 @@ bool MdiFront::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-// Signalled once Qt has handed the keyboard to the newly active window.
-void MdiFront::FocusWindowChanged(QWindow *now)
+// The window manager hands the keyboard of a window that goes to the window under it, but not
+// always when windows come and go quickly (a progress window, then a box): keys would go nowhere.
+// The window that should have it asks for it: the owner of the window that went, else the modal
+// window still shown, else the frame.
+void MdiFront::WindowHidden(QWidget &window)
 {
-    arriving_ = false;
-    const QPointer<QWindow> left = focusWindow_;
-    focusWindow_ = now;
-    // A dialog that closed leaves the keyboard nowhere when the window manager hands it to no
-    // window (it may not, when windows come and go quickly): the window under it asks for it.
-    if (now || (left && left->isVisible()))
+    if (!window.isWindow() || &window == &frame_ || !window.windowHandle()
+        || window.windowHandle() != QGuiApplication::focusWindow())
         return;
-    QWidget *next = QApplication::activeModalWidget();
-    next = next ? next->window() : &frame_;
-    if (next->isVisible() && !next->isMinimized())
-        next->activateWindow();
+    QPointer<QWidget> owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QTimer::singleShot(0, this, [this, owner] {
+        QWidget *next = owner;
+        if (!next || !next->isVisible() || next->isMinimized()) {
+            next = QApplication::activeModalWidget();
+            next = next ? next->window() : &frame_;
+        }
+        if (next->isVisible() && !next->isMinimized() && !next->isActiveWindow())
+            next->activateWindow();
+    });
 }
 
 bool MdiFront::Recording() const

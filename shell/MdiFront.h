@@ -4,8 +4,8 @@
 // the activation back (a dialog closed, the window manager's choice), the window and the widget
 // the user last worked in come back: on its own, the first widget of the tab order would take
 // the keyboard and bring its window (the contact list, as a rule) to the front, and a widget that
-// was disabled meanwhile (by a progress window) would leave the keyboard nowhere. A dialog that
-// closes with no window of the program getting the keyboard back asks it for the main window.
+// was disabled meanwhile (by a progress window) would leave the keyboard nowhere. A window that
+// had the keyboard and goes hands it to the window under it.
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +13,6 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
-class QWindow;
 
 class MdiFront : public QObject
 {
@@ -30,7 +29,7 @@ protected:
 private:
     // The user's own choices while the frame is active; what moves while it gets the activation
     // back, or because the focused widget went away, is not one.
-    void FocusWindowChanged(QWindow *now);
+    void WindowHidden(QWidget &window);
     bool Recording() const;
     void RecordWindow(QMdiSubWindow *window);
     void RecordFocus(QWidget *old, QWidget *now);
@@ -42,7 +41,6 @@ private:
     QMdiArea &area_;
     QPointer<QMdiSubWindow> usedWindow_;
     QPointer<QWidget> usedWidget_;
-    QPointer<QWindow> focusWindow_;
     // What a restoring waits for: a modal window to go, the used widget to be enabled again.
     QPointer<QWidget> awaitedModal_;
     QPointer<QWidget> awaitedWidget_;
