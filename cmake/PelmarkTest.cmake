@@ -7,10 +7,12 @@
 # of its own, so test properties (RESOURCE_LOCK, ENVIRONMENT) still name the test. A definition
 # for one source only goes on the source (set_source_files_properties), the rest on the target.
 
-# pelmark_folder_tests(LIBS <targets...>)
+# pelmark_folder_tests(LIBS <targets...> [WINDOW_MANAGER <tests...>])
 # Every tst_*.cpp of the current tests folder, in <folder>_tests linked to the given libraries.
+# The tests named after WINDOW_MANAGER run on an X server of their own under openbox, through
+# tests/run-under-window-manager.sh, and count as skipped where that cannot start.
 function(pelmark_folder_tests)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;WINDOW_MANAGER" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(target ${folder}_tests)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -21,8 +23,14 @@ function(pelmark_folder_tests)
   pelmark_unity_build(${target})
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
-    add_test(NAME ${name} COMMAND ${target} ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(name IN_LIST T_WINDOW_MANAGER)
+      add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/run-under-window-manager.sh
+               $<TARGET_FILE:${target}> ${name})
+      set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    else()
+      add_test(NAME ${name} COMMAND ${target} ${name})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
   endforeach()
 endfunction()
 

@@ -23,6 +23,7 @@
 #include "shell/CommandSurface.h"
 #include "shell/HelpFile.h"
 #include "shell/ImportTemplate.h"
+#include "shell/MdiFront.h"
 #include "shell/NavigationBar.h"
 #include "shell/OnlineUpdate.h"
 #include "shell/OptionsForm.h"
@@ -124,6 +125,7 @@ void TMainForm::BuildWindow()
     // A window that closes hands the front back to the one used before it, not to the first opened.
     MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MdiArea->installEventFilter(this);
+    front_ = new MdiFront(*this, *MdiArea);
     splitter->addWidget(dxNavBar1);
     splitter->addWidget(MdiArea);
     splitter->setStretchFactor(1, 1);
@@ -425,7 +427,7 @@ QWidget *TMainForm::AddToMdiArea(QWidget *window)
     if (!window->parentWidget()) {
         QMdiSubWindow *sub = MdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->installEventFilter(this);
+        front_->Watch(*sub);
     }
     return window;
 }
@@ -607,26 +609,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MdiArea && event->type() == QEvent::Resize)
         PaintMdiBackground();
-    // The area itself hands the front to the window used before, even a minimised one; the
-    // choice is made again once the close or the minimising is done.
-    if ((event->type() == QEvent::Close || event->type() == QEvent::WindowStateChange)
-        && qobject_cast<QMdiSubWindow *>(watched))
-        QTimer::singleShot(0, this, &TMainForm::HandFrontBack);
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::HandFrontBack()
-{
-    const QMdiSubWindow *active = MdiArea->activeSubWindow();
-    if (active && active->isVisible() && !active->isMinimized())
-        return;
-    const QList<QMdiSubWindow *> used = MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto window = used.crbegin(); window != used.crend(); ++window) {
-        if ((*window)->isVisible() && !(*window)->isMinimized()) {
-            MdiArea->setActiveSubWindow(*window);
-            return;
-        }
-    }
 }
 
 // The product's picture in the middle of the empty frame.

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class MdiFront;
 class NavigationBar;
 class QLabel;
 class QMdiArea;
@@ -125,10 +126,9 @@ private:
     void PlaceNewWindow(FeatureWindow feature, QWidget *window);
 
     void PaintMdiBackground();
-    // After the window in front closed or was minimised (客户资料 only minimises): the front goes
-    // to the window used before it that still shows and is not minimised.
-    void HandFrontBack();
 
+    // The front MDI window and the keyboard (客户资料 only minimises when closed).
+    MdiFront *front_ = nullptr;
     QList<QLabel *> panels_;
     QImage backgroundLogo_;
     QList<QMenu *> menus_;

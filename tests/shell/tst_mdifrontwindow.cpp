@@ -1,25 +1,19 @@
 // What a user sees of the MDI windows at 1366x768: the window in front stays in front after a
 // file dialog of it closes, and a list window opens wide enough for its columns.
 
-#include "../core/ModalTestHelper.h"
 #include "MainWindowFixture.h"
+#include "WorkRecordsFileRun.h"
 
 #include "contacts/AddrBookForm.h"
 #include "messaging/StatusReportWindow.h"
-#include "records/KnowLedgeFrm.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
-#include "shell/NavigationBar.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
-#include <QToolBox>
 
 class TestMdiFrontWindow : public QObject, MainWindowFixture
 {
@@ -37,80 +31,19 @@ private slots:
     }
     void cleanup() { Reset(); }
 
-    // 导出记录 and 导入记录 of 工作管理: the dialog is cancelled, 工作管理 stays in front.
-    void workRecordsStayInFrontAfterAFileDialog_data()
-    {
-        QTest::addColumn<bool>("import");
-        QTest::addColumn<bool>("maximized");
-        QTest::addColumn<bool>("chosen");
-        for (bool chosen : {false, true}) {
-            const char *how = chosen ? ", file chosen" : ", cancelled";
-            QTest::addRow("导出记录%s", how) << false << false << chosen;
-            QTest::addRow("导入记录%s", how) << true << false << chosen;
-            QTest::addRow("导出记录, maximized%s", how) << false << true << chosen;
-            QTest::addRow("导入记录, maximized%s", how) << true << true << chosen;
-        }
-    }
+    // 导出记录 and 导入记录 of 工作管理: after the file dialog, 工作管理 stays in front.
+    void workRecordsStayInFrontAfterAFileDialog_data() { AddWorkRecordsFileRows(); }
     void workRecordsStayInFrontAfterAFileDialog()
     {
         QFETCH(bool, import);
         QFETCH(bool, maximized);
         QFETCH(bool, chosen);
-        if (maximized)
-            AddrBookForm->parentWidget()->showMaximized();
         Common->ExecSql(QStringLiteral("insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        // The user works in 客户资料, then opens 工作管理 from its group's header.
-        AddrBookForm->DBGridEh1->setFocus();
-        QCoreApplication::processEvents();
-        HostWorkRecordGroupTree(*form);
-        auto *box = form->dxNavBar1->findChild<QToolBox *>();
-        QVERIFY(box);
-        for (int index = 0; index < box->count(); ++index) {
-            if (box->itemText(index) == QStringLiteral("工作管理"))
-                box->setCurrentIndex(index);
-        }
-        QTRY_VERIFY(KnowLedgeFrm);
-        QWidget *records = KnowLedgeFrm.data();
-        QTRY_COMPARE(form->MdiArea->activeSubWindow()->widget(), records);
-        // The user clicks a record first.
-        auto *grid = records->findChild<QTableView *>();
-        QVERIFY(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-        bool dialogShown = false;
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("records.csv"));
-        if (import) {
-            QFile csv(file);
-            QVERIFY(csv.open(QIODevice::WriteOnly));
-            csv.write("ID,Question\r\n");
-        }
-        // The user picks a file; the boxes after the run are closed as they come.
-        QTimer boxes;
-        QObject::connect(&boxes, &QTimer::timeout, qApp, [] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (box && !qobject_cast<QFileDialog *>(box))
-                box->close();
-        });
-        boxes.start(20);
-        OnModal([&dialogShown, &file, chosen](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            dialogShown = dialog != nullptr;
-            if (dialog && chosen) {
-                dialog->selectFile(file);
-                QMetaObject::invokeMethod(dialog, "accept");
-            } else {
-                modal->close();
-            }
-        });
-        if (import)
-            KnowLedgeFrm->ImportClick();
-        else
-            KnowLedgeFrm->ExportClick();
-        QVERIFY(dialogShown);
-        QTest::qWait(50);
-        QVERIFY(form->MdiArea->activeSubWindow());
+        QVERIFY(ClickAWorkRecord(*form, maximized));
+        QVERIFY(RunWorkRecordsFileCommand(import, chosen));
+        QTRY_VERIFY(form->MdiArea->activeSubWindow());
         QCOMPARE(form->MdiArea->activeSubWindow()->widget()->windowTitle(), QStringLiteral("工作管理"));
     }
 
