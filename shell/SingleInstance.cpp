@@ -17,3 +17,8 @@ bool SingleInstance::TryAcquire()
 {
     return lock_->isLocked() || lock_->tryLock(0);
 }
+
+bool SingleInstance::HeldByAnother() const
+{
+    return lock_->error() == QLockFile::LockFailedError;
+}

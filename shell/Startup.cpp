@@ -161,6 +161,11 @@ QString AlreadyRunningText()
     return QStringLiteral("Corvane软件已经运行");
 }
 
+QString CannotMarkRunningText()
+{
+    return QStringLiteral("无法在数据文件夹中写入文件（磁盘空间不足或没有写入权限）：") + SingleInstance::DefaultLockPath();
+}
+
 int RunPelmark(const StartupOptions &options)
 {
     QTimer unattended;
@@ -170,7 +175,7 @@ int RunPelmark(const StartupOptions &options)
     }
     SingleInstance instance;
     if (!instance.TryAcquire()) {
-        ShowMessage(nullptr, AlreadyRunningText());
+        ShowMessage(nullptr, instance.HeldByAnother() ? AlreadyRunningText() : CannotMarkRunningText());
         return 0;
     }
     try {

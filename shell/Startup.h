@@ -29,3 +29,5 @@ void LoadQtChineseTexts();
 
 // "Corvane软件已经运行"
 QString AlreadyRunningText();
+// Why the program ends when it cannot mark itself as running in the data folder.
+QString CannotMarkRunningText();

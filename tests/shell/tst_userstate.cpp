@@ -11,6 +11,10 @@
 #include "shell/SingleInstance.h"
 #include "shell/UserState.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
 Q_DECLARE_METATYPE(UserRights)
 
 class TestUserState : public QObject
@@ -194,6 +198,19 @@ private slots:
         QVERIFY(first.TryAcquire());
         SingleInstance second;
         QVERIFY(!second.TryAcquire());
+        QVERIFY(second.HeldByAnother());
+    }
+
+    // A lock that cannot be written (here: its folder is a file) is no other copy running.
+    void unwritableLockIsNoOtherCopy()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SingleInstance instance(folder.filePath(QStringLiteral("file/Pelmark.lock")));
+        QVERIFY(!instance.TryAcquire());
+        QVERIFY(!instance.HeldByAnother());
     }
 };
 
