@@ -2,8 +2,8 @@
 // one message per recipient, through the composer's whole send path (the run's message, the
 // mailbox's sender and connection, the log and the queue), beside Python's smtplib sending the
 // same messages, prepared beforehand, over one connection. The senders are pinned to one CPU and
-// the server to another, so that each side's time is its own work; each side's best of three
-// rounds counts. The run must take at most twice smtplib's time and twice its CPU time.
+// the server to another, so that each side's time is its own work; the sides take turns, and
+// each side's best of three rounds counts. The run must take at most twice smtplib's time and twice its CPU time.
 
 #include "BenchShell.h"
 #include "email/MailSendJob.h"
@@ -141,27 +141,11 @@ int main(int argc, char *argv[])
     int shown = 0;
     hooks.BeforeAttempt = [&shown](int batch, int, const QList<MailRecipient> &) { shown = batch; };
 
-    constexpr int kRounds = 3;
-    constexpr double kNone = std::numeric_limits<double>::max();
-    double ours = kNone;
-    double oursCpu = kNone;
-    QElapsedTimer timer;
-    for (int round = 0; round < kRounds; ++round) {
-        input.recipients = QueueRecipients(common, count);
-        const double cpuBefore = ProcessCpuSeconds();
-        timer.start();
-        const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
-                                                 .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
-        ours = std::min(ours, timer.elapsed() / 1000.0);
-        oursCpu = std::min(oursCpu, ProcessCpuSeconds() - cpuBefore);
-        if (!outcome.success) {
-            std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
-            return 1;
-        }
-    }
-
+    // The messages smtplib sends, written beforehand as the run writes them.
+    input.recipients = QueueRecipients(common, count);
     QTemporaryDir prepared;
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     EmailMessage message;
     for (int i = 0; i < count; ++i) {
         MailSendJob::BuildMessage(input.composition, &input.recipients[i], message);
@@ -176,9 +160,28 @@ int main(int argc, char *argv[])
         recipient.write(input.recipients[i].address.toUtf8());
     }
     const double writing = timer.elapsed() / 1000.0;
+
+    // The two sides take turns, so that a machine that runs faster or slower for a while
+    // favours neither.
+    constexpr int kRounds = 3;
+    constexpr double kNone = std::numeric_limits<double>::max();
+    double ours = kNone;
+    double oursCpu = kNone;
     double smtplib = kNone;
     double smtplibCpu = kNone;
     for (int round = 0; round < kRounds; ++round) {
+        if (round > 0)
+            input.recipients = QueueRecipients(common, count);
+        const double cpuBefore = ProcessCpuSeconds();
+        timer.restart();
+        const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
+                                                 .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
+        ours = std::min(ours, timer.elapsed() / 1000.0);
+        oursCpu = std::min(oursCpu, ProcessCpuSeconds() - cpuBefore);
+        if (!outcome.success) {
+            std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
+            return 1;
+        }
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELMARK_BENCH_SMTPLIB_SEND), QString::number(server.port),
                                                           prepared.path(), QString::number(count)});
@@ -193,8 +196,7 @@ int main(int argc, char *argv[])
     std::printf("personalised mail run, %d recipients, best of three: %.2f s (messages of %lld bytes; writing them alone one by one "
                 "%.2f s); smtplib over one connection: %.2f s (messages of %lld bytes) (%.2fx); CPU a mail %.2f ms "
                 "against smtplib's %.2f ms (%.2fx)\n",
-                count, ours, server.MeanSize(1, count), writing, smtplib,
-                server.MeanSize(kRounds * count + 1, (kRounds + 1) * count), ours / smtplib, oursCpu * 1000 / count,
+                count, ours, server.MeanSize(1, count), writing, smtplib, server.MeanSize(count + 1, 2 * count), ours / smtplib, oursCpu * 1000 / count,
                 smtplibCpu * 1000 / count, oursCpu / smtplibCpu);
     return ours <= 2 * smtplib && oursCpu <= 2 * smtplibCpu ? 0 : 2;
 }

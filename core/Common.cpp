@@ -5,6 +5,7 @@
 #include "core/ListSession.h"
 #include "core/IniFileRM.h"
 #include "core/SqlLiteral.h"
+#include "core/StatementCache.h"
 #include "core/Stringex.h"
 #include "core/Utils.h"
 
@@ -290,7 +291,11 @@ void TCommon::CustomFieldQueAfterOpen(SqlDataSet &dataSet)
         dataSet.SetDisplayWidth(fields.fieldName(i), 20);
 }
 
-SqlTransaction::SqlTransaction(TCommon &common, Kind kind) : database_(common.Database())
+SqlTransaction::SqlTransaction(TCommon &common, Kind kind, StatementCache &statements) : SqlTransaction(common, kind, &statements) {}
+
+SqlTransaction::SqlTransaction(TCommon &common, Kind kind) : SqlTransaction(common, kind, nullptr) {}
+
+SqlTransaction::SqlTransaction(TCommon &common, Kind kind, StatementCache *statements) : database_(common.Database())
 {
     if (kind == Durable) {
         // Set outside the transaction: the connection's commits sync until EndSyncedCommits.
@@ -307,6 +312,9 @@ SqlTransaction::SqlTransaction(TCommon &common, Kind kind) : database_(common.Da
         if (begin.isEmpty()) {
             if (!database_.transaction())
                 throw SqlError(database_.lastError(), QStringLiteral("begin transaction"));
+        } else if (statements) {
+            statements->Exec(begin, {});
+            statements_ = statements;
         } else {
             QSqlQuery query(database_);
             if (!query.exec(begin))
@@ -338,6 +346,17 @@ void SqlTransaction::EndSyncedCommits()
 void SqlTransaction::Commit()
 {
     active_ = false;
+    if (statements_) {
+        try {
+            statements_->Exec(QStringLiteral("COMMIT"), {});
+        } catch (const SqlError &) {
+            database_.rollback();
+            EndSyncedCommits();
+            throw;
+        }
+        EndSyncedCommits();
+        return;
+    }
     if (!database_.commit()) {
         const QSqlError error = database_.lastError();
         database_.rollback();

@@ -31,6 +31,7 @@
 
 class ListSession;
 class SendWindow;
+class StatementCache;
 
 class TCommon : public QObject
 {
@@ -302,6 +303,8 @@ public:
     // write-ahead before its paid call: a power cut must not take it back). One sync per commit.
     enum Kind { ReadThenWrite, Write, Durable };
     explicit SqlTransaction(TCommon &common, Kind kind = ReadThenWrite);
+    // The same, its begin and commit kept prepared in statements (a loop of transactions).
+    SqlTransaction(TCommon &common, Kind kind, StatementCache &statements);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;
@@ -309,10 +312,13 @@ public:
     void Commit();
 
 private:
+    SqlTransaction(TCommon &common, Kind kind, StatementCache *statements);
     // A durable transaction gives the connection its usual commits back when it ends.
     void EndSyncedCommits();
 
     QSqlDatabase database_;
     bool active_ = false;
     QString usualCommits_;
+    // Set when the transaction began through a statement of this cache.
+    StatementCache *statements_ = nullptr;
 };

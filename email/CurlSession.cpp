@@ -8,10 +8,13 @@
 #include <QHostAddress>
 
 #include <linux/sockios.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +24,10 @@ namespace {
 
 // How long a cancel waits for the server's answer to an upload it holds whole.
 constexpr qint64 kUploadAnswerWaitMs = 5000;
+// How often a wait of our own exchange looks for a cancel.
+constexpr int kCancelLookMs = 250;
+// A reply longer than this is no reply: a server that streams lines without end is given up.
+constexpr qsizetype kReplyLimit = 1 << 20;
 
 // Bytes written into the socket that the peer has not acknowledged yet; -1 when unknown.
 int UnacknowledgedBytes(curl_socket_t socket)
@@ -52,12 +59,15 @@ struct Connection::Watch
         auto &connection = *static_cast<Connection *>(user);
         // libcurl tells a failure (and the close that follows it) before it writes anything
         // more, such as a TLS farewell: what the server acknowledged then is what it has.
-        if (type == CURLINFO_TEXT && connection.uploading_)
+        // (Our own exchange reads it itself: libcurl's words there are its calls' own.)
+        if (type == CURLINFO_TEXT && connection.uploading_ && !connection.exchanging_)
             connection.unacknowledged_ = UnacknowledgedBytes(connection.socket_);
         // Only the commands and replies tell anything; the message's own bytes pass unread.
         if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
             return 0;
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+        if (type == CURLINFO_HEADER_IN && connection.collectOpening_)
+            connection.openingLines_ << line;
         if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
             connection.lastReply_ = line;
             if (connection.isRefusal_ && connection.isRefusal_(line))
@@ -115,6 +125,7 @@ struct Connection::Watch
         const QHostAddress peer(&address->addr);
         Report(connection, Status::Connecting, peer.toString());
         connection.newConnection_ = true;
+        connection.abandoned_ = false;
         connection.socket_ = ::socket(address->family, address->socktype, address->protocol);
         return connection.socket_;
     }
@@ -236,7 +247,7 @@ Connection::~Connection()
 {
     if (curl_) {
         // Closing sends QUIT through libcurl's own handle, which tells our watch nothing.
-        if (connected_)
+        if (connected_ && !abandoned_)
             Watch::Report(*this, Status::Disconnecting, host_);
         curl_easy_cleanup(curl_);
     }
@@ -251,17 +262,11 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
         return nullptr;
     // Options stay on the handle between transfers; each transfer sets all of its own.
     curl_easy_reset(curl_);
-    stageReached_ = false;
-    uploadSent_.invalidate();
-    uploading_ = false;
-    uploadTaken_ = false;
-    unacknowledged_ = -1;
-    lastRefusal_.clear();
-    lastReply_.clear();
+    exchanging_ = false;
+    ResetTransfer(abort);
     peerCertificate_.clear();
-    errorBuffer_[0] = 0;
-    abort_ = &abort;
     host_ = endpoint.host;
+    stallSeconds_ = endpoint.stallSeconds;
     const QByteArray url = ServerUrl(endpoint.scheme, endpoint.host, endpoint.port) + path;
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
@@ -305,13 +310,168 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     return curl_;
 }
 
+void Connection::ResetTransfer(const std::atomic_bool &abort)
+{
+    stageReached_ = false;
+    uploadSent_.invalidate();
+    uploading_ = false;
+    uploadTaken_ = false;
+    unacknowledged_ = -1;
+    lastRefusal_.clear();
+    lastReply_.clear();
+    errorBuffer_[0] = 0;
+    abort_ = &abort;
+}
+
 CURLcode Connection::Perform()
 {
     return curl_easy_perform(curl_);
 }
 
+CURLcode Connection::Open()
+{
+    curl_easy_setopt(curl_, CURLOPT_CONNECT_ONLY, 1L);
+    openingLines_.clear();
+    replyBuffer_.clear();
+    collectOpening_ = true;
+    const CURLcode code = curl_easy_perform(curl_);
+    collectOpening_ = false;
+    if (code != CURLE_OK)
+        return code;
+    curl_tlssessioninfo *tls = nullptr;
+    encrypted_ = curl_easy_getinfo(curl_, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK && tls && tls->internals;
+    exchanging_ = true;
+    return CURLE_OK;
+}
+
+void Connection::Begin(const std::atomic_bool &abort)
+{
+    ResetTransfer(abort);
+}
+
+bool Connection::StillOpen()
+{
+    if (socket_ == CURL_SOCKET_BAD || abandoned_ || !replyBuffer_.isEmpty())
+        return false;
+    pollfd ready{socket_, POLLIN, 0};
+    if (::poll(&ready, 1, 0) == 0)
+        return true;
+    // Readable: TLS's own records (a session ticket) carry no data and leave it open; an end,
+    // an error or words nobody asked for do not.
+    char byte = 0;
+    size_t got = 0;
+    return curl_easy_recv(curl_, &byte, 1, &got) == CURLE_AGAIN;
+}
+
+CURLcode Connection::Await(short events)
+{
+    QElapsedTimer idle;
+    idle.start();
+    for (;;) {
+        // The server holds the whole upload: its answer tells whether it took it, unless it
+        // keeps silent too long.
+        if (abort_ && abort_->load() && !(uploadSent_.isValid() && !uploadSent_.hasExpired(kUploadAnswerWaitMs)))
+            return CURLE_ABORTED_BY_CALLBACK;
+        const qint64 left = qint64(stallSeconds_) * 1000 - idle.elapsed();
+        if (left <= 0)
+            return CURLE_OPERATION_TIMEDOUT;
+        pollfd ready{socket_, events, 0};
+        const int count = ::poll(&ready, 1, int(std::min<qint64>(left, kCancelLookMs)));
+        if (count > 0)
+            return CURLE_OK;
+        if (count < 0 && errno != EINTR)
+            return events & POLLOUT ? CURLE_SEND_ERROR : CURLE_RECV_ERROR;
+    }
+}
+
+CURLcode Connection::SendAll(const QByteArray &bytes)
+{
+    qsizetype offset = 0;
+    while (offset < bytes.size()) {
+        size_t sent = 0;
+        const CURLcode code = curl_easy_send(curl_, bytes.constData() + offset, size_t(bytes.size() - offset), &sent);
+        if (code == CURLE_AGAIN) {
+            if (const CURLcode waited = Await(POLLOUT))
+                return waited;
+            continue;
+        }
+        if (code != CURLE_OK)
+            return CURLE_SEND_ERROR;
+        offset += qsizetype(sent);
+    }
+    return CURLE_OK;
+}
+
+CURLcode Connection::Command(const QByteArray &command)
+{
+    QByteArray line = command + "\r\n";
+    Watch::OnDebug(curl_, CURLINFO_HEADER_OUT, line.data(), size_t(line.size()), this);
+    if (const CURLcode code = SendAll(line))
+        return code;
+    return ReadReply();
+}
+
+CURLcode Connection::Upload(const QByteArray &bytes)
+{
+    const CURLcode code = SendAll(bytes);
+    if (code == CURLE_OK) {
+        uploadSent_.start();
+        if (events_.work)
+            events_.work(bytes.size());
+    }
+    return code;
+}
+
+CURLcode Connection::ReadReply()
+{
+    qsizetype read = 0;
+    for (;;) {
+        qsizetype end;
+        while ((end = replyBuffer_.indexOf('\n')) >= 0) {
+            QByteArray line = replyBuffer_.left(end + 1);
+            replyBuffer_.remove(0, end + 1);
+            Watch::OnDebug(curl_, CURLINFO_HEADER_IN, line.data(), size_t(line.size()), this);
+            // "250-" goes on, "250 " ends the reply.
+            if (line.size() < 4 || line.at(3) != '-')
+                return CURLE_OK;
+        }
+        if (read > kReplyLimit)
+            return CURLE_WEIRD_SERVER_REPLY;
+        // Without TLS the socket shows every byte not read yet: wait before reading.
+        if (!encrypted_) {
+            if (const CURLcode waited = Await(POLLIN))
+                return waited;
+        }
+        char chunk[16384];
+        size_t got = 0;
+        const CURLcode code = curl_easy_recv(curl_, chunk, sizeof chunk, &got);
+        if (code == CURLE_AGAIN) {
+            if (encrypted_) {
+                if (const CURLcode waited = Await(POLLIN))
+                    return waited;
+            }
+            continue;
+        }
+        // An end before the reply is a broken connection.
+        if (code != CURLE_OK || got == 0)
+            return CURLE_RECV_ERROR;
+        replyBuffer_.append(chunk, qsizetype(got));
+        read += qsizetype(got);
+    }
+}
+
+void Connection::Leave(const QByteArray &farewell, int waitSeconds)
+{
+    // A farewell is never cancelled, and never waited for long.
+    static const std::atomic_bool never = false;
+    abort_ = &never;
+    stallSeconds_ = std::min(stallSeconds_, waitSeconds);
+    Command(farewell);
+}
+
 void Connection::Abandon()
 {
+    abandoned_ = true;
     // libcurl finds the connection dead when it next looks and closes it without a word.
     if (socket_ != CURL_SOCKET_BAD)
         ::shutdown(socket_, SHUT_RDWR);

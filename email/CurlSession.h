@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <curl/curl.h>
@@ -69,6 +70,27 @@ public:
     CURL *Prepare(const Endpoint &endpoint, const QByteArray &path, const std::atomic_bool &abort);
     CURLcode Perform();
 
+    // A connection whose commands are ours: after Prepare, Open has libcurl connect, encrypt and
+    // log in, and leaves the connection to Command, Upload and ReadReply. Their failures are
+    // libcurl's codes, the server's lines pass the same watch as libcurl's own, and a transfer
+    // that moves no byte for the endpoint's stall time, or a cancel, ends them as a transfer.
+    CURLcode Open();
+    // The server's lines while the connection opened (its greeting and its capabilities).
+    const QList<QByteArray> &OpeningLines() const { return openingLines_; }
+    // Starts the next exchange on the open connection, as Prepare starts a transfer.
+    void Begin(const std::atomic_bool &abort);
+    // Whether the open connection can take a command: the server neither closed it nor said
+    // anything unasked (a time-out's 421 before it leaves).
+    bool StillOpen();
+    // Sends the command (without its line end) and reads the whole reply.
+    CURLcode Command(const QByteArray &command);
+    // Sends the bytes of an upload whole; a cancel from now on waits a while for the answer.
+    CURLcode Upload(const QByteArray &bytes);
+    // Reads the server's next reply whole: LastReply is its last line, Refused tells a refusal.
+    CURLcode ReadReply();
+    // Leaves with the farewell command, waiting at most waitSeconds for the answer.
+    void Leave(const QByteArray &farewell, int waitSeconds);
+
     // From now on a transfer runs on the open connection or fails: commands that name messages
     // by number belong to one session.
     void KeepToSession() { keepToSession_ = true; }
@@ -100,6 +122,11 @@ public:
     struct Watch;
 
 private:
+    void ResetTransfer(const std::atomic_bool &abort);
+    // Waits until the socket is ready for events, within the stall time and unless cancelled.
+    CURLcode Await(short events);
+    CURLcode SendAll(const QByteArray &bytes);
+
     CURL *curl_ = nullptr;
     Events events_;
     RefusalTest isRefusal_;
@@ -127,6 +154,16 @@ private:
     QString peerCertificate_;
     bool plainRequired_ = false;
     const std::atomic_bool *abort_ = nullptr;
+    int stallSeconds_ = 120;
+    // Our own exchange: the lines kept while opening, the reply bytes read ahead of their line's
+    // end, whether the connection is encrypted (TLS may hold bytes the socket no longer shows),
+    // and whether it was abandoned (no farewell to report).
+    bool collectOpening_ = false;
+    QList<QByteArray> openingLines_;
+    QByteArray replyBuffer_;
+    bool encrypted_ = false;
+    bool exchanging_ = false;
+    bool abandoned_ = false;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 
     friend struct Watch;

@@ -57,7 +57,9 @@ QByteArray SubjectField(const QString &subject)
 // The message's own headers, in the order GMime gives a message's; the body's follow them.
 QByteArray MessageHeaders(const EmailMessage &message)
 {
-    GDateTime *now = g_date_time_new_now_local();
+    // GLib looks the local zone up on the disk at every call; it does not change while we run.
+    static GTimeZone *const local = g_time_zone_new_local();
+    GDateTime *now = g_date_time_new_now(local);
     char *date = g_mime_utils_header_format_date(now);
     g_date_time_unref(now);
     QByteArray headers = Field("Date", date);

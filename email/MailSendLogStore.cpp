@@ -191,7 +191,7 @@ qint64 MailSendLogStore::NewestRow()
 
 QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SqlTransaction transaction(common_, SqlTransaction::Write, *statements_);
     const bool settles = deliveryDue_;
     if (settles)
         WriteDelivered();
@@ -281,7 +281,7 @@ void MailSendLogStore::Settle()
     if (!deliveryDue_)
         return;
     try {
-        SqlTransaction transaction(common_, SqlTransaction::Write);
+        SqlTransaction transaction(common_, SqlTransaction::Write, *statements_);
         WriteDelivered();
         transaction.Commit();
     } catch (const SqlError &) {

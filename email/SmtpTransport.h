@@ -1,11 +1,12 @@
 #pragma once
 // Delivery of prepared messages to one SMTP server over one connection: opened by the first
-// message, kept for the next ones, opened anew when it broke or a transaction failed, ended
-// (QUIT) by Close or with the transport. A transaction the server accepted leaves it ready for
-// the next one, and libcurl closes the connection of one that failed, so no RSET is needed. Runs
-// on a worker thread; `abort` ends a delivery from any thread.
+// message, kept for the next ones, opened anew when it broke, the server closed it or a
+// transaction failed, ended (QUIT) by Close. A transaction the server accepted leaves it ready
+// for the next one, and one that failed closes it, so no RSET is needed. Runs on a worker
+// thread; `abort` ends a delivery from any thread.
 
 #include "email/CurlSession.h"
+#include "email/SmtpEnvelope.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,8 +51,9 @@ public:
     virtual void SetEvents(CurlSession::Events) {}
 };
 
-// libcurl's SMTP: STARTTLS whenever the server offers it (required before a password unless the
-// user allowed it in clear), TLS from the start on port 465, the certificate checked.
+// libcurl opens the connection (STARTTLS whenever the server offers it, required before a
+// password unless the user allowed it in clear; TLS from the start on port 465; the certificate
+// checked; the login); the transactions are our own commands over it, a handful of calls each.
 class CurlSmtpTransport : public SmtpTransport
 {
 public:
@@ -71,8 +73,13 @@ public:
 
 private:
     CurlSession::Endpoint EndpointOf(const SmtpServer &server) const;
+    // The envelope and the message over the open connection.
+    SmtpOutcome Transaction(const QString &from, const QStringList &recipients, const QByteArray &message);
+    // Ends the connection without a farewell; the next message connects anew.
+    void Drop();
 
     int stallSeconds_;
     CurlSession::Events events_;
     std::unique_ptr<CurlSession::Connection> connection_;
+    SmtpCapabilities capabilities_;
 };

@@ -31,20 +31,62 @@ void WorkerThread::Run(const std::function<void()> &job)
 int WorkerThread::Start(std::function<void()> job)
 {
     ++started_;
+    {
+        const std::lock_guard lock(postedMutex_);
+        ++queued_;
+    }
     QMetaObject::invokeMethod(context_, [this, job = std::move(job)] {
+        {
+            const std::lock_guard lock(postedMutex_);
+            --queued_;
+            runningStarted_ = true;
+        }
         job();
         QMetaObject::invokeMethod(&owner_, [this] {
             ++finished_;
             if (waiting_)
                 waiting_->quit();
         }, Qt::QueuedConnection);
+        RunPosted();
     }, Qt::QueuedConnection);
     return started_;
 }
 
+void WorkerThread::RunPosted()
+{
+    for (;;) {
+        std::function<void()> next;
+        {
+            const std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) {
+                runningStarted_ = false;
+                return;
+            }
+            next = std::move(posted_.front());
+            posted_.erase(posted_.begin());
+        }
+        next();
+    }
+}
+
 void WorkerThread::Post(std::function<void()> job)
 {
-    QMetaObject::invokeMethod(context_, std::move(job), Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(postedMutex_);
+        // The running job's end takes it, in its turn: nothing queued comes before it.
+        if (runningStarted_ && queued_ == 0) {
+            posted_.push_back(std::move(job));
+            return;
+        }
+        ++queued_;
+    }
+    QMetaObject::invokeMethod(context_, [this, job = std::move(job)] {
+        {
+            const std::lock_guard lock(postedMutex_);
+            --queued_;
+        }
+        job();
+    }, Qt::QueuedConnection);
 }
 
 void WorkerThread::Wait(int ticket)

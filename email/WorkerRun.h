@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include <functional>
+#include <mutex>
+#include <vector>
 
 // Posts a call to the main thread: a callback of a worker becomes a later call there.
 void PostToMainThread(std::function<void()> call);
@@ -38,6 +40,9 @@ public:
     void Post(std::function<void()> job);
 
 private:
+    // On the worker, after a started job: the jobs posted meanwhile, until none is left.
+    void RunPosted();
+
     QThread thread_;
     // Lives on the worker thread: the jobs are its queued calls.
     QObject *context_;
@@ -46,6 +51,12 @@ private:
     int started_ = 0;
     int finished_ = 0;
     QEventLoop *waiting_ = nullptr;
+    // A job posted while a started job runs, with nothing queued before it, waits here for the
+    // worker to take it after that job: no wake for it.
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    bool runningStarted_ = false;
+    int queued_ = 0;
 };
 
 // The job on a worker thread of its own, as WorkerThread::Run.

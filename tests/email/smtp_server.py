@@ -8,7 +8,8 @@ Recipients whose address starts with "reject" are refused with 550; a message to
 starts with "slow" is saved at once but answered only after 1.5 seconds, one to an address that
 starts with "hold" only after 60 seconds (a client killed while it waits); one to an address that
 starts with "swallow" is saved and its answer lost: the connection is cut after the end of the
-data, before the server says it took the message. The server offers AUTH
+data, before the server says it took the message; after a message to one that starts with "last"
+the server closes the connection a moment after its answer, as at its idle time-out. The server offers AUTH
 and accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
 import argparse
@@ -48,6 +49,8 @@ class Saver:
             await asyncio.sleep(60)
         elif any(address.lower().startswith("slow") for address in envelope.rcpt_tos):
             await asyncio.sleep(1.5)
+        elif any(address.lower().startswith("last") for address in envelope.rcpt_tos):
+            asyncio.get_running_loop().call_later(0.05, server.transport.close)
         return "250 Message accepted for delivery"
 
 
