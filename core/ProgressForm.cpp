@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 
 namespace {
@@ -70,6 +71,11 @@ TProgressForm::TProgressForm(QWidget *owner, bool ownWindow, bool blockOwner)
     SpeedButton1->setText(QStringLiteral("取 消(&C)"));
     SpeedButton1->SetShowUp(true);
     connect(SpeedButton1, &QAbstractButton::clicked, this, &TProgressForm::SpeedButton1Click);
+    // Ctrl+W is the close box's key, and the close box cancels: in a window of its own wherever
+    // the keyboard is, inside the main window only when the keyboard is here.
+    auto *closeKey = new QShortcut(QKeySequence::Close, this);
+    closeKey->setContext(isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+    connect(closeKey, &QShortcut::activated, SpeedButton1, &QAbstractButton::click);
     LayOutChildren();
 
     if (parentWidget())

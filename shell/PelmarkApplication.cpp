@@ -2,6 +2,7 @@
 
 #include "core/CommonSqlError.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowCloseKey.h"
 #include "core/WindowPlacement.h"
 #include "shell/Startup.h"
 
@@ -20,6 +21,7 @@ PelmarkApplication::PelmarkApplication(int &argc, char **argv) : QApplication(ar
     setQuitOnLastWindowClosed(false);
     // No window opens partly off its screen.
     installEventFilter(new OnScreenPlacement(this));
+    installEventFilter(new WindowCloseKey(this));
 }
 
 bool PelmarkApplication::notify(QObject *receiver, QEvent *event)
