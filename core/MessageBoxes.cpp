@@ -68,3 +68,10 @@ bool AskToCloseUnsent(QWidget *parent, const QString &question)
 {
     return AskYesNo(parent, QMessageBox::Question, ApplicationTitle(), question, QMessageBox::No);
 }
+
+bool AskRetrySend(QWidget *over, const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, over);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return RunMessageBox(box) == QMessageBox::Yes;
+}

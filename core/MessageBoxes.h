@@ -38,3 +38,7 @@ bool AskYesNo(QWidget *parent, QMessageBox::Icon icon, const QString &caption, c
 inline const QString UnsentNumbersQuestion = QStringLiteral("发送列表中还有未发送的号码，确定要关闭吗？");
 inline const QString UnsentAddressesQuestion = QStringLiteral("发送列表中还有未发送的Email地址，确定要关闭吗？");
 bool AskToCloseUnsent(QWidget *parent, const QString &question);
+
+// A send's question whether to try a refused batch again, over the window that shows the run (the
+// progress window) and above it; true for Yes.
+bool AskRetrySend(QWidget *over, const QString &question);

@@ -262,10 +262,7 @@ void TMediaSendForm::HoldUnknownResults(const MediaSendOutcome &outcome, qint64 
 
 bool TMediaSendForm::AskRetry(const QString &question)
 {
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return RunMessageBox(box) == QMessageBox::Yes;
+    return AskRetrySend(QApplication::activeWindow(), question);
 }
 
 std::optional<QString> TMediaSendForm::ChooseSchedule()
@@ -496,8 +493,11 @@ void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTe
                       MediaRunEndNumbers(outcome));
     } else {
         ClearSentMessage();
-        status_->setText(texts.sent);
-        Inform(texts.sent);
+        // A log that could not be completed was told above: the fax went, but that is no success.
+        if (!RunFailed(outcome)) {
+            status_->setText(texts.sent);
+            Inform(texts.sent);
+        }
     }
     switch (PendingAfterFaxSend(PendingId, clean, int(left.size()))) {
     case PendingAfterSend::None:

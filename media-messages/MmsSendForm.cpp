@@ -649,12 +649,15 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         frames_.setCurrent(current);
         ShowChooser();
     }
-    const bool clean = !outcome.Incomplete();
-    if (clean) {
-        status_->setText(MmsMessage::Sent);
+    if (!outcome.Incomplete()) {
+        // A log that could not be completed was told above: the MMS went, but that is no success.
+        const bool succeeded = !RunFailed(outcome);
+        if (succeeded)
+            status_->setText(MmsMessage::Sent);
         if (outcome.sentAnything)
             ReloadLogs();
-        Inform(MmsMessage::Sent);
+        if (succeeded)
+            Inform(MmsMessage::Sent);
         if (job.pendingId != -1) {
             FormClose();
             accept();

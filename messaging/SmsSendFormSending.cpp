@@ -33,10 +33,7 @@
 bool TSMSSendForm::AskRetry(const QString &question)
 {
     // While the progress window blocks this one, the question belongs to the progress window.
-    QWidget *parent = progress_ ? static_cast<QWidget *>(progress_) : this;
-    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return RunMessageBox(box) == QMessageBox::Yes;
+    return AskRetrySend(progress_ ? static_cast<QWidget *>(progress_) : this, question);
 }
 
 bool TSMSSendForm::HasRecipients()

@@ -536,9 +536,8 @@ void TSpSMSCreate::SendMessages()
         if (AskRetry) {
             yes = AskRetry(question);
         } else {
-            QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::Yes | QMessageBox::No);
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-            yes = RunMessageBox(box) == QMessageBox::Yes;
+            // Over the progress window, not wherever the window manager puts a box of no window.
+            yes = AskRetrySend(progress.get(), question);
         }
         progress->raise();
         QApplication::processEvents();

@@ -55,6 +55,7 @@ private slots:
     void postedCancelStopsBeforeTheNextCall();
     void undeletedQueueRowsAreNotSentAgain_data();
     void undeletedQueueRowsAreNotSentAgain();
+    void logFailedAfterTheCallIsNoSuccess();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -387,6 +388,20 @@ void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain()
     QCOMPARE(gateway_->calls.at(1).numbers, numbers.mid(100));
     QCOMPARE(form_->noticed, numbers.mid(0, 100));
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+}
+
+// The fax went, then its log could not be completed: the end tells that, never "sent".
+void TestFaxSendForm::logFailedAfterTheCallIsNoSuccess()
+{
+    form_->AddNumbersToQueue(QStringLiteral("01088880000"), true, false);
+    form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
+    MakeWritesFail(db_->Common(), QStringLiteral("FaxSendLog"), QStringLiteral("UPDATE"));
+    form_->SendClick();
+    QCOMPARE(gateway_->calls.size(), 1);
+    const QString told = form_->informed.join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("发送记录保存失败")), qPrintable(told));
+    QVERIFY2(!form_->informed.contains(FaxMessage::Sent), qPrintable(told));
+    QVERIFY(form_->StatusText() != FaxMessage::Sent);
 }
 
 QTEST_MAIN(TestFaxSendForm)

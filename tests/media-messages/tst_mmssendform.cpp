@@ -42,6 +42,7 @@ private slots:
     void saveAsPendingWithNothing();
     void logHookAndReload();
     void failedLogIsToldAndLeavesNothing();
+    void logFailedAfterTheCallIsNoSuccess();
     void restKeptAfterFramesMoved();
     void cancelStopsAModalSend();
     void postedCancelStopsBeforeTheNextCall();
@@ -412,6 +413,20 @@ void TestMmsSendForm::failedLogIsToldAndLeavesNothing()
     QVERIFY(form_->informed.last().startsWith(QStringLiteral("保存失败，原因：")));
     QVERIFY(form_->result() != int(QDialog::Accepted));
     QCOMPARE(db_->Count(QStringLiteral("mmssendlog")), 0);
+}
+
+// The MMS went, then its log could not be completed: the end tells that, never "sent".
+void TestMmsSendForm::logFailedAfterTheCallIsNoSuccess()
+{
+    form_->Memo1->setPlainText(QStringLiteral("13900000001"));
+    const QString picture = MakeDocument(files_.path(), QStringLiteral("f.jpg"), 300);
+    form_->LoadLogged({QStringLiteral("t"), {MmsFrame{picture, QString(), QString(), QString()}}});
+    MakeWritesFail(db_->Common(), QStringLiteral("mmssendlog"), QStringLiteral("UPDATE"));
+    form_->SendMessages();
+    QCOMPARE(gateway_->calls.size(), 1);
+    const QString told = form_->informed.join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(MmsMessage::LogFailed), qPrintable(told));
+    QVERIFY2(!form_->informed.contains(MmsMessage::Sent), qPrintable(told));
 }
 
 void TestMmsSendForm::restKeptAfterFramesMoved()

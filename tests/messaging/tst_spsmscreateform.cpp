@@ -10,13 +10,16 @@
 #include "messaging/SpSmsCreateForm.h"
 #include "messaging/SpSmsSendLoop.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -68,6 +71,7 @@ private slots:
     void heldNumbersGoOnlyOnTheUsersWord_data();
     void heldNumbersGoOnlyOnTheUsersWord();
     void allRowsHeldSendNothing();
+    void retryQuestionStandsOverTheProgress();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -321,6 +325,36 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     QVERIFY2(messages.last().startsWith(QStringLiteral("没有发送短信。")), qPrintable(messages.last()));
     QVERIFY(!messages.last().contains(QStringLiteral("短信发送完成")));
     QVERIFY(messages.last().contains(numbers.last()));
+}
+
+// A refused row's question opens over the progress window of the send, not wherever the window
+// manager puts a box that belongs to no window.
+void TestSpSmsCreateForm::retryQuestionStandsOverTheProgress()
+{
+    NetCommonWorld world;
+    QVERIFY(world.IsReady());
+    FakeSmsGateway gateway;
+    gateway.results = {5};
+    TSpSMSCreate form(nullptr, &gateway);
+    QStringList messages;
+    form.ShowMessage = [&](const QString &text) { messages << text; };
+    form.StringGrid1->setRowCount(1);
+    form.StringGrid1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("13800000000")));
+    form.StringGrid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("您好")));
+    form.show();
+    QString owner;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        owner = box->parentWidget() ? QString::fromLatin1(box->parentWidget()->metaObject()->className()) : QString();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start(20);
+    form.SendMessages();
+    QCOMPARE(owner, QStringLiteral("TProgressForm"));
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)
