@@ -238,10 +238,7 @@ void MediaSendLog::DeleteMessage(qint64 logId)
 
 void MediaSendLog::WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients)
 {
-    QStringList typed;
-    for (const MediaRecipient &recipient : recipients)
-        if (recipient.queueId == 0)
-            typed << recipient.number;
+    const QStringList typed = TypedNumbers(recipients);
     if (typed.isEmpty())
         return;
     SqlTransaction transaction(common_, SqlTransaction::Write);

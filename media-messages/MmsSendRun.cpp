@@ -88,7 +88,8 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
     const QList<MediaRecipient> rest =
         job.pendingId != -1 ? job.recipients.mid(batch.first + batch.size) : QList<MediaRecipient>();
     // Sets the run's marker first: a run whose marker cannot be written makes no call.
-    runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_);
+    runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_,
+                                 TypedNumbers(job.recipients));
     // None of the batch may go (its queue rows are gone or carried by another run): the pending
     // MMS is written back as it was, a new row goes.
     if (going.isEmpty())

@@ -6,6 +6,7 @@
 #include "core/FileCopy.h"
 #include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
+#include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
 #include "core/StagedFolder.h"
 #include "core/Utils.h"
@@ -32,6 +33,7 @@ void DeleteMmsRows(TCommon &common, qint64 logId)
     for (const QString &table :
          {QStringLiteral("MMSSendLogNumbers"), QStringLiteral("MMSSendLogContents"), QStringLiteral("mmssendlog")})
         common.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(table), {logId});
+    SendRunNumbers::Remove(common, MmsLogTable, logId);
 }
 
 void DeleteMmsCopies(qint64 logId)
@@ -213,7 +215,8 @@ QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<Med
 
 qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
                                   const QDateTime &sentAt, const QList<MediaRecipient> &batch,
-                                  QList<MediaRecipient> &going, const QList<MediaRecipient> &rest, qint64 &restId)
+                                  QList<MediaRecipient> &going, const QList<MediaRecipient> &rest, qint64 &restId,
+                                  const QStringList &runNumbers)
 {
     if (!staged_)
         StageFrames(frames);
@@ -233,12 +236,14 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
                               [this, &rest](qint64 restRow) { InsertPendingNumbers(restRow, rest); }, unused);
     };
     qint64 marked = -1;
-    const auto writeNumbers = [this, &batch, &going, &marked](qint64 logId) {
+    const auto writeNumbers = [this, &batch, &going, &marked, &runNumbers](qint64 logId) {
         // The marker is on the disk before the write-ahead commits: no number stands in flight
         // without it.
         if (!RunMarker::Set(MmsLogTable, logId))
             throw SqlError(RunMarker::FailureText());
         marked = logId;
+        if (!runNumbers.isEmpty())
+            SendRunNumbers::Write(common_, userId_, MmsLogTable, logId, runNumbers);
         going = ClaimAndInsert(logId, batch);
     };
     try {
@@ -294,8 +299,11 @@ qint64 MmsSendStore::LastNumberRow(qint64 logId)
 
 void MmsSendStore::CompleteSent(qint64 logId)
 {
+    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("update mmssendlog set State=? where ID=? and State=?"),
                     {MmsLogState::Sent, logId, MmsLogState::Running});
+    SendRunNumbers::Remove(common_, MmsLogTable, logId);
+    transaction.Commit();
     RunMarker::Clear(MmsLogTable, logId);
 }
 
@@ -328,8 +336,11 @@ qint64 MmsSendStore::WritePending(qint64 pendingId, const QString &title, const 
 {
     if (!staged_)
         StageFrames(frames);
-    return WriteMessage(pendingId, title, MmsLogState::Pending, QDateTime(),
-                        [this, &recipients](qint64 id) { InsertPendingNumbers(id, recipients); });
+    return WriteMessage(pendingId, title, MmsLogState::Pending, QDateTime(), [this, &recipients](qint64 id) {
+        // A pending MMS is no run: what a run on its row that sent nothing kept goes.
+        SendRunNumbers::Remove(common_, MmsLogTable, id);
+        InsertPendingNumbers(id, recipients);
+    });
 }
 
 void MmsSendStore::InsertPendingNumbers(qint64 id, const QList<MediaRecipient> &recipients)

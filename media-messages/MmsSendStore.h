@@ -57,9 +57,11 @@ public:
     // become a new pending MMS of their own, so that a run that never ends loses none of them and
     // none stands twice. restId gets that row; -1 when rest is empty or the pending MMS no longer
     // stood (the run's row is a new one then).
+    // runNumbers (the run's typed numbers) are written with it: a run cut short names those it
+    // never sent, though the typed box died with the program.
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
                         const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
-                        const QList<MediaRecipient> &rest, qint64 &restId);
+                        const QList<MediaRecipient> &rest, qint64 &restId, const QStringList &runNumbers = {});
     // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
     // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
     // that go.

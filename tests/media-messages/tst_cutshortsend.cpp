@@ -172,6 +172,8 @@ private slots:
     void rowsGoneUnderTheRunAreNamed_data();
     void rowsGoneUnderTheRunAreNamed();
     void typedListNamesWhatNeverWent();
+    void typedMmsListNamesWhatNeverWent();
+    void finishedMmsRunKeepsNoNumbers();
 };
 
 void TestCutShortSend::init()
@@ -375,6 +377,57 @@ void TestCutShortSend::typedListNamesWhatNeverWent()
     QCOMPARE(notices.first().mayHaveGone, QStringList());
     QCOMPARE(notices.first().neverWent, MobileNumbers(150).mid(100));
     QCOMPARE(db.Count(QStringLiteral("SendRunNumbers")), 0);
+}
+
+// The same for a typed MMS list: the run's row is written with its first batch, and so are the
+// numbers of the typed box.
+void TestCutShortSend::typedMmsListNamesWhatNeverWent()
+{
+    SmsTestDatabase db;
+    TCommon &common = db.Common();
+    QList<MediaRecipient> typed;
+    for (const QString &number : MobileNumbers(150))
+        typed << MediaRecipient{number, QString(), QString(), 0};
+    MmsSendStore store(common, QStringLiteral("bob"));
+    store.StageFrames(TextFrame);
+    QList<MediaRecipient> going;
+    qint64 restId = -1;
+    const qint64 logId = store.WriteRunning(-1, QStringLiteral("新品"), TextFrame, QDateTime::currentDateTime(),
+                                            typed.mid(0, 100), going, {}, restId, TypedNumbers(typed));
+    QCOMPARE(going.size(), 100);
+    RunMarker::Release(MmsLogTable, logId);
+    QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(common, QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().sent + notices.first().mayHaveGone, MobileNumbers(100));
+    QCOMPARE(notices.first().neverWent, MobileNumbers(150).mid(100));
+    QCOMPARE(db.Count(QStringLiteral("SendRunNumbers")), 0);
+}
+
+// A typed MMS list sent whole, or refused whole, new or pending, leaves no numbers behind for a
+// recovery.
+void TestCutShortSend::finishedMmsRunKeepsNoNumbers()
+{
+    for (const bool pending : {false, true}) {
+        for (const int answer : {0, 9}) {
+            SmsTestDatabase db;
+            QList<MediaRecipient> typed;
+            for (const QString &number : MobileNumbers(150))
+                typed << MediaRecipient{number, QString(), QString(), 0};
+            const qint64 pendingId =
+                pending ? MmsSendStore(db.Common(), QStringLiteral("bob")).WritePending(-1, QStringLiteral("新品"), TextFrame, typed)
+                        : -1;
+            FakeMediaGateway gateway;
+            gateway.results = {answer, answer};
+            bool stop = false;
+            MmsSendRun run(gateway, db.Common(), QStringLiteral("bob"), {}, stop);
+            run.Run(MmsSendJob{pendingId, QStringLiteral("新品"), TextFrame, typed},
+                    DataFolder::FilePath(QStringLiteral("smil")));
+            QCOMPARE(gateway.calls.size(), answer == 0 ? 2 : 1);
+            QCOMPARE(db.Count(QStringLiteral("SendRunNumbers")), 0);
+            QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 0);
+        }
+    }
 }
 
 QTEST_MAIN(TestCutShortSend)

@@ -180,7 +180,7 @@ void TestMmsSendStore::pendingResendBecomesSent()
     const MmsSendOutcome outcome = Send(MmsSendJob{id, QStringLiteral("新品"), TwoFrames(picture_), recipients});
     QVERIFY(outcome.sentAnything);
     QVERIFY(outcome.failureSeen);
-    QVERIFY(!outcome.aborted);
+    QVERIFY2(!outcome.aborted, qPrintable(outcome.logError + outcome.writeAheadError + outcome.queueError));
     QCOMPARE(outcome.logId, id);
     QCOMPARE(gateway_.calls.size(), 3);
     QCOMPARE(gateway_.calls.at(0).numbers.size(), 100);
