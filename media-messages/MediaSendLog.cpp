@@ -236,6 +236,15 @@ void MediaSendLog::DeleteMessage(qint64 logId)
     transaction.Commit();
 }
 
+QStringList TypedNumbers(const QList<MediaRecipient> &recipients)
+{
+    QStringList numbers;
+    for (const MediaRecipient &recipient : recipients)
+        if (recipient.queueId == 0)
+            numbers << recipient.number;
+    return numbers;
+}
+
 void MediaSendLog::WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients)
 {
     const QStringList typed = TypedNumbers(recipients);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -41,6 +42,9 @@ struct MediaRecipient
     QString unit;
     qint64 queueId = 0; // the sendqueue row; 0 for a typed number
 };
+
+// The numbers of the recipients without a queue row (typed), in order: what dies with the window.
+QStringList TypedNumbers(const QList<MediaRecipient> &recipients);
 
 // Columns of the message row and their values, from the composer's own fixed list.
 using MediaLogFields = QList<QPair<QString, QVariant>>;

@@ -33,15 +33,6 @@ QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
     return numbers;
 }
 
-QStringList TypedNumbers(const QList<MediaRecipient> &recipients)
-{
-    QStringList numbers;
-    for (const MediaRecipient &recipient : recipients)
-        if (recipient.queueId == 0)
-            numbers << recipient.number;
-    return numbers;
-}
-
 namespace {
 
 void NoteOnce(QStringList &list, const QStringList &numbers)

@@ -30,8 +30,6 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
 
 // The recipients' numbers, in order.
 QStringList RecipientNumbers(const QList<MediaRecipient> &recipients);
-// The numbers of the recipients without a queue row (typed), in order: what dies with the window.
-QStringList TypedNumbers(const QList<MediaRecipient> &recipients);
 
 struct MediaSendJob
 {
