@@ -35,12 +35,12 @@ QString WithoutLoneSurrogates(const QString &text)
     return out;
 }
 
+} // namespace
+
 bool IsAscii(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
-
-} // namespace
 
 // Opening a converter costs more than converting a number, and numbers are checked by the
 // thousand: one stateless converter per thread, and ASCII (the same in GBK) without one.

@@ -8,6 +8,8 @@ namespace Gbk {
 
 // Text to GBK bytes. Characters GBK cannot hold become '?'.
 QByteArray Encode(const QString &text);
+// Whether every character is ASCII (the same bytes in GBK, GB18030 and UTF-8).
+bool IsAscii(const QString &text);
 // GBK bytes to text. Invalid sequences become U+FFFD.
 QString Decode(const QByteArray &bytes);
 // Text to GBK bytes when every character fits, else to GB18030, whose bytes for GBK text are

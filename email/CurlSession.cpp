@@ -263,7 +263,7 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     // Options stay on the handle between transfers; each transfer sets all of its own.
     curl_easy_reset(curl_);
     exchanging_ = false;
-    ResetTransfer(abort);
+    Begin(abort);
     peerCertificate_.clear();
     host_ = endpoint.host;
     stallSeconds_ = endpoint.stallSeconds;
@@ -310,7 +310,7 @@ CURL *Connection::Prepare(const Endpoint &endpoint, const QByteArray &path, cons
     return curl_;
 }
 
-void Connection::ResetTransfer(const std::atomic_bool &abort)
+void Connection::Begin(const std::atomic_bool &abort)
 {
     stageReached_ = false;
     uploadSent_.invalidate();
@@ -342,11 +342,6 @@ CURLcode Connection::Open()
     encrypted_ = curl_easy_getinfo(curl_, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK && tls && tls->internals;
     exchanging_ = true;
     return CURLE_OK;
-}
-
-void Connection::Begin(const std::atomic_bool &abort)
-{
-    ResetTransfer(abort);
 }
 
 bool Connection::StillOpen()

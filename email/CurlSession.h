@@ -77,7 +77,8 @@ public:
     CURLcode Open();
     // The server's lines while the connection opened (its greeting and its capabilities).
     const QList<QByteArray> &OpeningLines() const { return openingLines_; }
-    // Starts the next exchange on the open connection, as Prepare starts a transfer.
+    // Starts the next exchange on the open connection: the last one's state goes, and abort is
+    // this one's cancel. Prepare starts every transfer with it.
     void Begin(const std::atomic_bool &abort);
     // Whether the open connection can take a command: the server neither closed it nor said
     // anything unasked (a time-out's 421 before it leaves).
@@ -122,7 +123,6 @@ public:
     struct Watch;
 
 private:
-    void ResetTransfer(const std::atomic_bool &abort);
     // Waits until the socket is ready for events, within the stall time and unless cancelled.
     CURLcode Await(short events);
     CURLcode SendAll(const QByteArray &bytes);

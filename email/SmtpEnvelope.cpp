@@ -1,17 +1,10 @@
 #include "email/SmtpEnvelope.h"
 
+#include "core/Gbk.h"
+
 #include <QUrl>
 
 #include <algorithm>
-
-namespace {
-
-bool IsAscii(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-} // namespace
 
 SmtpCapabilities SmtpCapabilities::Of(const QList<QByteArray> &lines)
 {
@@ -35,7 +28,7 @@ QByteArray Mailbox(const QString &address)
 {
     const QString trimmed = address.trimmed();
     const qsizetype at = trimmed.indexOf(u'@');
-    if (at < 0 || IsAscii(trimmed.mid(at + 1)))
+    if (at < 0 || Gbk::IsAscii(trimmed.mid(at + 1)))
         return trimmed.toUtf8();
     // A domain of other characters has an ASCII form every server routes; one that has none
     // goes as typed, for the server to refuse.
@@ -49,8 +42,8 @@ QByteArray MailFrom(const QString &from, const QStringList &recipients, qsizetyp
     QByteArray command = "MAIL FROM:<" + Mailbox(from) + '>';
     if (capabilities.size && messageSize > 0)
         command += " SIZE=" + QByteArray::number(messageSize);
-    const bool beyondAscii = !IsAscii(from) || std::any_of(recipients.begin(), recipients.end(),
-                                                           [](const QString &address) { return !IsAscii(address); });
+    const bool beyondAscii = !Gbk::IsAscii(from) || std::any_of(recipients.begin(), recipients.end(),
+                                                           [](const QString &address) { return !Gbk::IsAscii(address); });
     if (capabilities.utf8 && beyondAscii)
         command += " SMTPUTF8";
     return command;
