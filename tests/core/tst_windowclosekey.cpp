@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -90,11 +89,14 @@ private slots:
     {
         QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("完成"), QMessageBox::Ok);
         QTimer::singleShot(0, &box, [&box] { PressCtrlW(&box); });
-        QElapsedTimer timer;
-        timer.start();
-        QTimer::singleShot(3000, &box, &QMessageBox::accept);
+        // Without the key the box would end only here.
+        bool leftOpen = false;
+        QTimer::singleShot(3000, &box, [&box, &leftOpen] {
+            leftOpen = true;
+            box.accept();
+        });
         box.exec();
-        QVERIFY(timer.elapsed() < 2500);
+        QVERIFY(!leftOpen);
     }
 
     // A progress window tells the close box from the loop's own close: the key cancels the run.
