@@ -10,13 +10,11 @@
 # Usage: bench/calllog_startup.sh [CONTACTS [CALLS [RUNS]]]   (expects a built tree)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${PELMARK_BUILD_DIR:-$top/build}
+. "$top/scripts/build-dir.sh"
 contacts=${1:-1000000}
 calls=${2:-500000}
 runs=${3:-5}
-# shared/ lies beside the clone (beside the worktrees' folder for a worktree).
-generator=$top/../shared/data/make_contacts.py
-[ -f "$generator" ] || generator=$top/../../shared/data/make_contacts.py
+generator=$top/bench/make_contacts.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpu=$(awk '{print $39}' /proc/self/stat)

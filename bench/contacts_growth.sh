@@ -6,11 +6,9 @@
 # Expects a built tree (bench/run.sh or scripts/build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${PELMARK_BUILD_DIR:-$top/build}
+. "$top/scripts/build-dir.sh"
 [ $# -gt 0 ] || set -- 10000 100000 1000000
-# shared/ lies beside the clone (beside the worktrees' folder for a worktree).
-generator=$top/../shared/data/make_contacts.py
-[ -f "$generator" ] || generator=$top/../../shared/data/make_contacts.py
+generator=$top/bench/make_contacts.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"

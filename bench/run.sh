@@ -12,12 +12,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-100000}
 "$top/scripts/build.sh"
-build=${PELMARK_BUILD_DIR:-$top/build}
+. "$top/scripts/build-dir.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shared/ lies beside the clone (beside the worktrees' folder for a worktree).
-generator=$top/../shared/data/make_contacts.py
-[ -f "$generator" ] || generator=$top/../../shared/data/make_contacts.py
+generator=$top/bench/make_contacts.py
 python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
 python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
 "$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"

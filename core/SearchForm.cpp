@@ -164,7 +164,7 @@ void TSearchForm::BuildControls()
     multi->addWidget(LV_SQL);
     layout->addWidget(multiPart_);
 
-    // The Part's control names, so that the form's parts can be found by name.
+    // The controls carry object names, so that tests and settings can find the form's parts by name.
     const QList<QPair<QObject *, const char *>> names = {
         {CBE_Field, "CBE_Field"}, {CB_Cond, "CB_Cond"},       {ME_Data, "ME_Data"},
         {Edit1, "Edit1"},         {Edit2, "Edit2"},           {SpeedButton1, "SpeedButton1"},

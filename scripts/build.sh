@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ with ccache (cache kept outside the clone).
+# Configures and builds into build/<build type>/ with ccache (cache kept outside the clone).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pelmark-ccache}
@@ -8,8 +8,7 @@ mkdir -p "$CCACHE_DIR"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # CI builds without debug information; a developer's build keeps it.
-if [ -n "${CI:-}" ]; then default_type=CI; else default_type=RelWithDebInfo; fi
-build=${PELMARK_BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-$default_type} \
+. "$top/scripts/build-dir.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j "${PELMARK_JOBS:-$(nproc)}"
+cmake --build "$build" -j "$jobs"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian packages, the ODBC driver entry) and builds into build/.
+# Installs what is missing (Debian packages, the ODBC driver entry) and builds into build/<build type>/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"

@@ -5,7 +5,7 @@
 # ($XDG_CONFIG_HOME respected; $PELMARK_COM_REGISTRY overrides the file).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${PELMARK_BUILD_DIR:-$top/build}
+. "$top/scripts/build-dir.sh"
 tool=$build/platform/com/sandrel-register
 library=$build/service-client/libsandrel.so
 if [ ! -x "$tool" ] || [ ! -f "$library" ]; then

@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/prepare.sh"
-build=${PELMARK_BUILD_DIR:-$top/build}
+. "$top/scripts/build-dir.sh"
 # Pelmark creates Sandrel by its class id: register the built library for this user.
 "$top/scripts/register-sandrel.sh"
 # Without a display (a server, CI), the program runs inside a virtual X server.

@@ -3,9 +3,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/prepare.sh"
-build=${PELMARK_BUILD_DIR:-$top/build}
+. "$top/scripts/build-dir.sh"
 # A unity batch hides a source that forgets an include: each changed source compiles alone too.
 python3 "$top/scripts/compile-alone.py" "$build"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 600

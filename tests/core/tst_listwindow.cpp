@@ -126,7 +126,7 @@ private slots:
     }
     void cleanup() { session.reset(); }
 
-    // The Part's examples run on SQLite for the administrator and for a user with a visibility list.
+    // The list filters of the search window run on SQLite for the administrator and for a user with a visibility list.
     void examplesRunOnSqlite_data()
     {
         QTest::addColumn<QList<SearchRow>>("rows");

@@ -213,7 +213,7 @@ private slots:
 
     void rowsJoinByRelation()
     {
-        // The Part's second example, and rows without relation joining with OR.
+        // Rows joined AND and OR in one condition, and rows without relation joining with OR.
         const SearchBuildResult result = Builder().Build({
             {QString(), QStringLiteral("单位"), Contains, QStringLiteral("x")},
             {RelationOr, QStringLiteral("姓名"), Equal, QStringLiteral("y")},
