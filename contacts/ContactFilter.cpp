@@ -80,11 +80,24 @@ QString MarkContactsSql(const SqlDialect &dialect, MarkChange change, const QStr
     return QString();
 }
 
+namespace {
+
+// The marked rows are read from the index of marked rows, whichever index the filter offers.
+QString MarkedRowsOf(const QString &filter)
+{
+    return filter + QStringLiteral(" and 编号 in (select 编号 from addrbook where 选择<>0)");
+}
+
+} // namespace
+
 QString ClearSelectionSql(const QString &filter)
 {
-    // The marked rows are read from the index of marked rows, whichever index the filter offers.
-    return QStringLiteral("Update addrbook Set 选择 = 0") + filter
-        + QStringLiteral(" and 编号 in (select 编号 from addrbook where 选择<>0)");
+    return QStringLiteral("Update addrbook Set 选择 = 0") + MarkedRowsOf(filter);
+}
+
+QString MarkedCountSql(const QString &filter)
+{
+    return QStringLiteral("select count(*) from addrbook") + MarkedRowsOf(filter);
 }
 
 QString AnyContactMarkedSql()

@@ -37,6 +37,8 @@ enum class MarkChange { All, None, Invert };
 QString MarkContactsSql(const SqlDialect &dialect, MarkChange change, const QString &filter);
 // Clears the marks of the view; rows already unmarked are not rewritten.
 QString ClearSelectionSql(const QString &filter);
+// The number of marked contacts of the view: what the counter shows after a load.
+QString MarkedCountSql(const QString &filter);
 // 1 when any contact is marked, else 0: a read of the marked rows' index alone.
 QString AnyContactMarkedSql();
 // The window's counter after a mass change of a view of `rows` rows that had `before` counted.

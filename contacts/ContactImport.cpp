@@ -19,14 +19,17 @@
 namespace {
 
 using NumberTest = bool (*)(const QString &);
+using NumberForm = QString (*)(const QString &);
 
-// The import's rules in their order: the header names, the column they fill, and the number
-// check that lets the value in (a value that fails goes on to the later rules).
+// The import's rules in their order: the header names, the column they fill, the number check
+// that lets the value in (a value that fails goes on to the later rules) and the form the check
+// takes the number in.
 struct HeaderRule
 {
     QStringList names;
     QString column;
     NumberTest check = nullptr;
+    NumberForm form = nullptr;
 };
 
 const QList<HeaderRule> &HeaderRules()
@@ -35,7 +38,7 @@ const QList<HeaderRule> &HeaderRules()
         {{QStringLiteral("姓名"), QStringLiteral("Name")}, QStringLiteral("姓名")},
         {{QStringLiteral("性别")}, QStringLiteral("性别")},
         {{QStringLiteral("单位")}, QStringLiteral("单位")},
-        {{QStringLiteral("移动电话2")}, QStringLiteral("移动电话2"), IsMobileNumber},
+        {{QStringLiteral("移动电话2")}, QStringLiteral("移动电话2"), IsMobileNumber, MobileNumberForm},
         {{QStringLiteral("商务电话"), QStringLiteral("固定电话"), QStringLiteral("固定电话1")}, QStringLiteral("固定电话1"),
          IsPhoneNumber},
         {{QStringLiteral("商务电话2"), QStringLiteral("固定电话2")}, QStringLiteral("固定电话2"), IsPhoneNumber},
@@ -56,6 +59,9 @@ const QStringList MobileHeaders{QStringLiteral("手机"), QStringLiteral("Mobile
                                 QStringLiteral("移动电话"), QStringLiteral("移动电话1")};
 const QStringList BirthdayHeaders{QStringLiteral("生日")};
 const QStringList ReminderHeaders{QStringLiteral("发送生日祝福"), QStringLiteral("生日提醒")};
+// The columns of numbers: never cut to their width.
+const QStringList NumberColumns{QStringLiteral("移动电话1"), QStringLiteral("移动电话2"), QStringLiteral("固定电话1"),
+                                QStringLiteral("固定电话2"), QStringLiteral("传真")};
 // Keys, marks and the list's looked-up names are never taken from a file.
 const QStringList IgnoredHeaders{QStringLiteral("编号"), QStringLiteral("选择"), QStringLiteral("ID"),
                                  QStringLiteral("分组名称"), QStringLiteral("号码类型")};
@@ -84,6 +90,17 @@ bool IsRuleName(const QString &header)
 bool Passes(NumberTest check, const QString &value)
 {
     return !check || check(value);
+}
+
+QString InForm(NumberForm form, const QString &value)
+{
+    return form ? form(value) : value;
+}
+
+// A number left out, as the end message names it.
+QString RefusedNumber(const QString &field, const QString &value, const QString &why)
+{
+    return field + QStringLiteral("“") + value + QStringLiteral("”") + why;
 }
 
 // The place of a column in an insert's column list, added when missing; names differing only in
@@ -296,7 +313,14 @@ bool ContactImport::SlotRow::CutTexts(const QList<ContactColumn> &widths)
             continue;
         const QString text = values[slot].toString();
         const QString fitting = CutToColumnWidth(text, widths[slot].limit);
-        if (fitting.size() != text.size()) {
+        if (fitting.size() == text.size())
+            continue;
+        if (NumberColumns.contains(widths[slot].name, Qt::CaseInsensitive)) {
+            refusedNumbers << RefusedNumber(widths[slot].name, text,
+                                            QStringLiteral("超出字段长度（%1位）").arg(widths[slot].limit.width));
+            values[slot] = QVariant();
+            isSet[slot] = 0;
+        } else {
             values[slot] = fitting;
             cut = true;
         }
@@ -319,6 +343,11 @@ QString ImportNotesText(const ContactImportOutcome &outcome)
             + QStringLiteral("条");
         if (outcome.cutRows.size() > NamedRows)
             text += QStringLiteral("等共%1条").arg(outcome.cutRows.size());
+    }
+    if (!outcome.refusedNumbers.isEmpty()) {
+        text += QStringLiteral("\r\n以下号码未导入：\r\n") + outcome.refusedNumbers.mid(0, NamedRows).join(QStringLiteral("\r\n"));
+        if (outcome.refusedNumbers.size() > NamedRows)
+            text += QStringLiteral("\r\n等共%1个").arg(outcome.refusedNumbers.size());
     }
     return text;
 }
@@ -344,7 +373,7 @@ bool ContactImport::HasFailingNumber(int headerIndex) const
     if (!check)
         return false;
     for (qsizetype record = 0; record + 1 < records_.RecordCount(); ++record) {
-        const QString value = FieldValue(record, headerIndex);
+        const QString value = InForm(rule->form, FieldValue(record, headerIndex));
         if (!value.isEmpty() && !Passes(check, value))
             return true;
     }
@@ -405,14 +434,18 @@ QList<ContactImport::FieldPlan> ContactImport::PlanFields(QStringList &columns) 
     QList<FieldPlan> plans;
     for (const QString &header : headers_) {
         FieldPlan plan;
+        plan.header = header;
         const HeaderRule *rule = RuleOf(header);
         if (MobileHeaders.contains(header)) {
             plan.action = FieldAction::Mobile;
             plan.ruleSlot = ImportSlotOf(columns, QStringLiteral("移动电话1"));
+            plan.check = IsMobileNumber;
+            plan.form = MobileNumberForm;
         } else if (rule) {
             plan.action = FieldAction::Rule;
             plan.ruleSlot = ImportSlotOf(columns, rule->column);
             plan.check = rule->check;
+            plan.form = rule->form;
             plan.column = TargetOf(columns, header);
         } else if (BirthdayHeaders.contains(header)) {
             plan.action = FieldAction::Birthday;
@@ -477,13 +510,18 @@ void ContactImport::ApplyToColumn(SlotRow &row, const FieldTarget &target, const
     }
 }
 
-void ContactImport::ApplyField(SlotRow &row, const FieldPlan &plan, const QString &value) const
+void ContactImport::ApplyField(SlotRow &row, const FieldPlan &plan, const QString &text) const
 {
+    const QString value = InForm(plan.form, text);
     switch (plan.action) {
     case FieldAction::Skip: break;
     case FieldAction::Mobile:
-        // The first valid mobile number of the record wins.
-        if (!row.isSet[plan.ruleSlot] && IsMobileNumber(value))
+        // The first valid mobile number of the record wins; one the check refuses is named.
+        if (value.isEmpty())
+            break;
+        if (!Passes(plan.check, value))
+            row.refusedNumbers << RefusedNumber(plan.header, text, QStringLiteral("不是有效的手机号码"));
+        else if (!row.isSet[plan.ruleSlot])
             row.Set(plan.ruleSlot, value);
         break;
     case FieldAction::Rule:
@@ -564,12 +602,19 @@ ContactImportOutcome ContactImport::WriteSlotRows(QStringList columns,
                 break;
             }
             row.isSet.fill(0, columns.size());
+            row.refusedNumbers.clear();
             fill(i, row);
+            const bool cut = row.CutTexts(widths);
+            const QString name = row.isSet[nameSlot] ? row.values[nameSlot].toString() : QString();
+            const QString record = name.isEmpty() ? QStringLiteral("第%1条：").arg(i + 1)
+                                                  : QStringLiteral("第%1条（%2）：").arg(i + 1).arg(name);
+            for (const QString &refused : std::as_const(row.refusedNumbers))
+                outcome.refusedNumbers << record + refused;
             if (!row.HasValue()) {
                 ++outcome.empty;
                 continue;
             }
-            if (row.CutTexts(widths))
+            if (cut)
                 outcome.cutRows << i + 1;
             row.Set(ownerSlot, ownerValue);
             row.Set(groupSlot, groupValue);

@@ -1,7 +1,8 @@
 #pragma once
 // The contact import ("地址簿导入") without its dialog: a CSV file's header names mapped to the
 // contact columns by the import's rules and synonyms, the records turned into rows (number
-// checks with their fall-through, dates, yes/no values), and the rows written into a group.
+// checks with their fall-through, mobile numbers in the form the checks take, dates, yes/no
+// values), and the rows written into a group; a refused or too long number is named, not cut.
 // Header and data lines are split by one CSV reader. Headers that name no column are listed
 // first: they become user-defined text columns only when the caller (an administrator's yes)
 // says so, else their fields are skipped.
@@ -29,6 +30,9 @@ struct ContactImportOutcome
     QString error; // empty unless a row was refused
     int empty = 0; // records without any value for a column, not written
     QList<int> cutRows; // numbers (from 1) of the records whose texts were cut to their columns
+    // Numbers left out, one line each: the record, the field, the value and why. A number is
+    // never cut: a cut one reaches somebody else or nobody.
+    QStringList refusedNumbers;
 };
 
 // The end message's lines on the records left out or cut; empty when there were none.
@@ -76,6 +80,8 @@ private:
     {
         QList<QVariant> values;
         QByteArray isSet; // 1 per set column; also the key of the insert statement for that set
+        // The numbers of this row left out: the field, the value and why.
+        QStringList refusedNumbers;
         void Set(int slot, const QVariant &value)
         {
             values[slot] = value;
@@ -83,7 +89,8 @@ private:
         }
         // Whether any column got a value (an empty yes/no cell sets none).
         bool HasValue() const;
-        // Cuts every text to its column's width; whether one was cut.
+        // Cuts every text to its column's width, but for numbers, which are left out whole and
+        // noted; whether a text was cut.
         bool CutTexts(const QList<ContactColumn> &widths);
     };
     // A contact column a field goes to: its place in the column list, or -1 when there is none.
@@ -98,7 +105,9 @@ private:
     {
         FieldAction action = FieldAction::Skip;
         int ruleSlot = -1;
+        QString header;
         bool (*check)(const QString &) = nullptr; // the rule's number check; none lets every value in
+        QString (*form)(const QString &) = nullptr; // the form the check takes a number in; none keeps it
         FieldTarget column; // the column named by the header (or 生日), also where a refused number goes
     };
 

@@ -17,15 +17,23 @@ QString ContactListState::BuildContactFilter() const
 
 QString ContactListState::LoadContacts()
 {
+    int marked = 0;
     try {
+        const QString filter = BuildContactFilter();
         // A search tests every row of the view: it is counted from where its first page stopped.
-        contacts_.Open(common_, BuildContactFilter(),
+        contacts_.Open(common_, filter,
                        ExtraCondition.isEmpty() ? ContactListModel::Counting::Alone
                                                 : ContactListModel::Counting::AfterFirstPage);
+        // Marks a run left behind (a program killed before its exit cleared them) are shown, so
+        // they are counted: the commands on the ticked contacts go by the counter.
+        QSqlQuery count = common_.ExecSql(MarkedCountSql(filter));
+        marked = count.next() ? count.value(0).toInt() : 0;
     } catch (const SqlError &error) {
         ExtraCondition.clear();
+        contacts_.Close();
         return error.Text();
     }
+    UpdateSelectedCount(marked, QLatin1Char('='));
     return QString();
 }
 

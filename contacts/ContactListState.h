@@ -27,8 +27,8 @@ public:
     QString PickerGroupIds;
 
     QString BuildContactFilter() const;
-    // Reloads the dataset with the current filter; the error text, empty on success. A failure
-    // empties the search condition and leaves the dataset closed.
+    // Reloads the dataset with the current filter and counts its marked rows; the error text,
+    // empty on success. A failure empties the search condition and leaves the dataset closed.
     QString LoadContacts();
     // Unmarks the contacts of the current filter and sets the counter to 0. Throws SqlError.
     void ClearSelection();

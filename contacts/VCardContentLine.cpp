@@ -174,7 +174,19 @@ QList<VCardContentLine> ReadVCardContentLines(const QByteArray &bytes)
     return lines;
 }
 
-VCardText DecodeVCardValue(const VCardContentLine &line, bool fileIsUtf8)
+VCardCharset CardCharset(const QByteArray &version, const QList<VCardContentLine> &lines)
+{
+    const QByteArray number = version.trimmed();
+    if (number == "3.0" || number == "4.0")
+        return VCardCharset::Utf8;
+    for (const VCardContentLine &line : lines) {
+        if (line.charset.isEmpty() && !QByteArrayView(line.value).isValidUtf8())
+            return VCardCharset::Gbk;
+    }
+    return VCardCharset::Utf8OrGbk;
+}
+
+VCardText DecodeVCardValue(const VCardContentLine &line, VCardCharset cardCharset)
 {
     QByteArray bytes;
     if (line.encoding == "QUOTED-PRINTABLE") {
@@ -190,7 +202,13 @@ VCardText DecodeVCardValue(const VCardContentLine &line, bool fileIsUtf8)
     }
     if (!line.charset.isEmpty())
         return ReadCharset(bytes, line.charset);
-    if (fileIsUtf8 && QByteArrayView(bytes).isValidUtf8())
-        return {QString::fromUtf8(bytes), QString()};
-    return ReadGbk(bytes, fileIsUtf8 ? QStringLiteral("UTF-8或GBK") : QStringLiteral("GBK"));
+    switch (cardCharset) {
+    case VCardCharset::Utf8: return ReadCharset(bytes, "UTF-8");
+    case VCardCharset::Utf8OrGbk:
+        if (QByteArrayView(bytes).isValidUtf8())
+            return {QString::fromUtf8(bytes), QString()};
+        return ReadGbk(bytes, QStringLiteral("UTF-8或GBK"));
+    case VCardCharset::Gbk: break;
+    }
+    return ReadGbk(bytes, QStringLiteral("GBK"));
 }

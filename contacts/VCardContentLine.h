@@ -29,7 +29,19 @@ struct VCardText
     QString error; // why the value cannot be read; empty when it was
 };
 
-// The value as text: its encoding undone, its bytes read in its charset. A value naming no
-// charset is read as the file is: UTF-8 when the whole file is (else GBK), and an encoded one
-// that is no UTF-8 as GBK. GBK and GB2312 are read as GB18030, which holds them both.
-VCardText DecodeVCardValue(const VCardContentLine &line, bool fileIsUtf8);
+// How a card's values that name no charset are read. Versions 3.0 and 4.0 are UTF-8 throughout;
+// a 2.1 card is in the charset of the program that wrote it: UTF-8 when the bytes of all its
+// values that name no charset are, else GBK, the code page Chinese Windows and phones write.
+enum class VCardCharset {
+    Utf8,
+    // A 2.1 card whose bytes are all UTF-8: an encoded value that is no UTF-8 is read as GBK.
+    Utf8OrGbk,
+    Gbk,
+};
+
+// The charset of a card's values that name none, from its VERSION value and its lines.
+VCardCharset CardCharset(const QByteArray &version, const QList<VCardContentLine> &lines);
+
+// The value as text: its encoding undone, its bytes read in its charset, or in the card's when
+// it names none. GBK and GB2312 are read as GB18030, which holds them both.
+VCardText DecodeVCardValue(const VCardContentLine &line, VCardCharset cardCharset);

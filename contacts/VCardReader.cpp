@@ -2,8 +2,8 @@
 
 #include "contacts/VCardContentLine.h"
 #include "core/CommonFormats.h"
+#include "core/NumberCheck.h"
 
-#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 
@@ -92,7 +92,7 @@ void Apply(VCardCard &card, const QByteArray &name, const QStringList &types, co
             SetOnce(row, QStringLiteral("传真"), number);
         else if (types.contains(QStringLiteral("CELL")))
             SetOnce(row, row.contains(QStringLiteral("移动电话1")) ? QStringLiteral("移动电话2") : QStringLiteral("移动电话1"),
-                    number);
+                    MobileNumberForm(number));
         else
             SetOnce(row, QStringLiteral("固定电话1"), number);
     } else if (name == "ORG") {
@@ -123,46 +123,60 @@ void Apply(VCardCard &card, const QByteArray &name, const QStringList &types, co
     }
 }
 
+// One card's lines (of the properties read) into a row, a value that cannot be read left out
+// and named.
+void ReadCard(VCardReading &reading, int cardNumber, VCardCharset charset, const QList<VCardContentLine> &lines)
+{
+    VCardCard card;
+    for (const VCardContentLine &line : lines) {
+        const VCardText value = DecodeVCardValue(line, charset);
+        if (!value.error.isEmpty())
+            card.unreadable << VCardProperties().value(line.name) + QStringLiteral("：") + value.error;
+        else
+            Apply(card, line.name, line.types, value.text);
+    }
+    const QString name = card.family + card.given;
+    SetOnce(card.row, QStringLiteral("姓名"), name.isEmpty() ? card.fullName : name);
+    if (card.row.contains(QStringLiteral("姓名")) || card.row.contains(QStringLiteral("移动电话1")))
+        reading.rows << card.row;
+    const QString who = card.row.contains(QStringLiteral("姓名"))
+        ? QStringLiteral("第%1个联系人（%2）").arg(cardNumber).arg(card.row.value(QStringLiteral("姓名")).toString())
+        : QStringLiteral("第%1个联系人").arg(cardNumber);
+    for (const QString &problem : std::as_const(card.unreadable))
+        reading.unreadable << who + QStringLiteral("的") + problem;
+}
+
 } // namespace
 
 VCardReading ReadVCards(const QByteArray &bytes)
 {
     VCardReading reading;
-    const bool fileIsUtf8 = QByteArrayView(bytes).isValidUtf8();
-    VCardCard card;
+    // The lines of the card being read, its VERSION among them: a card's charset is known only
+    // once all of it is.
+    QList<VCardContentLine> cardLines;
+    QByteArray version;
     int cardNumber = 0;
     bool inCard = false;
-    for (const VCardContentLine &line : ReadVCardContentLines(bytes)) {
+    for (VCardContentLine &line : ReadVCardContentLines(bytes)) {
         const bool marksCard = line.name == "BEGIN" || line.name == "END";
         if (marksCard && line.value.trimmed().toUpper() == "VCARD") {
             if (line.name == "BEGIN") {
-                card = VCardCard();
+                cardLines.clear();
+                version.clear();
                 ++cardNumber;
                 inCard = true;
-                continue;
+            } else if (inCard) {
+                inCard = false;
+                ReadCard(reading, cardNumber, CardCharset(version, cardLines), cardLines);
             }
-            if (!inCard)
-                continue;
-            inCard = false;
-            const QString name = card.family + card.given;
-            SetOnce(card.row, QStringLiteral("姓名"), name.isEmpty() ? card.fullName : name);
-            if (card.row.contains(QStringLiteral("姓名")) || card.row.contains(QStringLiteral("移动电话1")))
-                reading.rows << card.row;
-            const QString who = card.row.contains(QStringLiteral("姓名"))
-                ? QStringLiteral("第%1个联系人（%2）").arg(cardNumber).arg(card.row.value(QStringLiteral("姓名")).toString())
-                : QStringLiteral("第%1个联系人").arg(cardNumber);
-            for (const QString &problem : std::as_const(card.unreadable))
-                reading.unreadable << who + QStringLiteral("的") + problem;
             continue;
         }
-        const auto property = VCardProperties().constFind(line.name);
-        if (!inCard || property == VCardProperties().constEnd())
+        if (!inCard)
             continue;
-        const VCardText value = DecodeVCardValue(line, fileIsUtf8);
-        if (!value.error.isEmpty())
-            card.unreadable << *property + QStringLiteral("：") + value.error;
-        else
-            Apply(card, line.name, line.types, value.text);
+        if (line.name == "VERSION")
+            version = line.value;
+        else if (VCardProperties().contains(line.name))
+            cardLines << std::move(line);
     }
     // A file cut short ends inside a card: nothing of it is taken.
     if (inCard)

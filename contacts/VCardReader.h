@@ -2,7 +2,7 @@
 // Contacts of a vCard file (2.1, 3.0 or 4.0: what Outlook, phones and address books export) as
 // rows of the contact table, mapped as the Outlook import mapped its contacts: the name is the
 // family name followed by the given name, the first mobile number goes to 移动电话1 (a second one
-// to 移动电话2), the work number, fax, organisation and department, title, e-mail, work address
+// to 移动电话2) in the form the number checks take (MobileNumberForm), the work number, fax, organisation and department, title, e-mail, work address
 // and postcode, web page, birthday, note and gender. Contacts with neither name nor mobile number
 // are left out. A value that cannot be read (an unknown charset or encoding, bytes that are not
 // what its line says) is left out and named, never kept as the text it would give; so is a card

@@ -61,6 +61,32 @@ bool IsMobileNumber(const QString &text)
     return AllDigits(bytes);
 }
 
+QString MobileNumberForm(const QString &text)
+{
+    QString number;
+    number.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QLatin1Char('-'))
+            number += c;
+    }
+    for (const QLatin1String prefix : {QLatin1String("+86"), QLatin1String("0086")}) {
+        if (!number.startsWith(prefix))
+            continue;
+        const QString national = number.mid(prefix.size());
+        if (national.isEmpty() || !AllDigits(national.toLatin1()))
+            break;
+        // Mobiles are eleven digits from "1"; a fixed line's area code starts with "2" to "9" or is
+        // Beijing's "10". Anything else keeps its prefix, for the checks to refuse.
+        const QChar first = national.front();
+        if ((first == QLatin1Char('1') && national.size() == 11) || first == QLatin1Char('0'))
+            return national;
+        if (national.startsWith(QLatin1String("10")) || (first >= QLatin1Char('2') && first <= QLatin1Char('9')))
+            return QLatin1Char('0') + national;
+        break;
+    }
+    return number;
+}
+
 bool IsPhoneNumber(const QString &text)
 {
     return IsDialableNumber(text, true);

@@ -16,6 +16,11 @@ class QObject;
 // Numbers that may receive an SMS: up to six digits (service numbers, and the empty text),
 // eleven digits starting with "1", or 7 to 12 digits starting with "0".
 bool IsMobileNumber(const QString &text);
+// A mobile number as written by phones and address books brought to the form the checks take:
+// blanks and dashes dropped, and China's international prefix ("+86", "0086") taken off a number
+// of digits, a fixed line's area code getting back its leading "0". Every digit is kept; other
+// text comes back without its blanks and dashes, for the checks to refuse.
+QString MobileNumberForm(const QString &text);
 // Numbers that may receive a voice message: starting with "1" (11 characters) or "0"
 // (10 to 12 digits), optionally one "-" at byte 11 to 13 before an extension, at most 18.
 bool IsPhoneNumber(const QString &text);

@@ -14,8 +14,12 @@
 #include "contacts/LinkManForm.h"
 #include "core/CommonDataSet.h"
 #include "core/WindowOpeners.h"
+#include "core/RunMarker.h"
+#include "core/SendRecovery.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsSendForm.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SmsSendLoop.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +98,14 @@ protected:
     void Inform(const QString &text) override { informed << text; }
 };
 
+// Contacts with mobiles, the right to send SMS, and a composer that counts its showings.
+void SendToFakeComposer(ContactListFixture &fixture, int &shown)
+{
+    GiveMobiles(fixture);
+    fixture.Common().CanSms = true;
+    WindowOpeners::Factories().SmsSend = [&shown] { return std::make_unique<FakeSmsWindow>(shown); };
+}
+
 bool StartsWithAPrefix(const QString &text)
 {
     return text.startsWith(QStringLiteral("查询失败\r\n原因：")) || text.startsWith(QStringLiteral("查询失败 原因："))
@@ -122,6 +134,7 @@ private slots:
     void cleanup();
     void addContactPutsItInTheGroupAndShowsIt();
     void sendSmsTakesTheTickedContacts();
+    void ticksOfAKilledSendAreCountedAndSendAgain();
     void composerTakesTheTickedContactsFromThePicker();
     void cancelledPickerClearsTheSharedMarks();
     void currentContactPickerTakesTheHighlightedRow();
@@ -159,11 +172,9 @@ void TestContactCommands::addContactPutsItInTheGroupAndShowsIt()
 void TestContactCommands::sendSmsTakesTheTickedContacts()
 {
     ContactListFixture fixture;
-    GiveMobiles(fixture);
-    fixture.Common().CanSms = true;
     MessageBoxRecorder boxes;
     int shown = 0;
-    WindowOpeners::Factories().SmsSend = [&shown] { return std::make_unique<FakeSmsWindow>(shown); };
+    SendToFakeComposer(fixture, shown);
     TAddrBookForm form;
     QVERIFY(!form.Button5->isVisible() || form.Button5->text() == QStringLiteral("发送短信"));
     form.LoadContacts();
@@ -184,6 +195,59 @@ void TestContactCommands::sendSmsTakesTheTickedContacts()
     QCOMPARE(fixture.Scalar(QStringLiteral("select count(*) from sendqueue")).toInt(), 2);
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2); // the marks stay
     QVERIFY(boxes.texts.isEmpty());
+}
+
+// A program killed while it sent to ticked contacts never ran the exit that clears the user's
+// ticks, and its run left its log row running and its queue rows marked. The next program, logged in, opens the list as
+// the main window does: the ticks it shows are counted, a tick taken off and put back counts
+// again, and 发送短信 takes them.
+void TestContactCommands::ticksOfAKilledSendAreCountedAndSendAgain()
+{
+    ContactListFixture fixture;
+    MessageBoxRecorder boxes;
+    int shown = 0;
+    SendToFakeComposer(fixture, shown);
+    fixture.LogIn(QStringLiteral("bob"));
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    {
+        LinkedList killed;
+        killed.form.show();
+        QTRY_VERIFY(killed.form.ADOQuery1->IsOpen());
+        Tick(killed.form, "张三");
+        Tick(killed.form, "李四");
+        killed.form.Button5Click();
+        QCOMPARE(shown, 1);
+        // The run's records up to its first call: its running log row, and the queue rows it
+        // carries written ahead. Then the program died, its run with it.
+        SmsSendLogStore store(fixture.Common(), QStringLiteral("bob"));
+        const qint64 run = store.InsertRunning(QStringLiteral("明天开会"), QString(), 1, QDateTime::currentDateTime());
+        QList<SmsRecipient> recipients;
+        QSqlQuery queued = fixture.Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
+        while (queued.next())
+            recipients << SmsRecipient{queued.value(1).toString(), QString(), QString(), queued.value(0).toLongLong()};
+        QCOMPARE(store.WriteAhead(run, recipients).going.size(), 2);
+        RunMarker::Release(SmsSendLogStore::TableName, run);
+    }
+    QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
+
+    fixture.LogIn(QStringLiteral("bob"));
+    LinkedList list;
+    TAddrBookForm &form = list.form;
+    form.show();
+    QTRY_VERIFY(form.ADOQuery1->IsOpen());
+    QCOMPARE(form.Label5->text(), QStringLiteral("2"));
+    Tick(form, "张三");
+    QCOMPARE(form.Label5->text(), QStringLiteral("1"));
+    Tick(form, "张三");
+    QCOMPARE(form.Label5->text(), QStringLiteral("2"));
+
+    form.Button5Click();
+    QCOMPARE(boxes.Take(), QStringList());
+    QCOMPARE(shown, 2);
+    QCOMPARE(fixture.Scalar(QStringLiteral("select count(*) from sendqueue where userid='bob' and InFlight is null "
+                                           "and 手机号码 in ('13900000001','13900000002')"))
+                 .toInt(),
+             2);
 }
 
 void TestContactCommands::composerTakesTheTickedContactsFromThePicker()

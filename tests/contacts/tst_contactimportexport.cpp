@@ -72,6 +72,12 @@ private slots:
     void vCardsAsProgramsWriteThem_data();
     void vCardsAsProgramsWriteThem();
     void unreadableVCardValuesAreNamedNotKept();
+    void vCardMobileNumbersKeepEveryDigit_data();
+    void vCardMobileNumbersKeepEveryDigit();
+    void csvMobileNumbersKeepEveryDigit_data();
+    void csvMobileNumbersKeepEveryDigit();
+    void exportedInternationalMobilesImportBack();
+    void eachCardIsReadInItsOwnCharset();
     void customColumnsAddAndDrop();
 };
 
@@ -581,7 +587,7 @@ void TestContactImportExport::vCardsAsProgramsWriteThem_data()
                       " BQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/2wBDAQMEBAUE\r\n"
                       "\r\n"
                       "END:VCARD\r\n")
-        << row({{"姓名", "诸葛亮"}, {"移动电话1", "139-1234-5678"}, {"固定电话1", "010-12345678"}, {"单位", "蜀汉"},
+        << row({{"姓名", "诸葛亮"}, {"移动电话1", "13912345678"}, {"固定电话1", "010-12345678"}, {"单位", "蜀汉"},
                 {"备注", "鞠躬尽瘁，死而后已"}});
 
     QTest::newRow("Outlook 2.1, raw GB2312 beside UTF-8, quoted-printable lines")
@@ -608,7 +614,7 @@ void TestContactImportExport::vCardsAsProgramsWriteThem_data()
         << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;QUOTED-PRINTABLE;CHARSET=GBK:=CD=F5;=CE=E5\n"
                       "TEL;PREF;CELL;VOICE:+8613912345678\nNOTE;CHARSET=GBK;QUOTED-PRINTABLE:=80=31=30\n"
                       "TITLE:Sales\n Rep\nEND:VCARD\n")
-        << row({{"姓名", "王五"}, {"移动电话1", "+8613912345678"}, {"备注", "€10"}, {"职务", "Sales Rep"}});
+        << row({{"姓名", "王五"}, {"移动电话1", "13912345678"}, {"备注", "€10"}, {"职务", "Sales Rep"}});
 
     QTest::newRow("iPhone 3.0, grouped lines, folded photo")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.1//EN\r\n"
@@ -619,7 +625,7 @@ void TestContactImportExport::vCardsAsProgramsWriteThem_data()
                       "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAASABIAAD/4QBMRXhpZgAATU0AKgAAAAgAAYdpAAQ\r\n"
                       " AAAABAAAAGgAAAAAAA6ABAAMAAAABAAEAAKACAAQAAAABAAAAZKADAAQAAAABAAAAZAAAAAD/7QA4\r\n"
                       "TITLE:Account\r\n Rep\r\nBDAY;value=date:1990-02-03\r\nEND:VCARD\r\n")
-        << row({{"姓名", "李四"}, {"单位", "星河公司"}, {"移动电话1", "139 1234 5678"}, {"电子邮件地址", "li@example.cn"},
+        << row({{"姓名", "李四"}, {"单位", "星河公司"}, {"移动电话1", "13912345678"}, {"电子邮件地址", "li@example.cn"},
                 {"职务", "AccountRep"}, {"生日", "1990-02-03 00:00:00"}});
 
     QTest::newRow("vCard 4.0, tel: URIs with parameters")
@@ -628,7 +634,7 @@ void TestContactImportExport::vCardsAsProgramsWriteThem_data()
                       "TEL;VALUE=uri;TYPE=work:TEL:010-12345678\r\n"
                       "TEL;VALUE=uri;TYPE=\"work,fax\":tel:010-87654321;phone-context=example.cn\r\n"
                       "EMAIL;TYPE=work:zl@example.cn\r\nEND:VCARD\r\n")
-        << row({{"姓名", "ZhaoLiu"}, {"移动电话1", "+8613912345678"}, {"固定电话1", "010-12345678"},
+        << row({{"姓名", "ZhaoLiu"}, {"移动电话1", "13912345678"}, {"固定电话1", "010-12345678"},
                 {"传真", "010-87654321"}, {"电子邮件地址", "zl@example.cn"}});
 
     QTest::newRow("2.1 UTF-8 quoted-printable of a character outside the BMP, base64 text")
@@ -687,6 +693,162 @@ void TestContactImportExport::unreadableVCardValuesAreNamedNotKept()
                           QStringLiteral("第1个联系人（诸葛亮）的网址：base64编码有误"),
                           QStringLiteral("第2个联系人的姓名：内容不是有效的UTF-8编码"),
                           QStringLiteral("第3个联系人：文件在名片结束之前中断，未导入")}));
+}
+
+// Mobile numbers as phones write them reach the column with every digit, in the form the send
+// checks take; one that still does not fit is named and left out, never cut to another number.
+void TestContactImportExport::vCardMobileNumbersKeepEveryDigit_data()
+{
+    QTest::addColumn<QByteArray>("tel");
+    QTest::addColumn<QString>("stored"); // empty: nothing stored
+    QTest::addColumn<QString>("told"); // the value named in the end message; empty: nothing told
+    QTest::newRow("2.1, blanks") << QByteArray("VERSION:2.1\r\nTEL;CELL:+86 139 1234 5678") << "13912345678" << "";
+    QTest::newRow("4.0, tel: URI with dashes")
+        << QByteArray("VERSION:4.0\r\nTEL;VALUE=uri;TYPE=cell:tel:+86-139-0000-0002") << "13900000002" << "";
+    QTest::newRow("3.0, 0086 and blanks") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:0086 139 1234 0000")
+                                         << "13912340000" << "";
+    QTest::newRow("3.0, 0086 without blanks") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:008613912340000")
+                                              << "13912340000" << "";
+    QTest::newRow("2.1, a fixed line as a mobile") << QByteArray("VERSION:2.1\r\nTEL;CELL:+86 10 8888 7777")
+                                                   << "01088887777" << "";
+    QTest::newRow("3.0, too long for the column")
+        << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:+1 415 555 0100 ext 1234") << "" << "+14155550100ext1234";
+}
+
+void TestContactImportExport::vCardMobileNumbersKeepEveryDigit()
+{
+    QFETCH(QByteArray, tel);
+    QFETCH(QString, stored);
+    QFETCH(QString, told);
+    const VCardReading reading =
+        ReadVCards("BEGIN:VCARD\r\n" + tel + "\r\nFN:Wang Wu\r\nEND:VCARD\r\n");
+    QCOMPARE(reading.unreadable, QStringList());
+    QCOMPARE(reading.rows.size(), 1);
+
+    ContactListFixture fixture;
+    ContactImport import(fixture.Common());
+    const ContactImportOutcome outcome = import.WriteRows(reading.rows, 3, QStringLiteral("admin"), {});
+    QCOMPARE(outcome.written, 1);
+    QCOMPARE(outcome.cutRows, QList<int>());
+    const QVariant mobile =
+        fixture.Scalar(QStringLiteral("select 移动电话1 from addrbook where 分组编号=3 and 姓名='Wang Wu'"));
+    if (stored.isEmpty())
+        QVERIFY2(mobile.isNull(), qPrintable(mobile.toString()));
+    else
+        QCOMPARE(mobile.toString(), stored);
+    const QString notes = ImportNotesText(outcome);
+    QVERIFY2(!notes.contains(QStringLiteral("已截断")), qPrintable(notes));
+    if (told.isEmpty()) {
+        QCOMPARE(outcome.refusedNumbers, QStringList());
+    } else {
+        QCOMPARE(outcome.refusedNumbers,
+                 QStringList{QStringLiteral("第1条（Wang Wu）：移动电话1“%1”超出字段长度（15位）").arg(told)});
+        QVERIFY2(notes.contains(QStringLiteral("以下号码未导入：\r\n") + outcome.refusedNumbers.first()), qPrintable(notes));
+    }
+}
+
+// The CSV import's mobile columns take the same forms; a value its check still refuses is named
+// in the end message, not dropped without a word.
+void TestContactImportExport::csvMobileNumbersKeepEveryDigit_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("mobile1");
+    QTest::addColumn<QString>("mobile2");
+    QTest::addColumn<QStringList>("told");
+    const QStringList none;
+    QTest::newRow("plus, no blanks") << "姓名,手机\r\n甲,+8613912340000\r\n" << "13912340000" << "" << none;
+    QTest::newRow("plus and blanks, quoted with the export's TAB")
+        << "姓名,移动电话1\r\n甲,\"\t+86 139 1234 5678\"\r\n" << "13912345678" << "" << none;
+    QTest::newRow("0086 and dashes") << "姓名,Mobile Phone\r\n甲,0086-139-1234-0000\r\n" << "13912340000" << ""
+                                     << none;
+    QTest::newRow("移动电话2 in the checks' form") << "姓名,移动电话2\r\n甲,+86 139 0000 0002\r\n" << ""
+                                                  << "13900000002" << none;
+    QTest::newRow("an empty first column leaves room for the second")
+        << "姓名,手机,移动电话1\r\n甲,,+8613912345678\r\n" << "13912345678" << "" << none;
+    QTest::newRow("a refused mobile is named")
+        << "姓名,手机\r\n甲,+1 415 555 0100\r\n" << "" << ""
+        << QStringList{QStringLiteral("第1条（甲）：手机“+1 415 555 0100”不是有效的手机号码")};
+    QTest::newRow("a refused 移动电话2 too long for its own column")
+        << "姓名,移动电话2\r\n甲,+1 415 555 0100 1234\r\n" << "" << ""
+        << QStringList{QStringLiteral("第1条（甲）：移动电话2“+141555501001234”超出字段长度（15位）")};
+}
+
+void TestContactImportExport::csvMobileNumbersKeepEveryDigit()
+{
+    QFETCH(QString, csv);
+    QFETCH(QString, mobile1);
+    QFETCH(QString, mobile2);
+    QFETCH(QStringList, told);
+    ContactListFixture fixture;
+    const ContactImportOutcome outcome = ImportText(fixture, csv);
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QCOMPARE(outcome.written, 1);
+    QCOMPARE(outcome.cutRows, QList<int>());
+    QCOMPARE(outcome.refusedNumbers, told);
+    QSqlQuery stored = fixture.Common().ExecSql(
+        QStringLiteral("select 移动电话1, 移动电话2 from addrbook where 分组编号=13 and 姓名='甲'"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), mobile1);
+    QCOMPARE(stored.value(1).toString(), mobile2);
+    for (const QString &line : told)
+        QVERIFY(ImportNotesText(outcome).contains(line));
+}
+
+// Contacts whose mobiles are stored in international form (as phones and older imports wrote
+// them) go out through the export and come back through the import with every mobile.
+void TestContactImportExport::exportedInternationalMobilesImportBack()
+{
+    ContactListFixture fixture;
+    fixture.Run("insert into addrbookgroup (编号, 分组名称, 父级分组编号, userid, fields) values (20, '导出组', 1, '', '')");
+    fixture.Run("insert into addrbook (姓名, 移动电话1, 移动电话2, 分组编号, UserId) "
+                "values ('国际甲', '+8613912340000', '008613900000002', 20, '')");
+    fixture.Run("insert into addrbook (姓名, 移动电话1, 分组编号, UserId) values ('国际乙', '+86 139 1234 56', 20, '')");
+    fixture.Run("insert into addrbook (姓名, 移动电话1, 分组编号, UserId) values ('国内丙', '13800000003', 20, '')");
+    QTemporaryDir folder;
+    Export(fixture, QStringLiteral("20"), folder);
+    ContactImport import(fixture.Common());
+    QVERIFY(import.ReadCsvFile(folder.filePath(QStringLiteral("contacts.CSV"))));
+    const ContactImportOutcome outcome = import.WriteCsv(13, {});
+    QCOMPARE(outcome.written, 3);
+    QCOMPARE(ContactNamed(fixture, QStringLiteral("国际甲"), 13).value(QStringLiteral("移动电话1")).toString(),
+             QStringLiteral("13912340000"));
+    QCOMPARE(ContactNamed(fixture, QStringLiteral("国际甲"), 13).value(QStringLiteral("移动电话2")).toString(),
+             QStringLiteral("13900000002"));
+    QCOMPARE(ContactNamed(fixture, QStringLiteral("国内丙"), 13).value(QStringLiteral("移动电话1")).toString(),
+             QStringLiteral("13800000003"));
+    // A number an earlier import cut short is no mobile: it is named, not kept.
+    QVERIFY(ContactNamed(fixture, QStringLiteral("国际乙"), 13).value(QStringLiteral("移动电话1")).isNull());
+    QCOMPARE(outcome.refusedNumbers,
+             QStringList{QStringLiteral("第2条（国际乙）：移动电话1“+86 139 1234 56”不是有效的手机号码")});
+}
+
+// One file of a 2.1 card in raw GBK beside 3.0 and 4.0 cards, which are UTF-8: each card is read
+// in its own charset. A 3.0 value in bytes that are no UTF-8 is named, never stored as what
+// another charset would make of it. The bytes are written out here from the code tables.
+void TestContactImportExport::eachCardIsReadInItsOwnCharset()
+{
+    const QByteArray file = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:\xD5\xC5;\xC8\xFD\r\nFN:\xD5\xC5\xC8\xFD\r\n"
+                            "TEL;CELL:13900000001\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xE7\x8E\x8B;\xE4\xBA\x94;;;\r\n"
+                            "FN:\xE7\x8E\x8B\xE4\xBA\x94\r\nTEL;TYPE=CELL:13900000002\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE6\x9D\x8E\xE5\x9B\x9B\r\n"
+                            "ORG:\xE6\x98\x9F\xE6\xB2\xB3\r\nTEL;TYPE=cell:13900000003\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xD5\xD4\xC1\xF9\r\nTEL;TYPE=CELL:13900000004\r\n"
+                            "END:VCARD\r\n";
+    const VCardReading reading = ReadVCards(file);
+    QCOMPARE(reading.unreadable, QStringList{QStringLiteral("第4个联系人的姓名：内容不是有效的UTF-8编码")});
+    QCOMPARE(reading.rows.size(), 4);
+    QCOMPARE(reading.rows[0].value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    QCOMPARE(reading.rows[1].value(QStringLiteral("姓名")).toString(), QStringLiteral("王五"));
+    QCOMPARE(reading.rows[2].value(QStringLiteral("姓名")).toString(), QStringLiteral("李四"));
+    QCOMPARE(reading.rows[2].value(QStringLiteral("单位")).toString(), QStringLiteral("星河"));
+    QVERIFY(!reading.rows[3].contains(QStringLiteral("姓名")));
+
+    ContactListFixture fixture;
+    ContactImport import(fixture.Common());
+    QCOMPARE(import.WriteRows(reading.rows, 3, QStringLiteral("admin"), {}).written, 4);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=3 and 姓名 in ('张三','王五','李四')")), 3);
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=3 and 移动电话1='13900000004' and 姓名 is null")), 1);
 }
 
 void TestContactImportExport::customColumnsAddAndDrop()

@@ -556,10 +556,13 @@ void TestContactList::clearSelectionReadsOnlyMarkedRows()
 {
     QFETCH(QString, filter);
     ContactListFixture fixture;
-    // Not the owner's or the group's index, nor a scan of the table: the index of marked rows.
-    QVERIFY2(fixture.QueryPlan(ClearSelectionSql(filter)).contains(QStringLiteral("ix_addrbook_选择")),
-             qPrintable(fixture.QueryPlan(ClearSelectionSql(filter))));
+    // Not the owner's or the group's index, nor a scan of the table: the index of marked rows,
+    // for the clear and for the count after a load.
+    for (const QString &sql : {ClearSelectionSql(filter), MarkedCountSql(filter)})
+        QVERIFY2(fixture.QueryPlan(sql).contains(QStringLiteral("ix_addrbook_选择")), qPrintable(fixture.QueryPlan(sql)));
     fixture.Run("update addrbook set 选择=1 where 姓名 in ('张三', '李四', '公共甲')");
+    QCOMPARE(fixture.Scalar(MarkedCountSql(filter)).toInt(),
+             fixture.Scalar(QStringLiteral("select count(*) from addrbook") + filter + QStringLiteral(" and 选择=1")).toInt());
     fixture.Run(ClearSelectionSql(filter));
     const int left = fixture.Count(QStringLiteral("选择=1"));
     fixture.Run("update addrbook set 选择=1 where 姓名 in ('张三', '李四', '公共甲')");

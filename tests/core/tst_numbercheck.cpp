@@ -46,6 +46,38 @@ private slots:
         QCOMPARE(IsMobileNumber(text), valid);
     }
 
+    // Every digit kept, and the result one the mobile check takes (or refuses, for numbers of
+    // other countries and texts that are no number).
+    void mobileNumberForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("as the checks take it") << "13912345678" << "13912345678" << true;
+        QTest::newRow("blanks of a phone") << "+86 139 1234 5678" << "13912345678" << true;
+        QTest::newRow("dashes of a tel: URI") << "+86-139-0000-0002" << "13900000002" << true;
+        QTest::newRow("plus without blanks") << "+8613912340000" << "13912340000" << true;
+        QTest::newRow("0086 with blanks") << "0086 139 1234 0000" << "13912340000" << true;
+        QTest::newRow("national, grouped") << "139-1234-5678" << "13912345678" << true;
+        QTest::newRow("a fixed line gets its 0 back") << "+86 10 8888 7777" << "01088887777" << true;
+        QTest::newRow("a fixed line written with its 0") << "+86 010 8888 7777" << "01088887777" << true;
+        QTest::newRow("Shanghai's fixed line") << "+86 21 6888 7777" << "02168887777" << true;
+        QTest::newRow("a mobile cut short") << "+86 139 1234 56" << "+86139123456" << false;
+        QTest::newRow("a TAB and a no-break space") << "139\t1234\u00A05678" << "13912345678" << true;
+        QTest::newRow("another country keeps its prefix") << "+1 415 555 0100" << "+14155550100" << false;
+        QTest::newRow("an extension is no number") << "+86 139 1234 5678 ext 12" << "+8613912345678ext12" << false;
+        QTest::newRow("the prefix alone") << "+86" << "+86" << false;
+        QTest::newRow("empty") << "" << "" << true;
+    }
+    void mobileNumberForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, form);
+        QFETCH(bool, valid);
+        QCOMPARE(MobileNumberForm(text), form);
+        QCOMPARE(IsMobileNumber(MobileNumberForm(text)), valid);
+    }
+
     void isPhoneNumber_data()
     {
         AddCheckColumns();
