@@ -23,7 +23,7 @@ qint64 WriteAheadQueue(TCommon &common, const QString &kind)
     if (kind == SmsSendLogStore::TableName) {
         SmsSendLogStore log(common, user);
         const qint64 id = log.InsertRunning(QStringLiteral("您好"), QString(), 1, QDateTime::currentDateTime());
-        log.WriteAhead(id, QueuedRecipients(common));
+        log.WriteAhead(id, QueuedRecipients(common), -1, SendRunHolds());
         return id;
     }
     if (kind == MmsLogTable) {
@@ -36,7 +36,7 @@ qint64 WriteAheadQueue(TCommon &common, const QString &kind)
     }
     MediaSendLog log(common, MediaKind::Fax, user);
     const qint64 id = log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}}, QDateTime::currentDateTime());
-    log.WriteAhead(id, QueueRecipients(common), -1);
+    log.WriteAhead(id, QueueRecipients(common), -1, SendRunHolds());
     return id;
 }
 

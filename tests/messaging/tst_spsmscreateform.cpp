@@ -261,7 +261,7 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("leftInList"); // the number of the first row afterwards
-    QTest::newRow("no: left out, held no more") << false << QStringList{QStringLiteral("13800000001")}
+    QTest::newRow("no: left out, still held") << false << QStringList{QStringLiteral("13800000001")}
                                            << QStringLiteral("13800000000");
     QTest::newRow("yes: sent and released") << true
                                             << QStringList{QStringLiteral("13800000000"), QStringLiteral("13800000001")}
@@ -276,7 +276,8 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     TCommon &common = *world.common;
-    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")});
+    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")},
+                       SmsSendLogStore::MessageKey(QStringLiteral("您好")));
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
@@ -297,10 +298,10 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
     QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), !yes);
     QVERIFY(!messages.last().contains(QStringLiteral("发送失败或未发送")));
-    // Asked once: the answer ended the hold either way.
+    // A yes ended the hold as the run wrote the number ahead; a no leaves it held.
     QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
                                      {QStringLiteral("13800000000")}).size(),
-             0);
+             yes ? 0 : 1);
 }
 
 // Every row held and left out: nothing was sent, and the end says so rather than "完成".
@@ -309,7 +310,7 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     const QStringList numbers{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
-    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers);
+    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers, QString());
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
