@@ -91,7 +91,7 @@ QString NoticeText(const SendNotice &notice)
     if (!notice.mayHaveGone.isEmpty())
         text += QStringLiteral("%1个%2发送结果未知，可能已经发出（已记入发送记录）。").arg(notice.mayHaveGone.size()).arg(word);
     if (!notice.sent.isEmpty() || !notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("这些%1不会再自动发送，以后发送到这些%1前会先询问。").arg(word);
+        text += QStringLiteral("这些%1不会再自动发送，以后向这些%1发送同样的内容前会先询问。").arg(word);
     if (!notice.neverWent.isEmpty())
         text += QStringLiteral("%1个%2没有发出，可以复制后再次发送。").arg(notice.neverWent.size()).arg(word);
     return text;

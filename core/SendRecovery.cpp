@@ -279,10 +279,6 @@ QMultiHash<QString, HeldRow> HeldRowsOf(TCommon &common, const QString &userId, 
     return held;
 }
 
-} // namespace
-
-namespace {
-
 // Held among the recipients, each named once in the send's order; anyMessage: held for whatever
 // message, else for the recipient's own (or for any, a hold naming none).
 HeldNumbers HeldIn(TCommon &common, const QString &userId, const QString &logTable,

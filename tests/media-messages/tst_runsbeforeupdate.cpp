@@ -97,6 +97,11 @@ private slots:
         QVERIFY(!RunRowStillRunning(*db, kind, id));
         QCOMPARE(db->Count(QStringLiteral("sendqueue")), 0);
         QCOMPARE(SendRecovery::HeldAmong(*updated, QStringLiteral("bob"), kind, numbers), numbers);
+        // The old run named no message: its numbers are asked about by whatever message goes next.
+        QList<HeldRecipient> nextSend;
+        for (const QString &number : numbers)
+            nextSend.append({number, SendMessageKey::Of({QStringLiteral("any message")})});
+        QCOMPARE(SendRecovery::HeldFor(*updated, QStringLiteral("bob"), kind, nextSend).All(), numbers);
         // Read once: neither the old marker nor one of this version stays.
         QVERIFY(!QFileInfo::exists(running + name));
         QVERIFY(!QFileInfo::exists(running + RunMarker::Database() + QLatin1Char('/') + name));
