@@ -91,39 +91,61 @@ QString NoticeText(const SendNotice &notice)
     if (!notice.mayHaveGone.isEmpty())
         text += QStringLiteral("%1个%2发送结果未知，可能已经发出（已记入发送记录）。").arg(notice.mayHaveGone.size()).arg(word);
     if (!notice.sent.isEmpty() || !notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("这些%1不会再自动发送，以后发送到这些%1前会先询问。").arg(word);
+        text += QStringLiteral("这些%1不会再自动发送，以后向这些%1发送同样的内容前会先询问。").arg(word);
     if (!notice.neverWent.isEmpty())
         text += QStringLiteral("%1个%2没有发出，可以复制后再次发送。").arg(notice.neverWent.size()).arg(word);
     return text;
 }
 
-QString NoticeNumberText(const SendNotice &notice)
+namespace {
+
+struct NumberList
 {
-    const QString word = TargetWord(notice.caption);
-    const struct
-    {
-        QString title;
-        const QStringList &numbers;
-    } lists[] = {{QStringLiteral("已经发出的%1"), notice.sent},
-                 {QStringLiteral("发送结果未知、可能已经发出的%1"), notice.mayHaveGone},
-                 {QStringLiteral("没有发出的%1"), notice.neverWent}};
+    QString title;
+    const QStringList &numbers;
+};
+
+// Each list that has numbers: its title, count and numbers, a blank line between lists.
+QString ListedNumbers(const QString &word, std::initializer_list<NumberList> lists)
+{
     QStringList parts;
-    for (const auto &list : lists)
+    for (const NumberList &list : lists)
         if (!list.numbers.isEmpty())
             parts << list.title.arg(word) + QStringLiteral("（%1个）：\n").arg(list.numbers.size())
                          + NumberLines(list.numbers);
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString AskHeldText(const QString &caption, int count)
+const QString SentTitle = QStringLiteral("已经发出的%1");
+const QString UnknownTitle = QStringLiteral("发送结果未知、可能已经发出的%1");
+
+} // namespace
+
+QString NoticeNumberText(const SendNotice &notice)
 {
+    return ListedNumbers(TargetWord(notice.caption), {{SentTitle, notice.sent},
+                                                      {UnknownTitle, notice.mayHaveGone},
+                                                      {QStringLiteral("没有发出的%1"), notice.neverWent}});
+}
+
+QString AskHeldText(const QString &caption, const HeldNumbers &held)
+{
+    const QString word = TargetWord(caption);
     // Mail is not charged: what a second send costs is a second copy in the receivers' boxes.
     const QString cost = caption == QStringLiteral("邮件") ? QStringLiteral("再次发送会使收件人重复收到这封邮件")
                                                            : QStringLiteral("再次发送可能重复收费");
-    return QStringLiteral("以下%1个%3在被中断的%2发送中可能已经发出，%4。\n是否仍然发送到这些%3？"
-                          "选“否”则不发送这些%3。")
-        .arg(count)
-        .arg(caption, TargetWord(caption), cost);
+    QStringList counts;
+    if (!held.answered.isEmpty())
+        counts << QStringLiteral("%1个已经发出（服务已应答）").arg(held.answered.size());
+    if (!held.unknown.isEmpty())
+        counts << QStringLiteral("%1个发送结果未知，可能已经发出").arg(held.unknown.size());
+    return QStringLiteral("以下%1在被中断的%2发送中：%3。%4。\n是否仍然发送到这些%1？选“否”则不发送这些%1。")
+        .arg(word, caption, counts.join(QStringLiteral("，")), cost);
+}
+
+QString HeldNumberText(const QString &caption, const HeldNumbers &held)
+{
+    return ListedNumbers(TargetWord(caption), {{SentTitle, held.answered}, {UnknownTitle, held.unknown}});
 }
 
 QString HeldLeftOutText(int count, const QString &caption)
@@ -153,9 +175,9 @@ void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
     }
 }
 
-bool AskSendHeld(QWidget *parent, const QString &caption, const QStringList &numbers)
+bool AskSendHeld(QWidget *parent, const QString &caption, const HeldNumbers &held)
 {
-    SendNumbersDialog window(parent, ApplicationTitle(), AskHeldText(caption, int(numbers.size())), NumberLines(numbers),
+    SendNumbersDialog window(parent, ApplicationTitle(), AskHeldText(caption, held), HeldNumberText(caption, held),
                              true);
     return window.exec() == QDialog::Accepted;
 }

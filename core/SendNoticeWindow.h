@@ -8,6 +8,7 @@
 
 class QPlainTextEdit;
 class TCommon;
+struct HeldNumbers;
 struct SendNotice;
 
 class SendNumbersDialog : public QDialog
@@ -35,8 +36,9 @@ void AtLogIn(TCommon &common, QWidget *parent);
 // Shows each unseen notice of the user, one window each; a notice counts as seen only once its
 // window was closed.
 void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent);
-// The held numbers a send includes, named: true when the user wants them sent again.
-bool AskSendHeld(QWidget *parent, const QString &caption, const QStringList &numbers);
+// The held numbers a send includes, named (those that went apart from those whose result is
+// unknown): true when the user wants them sent again.
+bool AskSendHeld(QWidget *parent, const QString &caption, const HeldNumbers &held);
 // A text with numbers in the scrolling list (e.g. an end message naming many numbers).
 void ShowNumbers(QWidget *parent, const QString &title, const QString &text, const QStringList &numbers);
 
@@ -44,7 +46,8 @@ void ShowNumbers(QWidget *parent, const QString &title, const QString &text, con
 // What the notice says of its numbers: sent (answered and logged), result unknown, never sent.
 QString NoticeText(const SendNotice &notice);
 QString NoticeNumberText(const SendNotice &notice);
-QString AskHeldText(const QString &caption, int count);
+QString AskHeldText(const QString &caption, const HeldNumbers &held);
+QString HeldNumberText(const QString &caption, const HeldNumbers &held);
 // caption: the kind ("邮件" names addresses, the others numbers).
 QString HeldLeftOutText(int count, const QString &caption = QString());
 

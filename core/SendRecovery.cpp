@@ -99,6 +99,43 @@ void SplitAnswered(TCommon &common, const SendRunKind &kind, const EndedSendRun 
     }
 }
 
+// The message each number of the run got: the kind's own, or the run's for every number.
+QList<HeldRecipient> MessagesOf(TCommon &common, const SendRunKind &kind, qint64 logId)
+{
+    if (kind.messages)
+        return kind.messages(common, logId);
+    const QString message = SendRunNumbers::MessageOf(common, kind.logTable, logId);
+    return message.isEmpty() ? QList<HeldRecipient>() : QList<HeldRecipient>{{QString(), message}};
+}
+
+// What went or may have gone stays held for the message it got (for any message when the run
+// named none), the numbers the service answered told apart.
+void HoldGone(TCommon &common, const SendRunKind &kind, const EndedSendRun &run, const SendNotice &notice,
+              const QList<HeldRecipient> &messages)
+{
+    const QString table = kind.heldTable.isEmpty() ? kind.logTable : kind.heldTable;
+    QMultiHash<QString, QString> keysOf;
+    QString runKey;
+    for (const HeldRecipient &message : messages) {
+        if (message.number.isEmpty())
+            runKey = message.messageKey;
+        else
+            keysOf.insert(message.number.toLower(), message.messageKey);
+    }
+    for (const bool answered : {true, false}) {
+        QMap<QString, QStringList> byMessage;
+        for (const QString &number : answered ? notice.sent : notice.mayHaveGone) {
+            const QStringList keys = keysOf.values(number.toLower());
+            if (keys.isEmpty())
+                byMessage[runKey] << number;
+            for (const QString &key : QSet<QString>(keys.cbegin(), keys.cend()))
+                byMessage[key] << number;
+        }
+        for (auto message = byMessage.cbegin(); message != byMessage.cend(); ++message)
+            SendRecovery::Hold(common, run.userId, table, run.logId, message.value(), message.key(), answered);
+    }
+}
+
 void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun &run)
 {
     {
@@ -134,9 +171,10 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
             kind.completeInterrupted(common, run.logId);
         if (kind.queue)
             SendQueueMarks(common, run.userId, *kind.queue).Remove(mark);
+        // Read before the run's numbers and message go.
+        const QList<HeldRecipient> messages = MessagesOf(common, kind, run.logId);
         SendRunNumbers::Remove(common, kind.logTable, run.logId);
-        SendRecovery::Hold(common, run.userId, kind.heldTable.isEmpty() ? kind.logTable : kind.heldTable, run.logId,
-                           gone);
+        HoldGone(common, kind, run, notice, messages);
         if (kind.leavePending && !gone.isEmpty())
             kind.leavePending(common, run.userId, run.logId, gone);
         transaction.Commit();
@@ -221,61 +259,120 @@ void MarkSeen(TCommon &common, const QList<qint64> &noticeIds)
                            .arg(SqlLiteral::NumberList(noticeIds)));
 }
 
+namespace {
+
+struct HeldRow
+{
+    QString messageKey; // empty: held for any message
+    bool answered = false;
+};
+
+// Few numbers are ever held: read them all rather than send the whole list to the server.
+QMultiHash<QString, HeldRow> HeldRowsOf(TCommon &common, const QString &userId, const QString &logTable)
+{
+    QSqlQuery rows = common.ExecSql(
+        QStringLiteral("select Number,MessageKey,Answered from SendHeldNumbers where UserId=? and LogTable=?"),
+        {userId, logTable});
+    QMultiHash<QString, HeldRow> held;
+    while (rows.next())
+        held.insert(rows.value(0).toString().toLower(), {rows.value(1).toString(), rows.value(2).toBool()});
+    return held;
+}
+
+// Held among the recipients, each named once in the send's order; anyMessage: held for whatever
+// message, else for the recipient's own (or for any, a hold naming none).
+HeldNumbers HeldIn(TCommon &common, const QString &userId, const QString &logTable,
+                   const QList<HeldRecipient> &recipients, bool anyMessage)
+{
+    if (recipients.isEmpty())
+        return {};
+    const QMultiHash<QString, HeldRow> held = HeldRowsOf(common, userId, logTable);
+    HeldNumbers found;
+    QSet<QString> named;
+    for (const HeldRecipient &recipient : recipients) {
+        const QString key = recipient.number.toLower();
+        if (named.contains(key))
+            continue;
+        bool isHeld = false;
+        bool answered = false;
+        for (auto row = held.constFind(key); row != held.cend() && row.key() == key; ++row)
+            if (anyMessage || row->messageKey.isEmpty()
+                || row->messageKey.compare(recipient.messageKey, Qt::CaseInsensitive) == 0) {
+                isHeld = true;
+                answered = answered || row->answered;
+            }
+        if (!isHeld)
+            continue;
+        named.insert(key);
+        // Told apart only for the question; in the send's order otherwise.
+        (answered && !anyMessage ? found.answered : found.unknown) << recipient.number;
+    }
+    return found;
+}
+
+} // namespace
+
 QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers)
 {
-    if (numbers.isEmpty())
-        return {};
-    // Few numbers are ever held: read them all rather than send the whole list to the server.
-    QSqlQuery rows = common.ExecSql(
-        QStringLiteral("select distinct Number from SendHeldNumbers where UserId=? and LogTable=?"), {userId, logTable});
-    QSet<QString> held;
-    while (rows.next())
-        held.insert(rows.value(0).toString().toLower());
+    QList<HeldRecipient> recipients;
+    for (const QString &number : numbers)
+        recipients.append({number, QString()});
+    return HeldIn(common, userId, logTable, recipients, true).All();
+}
+
+HeldNumbers HeldFor(TCommon &common, const QString &userId, const QString &logTable,
+                    const QList<HeldRecipient> &recipients)
+{
+    return HeldIn(common, userId, logTable, recipients, false);
+}
+
+HeldAnswer AskAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
+                        const QList<HeldRecipient> &recipients, const std::function<bool(const HeldNumbers &held)> &ask)
+{
+    const HeldNumbers held = HeldFor(common, userId, logTable, recipients);
     if (held.isEmpty())
         return {};
-    QStringList among;
-    QSet<QString> named;
-    for (const QString &number : numbers) {
-        const QString key = number.toLower();
-        if (held.contains(key) && !named.contains(key)) {
-            named.insert(key);
-            among << number;
-        }
+    HeldAnswer answer;
+    if (!ask || !ask(held)) {
+        answer.leftOut = held.All();
+        return answer;
     }
-    return among;
+    QSet<QString> named;
+    for (const QString &number : held.All())
+        named.insert(number.toLower());
+    for (const HeldRecipient &recipient : recipients)
+        if (named.contains(recipient.number.toLower()))
+            answer.confirmed << recipient;
+    return answer;
 }
 
-void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers)
+void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable,
+                 const QList<HeldRecipient> &recipients)
+{
+    QMap<QString, QStringList> byMessage;
+    for (const HeldRecipient &recipient : recipients)
+        byMessage[recipient.messageKey] << recipient.number;
+    for (auto message = byMessage.cbegin(); message != byMessage.cend(); ++message)
+        common.ExecSql(QStringLiteral("delete from SendHeldNumbers where UserId=? and LogTable=? and Number in (%1) "
+                                      "and (MessageKey is null or MessageKey=?)")
+                           .arg(SqlLiteral::TextList(message.value())),
+                       {userId, logTable, message.key()});
+}
+
+void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers,
+          const QString &messageKey, bool answered)
 {
     if (numbers.isEmpty())
         return;
-    common.ExecSql(QStringLiteral("delete from SendHeldNumbers where UserId=? and LogTable=? and Number in (%1)")
-                       .arg(SqlLiteral::TextList(numbers)),
-                   {userId, logTable});
-}
-
-QStringList AskOnceAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
-                             const QStringList &numbers, const std::function<bool(const QStringList &held)> &ask)
-{
-    const QStringList held = HeldAmong(common, userId, logTable, numbers);
-    if (held.isEmpty())
-        return {};
-    const bool again = ask && ask(held);
-    ReleaseHeld(common, userId, logTable, held);
-    return again ? QStringList() : held;
-}
-
-void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers)
-{
-    if (numbers.isEmpty())
-        return;
-    QSqlQuery insert =
-        common.PrepareSql(QStringLiteral("insert into SendHeldNumbers (UserId,LogTable,Number,LogId) values (?,?,?,?)"));
+    QSqlQuery insert = common.PrepareSql(QStringLiteral(
+        "insert into SendHeldNumbers (UserId,LogTable,Number,LogId,MessageKey,Answered) values (?,?,?,?,?,?)"));
     for (const QString &number : numbers) {
         insert.addBindValue(userId);
         insert.addBindValue(logTable);
         insert.addBindValue(number);
         insert.addBindValue(logId);
+        insert.addBindValue(messageKey.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(messageKey));
+        insert.addBindValue(answered ? 1 : 0);
         TCommon::ExecPrepared(insert);
     }
 }

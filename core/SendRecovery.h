@@ -5,7 +5,8 @@
 // found and completed; recovery then, per ended run and in one transaction, records a notice for
 // the user first, completes the log row "(发送中断)" with exactly the numbers written ahead, takes
 // the run's marked rows out of the queue and its numbers out of the pending items they came from,
-// and holds those numbers: a later send names them and asks before they go out again. The notice
+// and holds those numbers for the run's message: a later send of it names them and asks before
+// they go out again, until the user says yes and a run writes them ahead. The notice
 // tells apart what was sent, what may have gone and what never went (of the numbers written with
 // the run, see SendRunNumbers).
 
@@ -21,6 +22,25 @@
 #include <optional>
 
 class TCommon;
+
+// A number as a send gives it, with the key of the message it gets (see SendMessageKey).
+struct HeldRecipient
+{
+    QString number;
+    QString messageKey;
+};
+
+// The held numbers a send includes, as the question names them: those the service answered (they
+// went) apart from those whose result is unknown. Reads as all of them.
+struct HeldNumbers
+{
+    QStringList answered;
+    QStringList unknown;
+
+    QStringList All() const { return answered + unknown; }
+    bool isEmpty() const { return answered.isEmpty() && unknown.isEmpty(); }
+    operator QStringList() const { return All(); }
+};
 
 struct SendRunKind
 {
@@ -46,6 +66,9 @@ struct SendRunKind
     std::function<QStringList(TCommon &, qint64 logId)> neverWent;
     // The log table its numbers are held under, when another kind's sends ask about them.
     QString heldTable;
+    // Optional: the message each of the run's numbers got, where each has its own (a personalised
+    // run); otherwise the numbers are held for the run's message (SendRunNumbers::MessageOf).
+    std::function<QList<HeldRecipient>(TCommon &, qint64 logId)> messages;
 
     // runningUser by a select of the row's user whose first '?' is the log row's key, the others
     // bound to values (the running state).
@@ -90,17 +113,35 @@ QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId);
 void MarkSeen(TCommon &common, const QList<qint64> &noticeIds);
 
 // Held numbers: those of the kind (log table) that may already have gone to the user's
-// recipients; a send asks before sending them again.
+// recipients, each for the message it may have got (holds an older version made name none and
+// stand for every message). A send of the same message asks before sending them again, and they
+// stay held until a run the user said yes for writes them ahead (SendRunHolds, in the same
+// transaction); a different message goes without asking.
+// Those held for any message.
 QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
-// The user said yes: the numbers go out again and are no longer held.
-void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
-// A send asks once about the held numbers among its numbers: ask (given them, when there are any)
-// says whether they go, and either way they are held no more. The numbers to leave out of this
-// send: empty when there were none or the user said yes. Throws SqlError.
-QStringList AskOnceAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
-                             const QStringList &numbers, const std::function<bool(const QStringList &held)> &ask);
-// Numbers whose result is unknown (e.g. a lost answer the user declined to retry), of the run.
-void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers);
+// Those held for the message each recipient gets, once each, in the send's order.
+HeldNumbers HeldFor(TCommon &common, const QString &userId, const QString &logTable,
+                    const QList<HeldRecipient> &recipients);
+// The user's word on the held numbers among a send's recipients.
+struct HeldAnswer
+{
+    // Said no: they stay out of this send and stay held.
+    QStringList leftOut;
+    // Said yes: they go, and leave the hold as the run writes them ahead.
+    QList<HeldRecipient> confirmed;
+};
+// Asks (given the held numbers, when there are any) whether they go. Holds nothing and releases
+// nothing. Throws SqlError.
+HeldAnswer AskAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
+                        const QList<HeldRecipient> &recipients, const std::function<bool(const HeldNumbers &held)> &ask);
+// The numbers leave their holds for the message each gets (and those for any message). Inside the
+// transaction that writes them ahead.
+void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable,
+                 const QList<HeldRecipient> &recipients);
+// Numbers the run may have sent (answered: it did) with the message messageKey (empty: unknown,
+// held for any message).
+void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers,
+          const QString &messageKey, bool answered = false);
 
 // Records a notice (for a run that ends knowing what it left behind); its id.
 qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &notice);

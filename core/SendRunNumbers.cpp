@@ -51,6 +51,24 @@ QString UserOf(TCommon &common, const QString &logTable, qint64 logId)
 void Remove(TCommon &common, const QString &logTable, qint64 logId)
 {
     common.ExecSql(QStringLiteral("delete from SendRunNumbers where LogTable=? and LogId=?"), {logTable, logId});
+    common.ExecSql(QStringLiteral("delete from SendRunMessages where LogTable=? and LogId=?"), {logTable, logId});
+}
+
+void WriteMessage(TCommon &common, const QString &logTable, qint64 logId, const QString &messageKey)
+{
+    if (messageKey.isEmpty())
+        return;
+    // A pending message sent again runs under its own row: one message per run.
+    common.ExecSql(QStringLiteral("delete from SendRunMessages where LogTable=? and LogId=?"), {logTable, logId});
+    common.ExecSql(QStringLiteral("insert into SendRunMessages (LogTable,LogId,MessageKey) values (?,?,?)"),
+                   {logTable, logId, messageKey});
+}
+
+QString MessageOf(TCommon &common, const QString &logTable, qint64 logId)
+{
+    QSqlQuery row = common.ExecSql(
+        QStringLiteral("select MessageKey from SendRunMessages where LogTable=? and LogId=?"), {logTable, logId});
+    return row.next() ? row.value(0).toString() : QString();
 }
 
 QStringList NotAmong(const QList<Entry> &entries, const QStringList &accounted)

@@ -106,7 +106,7 @@ void TEmailSendForm::SendMail()
     input.recipients = recipients;
     input.personalised = PersonalisedAction->isChecked();
     input.logId = LogId;
-    input.askSendHeld = [this](const QStringList &held) {
+    input.askSendHeld = [this](const HeldNumbers &held) {
         return SendNotices::AskSendHeld(this, MailSendLogStore::Caption, held);
     };
 

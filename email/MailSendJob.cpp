@@ -4,6 +4,7 @@
 #include "core/PathList.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
+#include "core/SendRunNumbers.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailListQueries.h"
 #include "email/MailSendLogStore.h"
@@ -47,13 +48,16 @@ QString MailSendJob::LogFailureMessage(const Outcome &outcome)
     return text;
 }
 
-QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const QStringList &)> &ask)
+QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const HeldNumbers &)> &ask,
+                                      SendRunHolds &holds, const QString &messageKey)
 {
-    QStringList addresses;
+    QList<HeldRecipient> addresses;
     for (const MailRecipient &recipient : std::as_const(recipients))
-        addresses << recipient.address;
-    const QStringList held =
-        SendRecovery::AskOnceAboutHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses, ask);
+        addresses.append({recipient.address, messageKey});
+    const SendRecovery::HeldAnswer answer =
+        SendRecovery::AskAboutHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses, ask);
+    holds = SendRunHolds(messageKey, answer.confirmed);
+    const QStringList &held = answer.leftOut;
     if (held.isEmpty())
         return {};
     recipients.removeIf([&held](const MailRecipient &recipient) { return held.contains(recipient.address, Qt::CaseInsensitive); });
@@ -124,8 +128,17 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     BuildMessage(input.composition, nullptr, message);
     MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
-    outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld);
+    // The mail as its receivers get it (a personalised subject is the same template).
+    const QString messageKey = SendMessageKey::Of(
+        {QStringLiteral("mail"), input.composition.subject, input.composition.html}, input.composition.attachments);
+    SendRunHolds holds;
+    outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld, holds, messageKey);
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
+    // Killed before this, the run's addresses are held for any mail: asked about, never lost.
+    try {
+        holds.Begin(common_, MailSendLogStore::TableName, log.LogId());
+    } catch (const SqlError &) {
+    }
 
     std::vector<std::unique_ptr<BatchSender>> senders;
     for (const MailboxRow &mailbox : mailboxes)
@@ -153,6 +166,15 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         }
         aheadBatch = batch;
         handedOver << batch;
+        // Held addresses the user said yes for leave their holds once the run's write-ahead
+        // covers them; a hold that stays only asks again.
+        QStringList addresses;
+        for (const MailRecipient &recipient : std::as_const(batch))
+            addresses << recipient.address;
+        try {
+            holds.WrittenAhead(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
+        } catch (const SqlError &) {
+        }
         return true;
     };
     hooks.NotDelivered = [&](const QList<MailRecipient> &) {
@@ -196,7 +218,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         outcome.unanswered << addresses;
         bool held = true;
         try {
-            SendRecovery::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
+            holds.HoldUnknown(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
         } catch (const SqlError &error) {
             failed(error);
             held = false;
@@ -219,6 +241,11 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     if (!result.deliveredAny && !unanswered)
         log.DiscardUndelivered();
     log.End();
+    try {
+        SendRunNumbers::Remove(common_, MailSendLogStore::TableName, log.LogId());
+    } catch (const SqlError &) {
+        // A run message left behind is read only by a recovery of the same run.
+    }
     if (!result.deliveredAny && !unanswered) {
         // Nothing was left to send once the addresses that may have received it were left out:
         // nothing failed.

@@ -4,6 +4,7 @@
 // the log written, the batches sent by MailSendRun, and the status and message the composer
 // shows afterwards. No widgets: the composer supplies progress and cancel through the hooks.
 
+#include "core/SendRunHolds.h"
 #include "email/CurlSession.h"
 #include "email/EmailMessage.h"
 #include "email/MailSendRun.h"
@@ -28,9 +29,9 @@ public:
         bool personalised = false;
         // -1 for a new mail, else the pending mail being sent.
         qint64 logId = -1;
-        // Asks the user whether addresses that may have received the mail in an earlier run go
-        // again; none: they are left out.
-        std::function<bool(const QStringList &held)> askSendHeld;
+        // Asks the user whether addresses that may have received the same mail in an earlier run
+        // go again; none: they are left out (and stay held).
+        std::function<bool(const HeldNumbers &held)> askSendHeld;
     };
 
     struct Outcome
@@ -110,9 +111,11 @@ public:
                              EmailMessage &message);
 
 private:
-    // Takes the held addresses out of recipients unless the user wants them mailed again (asked
-    // once: they are held no more); the addresses left out.
-    QStringList LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const QStringList &)> &ask);
+    // Takes the addresses held for the same mail (messageKey) out of recipients unless the user
+    // wants them mailed again: then holds takes them, and they leave their holds once the run
+    // wrote them ahead; otherwise they stay held. The addresses left out.
+    QStringList LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const HeldNumbers &)> &ask,
+                             SendRunHolds &holds, const QString &messageKey);
     // The recipients not handed over (left) as the pending mail pendingId, rewritten with copies
     // of its own. The mail's ID (pendingId also when it cannot be written: it holds them already).
     qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &left, qint64 pendingId);

@@ -196,9 +196,9 @@ void TMediaSendForm::InformNumbers(const QString &text, const QString &numbers)
         SendNotices::ShowNumbers(this, ApplicationTitle(), text, {numbers});
 }
 
-bool TMediaSendForm::AskSendHeld(const QStringList &numbers)
+bool TMediaSendForm::AskSendHeld(const HeldNumbers &held)
 {
-    return SendNotices::AskSendHeld(this, SendCaption(), numbers);
+    return SendNotices::AskSendHeld(this, SendCaption(), held);
 }
 
 void TMediaSendForm::ShowSendNotices()
@@ -231,16 +231,21 @@ QString TMediaSendForm::SendCaption() const
     return kind ? kind->caption : QString();
 }
 
-bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList &heldLeftOut)
+bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, const QString &messageKey, SendRunHolds &holds,
+                                  QStringList &heldLeftOut)
 {
     heldLeftOut.clear();
-    QStringList held;
+    QList<HeldRecipient> asked;
+    for (const MediaRecipient &recipient : std::as_const(recipients))
+        asked.append({recipient.number, messageKey});
+    SendRecovery::HeldAnswer answer;
     if (!DatabaseStep(HandlerError::QueryFailed, [&] {
-            held = SendRecovery::AskOnceAboutHeld(common_, common_.CurrentUserId, SendLogTable(),
-                                                  RecipientNumbers(recipients),
-                                                  [this](const QStringList &asked) { return AskSendHeld(asked); });
+            answer = SendRecovery::AskAboutHeld(common_, common_.CurrentUserId, SendLogTable(), asked,
+                                                [this](const HeldNumbers &held) { return AskSendHeld(held); });
         }))
         return false;
+    holds = SendRunHolds(messageKey, answer.confirmed);
+    const QStringList &held = answer.leftOut;
     if (held.isEmpty())
         return true;
     recipients.removeIf([&held](const MediaRecipient &recipient) { return held.contains(recipient.number); });
@@ -253,10 +258,10 @@ bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList
     return false;
 }
 
-void TMediaSendForm::HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId)
+void TMediaSendForm::HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId, const SendRunHolds &holds)
 {
     DatabaseStep(HandlerError::SaveFailed, [&] {
-        SendRecovery::Hold(common_, common_.CurrentUserId, SendLogTable(), logId, outcome.resultUnknown);
+        holds.HoldUnknown(common_, common_.CurrentUserId, SendLogTable(), logId, outcome.resultUnknown);
     });
 }
 
@@ -443,15 +448,15 @@ bool TMediaSendForm::GatherJob(MediaSendJob &job, const std::function<QList<Medi
         Inform(noRecipient);
         return false;
     }
-    if (!LeaveOutHeld(job.recipients, heldLeftOut_))
-        return false;
     job.schedule = schedule;
     job.pendingId = PendingId;
     return true;
 }
 
-void TMediaSendForm::RunSend(const MediaSendJob &job, const MediaRunTexts &texts)
+void TMediaSendForm::RunSend(MediaSendJob job, const MediaRunTexts &texts)
 {
+    if (!LeaveOutHeld(job.recipients, MediaMessageKey(job), job.holds, heldLeftOut_))
+        return;
     Button1->setEnabled(false);
     BitBtn1->setEnabled(false);
     const auto enable = qScopeGuard([this] {
@@ -465,7 +470,7 @@ void TMediaSendForm::RunSend(const MediaSendJob &job, const MediaRunTexts &texts
                       [&] { outcome = RunMediaComposerSend(run, common_, gateway_, job, Aborted); }))
         return;
     outcome.heldLeftOut = heldLeftOut_;
-    HoldUnknownResults(outcome, 0);
+    HoldUnknownResults(outcome, 0, job.holds);
     AfterSend(outcome, texts);
 }
 

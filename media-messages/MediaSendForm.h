@@ -120,20 +120,23 @@ protected:
     virtual bool AskRetry(const QString &question);
     virtual std::optional<QString> ChooseSchedule();
     // The numbers a send includes that a run cut short may have sent: true sends them again.
-    virtual bool AskSendHeld(const QStringList &numbers);
+    virtual bool AskSendHeld(const HeldNumbers &held);
     // What the user has not yet seen of runs cut short.
     virtual void ShowSendNotices();
 
     // At every send, before its checks (an empty list included): runs cut short are finished
     // and told.
     void RecoverBeforeSend();
-    // The held numbers among the recipients are named and asked about; without a yes they leave
-    // the recipients and heldLeftOut names them; asked once, they are held no more. False when
-    // nothing is left to send or the question could not be put (a database failure); either is
-    // told.
-    bool LeaveOutHeld(QList<MediaRecipient> &recipients, QStringList &heldLeftOut);
-    // The numbers of an unknown result are held after the run: the next send asks first.
-    void HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId);
+    // The numbers among the recipients held for the same message (messageKey) are named and
+    // asked about; without a yes they leave the recipients, heldLeftOut names them and they stay
+    // held; with a yes holds takes them, and they leave their holds as the run writes them ahead.
+    // False when nothing is left to send or the question could not be put (a database failure);
+    // either is told.
+    bool LeaveOutHeld(QList<MediaRecipient> &recipients, const QString &messageKey, SendRunHolds &holds,
+                      QStringList &heldLeftOut);
+    // The numbers of an unknown result are held after the run for its message: the next send of
+    // it asks first.
+    void HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId, const SendRunHolds &holds);
     // The send log table and the kind's caption, as recovery names them.
     QString SendLogTable() const;
     QString SendCaption() const;
@@ -141,14 +144,15 @@ protected:
     // A send the checks let through: timed asks the schedule first (a cancel ends it there); the
     // abort flag is cleared and send runs with the schedule (empty for now).
     void StartSend(bool timed, const std::function<void(const QString &schedule)> &send);
-    // The job's recipients as gather gives them (it throws SqlError) less the held numbers the
-    // user does not send again, its schedule and the pending message it replaces. False when none
-    // could be gathered: the failure, noRecipient or the numbers held back are told.
+    // The job's recipients as gather gives them (it throws SqlError), its schedule and the
+    // pending message it replaces. False when none could be gathered: the failure or
+    // noRecipient is told.
     bool GatherJob(MediaSendJob &job, const std::function<QList<MediaRecipient>()> &gather, const QString &noRecipient,
                    const QString &schedule);
-    // The send of the job with the buttons off, under a progress window, and its end: status,
-    // balance and log window, the end box, and the pending message it replaced or keeps.
-    void RunSend(const MediaSendJob &job, const MediaRunTexts &texts);
+    // The send of the job (less the held numbers the user does not send again, which are told)
+    // with the buttons off, under a progress window, and its end: status, balance and log window,
+    // the end box, and the pending message it replaced or keeps.
+    void RunSend(MediaSendJob job, const MediaRunTexts &texts);
     // What RunSend asks of the composer that uses it: the ticked recipients still listed, the
     // message emptied after a clean run, the pending message replaced by the sent one (both throw
     // SqlError), save as pending, and the log window reloaded.

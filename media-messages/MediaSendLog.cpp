@@ -177,11 +177,13 @@ QString MediaSendLog::QueueMark(qint64 logId) const
     return SendQueueMarks::RunMark(tables_.log, logId);
 }
 
-QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
+QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId,
+                                               const SendRunHolds &holds)
 {
     SqlTransaction transaction(common_, SqlTransaction::Durable);
     const QList<MediaRecipient> going = ClaimBatch(common_, userId_, batch, QueueMark(logId));
     InsertNumberRows(logId, going, QVariant(QMetaType(QMetaType::LongLong)));
+    holds.WrittenAhead(common_, userId_, tables_.log, RecipientNumbers(going));
     if (IsPending(pendingId)) {
         for (const MediaRecipient &recipient : going)
             common_.ExecSql(QStringLiteral("delete from %1 where ID=? and %2=?").arg(tables_.numbers, tables_.numberColumn),
@@ -236,6 +238,14 @@ void MediaSendLog::DeleteMessage(qint64 logId)
     transaction.Commit();
 }
 
+QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
+{
+    QStringList numbers;
+    for (const MediaRecipient &recipient : recipients)
+        numbers << recipient.number;
+    return numbers;
+}
+
 QStringList TypedNumbers(const QList<MediaRecipient> &recipients)
 {
     QStringList numbers;
@@ -245,13 +255,14 @@ QStringList TypedNumbers(const QList<MediaRecipient> &recipients)
     return numbers;
 }
 
-void MediaSendLog::WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients)
+void MediaSendLog::WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients, const SendRunHolds &holds)
 {
     const QStringList typed = TypedNumbers(recipients);
-    if (typed.isEmpty())
+    if (typed.isEmpty() && holds.MessageKey().isEmpty())
         return;
     SqlTransaction transaction(common_, SqlTransaction::Write);
     SendRunNumbers::Write(common_, userId_, tables_.log, logId, typed);
+    holds.Begin(common_, tables_.log, logId);
     transaction.Commit();
 }
 

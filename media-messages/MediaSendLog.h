@@ -5,6 +5,7 @@
 // statements through TCommon and throws SqlError; the multi-statement ones write all or nothing.
 
 #include "core/SendRecovery.h"
+#include "core/SendRunHolds.h"
 
 #include <QDateTime>
 #include <QList>
@@ -45,6 +46,8 @@ struct MediaRecipient
 
 // The numbers of the recipients without a queue row (typed), in order: what dies with the window.
 QStringList TypedNumbers(const QList<MediaRecipient> &recipients);
+// The recipients' numbers, in order.
+QStringList RecipientNumbers(const QList<MediaRecipient> &recipients);
 
 // Columns of the message row and their values, from the composer's own fixed list.
 using MediaLogFields = QList<QPair<QString, QVariant>>;
@@ -87,14 +90,17 @@ public:
     // be written takes the row away again and throws SqlError: the run makes no call.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
     // The typed numbers of the run, kept with it: killed, the run names those it never sent (the
-    // typed box dies with the program). Gone when the message row is completed or deleted.
-    void WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients);
+    // typed box dies with the program); and its message, that what it leaves is held for. Gone
+    // when the message row is completed or deleted.
+    void WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients, const SendRunHolds &holds);
     // Before a batch's call, all or nothing: its queue rows marked as carried by this run, its
     // number rows written under the run's row without a sequence number (in flight), and its
     // numbers taken from the pending message being sent again, so that neither a killed run nor
-    // a failed write offers them for sending again. Returns the recipients that go: the typed
-    // ones and those whose queue row this run could mark (not one gone or carried by another run).
-    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // a failed write offers them for sending again; held numbers the user said yes for leave
+    // their holds (holds). Returns the recipients that go: the typed ones and those whose queue
+    // row this run could mark (not one gone or carried by another run).
+    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId,
+                                     const SendRunHolds &holds);
     // The call was refused: the rows in flight go, the queue rows are free again, and the pending
     // message has the numbers again.
     void Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId);

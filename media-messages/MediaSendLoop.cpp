@@ -25,12 +25,13 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
     return batches;
 }
 
-QStringList RecipientNumbers(const QList<MediaRecipient> &recipients)
+QString MediaMessageKey(const MediaSendJob &job)
 {
-    QStringList numbers;
-    for (const MediaRecipient &recipient : recipients)
-        numbers << recipient.number;
-    return numbers;
+    // What the recipient gets: a voice message's title is only logged.
+    if (job.kind == MediaKind::Voice)
+        return SendMessageKey::Of({QStringLiteral("voice"), job.content}, {job.file});
+    return SendMessageKey::Of({QStringLiteral("fax"), job.title, job.content, job.senderName, job.receiverName},
+                              {job.file});
 }
 
 namespace {
@@ -207,7 +208,7 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
     wroteAhead_ = false;
     const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
     try {
-        log_.WriteRunNumbers(logId, job.recipients);
+        log_.WriteRunNumbers(logId, job.recipients, job.holds);
     } catch (const SqlError &) {
         // Nothing went: the run's row goes with its marker, else the next run completes it.
         try {
@@ -256,7 +257,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
     MediaBatchSend send;
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
-        going = log_.WriteAhead(logId, recipients, job.pendingId);
+        going = log_.WriteAhead(logId, recipients, job.pendingId, job.holds);
         wroteAhead_ = true;
         NoteVanished(recipients, going, outcome);
         return !going.isEmpty();

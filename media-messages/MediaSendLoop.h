@@ -28,8 +28,6 @@ constexpr int Numbers = 100;
 // (the fax service joins such a tail to the batches before it). Voice runs never flag.
 QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail);
 
-// The recipients' numbers, in order.
-QStringList RecipientNumbers(const QList<MediaRecipient> &recipients);
 
 struct MediaSendJob
 {
@@ -42,7 +40,14 @@ struct MediaSendJob
     QString file;         // the fax document sent, or the voice file (empty: the text is spoken)
     QString schedule;     // empty, or "yyyyMMddHHmm00"
     qint64 pendingId = -1; // the pending message sent again; its numbers leave it as they go
+    // The message, and the held numbers the user said yes for: they leave their holds as they
+    // are written ahead.
+    SendRunHolds holds;
 };
+
+// The message a fax or voice job carries, as holds name it: what the recipient gets, its texts
+// and its file's content.
+QString MediaMessageKey(const MediaSendJob &job);
 
 struct MediaSendOutcome
 {

@@ -584,7 +584,7 @@ void TMMSSendForm::SendMessages()
         return;
     }
     QStringList heldLeftOut;
-    if (!LeaveOutHeld(job.recipients, heldLeftOut))
+    if (!LeaveOutHeld(job.recipients, MmsMessageKey(job), job.holds, heldLeftOut))
         return;
     Aborted = false;
     Button1->setEnabled(false);
@@ -616,7 +616,7 @@ void TMMSSendForm::SendMessages()
     MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
     progress.hide();
     outcome.heldLeftOut = heldLeftOut;
-    HoldUnknownResults(outcome, outcome.logId);
+    HoldUnknownResults(outcome, outcome.logId, job.holds);
     AfterSend(outcome, job);
 }
 

@@ -11,6 +11,17 @@ MmsSendRun::MmsSendRun(MediaGateway &gateway, TCommon &common, QString userId, M
 {
 }
 
+QString MmsMessageKey(const MmsSendJob &job)
+{
+    QStringList texts{QStringLiteral("mms"), job.title};
+    QStringList files;
+    for (const MmsFrame &frame : job.frames) {
+        texts << frame.text << frame.seconds;
+        files << frame.pictureFile << frame.soundFile;
+    }
+    return SendMessageKey::Of(texts, files);
+}
+
 QString MmsSendRun::FailureQuestion(int batchNumber, int code)
 {
     return QStringLiteral("第%1彩信发送失败。(%2)").arg(batchNumber).arg(code)
@@ -80,7 +91,7 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
     const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
     if (runId_ != -1) {
         const qint64 lastKept = store_.LastNumberRow(runId_);
-        going = store_.WriteAhead(runId_, recipients, restId_);
+        going = store_.WriteAhead(runId_, recipients, restId_, job.holds);
         return lastKept;
     }
     // A pending MMS becomes the run's row; the recipients after this batch become a pending MMS
@@ -89,7 +100,7 @@ qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, co
         job.pendingId != -1 ? job.recipients.mid(batch.first + batch.size) : QList<MediaRecipient>();
     // Sets the run's marker first: a run whose marker cannot be written makes no call.
     runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_,
-                                 TypedNumbers(job.recipients));
+                                 TypedNumbers(job.recipients), job.holds);
     // None of the batch may go (its queue rows are gone or carried by another run): the pending
     // MMS is written back as it was, a new row goes.
     if (going.isEmpty())

@@ -14,7 +14,14 @@ struct MmsSendJob
     QString title;
     QList<MmsFrame> frames;
     QList<MediaRecipient> recipients;
+    // The message, and the held numbers the user said yes for: they leave their holds as they
+    // are written ahead.
+    SendRunHolds holds;
 };
+
+// The message an MMS job carries, as holds name it: its title, and each frame's text, picture,
+// sound and time.
+QString MmsMessageKey(const MmsSendJob &job);
 
 struct MmsSendOutcome : MediaSendOutcome
 {

@@ -216,7 +216,7 @@ QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<Med
 qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
                                   const QDateTime &sentAt, const QList<MediaRecipient> &batch,
                                   QList<MediaRecipient> &going, const QList<MediaRecipient> &rest, qint64 &restId,
-                                  const QStringList &runNumbers)
+                                  const QStringList &runNumbers, const SendRunHolds &holds)
 {
     if (!staged_)
         StageFrames(frames);
@@ -236,7 +236,7 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
                               [this, &rest](qint64 restRow) { InsertPendingNumbers(restRow, rest); }, unused);
     };
     qint64 marked = -1;
-    const auto writeNumbers = [this, &batch, &going, &marked, &runNumbers](qint64 logId) {
+    const auto writeNumbers = [this, &batch, &going, &marked, &runNumbers, &holds](qint64 logId) {
         // The marker is on the disk before the write-ahead commits: no number stands in flight
         // without it.
         if (!RunMarker::Set(MmsLogTable, logId))
@@ -244,7 +244,9 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
         marked = logId;
         if (!runNumbers.isEmpty())
             SendRunNumbers::Write(common_, userId_, MmsLogTable, logId, runNumbers);
+        holds.Begin(common_, MmsLogTable, logId);
         going = ClaimAndInsert(logId, batch);
+        holds.WrittenAhead(common_, userId_, MmsLogTable, RecipientNumbers(going));
     };
     try {
         const qint64 id =
@@ -258,10 +260,12 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
     }
 }
 
-QList<MediaRecipient> MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
+QList<MediaRecipient> MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId,
+                                               const SendRunHolds &holds)
 {
     SqlTransaction transaction(common_, SqlTransaction::Durable);
     const QList<MediaRecipient> going = ClaimAndInsert(logId, batch);
+    holds.WrittenAhead(common_, userId_, MmsLogTable, RecipientNumbers(going));
     if (restId != -1) {
         for (const MediaRecipient &recipient : going)
             common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 电话号码=?"),

@@ -58,14 +58,17 @@ public:
     // none stands twice. restId gets that row; -1 when rest is empty or the pending MMS no longer
     // stood (the run's row is a new one then).
     // runNumbers (the run's typed numbers) are written with it: a run cut short names those it
-    // never sent, though the typed box died with the program.
+    // never sent, though the typed box died with the program; so is its message (holds), and
+    // held numbers of the batch the user said yes for leave their holds.
     qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
                         const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
-                        const QList<MediaRecipient> &rest, qint64 &restId, const QStringList &runNumbers = {});
+                        const QList<MediaRecipient> &rest, qint64 &restId, const QStringList &runNumbers = {},
+                        const SendRunHolds &holds = SendRunHolds());
     // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
     // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
     // that go.
-    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId);
+    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId,
+                                     const SendRunHolds &holds = SendRunHolds());
     // A refused call: the number rows after the given one go, the queue rows are free again, and
     // the pending MMS of the rest has the numbers again.
     void Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId);

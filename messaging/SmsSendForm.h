@@ -128,7 +128,7 @@ protected:
     // A text with numbers below it, in a window that scrolls when they are many.
     virtual void InformNumbers(const QString &text, const QString &numbers);
     // The held numbers among the recipients, named: true sends them again.
-    virtual bool AskSendHeld(const QStringList &numbers);
+    virtual bool AskSendHeld(const HeldNumbers &held);
     // The notices of sends cut short that the user has not seen.
     virtual void ShowSendNotices();
 
@@ -150,10 +150,11 @@ private:
     double LabelNumber(const QLabel *label) const;
     void OpenQueue();
     bool HasRecipients();
-    // Held numbers go only on the user's word: without it they leave the recipients (and are
-    // kept in heldLeftOut_ for the end message); asked once, they are held no more. False when
-    // the look-up failed (told).
-    bool LeaveOutHeld(QList<SmsRecipient> &recipients);
+    // Held numbers of the same message go only on the user's word: without it they leave the
+    // recipients (and are kept in heldLeftOut_ for the end message) and stay held; with it the
+    // job takes them (job.holds) and they leave their holds as the run writes them ahead. False
+    // when the look-up failed (told).
+    bool LeaveOutHeld(SmsSendJob &job);
     void ShowPreviewPane(bool open);
     void ClearQueue();
     // The send's recipients: the marked queue rows, then the typed numbers; in push mode only

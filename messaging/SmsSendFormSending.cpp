@@ -110,7 +110,7 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
         Inform(push ? SmsMessage::NoPushNumber : SmsMessage::NoNumber);
         return;
     }
-    if (!LeaveOutHeld(job.recipients))
+    if (!LeaveOutHeld(job))
         return;
     if (job.recipients.isEmpty()) {
         InformNumbers(SmsSendEndMessage(true, false, false), SmsEndNumbers({}, {}, heldLeftOut_));
@@ -133,29 +133,31 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     ShowSendResult(outcome);
 }
 
-bool TSMSSendForm::LeaveOutHeld(QList<SmsRecipient> &recipients)
+bool TSMSSendForm::LeaveOutHeld(SmsSendJob &job)
 {
     heldLeftOut_.clear();
-    QStringList numbers;
-    for (const SmsRecipient &recipient : recipients)
-        numbers << recipient.number;
-    QStringList held;
+    const QString message = SmsSendLogStore::MessageKey(RichEdit1->toPlainText(), job.push ? job.url : QString());
+    QList<HeldRecipient> recipients;
+    for (const SmsRecipient &recipient : std::as_const(job.recipients))
+        recipients.append({recipient.number, message});
+    SendRecovery::HeldAnswer answer;
     if (!DatabaseStep(SmsMessage::QueryFailed, [&] {
-            held = SendRecovery::AskOnceAboutHeld(common_, common_.CurrentUserId, SmsSendLogStore::TableName, numbers,
-                                                  [this](const QStringList &asked) { return AskSendHeld(asked); });
+            answer = SendRecovery::AskAboutHeld(common_, common_.CurrentUserId, SmsSendLogStore::TableName, recipients,
+                                                [this](const HeldNumbers &asked) { return AskSendHeld(asked); });
         }))
         return false;
-    if (held.isEmpty())
+    job.holds = SendRunHolds(message, answer.confirmed);
+    if (answer.leftOut.isEmpty())
         return true;
-    const QSet<QString> leftOut(held.cbegin(), held.cend());
-    recipients.removeIf([&leftOut](const SmsRecipient &recipient) { return leftOut.contains(recipient.number); });
-    heldLeftOut_ = held;
+    const QSet<QString> leftOut(answer.leftOut.cbegin(), answer.leftOut.cend());
+    job.recipients.removeIf([&leftOut](const SmsRecipient &recipient) { return leftOut.contains(recipient.number); });
+    heldLeftOut_ = answer.leftOut;
     return true;
 }
 
-bool TSMSSendForm::AskSendHeld(const QStringList &numbers)
+bool TSMSSendForm::AskSendHeld(const HeldNumbers &held)
 {
-    return SendNotices::AskSendHeld(this, QStringLiteral("短信"), numbers);
+    return SendNotices::AskSendHeld(this, QStringLiteral("短信"), held);
 }
 
 void TSMSSendForm::ShowSendNotices()

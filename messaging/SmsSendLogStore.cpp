@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
+#include "core/SendRunHolds.h"
 #include "core/SendRunNumbers.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
@@ -31,12 +32,13 @@ qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &not
     return id;
 }
 
-void SmsSendLogStore::WriteRunNumbers(qint64 logId, const QStringList &typedNumbers)
+void SmsSendLogStore::WriteRunNumbers(qint64 logId, const QStringList &typedNumbers, const SendRunHolds &holds)
 {
-    if (typedNumbers.isEmpty())
+    if (typedNumbers.isEmpty() && holds.MessageKey().isEmpty())
         return;
     SqlTransaction transaction(common_, SqlTransaction::Write);
     SendRunNumbers::Write(common_, userId_, TableName, logId, typedNumbers);
+    holds.Begin(common_, TableName, logId);
     transaction.Commit();
 }
 
@@ -56,16 +58,17 @@ qint64 SmsSendLogStore::InsertRunningRow(const QString &content, const QString &
     return id.toLongLong();
 }
 
-SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId)
+SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId,
+                                                   const SendRunHolds &holds)
 {
     SqlTransaction transaction(common_, SqlTransaction::Durable);
-    const Ahead ahead = WriteAheadRows(logId, recipients, draftId);
+    const Ahead ahead = WriteAheadRows(logId, recipients, draftId, holds);
     transaction.Commit();
     return ahead;
 }
 
 SmsSendLogStore::Ahead SmsSendLogStore::WriteAheadRows(qint64 logId, const QList<SmsRecipient> &recipients,
-                                                       qint64 draftId)
+                                                       qint64 draftId, const SendRunHolds &holds)
 {
     const QString mark = SendQueueMarks::RunMark(TableName, logId);
     QList<qint64> queueIds;
@@ -103,6 +106,7 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAheadRows(qint64 logId, const QList
         common_.ExecSql(QStringLiteral("delete from SmsOutboxNumbers where 编号=? and 手机号码 in (%1)")
                             .arg(SqlLiteral::TextList(goingNumbers)),
                         {draftId});
+    holds.WrittenAhead(common_, userId_, TableName, goingNumbers);
     return ahead;
 }
 
@@ -136,11 +140,11 @@ void SmsSendLogStore::LeaveQueueRows(qint64 logId, const QStringList &dropped)
 }
 
 void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, const QStringList &numbers,
-                                   bool resultUnknown)
+                                   bool resultUnknown, const SendRunHolds &holds)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
     if (resultUnknown)
-        SendRecovery::Hold(common_, userId_, TableName, logId, numbers);
+        holds.HoldUnknown(common_, userId_, TableName, logId, numbers);
     common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>?"), {logId, after});
     SendQueueMarks(common_, userId_).Release(SendQueueMarks::RunMark(TableName, logId));
     if (draftId != -1)
@@ -210,6 +214,11 @@ SendRunKind SmsSendLogStore::RunKind()
         SmsSendLogStore(common, QString()).CompleteInterrupted(logId);
     };
     return kind;
+}
+
+QString SmsSendLogStore::MessageKey(const QString &text, const QString &url)
+{
+    return SendMessageKey::Of({QStringLiteral("sms"), text, url});
 }
 
 QString SmsSendLogStore::NoteText(const QString &logNote, bool push, const QString &schTime)

@@ -60,7 +60,7 @@ SmsSendOutcome SmsSendLoop::Run(const SmsSendJob &job, const QDateTime &startedA
         for (const SmsRecipient &recipient : job.recipients)
             if (recipient.queueId == 0)
                 typed << recipient.number;
-        log_.WriteRunNumbers(logId, typed);
+        log_.WriteRunNumbers(logId, typed, job.holds);
     } catch (const SqlError &error) {
         // Nothing went: the run's row goes.
         outcome.logError = error.Text();
@@ -207,7 +207,7 @@ void SmsSendLoop::ReleaseUnsent(bool release, bool resultUnknown, const SmsSendJ
     for (int index : going)
         numbers << job.recipients.at(index).number;
     try {
-        log_.ReleaseBatch(logId, after, job.draftId, numbers, resultUnknown);
+        log_.ReleaseBatch(logId, after, job.draftId, numbers, resultUnknown, job.holds);
         if (resultUnknown)
             outcome.unknownNumbers << numbers;
     } catch (const SqlError &error) {
@@ -225,7 +225,7 @@ bool SmsSendLoop::WriteAhead(const SmsSendJob &job, const Batch &batch, qint64 l
     for (int index : batch.members)
         recipients << job.recipients.at(index);
     try {
-        const SmsSendLogStore::Ahead ahead = log_.WriteAhead(logId, recipients, job.draftId);
+        const SmsSendLogStore::Ahead ahead = log_.WriteAhead(logId, recipients, job.draftId, job.holds);
         wroteAhead_ = true;
         after = ahead.after;
         going.clear();

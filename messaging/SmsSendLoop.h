@@ -5,6 +5,7 @@
 // itself alive through the Host callbacks.
 
 #include "core/AcceptedBatches.h"
+#include "core/SendRunHolds.h"
 #include "messaging/SmsGateway.h"
 
 #include <QDateTime>
@@ -35,6 +36,9 @@ struct SmsSendJob
     // The pending SMS being sent (-1: none): a typed number leaves its list before its call, so
     // that what a killed send may have sent is never offered again from there.
     qint64 draftId = -1;
+    // The message, and the held numbers the user said yes for: they leave their holds as they
+    // are written ahead.
+    SendRunHolds holds;
 };
 
 struct SmsSendOutcome

@@ -480,15 +480,18 @@ void TSpSMSCreate::Button4Click()
     Button4->setEnabled(true);
 }
 
-QStringList TSpSMSCreate::LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts)
+QStringList TSpSMSCreate::LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts, SendRunHolds &holds)
 {
-    QStringList numbers;
+    // Each row is its own message.
+    QList<HeldRecipient> recipients;
     for (const SpSms::Message &row : rows)
-        numbers << row.number.trimmed();
-    const QStringList held = SendRecovery::AskOnceAboutHeld(
-        *Common, Common->CurrentUserId, SmsSendLogStore::TableName, numbers, [this](const QStringList &asked) {
+        recipients.append({row.number.trimmed(), SmsSendLogStore::MessageKey(row.text)});
+    const SendRecovery::HeldAnswer answer = SendRecovery::AskAboutHeld(
+        *Common, Common->CurrentUserId, SmsSendLogStore::TableName, recipients, [this](const HeldNumbers &asked) {
             return AskSendHeld ? AskSendHeld(asked) : SendNotices::AskSendHeld(this, QStringLiteral("短信"), asked);
         });
+    holds = SendRunHolds(QString(), answer.confirmed);
+    const QStringList &held = answer.leftOut;
     if (held.isEmpty())
         return {};
     // Left out of this run by an empty text, given back afterwards.
@@ -506,7 +509,8 @@ void TSpSMSCreate::SendMessages()
     QList<SpSms::Message> rows = ListRows();
     SendRecovery::TryRecoverEndedRuns(*Common, Common->CurrentUserId);
     QStringList texts;
-    const QStringList heldLeftOut = LeaveOutHeld(rows, texts);
+    SendRunHolds holds;
+    const QStringList heldLeftOut = LeaveOutHeld(rows, texts, holds);
     const auto giveBack = [&rows, &texts] {
         for (int i = 0; i < texts.size() && i < rows.size(); ++i)
             if (!rows.at(i).number.isEmpty() && rows.at(i).text.isEmpty())
@@ -523,6 +527,7 @@ void TSpSMSCreate::SendMessages()
 
     SpSms::SendLoop loop(*Common, *gateway_);
     loop.Interactive = CheckBox1->isChecked();
+    loop.Holds = holds;
     loop.StopRequested = [this] { return StopRequested; };
     loop.Progress = [&](int rowNumber, int rowCount) {
         ShowListRows(rows);

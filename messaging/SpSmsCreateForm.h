@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 
+class SendRunHolds;
+struct HeldNumbers;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -70,7 +73,7 @@ public:
     std::function<void(const QString &text)> ShowMessage;
     std::function<bool(const QString &question)> AskRetry;
     // The held numbers among the rows, named: true sends them again (the scrolling window when unset).
-    std::function<bool(const QStringList &numbers)> AskSendHeld;
+    std::function<bool(const HeldNumbers &held)> AskSendHeld;
 
     // Operations.
     void OpenWorkbook(const QString &path);
@@ -78,10 +81,11 @@ public:
     int GenerateFromQuery(const QString &sql, const SpSms::LabelTable &labels);
     QString GroupIdList() const;
     void SendMessages();
-    // Held numbers go only on the user's word: without it their rows get an empty text for the
-    // run (texts keeps every row's text to give back); asked once, they are held no more. The
+    // Held numbers of the same text go only on the user's word: without it their rows get an
+    // empty text for the run (texts keeps every row's text to give back) and they stay held;
+    // with it holds takes them and they leave their holds as the run writes them ahead. The
     // numbers left out.
-    QStringList LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts);
+    QStringList LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts, SendRunHolds &holds);
 
     // Handlers.
     void Button1Click();

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
+#include "core/SendRunHolds.h"
 #include "core/SendRunNumbers.h"
 #include "messaging/SmsSendLogStore.h"
 #include "messaging/SmsSendLoop.h"
@@ -14,12 +15,18 @@ namespace SpSms {
 
 namespace {
 
-// The run's numbers whose rows stand in the log (rowTest: a further condition on the row l).
+// Of the run's numbers whose rows stand in the log, the columns (of the number r and its row l);
+// rowTest: a further condition on the row.
+QString RunRowsSql(const QString &columns, const QString &rowTest = QString())
+{
+    return QStringLiteral("select %1 from SendRunNumbers r join smssendlog l on l.编号=r.ItemId "
+                          "where r.LogTable='%2' and r.LogId=?%3 order by r.Position")
+        .arg(columns, RunLog::TableName, rowTest);
+}
+
 QString RunRowNumbersSql(const QString &rowTest)
 {
-    return QStringLiteral("select r.Number from SendRunNumbers r join smssendlog l on l.编号=r.ItemId "
-                          "where r.LogTable='%1' and r.LogId=?%2 order by r.Position")
-        .arg(RunLog::TableName, rowTest);
+    return RunRowsSql(QStringLiteral("r.Number"), rowTest);
 }
 
 } // namespace
@@ -30,7 +37,8 @@ RunLog::RunLog(TCommon &common, SmsSendLogStore &log, QString userId)
 }
 
 RunLog::Item RunLog::WriteAhead(const QStringList &runNumbers, int position, const QString &number,
-                                const QString &content, const QString &note, int segments)
+                                const QString &content, const QString &note, int segments,
+                                const SendRunHolds &holds)
 {
     SqlTransaction transaction(common_, SqlTransaction::Durable);
     Item item;
@@ -46,7 +54,7 @@ RunLog::Item RunLog::WriteAhead(const QStringList &runNumbers, int position, con
     try {
         if (starting)
             SendRunNumbers::Write(common_, userId_, TableName, runId_, runNumbers);
-        item.after = log_.WriteAheadRows(item.logId, {SmsRecipient{number, QString(), QString(), 0}}).after;
+        item.after = log_.WriteAheadRows(item.logId, {SmsRecipient{number, QString(), QString(), 0}}, -1, holds).after;
         SendRunNumbers::SetItem(common_, TableName, runId_, position, item.logId);
         transaction.Commit();
     } catch (const SqlError &) {
@@ -100,12 +108,17 @@ SendRunKind RunLog::RunKind()
     kind.answered = SendRunKind::NumbersOfRow(RunRowNumbersSql(
         QStringLiteral(" and (l.接收号码个数<>-1 or exists (select 1 from SendLogNumbers n "
                        "where n.短信编号=l.编号 and n.ClientSeq<>''))")));
+    // Each number is held for its own message: the text of its row.
+    kind.messages = [](TCommon &common, qint64 runId) {
+        QSqlQuery rows = common.ExecSql(RunRowsSql(QStringLiteral("r.Number,l.短信内容")), {runId});
+        QList<HeldRecipient> messages;
+        while (rows.next())
+            messages.append({rows.value(0).toString(), SmsSendLogStore::MessageKey(rows.value(1).toString())});
+        return messages;
+    };
     kind.completeInterrupted = [](TCommon &common, qint64 runId) {
-        QSqlQuery rows = common.ExecSql(
-            QStringLiteral("select r.ItemId from SendRunNumbers r join smssendlog l on l.编号=r.ItemId "
-                           "where r.LogTable='%1' and r.LogId=? and l.接收号码个数=-1")
-                .arg(TableName),
-            {runId});
+        QSqlQuery rows =
+            common.ExecSql(RunRowsSql(QStringLiteral("r.ItemId"), QStringLiteral(" and l.接收号码个数=-1")), {runId});
         QList<qint64> running;
         while (rows.next())
             running << rows.value(0).toLongLong();

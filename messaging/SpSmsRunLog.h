@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class SendRunHolds;
 class SmsSendLogStore;
 class TCommon;
 struct SendRunKind;
@@ -22,15 +23,16 @@ public:
 
     // Before the message's first call, in one transaction: its running log row with its number
     // written ahead; the first message also starts the run (its marker, then every number of the
-    // run in order). position: the message's place among runNumbers. The row's 编号 and the number
-    // row before it. Throws SqlError; the message must not go out then.
+    // run in order); a held number the user said yes for leaves its hold (holds). position: the
+    // message's place among runNumbers. The row's 编号 and the number row before it. Throws
+    // SqlError; the message must not go out then.
     struct Item
     {
         qint64 logId = 0;
         qint64 after = 0;
     };
     Item WriteAhead(const QStringList &runNumbers, int position, const QString &number, const QString &content,
-                    const QString &note, int segments);
+                    const QString &note, int segments, const SendRunHolds &holds);
     // The run ended knowing what it did: its numbers and marker go. When that fails, or when the
     // run stopped on a failed log write (Release), the recovery finishes it as cut short.
     void End();

@@ -129,7 +129,7 @@ void SendLoop::SendRows(QList<Message> &rows, RunLog &run, SmsSendLogStore &log,
                 LogMessage(log, ahead, part, sent, clientSeqList, result);
                 row.text = segments.mid(sent).join(QString());
             } else {
-                Withdraw(log, ahead, row.number, resultUnknown, result);
+                Withdraw(log, ahead, row, resultUnknown, result);
             }
             ++result.failures;
             break;
@@ -148,7 +148,7 @@ bool SendLoop::WriteAhead(RunLog &run, const QStringList &runNumbers, int positi
                           int segmentCount, RunLog::Item &ahead, SendResult &result)
 {
     try {
-        ahead = run.WriteAhead(runNumbers, position, message.number, message.text, LogNote, segmentCount);
+        ahead = run.WriteAhead(runNumbers, position, message.number, message.text, LogNote, segmentCount, Holds);
     } catch (const SqlError &error) {
         // What cannot be written ahead does not go out.
         result.logError = error.Text();
@@ -157,11 +157,13 @@ bool SendLoop::WriteAhead(RunLog &run, const QStringList &runNumbers, int positi
     return true;
 }
 
-void SendLoop::Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const QString &number, bool resultUnknown,
+void SendLoop::Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, bool resultUnknown,
                         SendResult &result)
 {
+    const QString &number = message.number;
     try {
-        log.ReleaseBatch(ahead.logId, ahead.after, -1, {number}, resultUnknown);
+        log.ReleaseBatch(ahead.logId, ahead.after, -1, {number}, resultUnknown,
+                         SendRunHolds(SmsSendLogStore::MessageKey(message.text)));
         log.DeleteRow(ahead.logId);
         if (resultUnknown)
             result.unknownNumbers << number;

@@ -7,6 +7,7 @@
 // cut short is finished as a whole by the recovery. No widgets: the window
 // gives the questions, the progress and the stop flag.
 
+#include "core/SendRunHolds.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SpSmsRunLog.h"
 #include "messaging/SpSmsTemplate.h"
@@ -49,6 +50,9 @@ public:
 
     // Sends through the vendor library ("发送互动短信") instead of the service.
     bool Interactive = false;
+    // The held numbers the user said yes for, each with its message: they leave their holds as
+    // their rows are written ahead.
+    SendRunHolds Holds;
     // The retry question (topmost Yes/No); true for Yes.
     std::function<bool(const QString &question)> AskRetry;
     // Before the row's first segment: rowNumber from 1, rowCount all rows.
@@ -68,7 +72,7 @@ private:
     bool WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
                     int segmentCount, RunLog::Item &ahead, SendResult &result);
     // No segment went out: the log row goes; a number whose answer was lost is held.
-    void Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const QString &number, bool resultUnknown,
+    void Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, bool resultUnknown,
                   SendResult &result);
     // The log row finished with what went out; false (with the failure in result) when it could
     // not be written.

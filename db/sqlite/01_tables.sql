@@ -682,3 +682,11 @@ CREATE TABLE SendRunNumbers (
   Number NVARCHAR(100) COLLATE NOCASE NOT NULL,
   ItemId INTEGER
 );
+
+-- The message a send run carries, gone when it ends: what a run cut short leaves is held for it.
+CREATE TABLE SendRunMessages (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  LogTable VARCHAR(40) COLLATE NOCASE NOT NULL,
+  LogId INTEGER NOT NULL,
+  MessageKey VARCHAR(64) COLLATE NOCASE NOT NULL
+);

@@ -59,6 +59,8 @@ private slots:
     void noticeTellsTheThreeApart();
     void mailNamesAddresses_data();
     void mailNamesAddresses();
+    void questionTellsWentApartFromUnknown_data();
+    void questionTellsWentApartFromUnknown();
 };
 
 void TestSendNoticeWindow::noticeFitsTheScreenAndIsSeenOnceClosed_data()
@@ -148,15 +150,48 @@ void TestSendNoticeWindow::mailNamesAddresses()
     QFETCH(QString, caption);
     QFETCH(QString, word);
     QFETCH(QString, other);
-    for (const QString &text : {SendNotices::NoticeText(NoticeOf(caption, 1, 1, 1)), SendNotices::AskHeldText(caption, 2),
+    const HeldNumbers held{ManyNumbers(1), ManyNumbers(2).mid(1)};
+    for (const QString &text : {SendNotices::NoticeText(NoticeOf(caption, 1, 1, 1)), SendNotices::AskHeldText(caption, held),
                                 SendNotices::HeldLeftOutText(2, caption)}) {
         QVERIFY2(text.contains(word), qPrintable(text));
         QVERIFY2(!text.contains(other), qPrintable(text));
     }
     // Mail is not charged: its receivers would get it twice.
-    const QString ask = SendNotices::AskHeldText(caption, 2);
+    const QString ask = SendNotices::AskHeldText(caption, held);
     QCOMPARE(ask.contains(QStringLiteral("收费")), caption != QStringLiteral("邮件"));
     QCOMPARE(ask.contains(QStringLiteral("收件人重复收到")), caption == QStringLiteral("邮件"));
+}
+
+// The question before held numbers go again names those the service answered (they went) apart
+// from those whose result is unknown, each counted and listed on its own.
+void TestSendNoticeWindow::questionTellsWentApartFromUnknown_data()
+{
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<int>("unknown");
+    QTest::newRow("both") << 3 << 2;
+    QTest::newRow("went only") << 4 << 0;
+    QTest::newRow("unknown only") << 0 << 5;
+}
+
+void TestSendNoticeWindow::questionTellsWentApartFromUnknown()
+{
+    QFETCH(int, answered);
+    QFETCH(int, unknown);
+    const HeldNumbers held{ManyNumbers(answered), ManyNumbers(answered + unknown).mid(answered)};
+    const QString text = SendNotices::AskHeldText(QStringLiteral("短信"), held);
+    QCOMPARE(text.contains(QStringLiteral("%1个已经发出").arg(answered)), answered > 0);
+    QCOMPARE(text.contains(QStringLiteral("%1个发送结果未知").arg(unknown)), unknown > 0);
+    QVERIFY2(text.contains(QStringLiteral("是否仍然发送到这些号码")), qPrintable(text));
+    QStringList sections = SendNotices::HeldNumberText(QStringLiteral("短信"), held).split(QStringLiteral("\n\n"));
+    if (answered > 0) {
+        QVERIFY2(sections.first().startsWith(QStringLiteral("已经发出的号码")), qPrintable(sections.first()));
+        QCOMPARE(sections.takeFirst().split(QLatin1Char('\n')).mid(1), held.answered);
+    }
+    if (unknown > 0) {
+        QVERIFY2(sections.first().startsWith(QStringLiteral("发送结果未知")), qPrintable(sections.first()));
+        QCOMPARE(sections.takeFirst().split(QLatin1Char('\n')).mid(1), held.unknown);
+    }
+    QVERIFY(sections.isEmpty());
 }
 
 QTEST_MAIN(TestSendNoticeWindow)

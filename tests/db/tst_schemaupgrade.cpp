@@ -45,6 +45,7 @@ private slots:
     void earlierDatabaseKeepsItsProductsWhereTheyWere_data();
     void earlierDatabaseKeepsItsProductsWhereTheyWere();
     void productRootStepIsTheSameOnBothBackends();
+    void earlierHoldsStayHeldForEveryMessage();
 
 private:
     void WriteStep(const QString &name, const QString &sql);
@@ -319,6 +320,27 @@ void TestSchemaUpgrade::productRootStepIsTheSameOnBothBackends()
         QVERIFY2(!server.contains(QLatin1String("IDENTITY_INSERT"), Qt::CaseInsensitive), qPrintable(server));
         QVERIFY2(!server.contains(QLatin1String("(ID,")), qPrintable(server));
     }
+}
+
+// Numbers an earlier version held name no message: the step keeps them, held for every message
+// (no message key) and of unknown result, and adds the table of the runs' messages.
+void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage()
+{
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("drop table SendHeldNumbers")));
+    QVERIFY(query.exec(QStringLiteral("drop table SendRunMessages")));
+    QVERIFY(query.exec(QStringLiteral("CREATE TABLE SendHeldNumbers (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "UserId VARCHAR(20) COLLATE NOCASE NOT NULL, LogTable VARCHAR(40) COLLATE NOCASE NOT NULL, "
+                                      "Number NVARCHAR(100) COLLATE NOCASE NOT NULL, LogId INTEGER NOT NULL)")));
+    QVERIFY(query.exec(QStringLiteral("insert into SendHeldNumbers (UserId,LogTable,Number,LogId) "
+                                      "values ('bob','smssendlog','13900000001',7)")));
+    QVERIFY(query.exec(QStringLiteral("update SchemaVersion set Version = 167")));
+    QString error;
+    QVERIFY2(Schema::Upgrade(m_db, Schema::Backend::Sqlite, &error), qPrintable(error));
+    QVERIFY(Schema::SchemaVersionOf(m_db) >= 168);
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from SendHeldNumbers where Number='13900000001' "
+                                   "and MessageKey is null and Answered=0")).toInt(), 1);
+    QVERIFY(m_db.tables().contains(QStringLiteral("SendRunMessages")));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

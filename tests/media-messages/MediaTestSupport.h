@@ -221,14 +221,18 @@ class ScriptedSendDialogs : public Form
 public:
     using Form::Form;
     QList<QStringList> heldAsked;
+    // Called with each question (e.g. to tell it before the process is killed).
+    std::function<void(const HeldNumbers &)> onHeldAsked;
     bool sendHeld = false;
     QStringList noticed;
     QStringList endNumbers;
 
 protected:
-    bool AskSendHeld(const QStringList &numbers) override
+    bool AskSendHeld(const HeldNumbers &held) override
     {
-        heldAsked << numbers;
+        heldAsked << held.All();
+        if (onHeldAsked)
+            onHeldAsked(held);
         return sendHeld;
     }
     void ShowSendNotices() override { noticed << TakeNoticedNumbers(this->common_, this->common_.CurrentUserId); }

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
+
 
 namespace {
 
@@ -107,6 +109,13 @@ public:
     const QStringList &Informed() const { return mms_ ? mms_->informed : fax_->informed; }
     const QStringList &EndNumbers() const { return mms_ ? mms_->endNumbers : fax_->endNumbers; }
     const QStringList &Noticed() const { return mms_ ? mms_->noticed : fax_->noticed; }
+    void OnHeldAsked(const std::function<void(const HeldNumbers &)> &told)
+    {
+        if (mms_)
+            mms_->onHeldAsked = told;
+        else
+            fax_->onHeldAsked = told;
+    }
     void SetRetryAnswers(const QList<bool> &answers)
     {
         if (mms_)
@@ -118,6 +127,25 @@ public:
 private:
     std::unique_ptr<ScriptedFaxSendForm> fax_;
     std::unique_ptr<ScriptedMmsSendForm> mms_;
+};
+
+// The composer opened again from the same contacts (the opener empties the queue and fills it),
+// sending through a gateway of its own.
+struct ComposerFromContacts
+{
+    ComposerFromContacts(SmsTestDatabase &db, const QString &kind, const QStringList &numbers)
+        : composer(Refilled(db, numbers), kind, gateway, files.path())
+    {
+    }
+    static TCommon &Refilled(SmsTestDatabase &db, const QStringList &numbers)
+    {
+        db.Common().ClearSendQueue();
+        db.QueueNumbers(numbers);
+        return db.Common();
+    }
+    FakeMediaGateway gateway;
+    QTemporaryDir files;
+    CutShortComposer composer;
 };
 
 QStringList SentNumbers(const FakeMediaGateway &gateway)
@@ -163,6 +191,11 @@ private slots:
     void killedRunIsNamedAndNotSentAgain();
     // The second process's part; skipped when the test runs on its own.
     void killedRunChild();
+    void refusedNumbersStayHeldThroughASecondKill_data();
+    void refusedNumbersStayHeldThroughASecondKill();
+    // The second run of it: logs in, sends again from the same contacts, says no to the held
+    // numbers and is killed in its first call.
+    void refusedThenKilledChild();
     void onlyLeftBehindRowsAreStillNamed_data();
     void onlyLeftBehindRowsAreStillNamed();
     void unwritableMarkerMakesNoCall_data();
@@ -205,12 +238,9 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(LogInReadingNotices(common), writtenAhead);
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
 
-    // The composer opened again from the same contacts: the opener empties the queue and fills it.
-    common.ClearSendQueue();
-    db.QueueNumbers(numbers);
-    FakeMediaGateway next;
-    QTemporaryDir files;
-    CutShortComposer composer(common, kind, next, files.path());
+    ComposerFromContacts reopened(db, kind, numbers);
+    CutShortComposer &composer = reopened.composer;
+    const FakeMediaGateway &next = reopened.gateway;
     composer.Send();
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{writtenAhead});
     QCOMPARE(SentNumbers(next), numbers.mid(100));
@@ -222,11 +252,74 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
     QCOMPARE(db.Count(QStringLiteral("SendRunNotice where Seen=0")), 0);
 
-    // The answer ended the hold: the next send of the numbers left in the list asks nothing, and
-    // they go, once.
+    // Held until a yes: the next send of the same message asks again and, told no, sends none of
+    // them; told yes, they go, once, and are held no more.
+    composer.Send();
+    QCOMPARE(composer.HeldAsked(), (QList<QStringList>{writtenAhead, writtenAhead}));
+    QCOMPARE(SentNumbers(next), numbers.mid(100));
+    composer.AnswerHeld(true);
+    composer.Send();
+    QCOMPARE(composer.HeldAsked().size(), 3);
+    QCOMPARE(SentNumbers(next), numbers.mid(100) + writtenAhead);
+    QCOMPARE(db.Count(QStringLiteral("SendHeldNumbers")), 0);
+}
+
+// Killed after batch 1 (100 numbers taken); the next program, from the same contacts, asks about
+// the 100, is told no and is killed in its first call, after its write-ahead; a third program
+// still asks about the 100 (and the 50 the second run may have sent) and, told no, sends none.
+void TestCutShortSend::refusedNumbersStayHeldThroughASecondKill_data()
+{
+    AddKinds();
+}
+
+void TestCutShortSend::refusedNumbersStayHeldThroughASecondKill()
+{
+    QFETCH(QString, kind);
+    SmsTestDatabase db;
+    TCommon &common = db.Common();
+    const QStringList numbers = MobileNumbers(ContactNumbers);
+    db.QueueNumbers(numbers);
+    QVERIFY(KillAfterFirstBatch(db, kind, QStringLiteral("pace")));
+    const QByteArray second = KillChildAtLine(QStringLiteral("tst_cutshortsend"), QStringLiteral("refusedThenKilledChild"),
+                                              {{QString::fromLatin1(CutShortFolderVariable), db.DataFolder()},
+                                               {QString::fromLatin1(CutShortKindVariable), kind}},
+                                              HangingLine);
+    QVERIFY2(second.contains(HangingLine), second.constData());
+    QVERIFY2(second.contains("ASKED:100"), second.constData());
+
+    // The second run is told: the 50 it wrote ahead may have gone.
+    QCOMPARE(LogInReadingNotices(common), numbers.mid(100));
+    ComposerFromContacts reopened(db, kind, numbers);
+    CutShortComposer &composer = reopened.composer;
     composer.Send();
     QCOMPARE(composer.HeldAsked().size(), 1);
-    QCOMPARE(SentNumbers(next), numbers.mid(100) + writtenAhead);
+    QStringList asked = composer.HeldAsked().first();
+    asked.sort();
+    QCOMPARE(asked, numbers);
+    QCOMPARE(SentNumbers(reopened.gateway), QStringList());
+}
+
+void TestCutShortSend::refusedThenKilledChild()
+{
+    if (!TakeChildDataFolder(CutShortFolderVariable))
+        QSKIP("the second process of refusedNumbersStayHeldThroughASecondKill");
+    RegisterMediaSendKinds();
+    TCommon common;
+    common.CurrentUserId = QStringLiteral("bob");
+    LogInReadingNotices(common);
+    const QStringList numbers = MobileNumbers(ContactNumbers);
+    common.ClearSendQueue();
+    SmsTestDatabase::QueueNumbersInto(common, numbers);
+    HangAfterFirstBatchGateway gateway;
+    QTemporaryDir files;
+    CutShortComposer composer(common, QString::fromLatin1(qgetenv(CutShortKindVariable)), gateway, files.path());
+    composer.AnswerHeld(false);
+    composer.OnHeldAsked([](const HeldNumbers &held) {
+        std::printf("ASKED:%d\n", int(held.All().size()));
+        std::fflush(stdout);
+    });
+    composer.Send();
+    QFAIL("the run was not killed in its first call");
 }
 
 void TestCutShortSend::killedRunChild()
@@ -366,8 +459,8 @@ void TestCutShortSend::typedListNamesWhatNeverWent()
     MediaSendLog log(common, MediaKind::Fax, QStringLiteral("bob"));
     const qint64 logId = log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}},
                                               QDateTime::currentDateTime());
-    log.WriteRunNumbers(logId, typed);
-    log.WriteAhead(logId, typed.mid(0, 100), -1);
+    log.WriteRunNumbers(logId, typed, SendRunHolds());
+    log.WriteAhead(logId, typed.mid(0, 100), -1, SendRunHolds());
     log.SetClientSeq(logId, 5);
     RunMarker::Release(log.Tables().log, logId);
     QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);

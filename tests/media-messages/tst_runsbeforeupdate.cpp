@@ -23,7 +23,7 @@ qint64 WriteAheadQueue(TCommon &common, const QString &kind)
     if (kind == SmsSendLogStore::TableName) {
         SmsSendLogStore log(common, user);
         const qint64 id = log.InsertRunning(QStringLiteral("您好"), QString(), 1, QDateTime::currentDateTime());
-        log.WriteAhead(id, QueuedRecipients(common));
+        log.WriteAhead(id, QueuedRecipients(common), -1, SendRunHolds());
         return id;
     }
     if (kind == MmsLogTable) {
@@ -36,7 +36,7 @@ qint64 WriteAheadQueue(TCommon &common, const QString &kind)
     }
     MediaSendLog log(common, MediaKind::Fax, user);
     const qint64 id = log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}}, QDateTime::currentDateTime());
-    log.WriteAhead(id, QueueRecipients(common), -1);
+    log.WriteAhead(id, QueueRecipients(common), -1, SendRunHolds());
     return id;
 }
 
@@ -97,6 +97,11 @@ private slots:
         QVERIFY(!RunRowStillRunning(*db, kind, id));
         QCOMPARE(db->Count(QStringLiteral("sendqueue")), 0);
         QCOMPARE(SendRecovery::HeldAmong(*updated, QStringLiteral("bob"), kind, numbers), numbers);
+        // The old run named no message: its numbers are asked about by whatever message goes next.
+        QList<HeldRecipient> nextSend;
+        for (const QString &number : numbers)
+            nextSend.append({number, SendMessageKey::Of({QStringLiteral("any message")})});
+        QCOMPARE(SendRecovery::HeldFor(*updated, QStringLiteral("bob"), kind, nextSend).All(), numbers);
         // Read once: neither the old marker nor one of this version stays.
         QVERIFY(!QFileInfo::exists(running + name));
         QVERIFY(!QFileInfo::exists(running + RunMarker::Database() + QLatin1Char('/') + name));

@@ -14,6 +14,7 @@ public:
     QList<bool> retryAnswers;
     // The held numbers asked about, and the answer.
     QStringList heldAsked;
+    QStringList heldAnswered; // of those asked about, the ones the service answered
     bool sendHeld = false;
     int noticesShown = 0;
     // The composer's own notice windows instead of the count alone.
@@ -30,9 +31,10 @@ protected:
     {
         informed << (numbers.isEmpty() ? text : text + QLatin1Char('\n') + numbers);
     }
-    bool AskSendHeld(const QStringList &numbers) override
+    bool AskSendHeld(const HeldNumbers &held) override
     {
-        heldAsked << numbers;
+        heldAsked << held.All();
+        heldAnswered << held.answered;
         return sendHeld;
     }
     void ShowSendNotices() override

@@ -38,7 +38,11 @@ public:
     // Queue rows of contacts: one per number, marked for sending.
     void QueueNumbers(const QStringList &numbers, const QString &userId = QStringLiteral("bob"))
     {
-        QSqlQuery insert = common_->PrepareSql(
+        QueueNumbersInto(*common_, numbers, userId);
+    }
+    static void QueueNumbersInto(TCommon &common, const QStringList &numbers, const QString &userId = QStringLiteral("bob"))
+    {
+        QSqlQuery insert = common.PrepareSql(
             QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values (1,1,?,?,?,?)"));
         for (const QString &number : numbers) {
             insert.addBindValue(QStringLiteral("姓名") + number.right(3));

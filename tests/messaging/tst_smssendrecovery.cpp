@@ -45,6 +45,9 @@ const char RoleVariable[] = "PELMARK_TEST_RECOVERY_ROLE";
 const char PointVariable[] = "PELMARK_TEST_RECOVERY_POINT";
 const char RecipientsVariable[] = "PELMARK_TEST_RECOVERY_RECIPIENTS";
 const char RoadVariable[] = "PELMARK_TEST_RECOVERY_ROAD";
+// "yes": the held question is answered 是 (else 否); and where a later program is killed.
+const char HeldAnswerVariable[] = "PELMARK_TEST_RECOVERY_HELD";
+const char LaterKillVariable[] = "PELMARK_TEST_RECOVERY_LATER_KILL";
 const QString Content = QStringLiteral("明天上午九点开会");
 
 void Say(const QString &line)
@@ -111,6 +114,13 @@ private:
             // The end box: the composer may close now.
             if (kind == QLatin1String("END"))
                 sent_ = true;
+            if (kind == QLatin1String("ASKED")) {
+                Say(QStringLiteral("ASKTEXT:") + text.simplified());
+                if (qgetenv(HeldAnswerVariable) == "yes") {
+                    numbers->accept();
+                    return;
+                }
+            }
             numbers->reject();
         } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->text() == UnsentNumbersQuestion) {
             // 取消 with numbers left asks first: the composer is to close.
@@ -166,6 +176,8 @@ private slots:
     void markerOfAnotherDatabaseIsNotTaken();
     void runningRowIsCompletedOrRemoved_data();
     void runningRowIsCompletedOrRemoved();
+    void refusedNumbersStayHeldThroughASecondKill_data();
+    void refusedNumbersStayHeldThroughASecondKill();
     void totalLeavesRunningRowsOut();
     void clearsAndFillsKeepMarkedRows();
     // The later processes' part; skipped when the test runs on its own.
@@ -235,6 +247,14 @@ void AddMarkedContacts(SmsTestDatabase &db, const QStringList &numbers)
     }
 }
 
+// The user's service account, and his contacts of the numbers ticked for sending.
+void AddAccountAndContacts(SmsTestDatabase &db, const QStringList &numbers)
+{
+    db.Common().ExecSql(QStringLiteral("insert into account (UserId,RegistNum,RegistNum2,Balance,Balance2) "
+                                       "values ('bob','SN100','0SDK200',100,50)"));
+    AddMarkedContacts(db, numbers);
+}
+
 qint64 AddPendingSms(SmsTestDatabase &db, const QStringList &numbers)
 {
     db.Common().ExecSql(QStringLiteral("insert into smsoutbox (短信内容,UserId) values (?,'bob')"), {Content});
@@ -271,9 +291,7 @@ void TestSmsSendRecovery::killedSendIsToldAndNeverSentTwice()
     SmsTestDatabase db;
     const QStringList numbers = MobileNumbers(250);
     const QStringList firstBatch = numbers.mid(0, 200);
-    db.Common().ExecSql(QStringLiteral("insert into account (UserId,RegistNum,RegistNum2,Balance,Balance2) "
-                                       "values ('bob','SN100','0SDK200',100,50)"));
-    AddMarkedContacts(db, numbers);
+    AddAccountAndContacts(db, numbers);
     if (recipients != QLatin1String("typed"))
         db.QueueNumbers(numbers);
     if (recipients == QLatin1String("draft"))
@@ -341,9 +359,7 @@ void TestSmsSendRecovery::killedPersonalisedSendIsOneRun()
     QFETCH(int, unknown);
     SmsTestDatabase db;
     const QStringList numbers = MobileNumbers(12);
-    db.Common().ExecSql(QStringLiteral("insert into account (UserId,RegistNum,RegistNum2,Balance,Balance2) "
-                                       "values ('bob','SN100','0SDK200',100,50)"));
-    AddMarkedContacts(db, numbers);
+    AddAccountAndContacts(db, numbers);
     const QString folder = db.DataFolder();
     bool killed = false;
     const QString killedOutput = RunChild(
@@ -468,6 +484,70 @@ void TestSmsSendRecovery::runningRowIsCompletedOrRemoved()
     QVERIFY(!RunMarker::LeftBehind(SmsSendLogStore::TableName, row));
 }
 
+// Killed after batch 1 (200 numbers accepted); the next program, from the same contacts, asks
+// about the 200 and is killed in its first call, after its write-ahead; a third program still
+// asks about the 200 (named as sent, apart from what the second run may have sent) and, told no,
+// sends none of them again.
+void TestSmsSendRecovery::refusedNumbersStayHeldThroughASecondKill_data()
+{
+    QTest::addColumn<QString>("answer"); // of the second program
+    QTest::addColumn<int>("askedThird");  // numbers the third program asks about
+    QTest::addColumn<int>("sentThird");   // and sends
+    QTest::addColumn<int>("answeredThird"); // of those asked, told as sent
+    // No: the second run wrote ahead only the 50 others; all 250 are held.
+    QTest::newRow("no, killed at the next write-ahead") << "no" << 250 << 0 << 200;
+    // Yes: the second run wrote the 200 ahead (their hold ended there) and was killed in their
+    // call: its recovery holds them again, of unknown result; the 50 never went.
+    QTest::newRow("yes, killed at the next write-ahead") << "yes" << 200 << 50 << 0;
+}
+
+void TestSmsSendRecovery::refusedNumbersStayHeldThroughASecondKill()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, askedThird);
+    QFETCH(int, sentThird);
+    QFETCH(int, answeredThird);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(250);
+    const QStringList firstBatch = numbers.mid(0, 200);
+    AddAccountAndContacts(db, numbers);
+    db.QueueNumbers(numbers);
+    const QString folder = db.DataFolder();
+    bool killed = false;
+    const QString first = RunChild(
+        folder,
+        {{RoleVariable, QStringLiteral("kill")}, {PointVariable, QStringLiteral("pause")},
+         {RecipientsVariable, QStringLiteral("contacts")}},
+        true, &killed);
+    QVERIFY2(killed, qPrintable(first));
+
+    const QString second = RunChild(folder,
+                                    {{RoleVariable, QStringLiteral("login")},
+                                     {RoadVariable, QStringLiteral("contacts")},
+                                     {HeldAnswerVariable, answer},
+                                     {LaterKillVariable, QStringLiteral("call")}},
+                                    true, &killed);
+    QVERIFY2(killed, qPrintable(second));
+    QCOMPARE(OutputNumbers(second, QStringLiteral("ASKED")), firstBatch);
+
+    const QString third =
+        RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("contacts")}}, false);
+    // The second run is told (what it may have sent and what never went), and nothing held goes
+    // again unasked.
+    QCOMPARE(NoticeWindowsIn(third), 1);
+    const QStringList asked = OutputNumbers(third, QStringLiteral("ASKED"));
+    QVERIFY2(asked.size() == askedThird, qPrintable(third));
+    for (const QString &number : firstBatch)
+        QVERIFY2(asked.contains(number), qPrintable(number + QStringLiteral(" not asked about\n") + third));
+    const QStringList sent = OutputNumbers(third, QStringLiteral("SENT"));
+    QVERIFY2(sent.size() == sentThird, qPrintable(third));
+    for (const QString &number : sent)
+        QVERIFY2(!firstBatch.contains(number), qPrintable(number + QStringLiteral(" sent twice\n") + third));
+    // The question tells what went (answered in the first run) apart from what may have gone.
+    QVERIFY2(third.contains(QStringLiteral("%1个已经发出").arg(answeredThird)) == (answeredThird > 0), qPrintable(third));
+    QVERIFY2(third.contains(QStringLiteral("%1个发送结果未知").arg(askedThird - answeredThird)), qPrintable(third));
+}
+
 void TestSmsSendRecovery::totalLeavesRunningRowsOut()
 {
     SmsTestDatabase db;
@@ -556,6 +636,8 @@ void TestSmsSendRecovery::child()
         QFAIL("the run was not killed");
     }
     world.net->Pause = [](int) {};
+    if (qgetenv(LaterKillVariable) == "call")
+        world.sdk.duringSend = [] { WaitToBeKilled(); };
     RegisterMessagingWindows();
     const QString road = QString::fromLatin1(qgetenv(RoadVariable));
     UserScript script(road, road == QLatin1String("typed") ? MobileNumbers(1).first() : QString());

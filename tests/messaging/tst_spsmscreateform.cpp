@@ -258,32 +258,41 @@ void TestSpSmsCreateForm::cancelStopsAModalSend()
 
 void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord_data()
 {
+    QTest::addColumn<QString>("heldFor"); // the text the first number is held for (the rows say 您好)
     QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("leftInList"); // the number of the first row afterwards
-    QTest::newRow("no: left out, held no more") << false << QStringList{QStringLiteral("13800000001")}
-                                           << QStringLiteral("13800000000");
-    QTest::newRow("yes: sent and released") << true
-                                            << QStringList{QStringLiteral("13800000000"), QStringLiteral("13800000001")}
-                                            << QString();
+    QTest::addColumn<bool>("heldAfter");
+    const QStringList both{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
+    QTest::newRow("no: left out, still held") << QStringLiteral("您好") << false << true
+                                              << QStringList{QStringLiteral("13800000001")}
+                                              << QStringLiteral("13800000000") << true;
+    QTest::newRow("yes: sent and released") << QStringLiteral("您好") << true << true << both << QString() << false;
+    QTest::newRow("another text: sent unasked, still held for its own")
+        << QStringLiteral("明天开会") << false << false << both << QString() << true;
 }
 
 void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
 {
+    QFETCH(QString, heldFor);
     QFETCH(bool, yes);
+    QFETCH(bool, asked);
     QFETCH(QStringList, sent);
     QFETCH(QString, leftInList);
+    QFETCH(bool, heldAfter);
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     TCommon &common = *world.common;
-    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")});
+    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")},
+                       SmsSendLogStore::MessageKey(heldFor));
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
-    QStringList asked;
+    QStringList named;
     form.ShowMessage = [&](const QString &text) { messages << text; };
     form.AskSendHeld = [&](const QStringList &numbers) {
-        asked << numbers;
+        named << numbers;
         return yes;
     };
     form.StringGrid1->setRowCount(2);
@@ -292,15 +301,16 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
         form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
     }
     form.SendMessages();
-    QCOMPARE(asked, QStringList{QStringLiteral("13800000000")});
+    QCOMPARE(named, asked ? QStringList{QStringLiteral("13800000000")} : QStringList());
     QCOMPARE(gateway.numbers, sent);
     QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
-    QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), !yes);
+    QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), asked && !yes);
     QVERIFY(!messages.last().contains(QStringLiteral("发送失败或未发送")));
-    // Asked once: the answer ended the hold either way.
+    // A yes ended the hold as the run wrote the number ahead; a no leaves it held, and so does a
+    // send of another text (the hold is for its own).
     QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
                                      {QStringLiteral("13800000000")}).size(),
-             0);
+             heldAfter ? 1 : 0);
 }
 
 // Every row held and left out: nothing was sent, and the end says so rather than "完成".
@@ -309,7 +319,7 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     const QStringList numbers{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
-    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers);
+    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers, QString());
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
