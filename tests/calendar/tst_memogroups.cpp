@@ -47,6 +47,22 @@ protected:
     void Inform(const QString &text) override { informed << text; }
 };
 
+// An administrator's database with the groups of the values (ID, ParentId, Title, userId), and
+// the group tree loaded on it with one group selected.
+struct MemoTreeOnGroups
+{
+    MemoTreeOnGroups(const QString &values, int selected)
+    {
+        db.common->IsAdmin = true;
+        db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values "_qs + values);
+        tree = std::make_unique<QuietMemoTree>(*db.common);
+        tree->Load();
+        tree->SelectGroup(selected);
+    }
+    EmbeddedCommon db;
+    std::unique_ptr<QuietMemoTree> tree;
+};
+
 // The captions of the parents the group dialog offers.
 QStringList OfferedParents(TKlGroupEdit &dialog)
 {
@@ -129,12 +145,9 @@ QTEST_MAIN(TestMemoGroups)
 // into its own subtree.
 void TestMemoGroups::groupDialogChoosesTheParent()
 {
-    EmbeddedCommon db;
-    db.common->IsAdmin = true;
-    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', ''), (6, 5, '老客户', ''), (7, 1, '内部', '')"_qs);
-    QuietMemoTree tree(*db.common);
-    tree.Load();
-    tree.SelectGroup(5);
+    MemoTreeOnGroups on(u"(5, 1, '客户', ''), (6, 5, '老客户', ''), (7, 1, '内部', '')"_qs, 5);
+    EmbeddedCommon &db = on.db;
+    QuietMemoTree &tree = *on.tree;
     int preset = -1;
     tree.fill = [&preset](TKlGroupEdit &dialog) {
         preset = dialog.ParentChoice();
@@ -172,12 +185,9 @@ void TestMemoGroups::groupDialogOffersGroupsAddedSinceTheTreeLoaded_data()
 void TestMemoGroups::groupDialogOffersGroupsAddedSinceTheTreeLoaded()
 {
     QFETCH(QString, command);
-    EmbeddedCommon db;
-    db.common->IsAdmin = true;
-    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', '')"_qs);
-    QuietMemoTree tree(*db.common);
-    tree.Load();
-    tree.SelectGroup(5);
+    MemoTreeOnGroups on(u"(5, 1, '客户', '')"_qs, 5);
+    EmbeddedCommon &db = on.db;
+    QuietMemoTree &tree = *on.tree;
     db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (9, 1, '后来的', '')"_qs);
     QStringList offered;
     tree.fill = [&offered](TKlGroupEdit &dialog) {
@@ -199,12 +209,9 @@ void TestMemoGroups::groupDialogOffersGroupsAddedSinceTheTreeLoaded()
 // added since.
 void TestMemoGroups::commandsActOnTheGroupsAsTheyAreNow()
 {
-    EmbeddedCommon db;
-    db.common->IsAdmin = true;
-    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', ''), (7, 1, '内部', '')"_qs);
-    QuietMemoTree tree(*db.common);
-    tree.Load();
-    tree.SelectGroup(7);
+    MemoTreeOnGroups on(u"(5, 1, '客户', ''), (7, 1, '内部', '')"_qs, 7);
+    EmbeddedCommon &db = on.db;
+    QuietMemoTree &tree = *on.tree;
     db.Run(u"delete from remindGroup where ID=7"_qs);
     bool asked = false;
     tree.fill = [&asked](TKlGroupEdit &dialog) {
