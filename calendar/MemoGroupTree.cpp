@@ -56,14 +56,14 @@ TMemoGroupTree::TMemoGroupTree(TCommon &common, QWidget *parent)
 
 TMemoGroupTree::~TMemoGroupTree() = default;
 
-void TMemoGroupTree::Load()
+bool TMemoGroupTree::Load()
 {
     const int selected = SelectedGroupId();
     try {
         groups_ = MemoGroups::Load(common_);
     } catch (const SqlError &error) {
         Inform(QStringLiteral("查询失败\r\n原因：") + error.Text());
-        return;
+        return false;
     }
     const QSignalBlocker blocker(Tree);
     Tree->clear();
@@ -77,6 +77,7 @@ void TMemoGroupTree::Load()
     }
     Tree->expandAll();
     SelectGroup(selected);
+    return true;
 }
 
 int TMemoGroupTree::SelectedGroupId() const
@@ -110,6 +111,9 @@ void TMemoGroupTree::Inform(const QString &text)
 
 void TMemoGroupTree::AddClick()
 {
+    // Groups added since the last load (by another user or window) are offered as parents too.
+    if (!Load())
+        return;
     // A new group lies under the root unless the user chooses another parent.
     TKlGroupEdit dialog(MemoParentChoices(groups_, {}), this);
     dialog.ChooseParent(MemoGroups::RootId(groups_));
@@ -135,6 +139,9 @@ void TMemoGroupTree::DeleteClick()
     if (!Confirm(QStringLiteral("是否确定要删除 [") + caption
                  + QStringLiteral("] 组？\r\n注意：组删除的同时，该组下的所有子组及备忘条目也将一并删除！")))
         return;
+    // Sub-groups added since the last load go with it too.
+    if (!Load())
+        return;
     try {
         MemoGroups::Remove(common_, MemoGroups::SubtreeIds(groups_, id));
     } catch (const SqlError &error) {
@@ -150,18 +157,17 @@ void TMemoGroupTree::EditClick()
         Inform(QStringLiteral("不能修改“全部备忘”组"));
         return;
     }
-    int parentId = 0;
-    QString title;
-    for (const GroupTreeNode &row : std::as_const(groups_)) {
-        if (row.id == id) {
-            parentId = row.parentId;
-            title = row.title;
-        }
-    }
+    // The parents offered are the groups as they are now; a group removed meanwhile is not edited.
+    if (!Load())
+        return;
+    const auto found = std::find_if(groups_.cbegin(), groups_.cend(), [id](const GroupTreeNode &row) { return row.id == id; });
+    if (found == groups_.cend())
+        return;
+    const GroupTreeNode edited = *found;
     // The group and its subtree cannot become its parent.
     TKlGroupEdit dialog(MemoParentChoices(groups_, MemoGroups::SubtreeIds(groups_, id)), this);
-    dialog.Edit1->setText(title);
-    dialog.ChooseParent(parentId);
+    dialog.Edit1->setText(edited.title);
+    dialog.ChooseParent(edited.parentId);
     if (!RunDialog(dialog))
         return;
     try {

@@ -19,7 +19,8 @@ public:
     TMemoGroupTree(TCommon &common, QWidget *parent = nullptr);
     ~TMemoGroupTree() override;
 
-    void Load();
+    // Reads the groups again, keeping the selection; false (the user told) when they cannot be read.
+    bool Load();
     // The selected group; the root when none is selected.
     int SelectedGroupId() const;
     void SelectGroup(int id);

@@ -24,6 +24,7 @@ QVariant DocumentPictures::Load(int type, const QUrl &address)
 void DocumentPictures::Reset()
 {
     pixelsLeft_ = DocumentResources::MaxDocumentPixels;
+    files_.Reset();
     localPictures_.clear();
     filesRead_ = 0;
 }
@@ -56,8 +57,8 @@ QImage DocumentPictures::LocalFilePicture(const QString &path)
     if (known != localPictures_.cend())
         return *known;
     ++filesRead_;
-    const std::optional<LocalPicture::File> file = LocalPicture::Read(canonical);
-    const QImage picture = file ? Spend(file->bytes) : QImage();
+    const std::optional<QByteArray> bytes = files_.Read(canonical);
+    const QImage picture = bytes ? Spend(*bytes) : QImage();
     localPictures_.insert(canonical, picture);
     return picture;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The pictures of one document, as its viewer or editor hands them to a QTextDocument: each
-// local file read once however many addresses name it, and all of them together within
-// DocumentResources::MaxDocumentPixels. No widgets.
+// local file read once however many addresses name it, the files together within
+// LocalPicture::MaxDocumentBytes and the pictures within DocumentResources::MaxDocumentPixels.
+// No widgets.
 
 #include "core/DocumentResources.h"
+#include "core/LocalPicture.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -37,6 +39,7 @@ private:
 
     const DocumentResources::LocalFiles localFiles_;
     qint64 pixelsLeft_ = DocumentResources::MaxDocumentPixels;
+    LocalPicture::DocumentFiles files_;
     // By canonical path; a null image for a file that does not show.
     QHash<QString, QImage> localPictures_;
     int filesRead_ = 0;

@@ -15,6 +15,9 @@ namespace LocalPicture {
 
 // Far beyond a picture put in a mail or a record, and still read at once.
 inline constexpr qint64 MaxFileSize = 20 * 1024 * 1024;
+// What the local files one document names take together: three of the largest pictures. A record
+// naming thousands of files would otherwise hold its editor for seconds.
+inline constexpr qint64 MaxDocumentBytes = 3 * MaxFileSize;
 
 struct File
 {
@@ -23,9 +26,14 @@ struct File
     QByteArray format;
 };
 
-// The file's bytes when it is a regular file of 1 to MaxFileSize bytes that holds a picture;
-// nothing for anything else. A device, FIFO, socket or directory is never opened.
+// The whole file when it is a regular file of 1 to maxBytes (at most MaxFileSize) bytes on a file
+// system that stores files; nothing for anything else. A device, FIFO, socket or directory is never
+// opened, nor a file of the kernel's own (/proc, /sys and the like: their sizes are made up).
+std::optional<QByteArray> ReadFile(const QString &path, qint64 maxBytes = MaxFileSize);
+// The file's bytes as ReadFile gives them, when they hold a picture; nothing for anything else.
 std::optional<File> Read(const QString &path);
+// The picture the bytes hold as a file of its own; nothing when they hold none.
+std::optional<File> AsPicture(const QByteArray &bytes);
 // The picture itself; a null image where Read gives nothing, the picture cannot be decoded or is
 // larger than DocumentResources::MaxPicturePixels.
 QImage Load(const QString &path);
@@ -39,5 +47,20 @@ bool ChosenByUser(const QString &path);
 // The local path a picture's address names: a "file:" address in any case, or an absolute path.
 // Empty for any other address; a relative one too, which would be read from the working folder.
 QString PathOf(const QUrl &address);
+
+// The local files of one document, read for it within MaxDocumentBytes together: a file larger
+// than what is left is not read at all, and what is read is spent, picture or not.
+class DocumentFiles
+{
+public:
+    // As ReadFile, within what is left.
+    std::optional<QByteArray> Read(const QString &path);
+    qint64 BytesLeft() const { return bytesLeft_; }
+    // A new document: the whole bound again.
+    void Reset() { bytesLeft_ = MaxDocumentBytes; }
+
+private:
+    qint64 bytesLeft_ = MaxDocumentBytes;
+};
 
 } // namespace LocalPicture

@@ -13,16 +13,16 @@ namespace OutgoingMail {
 
 namespace {
 
-const QString kLocalPrefix = QStringLiteral("file:///");
+// The file a picture's source names as the editor reads it ("file:///..." or an absolute path);
+// empty for any other source.
+QString LocalPath(const QString &source)
+{
+    return LocalPicture::PathOf(QUrl(source));
+}
 
 bool IsLocalSource(const QString &source)
 {
-    return source.startsWith(kLocalPrefix);
-}
-
-QString LocalPath(const QString &source)
-{
-    return QUrl(source).toLocalFile();
+    return !LocalPath(source).isEmpty();
 }
 
 QString PictureType(const QString &path)

@@ -27,7 +27,8 @@ struct Composition
 // The files of the local pictures of the HTML that cannot be read as pictures (missing, unreadable
 // or not a picture), each once: the composer names them before a send.
 QStringList UnreadablePictures(const QString &html);
-// Pictures whose source begins "file:///".
+// Pictures whose source names a local file, as the editor reads it: "file:///..." or an absolute
+// path.
 int CountLocalImages(const QTextDocument &document);
 // One picture part per local picture, under parent (-1: the top level); the picture's source
 // becomes "cid:<index>image@pelmark", index counting every picture of the document.

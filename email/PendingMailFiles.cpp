@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kLocalPicturePrefix = QStringLiteral("file:///");
-
 QString MailFilesRoot()
 {
     return DataFolder::FilePath(QStringLiteral("mail"));
@@ -88,8 +86,9 @@ void PendingMailFiles::Stage(const QString &html, const QStringList &attachments
         QTextDocument document;
         document.setHtml(html);
         for (const HtmlDocument::Picture &picture : HtmlDocument::Pictures(document)) {
-            const bool local = picture.Source().startsWith(kLocalPicturePrefix);
-            const QString path = local ? QUrl(picture.Source()).toLocalFile() : QString();
+            // Named as the editor reads it: "file:///..." or an absolute path.
+            const QString path = LocalPicture::PathOf(QUrl(picture.Source()));
+            const bool local = !path.isEmpty();
             // A device or FIFO named as a picture is never opened: only a picture is kept as one.
             if (local && !LocalPicture::Read(path))
                 throw SqlError(CopyFailure(path, QStringLiteral("不是可读取的图片文件")));

@@ -1,7 +1,10 @@
 #include "records/SafeMarkup.h"
 
+#include "core/LocalPicture.h"
+
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <initializer_list>
 
@@ -59,7 +62,7 @@ const QRegularExpression &MarkupToken()
     return token;
 }
 
-bool IsLocalPicture(const QString &compactAddress)
+bool IsLocalFileAddress(const QString &compactAddress)
 {
     return compactAddress.startsWith(QLatin1String("file:///"));
 }
@@ -71,6 +74,13 @@ QString CompactAddress(const QString &value)
     QString compact = value.simplified().toLower();
     compact.remove(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]")));
     return compact;
+}
+
+// A picture the editors read from the disk: a "file:///" address as a browser reads it, or any
+// address the editors take as a local path (an absolute path too).
+bool IsLocalPicture(const QString &address)
+{
+    return IsLocalFileAddress(CompactAddress(address)) || !LocalPicture::PathOf(QUrl(address.trimmed())).isEmpty();
 }
 
 // An address keeps only the schemes that open documents, not programs; a relative one stays.
@@ -85,7 +95,7 @@ bool SafeAddress(const QString &value, bool picture)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return true;
     if (picture)
-        return scheme == QLatin1String("cid") || compact.startsWith(QLatin1String("data:image/")) || IsLocalPicture(compact);
+        return scheme == QLatin1String("cid") || compact.startsWith(QLatin1String("data:image/")) || IsLocalFileAddress(compact);
     return scheme == QLatin1String("mailto") || scheme == QLatin1String("ftp");
 }
 
@@ -167,7 +177,7 @@ QString KeptTag(const QString &name, bool closing, const QString &attributeText,
             asWritten = false;
             continue;
         }
-        if (key == QLatin1String("src") && localPicture && IsLocalPicture(CompactAddress(decoded))) {
+        if (key == QLatin1String("src") && localPicture && IsLocalPicture(decoded)) {
             decoded = localPicture(decoded.trimmed());
             asWritten = false;
             if (decoded.isEmpty())

@@ -8,12 +8,12 @@
 
 #include <functional>
 
-// What becomes of a local picture's address ("file:///..."): the address to write in its place,
-// or an empty text to leave the picture without one.
+// What becomes of a local picture's address ("file:///..." or an absolute path): the address to
+// write in its place, or an empty text to leave the picture without one.
 using LocalPictureSource = std::function<QString(const QString &address)>;
 
-// Local pictures ("file:///..." in a picture's source: the user's own, inserted in the editor)
-// keep their address unless localPicture says otherwise.
+// Local pictures ("file:///..." or an absolute path in a picture's source: the user's own,
+// inserted in the editor) keep their address unless localPicture says otherwise.
 QString SafeMarkup(const QString &html, const LocalPictureSource &localPicture = {});
 
 // Whether a text is markup rather than plain text: it holds a tag of an HTML element or a

@@ -46,13 +46,15 @@ TWorkRecordGroupTree::TWorkRecordGroupTree(TCommon &common, QWidget *parent) : Q
     connect(dxDBTreeView2, &QTreeWidget::itemClicked, this, &TWorkRecordGroupTree::ShowWindowRequested);
 }
 
-void TWorkRecordGroupTree::Load(int selectId)
+bool TWorkRecordGroupTree::Load(int selectId)
 {
+    bool read = true;
     try {
         groups_ = WorkRecordStore::Groups(common_);
     } catch (const SqlError &error) {
         groups_.clear();
         Inform(ListMessage::LoadFailed + error.Text());
+        read = false;
     }
     {
         const QSignalBlocker blocker(dxDBTreeView2);
@@ -64,6 +66,7 @@ void TWorkRecordGroupTree::Load(int selectId)
             ChooseGroupId(*dxDBTreeView2, RootId());
     }
     dxDBTreeView2Change();
+    return read;
 }
 
 int TWorkRecordGroupTree::RootId() const
@@ -99,6 +102,9 @@ void TWorkRecordGroupTree::dxDBTreeView2Change()
 
 void TWorkRecordGroupTree::ToolButton4Click()
 {
+    // Groups added since the last load (by another user or window) are offered as parents too.
+    if (!Load(CurrentChoice().id))
+        return;
     TKlGroupEdit dialog(groups_, this);
     dialog.ChooseParent(RootId());
     if (!RunDialog(dialog))
@@ -125,6 +131,9 @@ void TWorkRecordGroupTree::ToolButton5Click()
     if (!Confirm(QStringLiteral("是否确定要删除 [") + choice.title
                  + QStringLiteral("] 组？\r\n注意：组删除的同时，该组下的所有子组及知识条目也将一并删除！")))
         return;
+    // Sub-groups added since the last load go with it too.
+    if (!Load(choice.id))
+        return;
     try {
         WorkRecordStore::DeleteGroups(common_, SubtreeIds(IdAndParent(groups_), choice.id));
     } catch (const SqlError &error) {
@@ -142,6 +151,9 @@ void TWorkRecordGroupTree::ToolButton6Click()
         Inform(QStringLiteral("不能修改“全部知识”组"));
         return;
     }
+    // The parents offered are the groups as they are now; a group removed meanwhile is not edited.
+    if (!Load(choice.id) || CurrentChoice().id != choice.id)
+        return;
     // The group and its subtree cannot be its own parent.
     const QList<int> subtree = SubtreeIds(IdAndParent(groups_), choice.id);
     QList<WorkRecordGroup> parents;

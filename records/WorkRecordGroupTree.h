@@ -26,8 +26,9 @@ class TWorkRecordGroupTree : public QWidget
 public:
     explicit TWorkRecordGroupTree(TCommon &common, QWidget *parent = nullptr);
 
-    // Reads the groups again and selects the group (the root when it is gone).
-    void Load(int selectId = 0);
+    // Reads the groups again and selects the group (the root when it is gone); false (the user
+    // told) when they cannot be read.
+    bool Load(int selectId = 0);
     WorkRecordGroupChoice CurrentChoice() const;
     bool SelectGroup(int id);
     // The first top-level group, "全部知识"; 0 while there is none.

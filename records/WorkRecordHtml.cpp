@@ -24,28 +24,30 @@ QString WorkRecordDisplayText(const QVariant &value)
 
 // A local picture goes into the page itself, so the page shows it wherever it is opened; a file
 // that is no picture of a kind every browser shows stays out.
-QString EmbeddedPictureAddress(const QString &path)
+QString EmbeddedPictureAddress(const std::optional<QByteArray> &bytes)
 {
     static const QHash<QByteArray, QString> typeOfFormat{{"png", QStringLiteral("image/png")},
                                                         {"jpeg", QStringLiteral("image/jpeg")},
                                                         {"jpg", QStringLiteral("image/jpeg")},
                                                         {"gif", QStringLiteral("image/gif")},
                                                         {"bmp", QStringLiteral("image/bmp")}};
-    const std::optional<LocalPicture::File> picture = LocalPicture::Read(path);
+    const std::optional<LocalPicture::File> picture = bytes ? LocalPicture::AsPicture(*bytes) : std::nullopt;
     const QString type = picture ? typeOfFormat.value(picture->format) : QString();
     if (type.isEmpty())
         return QString();
     return QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(picture->bytes.toBase64());
 }
 
-// The pictures of one page: each file read once however many addresses name it, and all of them
-// together at most MaxEmbeddedCharacters (a picture past it keeps its address, without its bytes).
+// The pictures of one page: each file read once however many addresses name it, the files
+// together within LocalPicture::MaxDocumentBytes and the pictures embedded at most
+// MaxEmbeddedCharacters (a picture past either keeps its address, without its bytes).
 struct PageEmbedding
 {
     // Two of the largest pictures LocalPicture reads, in base64.
     static constexpr qsizetype MaxEmbeddedCharacters = 2 * LocalPicture::MaxFileSize * 4 / 3;
     QHash<QString, QString> addresses; // by canonical path
     qsizetype charactersLeft = MaxEmbeddedCharacters;
+    LocalPicture::DocumentFiles files;
 };
 
 // With Leave, a file the user did not insert keeps its address and stays out of the page.
@@ -59,8 +61,13 @@ LocalPictureSource PagePictures(OutgoingPictures::Others others, PageEmbedding &
         if (canonical.isEmpty())
             return QString();
         auto known = embedding.addresses.find(canonical);
-        if (known == embedding.addresses.end())
-            known = embedding.addresses.insert(canonical, EmbeddedPictureAddress(canonical));
+        if (known == embedding.addresses.end()) {
+            // A picture past what the page may still read keeps its address, unread.
+            const qint64 size = QFileInfo(canonical).size();
+            if (size <= LocalPicture::MaxFileSize && size > embedding.files.BytesLeft())
+                return address;
+            known = embedding.addresses.insert(canonical, EmbeddedPictureAddress(embedding.files.Read(canonical)));
+        }
         if (known->size() > embedding.charactersLeft)
             return address;
         embedding.charactersLeft -= known->size();

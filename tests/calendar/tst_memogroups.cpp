@@ -22,6 +22,9 @@ private slots:
     void commands();
     void newMemoDefaults();
     void groupDialogChoosesTheParent();
+    void groupDialogOffersGroupsAddedSinceTheTreeLoaded_data();
+    void groupDialogOffersGroupsAddedSinceTheTreeLoaded();
+    void commandsActOnTheGroupsAsTheyAreNow();
 };
 
 namespace {
@@ -43,6 +46,31 @@ protected:
     bool Confirm(const QString &) override { return true; }
     void Inform(const QString &text) override { informed << text; }
 };
+
+// An administrator's database with the groups of the values (ID, ParentId, Title, userId), and
+// the group tree loaded on it with one group selected.
+struct MemoTreeOnGroups
+{
+    MemoTreeOnGroups(const QString &values, int selected)
+    {
+        db.common->IsAdmin = true;
+        db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values "_qs + values);
+        tree = std::make_unique<QuietMemoTree>(*db.common);
+        tree->Load();
+        tree->SelectGroup(selected);
+    }
+    EmbeddedCommon db;
+    std::unique_ptr<QuietMemoTree> tree;
+};
+
+// The captions of the parents the group dialog offers.
+QStringList OfferedParents(TKlGroupEdit &dialog)
+{
+    QStringList captions;
+    for (QTreeWidgetItemIterator it(dialog.dxDBLookupTreeView1); *it; ++it)
+        captions << (*it)->text(0);
+    return captions;
+}
 
 } // namespace
 
@@ -117,12 +145,9 @@ QTEST_MAIN(TestMemoGroups)
 // into its own subtree.
 void TestMemoGroups::groupDialogChoosesTheParent()
 {
-    EmbeddedCommon db;
-    db.common->IsAdmin = true;
-    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (5, 1, '客户', ''), (6, 5, '老客户', ''), (7, 1, '内部', '')"_qs);
-    QuietMemoTree tree(*db.common);
-    tree.Load();
-    tree.SelectGroup(5);
+    MemoTreeOnGroups on(u"(5, 1, '客户', ''), (6, 5, '老客户', ''), (7, 1, '内部', '')"_qs, 5);
+    EmbeddedCommon &db = on.db;
+    QuietMemoTree &tree = *on.tree;
     int preset = -1;
     tree.fill = [&preset](TKlGroupEdit &dialog) {
         preset = dialog.ParentChoice();
@@ -136,8 +161,7 @@ void TestMemoGroups::groupDialogChoosesTheParent()
     QStringList offered;
     tree.SelectGroup(5);
     tree.fill = [&offered](TKlGroupEdit &dialog) {
-        for (QTreeWidgetItemIterator it(dialog.dxDBLookupTreeView1); *it; ++it)
-            offered << (*it)->text(0);
+        offered = OfferedParents(dialog);
         dialog.Edit1->setText(QStringLiteral("重要客户"));
         dialog.ChooseParent(7);
         return true;
@@ -147,4 +171,59 @@ void TestMemoGroups::groupDialogChoosesTheParent()
     QVERIFY(!offered.contains(u"老客户"_qs));
     QVERIFY(offered.contains(u"内部"_qs));
     QCOMPARE(db.Column(u"select Title || '/' || ParentId from remindGroup where ID=5"_qs), QStringList{u"重要客户/7"_qs});
+}
+
+void TestMemoGroups::groupDialogOffersGroupsAddedSinceTheTreeLoaded_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("add") << "add";
+    QTest::newRow("edit") << "edit";
+}
+
+// The group dialog offers as parents the groups added since the tree loaded (by another user of
+// the shared database or another window), for a new group and for a changed one.
+void TestMemoGroups::groupDialogOffersGroupsAddedSinceTheTreeLoaded()
+{
+    QFETCH(QString, command);
+    MemoTreeOnGroups on(u"(5, 1, '客户', '')"_qs, 5);
+    EmbeddedCommon &db = on.db;
+    QuietMemoTree &tree = *on.tree;
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (9, 1, '后来的', '')"_qs);
+    QStringList offered;
+    tree.fill = [&offered](TKlGroupEdit &dialog) {
+        offered = OfferedParents(dialog);
+        dialog.Edit1->setText(QStringLiteral("新名"));
+        dialog.ChooseParent(9);
+        return true;
+    };
+    if (command == QLatin1String("add"))
+        tree.AddClick();
+    else
+        tree.EditClick();
+    QVERIFY2(offered.contains(u"后来的"_qs), qPrintable(offered.join(u',')));
+    QCOMPARE(db.Column(u"select ParentId from remindGroup where Title='新名'"_qs), QStringList{u"9"_qs});
+    QVERIFY(tree.informed.isEmpty());
+}
+
+// A group removed since the tree loaded is not edited; one deleted takes along the sub-groups
+// added since.
+void TestMemoGroups::commandsActOnTheGroupsAsTheyAreNow()
+{
+    MemoTreeOnGroups on(u"(5, 1, '客户', ''), (7, 1, '内部', '')"_qs, 7);
+    EmbeddedCommon &db = on.db;
+    QuietMemoTree &tree = *on.tree;
+    db.Run(u"delete from remindGroup where ID=7"_qs);
+    bool asked = false;
+    tree.fill = [&asked](TKlGroupEdit &dialog) {
+        asked = true;
+        dialog.Edit1->setText(QStringLiteral("新名"));
+        return true;
+    };
+    tree.EditClick();
+    QVERIFY(!asked);
+    QCOMPARE(db.Column(u"select count(*) from remindGroup where Title='新名'"_qs), QStringList{u"0"_qs});
+    tree.SelectGroup(5);
+    db.Run(u"insert into remindGroup (ID, ParentId, Title, userId) values (12, 5, '后来的子组', '')"_qs);
+    tree.DeleteClick();
+    QCOMPARE(db.Column(u"select ID from remindGroup order by ID"_qs), QStringList{u"1"_qs});
 }

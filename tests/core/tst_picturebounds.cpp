@@ -1,7 +1,7 @@
 // Pictures are decoded within bounds: a picture too large to show sensibly shows as a mark at
 // once (its size is read before its pixels), a document's pictures together stay within a total,
-// one local file named under many addresses is read once per document, and a file of /proc that
-// says it holds nothing is no picture (never read).
+// and so do the bytes of the local files it names; one local file named under many addresses is
+// read once per document, and a file of the kernel's own (/proc, /sys) is no picture (never read).
 
 #include "core/DocumentPictures.h"
 #include "core/LocalPicture.h"
@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QUrl>
@@ -40,6 +41,15 @@ QImage PictureOf(const QVariant &answer)
 bool IsMark(const QImage &image)
 {
     return image == DocumentResources::MissingPicture();
+}
+
+// Fonts and picture readers are read from the disk once, the first time they are needed: before
+// the bytes a step reads are counted.
+void WarmUp(QTextEdit &editor)
+{
+    editor.setHtml(QStringLiteral("<p>字</p><img src=\"data:image/png;base64,%1\">")
+                       .arg(QString::fromLatin1(PlainPictureBytes(Qt::red).toBase64())));
+    editor.document()->size();
 }
 
 } // namespace
@@ -131,6 +141,93 @@ private slots:
         const qint64 read = BytesReadSoFar() - before;
         QCOMPARE(editor.pictures.FilesRead(), 1);
         QVERIFY2(read < 2 * QFileInfo(path).size(), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+
+    // A record naming many different files: what is read from the disk stays within the
+    // document's bound however many files it names; the pictures past it show as marks.
+    void aDocumentsLocalFilesStayWithinATotal_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<qint64>("fileSize");
+        const qint64 mebibyte = 1024 * 1024;
+        QTest::newRow("a few, all within") << 8 << 5 * mebibyte;
+        QTest::newRow("thirty of 5 MiB") << 30 << 5 * mebibyte;
+        QTest::newRow("the largest, twice the bound") << 6 << LocalPicture::MaxFileSize;
+        QTest::newRow("a thousand of 100 KiB") << 1000 << 100 * 1024LL;
+    }
+    void aDocumentsLocalFilesStayWithinATotal()
+    {
+        QFETCH(int, files);
+        QFETCH(qint64, fileSize);
+        QTemporaryDir dir;
+        QStringList addresses;
+        QString html;
+        for (int i = 0; i < files; ++i) {
+            const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+            QVERIFY(WriteSparsePicture(path, fileSize));
+            addresses << QUrl::fromLocalFile(path).toString();
+            html += QStringLiteral("<img src=\"%1\">").arg(addresses.last());
+        }
+        const int fitting = int(std::min<qint64>(files, LocalPicture::MaxDocumentBytes / fileSize));
+        PictureEdit editor(DocumentResources::LocalFiles::Pictures);
+        WarmUp(editor);
+        const qint64 before = BytesReadSoFar();
+        editor.setHtml(html);
+        int shown = 0;
+        for (const QString &address : std::as_const(addresses))
+            shown += IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(address)))) ? 0 : 1;
+        const qint64 read = BytesReadSoFar() - before;
+        QCOMPARE(shown, fitting);
+        // The files that show were read whole; beyond them, hardly anything.
+        QVERIFY2(read >= fitting * fileSize && read < fitting * fileSize + 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes read for %2 pictures").arg(read).arg(fitting)));
+        // A new document starts with the whole bound again.
+        const QString last = addresses.last();
+        editor.setHtml(QStringLiteral("<img src=\"%1\">").arg(last));
+        QVERIFY(!IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(last)))));
+    }
+
+    // Files of the kernel's own are regular and tell sizes they do not hold (/sys: a page for
+    // every file): never read as pictures, by their own path or through a link named as one.
+    void kernelFilesAreNeverRead_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("node memory figures") << "/sys/devices/system/node/node0/meminfo" << false;
+        QTest::newRow("node counters, through x.png") << "/sys/devices/system/node/node0/vmstat" << true;
+        QTest::newRow("huge page setting") << "/sys/kernel/mm/transparent_hugepage/enabled" << false;
+        QTest::newRow("huge page setting, through x.png") << "/sys/kernel/mm/transparent_hugepage/enabled" << true;
+        QTest::newRow("process status, through x.png") << "/proc/self/status" << true;
+        QTest::newRow("memory map, through x.png") << "/proc/self/maps" << true;
+    }
+    void kernelFilesAreNeverRead()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, throughLink);
+        QFile file(target);
+        if (!QFileInfo(target).isFile() || !file.open(QIODevice::ReadOnly))
+            QSKIP("no such readable file of the kernel here");
+        const QByteArray content = file.readAll();
+        file.close();
+        const QByteArray system = QStorageInfo(target).fileSystemType();
+        if ((system != "sysfs" && system != "proc") || content.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is on %2 here").arg(target, QString::fromLatin1(system))));
+        QTemporaryDir dir;
+        const QString path = throughLink ? dir.filePath(QStringLiteral("x.png")) : target;
+        QVERIFY(!throughLink || QFile::link(target, path));
+        const QUrl address = QUrl::fromLocalFile(path);
+        // What reading the counter itself adds.
+        const qint64 counted = BytesReadSoFar();
+        const qint64 counter = BytesReadSoFar() - counted;
+        DocumentPictures pictures(DocumentResources::LocalFiles::Pictures);
+        const qint64 before = BytesReadSoFar();
+        const bool read = LocalPicture::Read(path).has_value();
+        const QImage shown = PictureOf(pictures.Load(QTextDocument::ImageResource, address));
+        const qint64 bytes = BytesReadSoFar() - before - counter;
+        QVERIFY(!read);
+        QVERIFY(IsMark(shown));
+        QVERIFY2(bytes < content.size(),
+                 qPrintable(QStringLiteral("%1 bytes read of a file of %2").arg(bytes).arg(content.size())));
     }
 
     // Files of /proc are regular and say they hold nothing: never opened as pictures.

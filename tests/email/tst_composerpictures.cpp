@@ -29,6 +29,22 @@ private:
                 {port});
     }
 
+    // One mail went out carrying the red picture inline, named by its content id and never by the
+    // path of this computer.
+    void VerifySentWithRedPicture(const LoopbackServer &server)
+    {
+        QCOMPARE(server.Received(), 1);
+        const MimeReadBack mail(server.Message(1));
+        QCOMPARE(mail.Structure(),
+                 QStringLiteral("multipart/related{multipart/alternative{text/plain,text/html},image/png}"));
+        QImage picture;
+        QVERIFY(picture.loadFromData(MimeReadBack::Content(mail.LeafOfType(QStringLiteral("image/png")))));
+        QCOMPARE(picture.pixelColor(0, 0), QColor(Qt::red));
+        const QString html = MimeReadBack::Text(mail.LeafOfType(QStringLiteral("text/html")));
+        QVERIFY(html.contains(QStringLiteral("cid:0image@pelmark")));
+        QVERIFY2(!html.contains(files.dir.path()), qPrintable(html));
+    }
+
 private slots:
     void init() { db = std::make_unique<EmbeddedCommon>(); }
     void cleanup() { db.reset(); }
@@ -55,14 +71,38 @@ private slots:
         });
         log.SendButton->click();
         QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功")}));
-        QCOMPARE(server.Received(), 1);
-        const MimeReadBack mail(server.Message(1));
-        QCOMPARE(mail.Structure(),
-                 QStringLiteral("multipart/related{multipart/alternative{text/plain,text/html},image/png}"));
-        QImage picture;
-        QVERIFY(picture.loadFromData(MimeReadBack::Content(mail.LeafOfType(QStringLiteral("image/png")))));
-        QCOMPARE(picture.pixelColor(0, 0), QColor(Qt::red));
-        QVERIFY(MimeReadBack::Text(mail.LeafOfType(QStringLiteral("text/html"))).contains(QStringLiteral("cid:0image@pelmark")));
+        VerifySentWithRedPicture(server);
+    }
+
+    // The editor shows a picture named by any local address, and the mail carries it: its bytes as
+    // an inline part, never the path of this computer.
+    void localPictureGoesOutWhateverItsAddress_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("file address") << "file";
+        QTest::newRow("absolute path") << "path";
+        QTest::newRow("file: and a path") << "file:";
+    }
+    void localPictureGoesOutWhateverItsAddress()
+    {
+        QFETCH(QString, form);
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        AddMailbox(server.port);
+        db->Run(QStringLiteral("insert into EmailSendQueue (姓名, Email, UserId) values ('张三', 'z@example.cn', 'bob')"));
+        const QString path = files.Path(QStringLiteral("my picture.png"));
+        const QString address = form == QLatin1String("file") ? files.Url(QStringLiteral("my picture.png"))
+                                : form == QLatin1String("path") ? path
+                                                                : QStringLiteral("file:") + path;
+        TEmailSendForm composer(nullptr, *db->common);
+        composer.KSEditX1->SetDocumentHTML(QStringLiteral("<p>见图</p><img src=\"%1\" />").arg(address));
+        QStringList messages;
+        {
+            MessageCollector collector(&messages);
+            composer.Button1->click();
+        }
+        QCOMPARE(messages, QStringList({QStringLiteral("邮件发送成功")}));
+        VerifySentWithRedPicture(server);
     }
 
     // A picture that cannot be read is named, and nothing goes out.

@@ -1,7 +1,8 @@
-// A work record may name any local file as a picture (an imported file, another user's record).
-// 生成HTML文件 and 发送邮件 name such files and ask before their bytes go out: 否 leaves them
-// out of the mail and only their addresses in the page. A picture the user inserted himself goes
-// out unasked. The stored link of a record is shown as written when it cannot be opened.
+// A work record may name any local file as a picture (an imported file, another user's record),
+// by a "file:///" address or a bare absolute path alike. 生成HTML文件 and 发送邮件 name such files
+// and ask before their bytes go out: 否 leaves them out of the mail and only their addresses in
+// the page. A picture the user inserted himself goes out unasked. The stored link of a record is
+// shown as written when it cannot be opened.
 
 #include "WorkRecordTestDatabase.h"
 
@@ -60,18 +61,22 @@ private slots:
     void localPicturesGoOutOnlyWhenAgreed_data()
     {
         QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("barepath");
         QTest::addColumn<bool>("insertedByUser");
         QTest::addColumn<int>("answer");
         for (const char *road : {"page", "mail"}) {
-            const QByteArray name(road);
-            QTest::newRow(name + ": another's, yes") << road << false << int(QMessageBox::Yes);
-            QTest::newRow(name + ": another's, no") << road << false << int(QMessageBox::No);
-            QTest::newRow(name + ": the user's own") << road << true << int(QMessageBox::No);
+            for (const bool bare : {false, true}) {
+                const QByteArray name = QByteArray(road) + (bare ? ", bare path" : ", file address");
+                QTest::newRow(name + ": another's, yes") << road << bare << false << int(QMessageBox::Yes);
+                QTest::newRow(name + ": another's, no") << road << bare << false << int(QMessageBox::No);
+                QTest::newRow(name + ": the user's own") << road << bare << true << int(QMessageBox::No);
+            }
         }
     }
     void localPicturesGoOutOnlyWhenAgreed()
     {
         QFETCH(QString, road);
+        QFETCH(bool, barepath);
         QFETCH(bool, insertedByUser);
         QFETCH(int, answer);
         QTemporaryDir pictures;
@@ -80,10 +85,11 @@ private slots:
         QVERIFY(WriteBytes(secret, bytes));
         if (insertedByUser)
             LocalPicture::NoteChosenByUser(secret);
-        const QString address = QUrl::fromLocalFile(secret).toString();
+        const QString address = barepath ? secret : QUrl::fromLocalFile(secret).toString();
+        const QString second = (barepath ? QString() : QStringLiteral("file://")) + pictures.path() + QStringLiteral("/./secret.png");
         // Named twice, under two addresses: named once in the question.
         db->Run(QStringLiteral("update KnowLedge set Answer=? where ID='a'"),
-                {QStringLiteral("<p>见图</p><img src=\"%1\"><img src=\"file://%2/./secret.png\">").arg(address, pictures.path())});
+                {QStringLiteral("<p>见图</p><img src=\"%1\"><img src=\"%2\">").arg(address, second)});
         QVariantMap handed;
         WindowOpeners::Register(WindowOpeners::Names::ComposeMail, [&handed](QWidget *, const QVariantMap &arguments) {
             handed = arguments;
@@ -121,6 +127,8 @@ private slots:
             const QString html = handed.value(QStringLiteral("Html")).toString();
             QVERIFY(html.contains(QStringLiteral("见图")));
             QCOMPARE(html.contains(address), carried);
+            // Left out, the mail names no local path at all.
+            QCOMPARE(html.contains(pictures.path()), carried);
             QCOMPARE(html.count(QStringLiteral("<img")), 2);
         }
     }
@@ -144,6 +152,38 @@ private slots:
         QVERIFY(carried >= 1);
         QVERIFY2(page.size() < 3 * LocalPicture::MaxFileSize, qPrintable(QString::number(page.size())));
         QCOMPARE(carried + page.count(QStringLiteral("big.png")), 300);
+    }
+
+    // A description naming many different files: the page reads at most the document's bound from
+    // the disk, whether the files hold pictures or not; the pictures past it keep their addresses.
+    void aPageReadsWithinItsBound_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("pictures") << true;
+        QTest::newRow("files that are no pictures") << false;
+    }
+    void aPageReadsWithinItsBound()
+    {
+        QFETCH(bool, pictures);
+        QTemporaryDir folder;
+        const qint64 fileSize = 5 * 1024 * 1024;
+        QString answer;
+        for (int i = 0; i < 30; ++i) {
+            const QString path = folder.filePath(QStringLiteral("p%1.png").arg(i));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(pictures ? PlainPictureBytes(QColor(i, 0, 0)) : QByteArray("not a picture")) > 0);
+            QVERIFY(file.resize(fileSize));
+            answer += QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(path).toString());
+        }
+        const qint64 before = BytesReadSoFar();
+        const QString page = WorkRecordHtmlPage(QStringLiteral("<%Answer%>"), {{QStringLiteral("Answer"), answer}});
+        const qint64 read = BytesReadSoFar() - before;
+        QVERIFY2(read <= LocalPicture::MaxDocumentBytes + 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(page.count(QStringLiteral("<img")), 30);
+        if (pictures)
+            QVERIFY(page.count(QStringLiteral("data:image/png;base64,")) >= 1);
+        QVERIFY(page.contains(folder.path()));
     }
 
     // Not a web address nor a file: the link is told as written, and the picture it names is

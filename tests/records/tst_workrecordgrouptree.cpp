@@ -142,6 +142,49 @@ private slots:
         QCOMPARE(tree.CurrentChoice().id, 1);
     }
 
+    // The dialog offers as parents the groups added since the tree loaded (by another user of the
+    // shared database or another window), for a new group and for a changed one.
+    void dialogOffersGroupsAddedSinceTheTreeLoaded_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("add") << "add";
+        QTest::newRow("edit") << "edit";
+    }
+    void dialogOffersGroupsAddedSinceTheTreeLoaded()
+    {
+        QFETCH(QString, command);
+        ScriptedWorkRecordGroupTree tree(*db->common);
+        tree.Load(10);
+        db->Run(QStringLiteral("insert into knowledgegroup (ID, ParentId, Title) values (30, 1, '后来的')"));
+        tree.name = QStringLiteral("改名");
+        tree.parentId = 30;
+        if (command == QLatin1String("add"))
+            tree.ToolButton4Click();
+        else
+            tree.ToolButton6Click();
+        QVERIFY2(tree.offeredParents.contains(30), qPrintable(QString::number(tree.offeredParents.size())));
+        QCOMPARE(db->Joined(QStringLiteral("select count(*) from knowledgegroup where Title='改名' and ParentId=30")),
+                 QStringLiteral("1"));
+        QVERIFY(tree.informed.isEmpty());
+    }
+
+    // A group removed since the tree loaded is not edited; one deleted takes along the
+    // sub-groups added since.
+    void commandsActOnTheGroupsAsTheyAreNow()
+    {
+        ScriptedWorkRecordGroupTree tree(*db->common);
+        tree.Load(20);
+        db->Run(QStringLiteral("delete from knowledgegroup where ID=20"));
+        tree.name = QStringLiteral("改名");
+        tree.ToolButton6Click();
+        QCOMPARE(db->Joined(QStringLiteral("select count(*) from knowledgegroup where Title='改名'")), QStringLiteral("0"));
+        QVERIFY(tree.informed.isEmpty());
+        tree.Load(10);
+        db->Run(QStringLiteral("insert into knowledgegroup (ID, ParentId, Title) values (31, 11, '后来的子组')"));
+        tree.ToolButton5Click();
+        QCOMPARE(db->Joined(QStringLiteral("select ID from knowledgegroup order by ID")), QStringLiteral("1"));
+    }
+
     void dialogRefusesAnEmptyName()
     {
         ScriptedKlGroupEdit dialog(WorkRecordStore::Groups(*db->common));
