@@ -36,12 +36,14 @@ TProductGroupTree::TProductGroupTree(TCommon &common, QWidget *parent) : QWidget
     connect(dxDBTreeView3, &QTreeWidget::itemClicked, this, &TProductGroupTree::ShowWindowRequested);
 }
 
-void TProductGroupTree::Load(int selectId)
+bool TProductGroupTree::Load(int selectId)
 {
+    bool read = true;
     try {
         groups_.Read(common_);
     } catch (const SqlError &error) {
         Inform(TreeLoadFailed + error.Text());
+        read = false;
     }
     {
         const QSignalBlocker blocker(dxDBTreeView3);
@@ -52,6 +54,7 @@ void TProductGroupTree::Load(int selectId)
         }
     }
     dxDBTreeView3Change();
+    return read;
 }
 
 ProductGroupChoice TProductGroupTree::CurrentChoice() const
@@ -77,6 +80,9 @@ void TProductGroupTree::dxDBTreeView3Change()
 
 void TProductGroupTree::ToolButton7Click()
 {
+    // Groups added since the last load (by another user or window) are offered as parents too.
+    if (!Load(ChosenProductGroup(*dxDBTreeView3)))
+        return;
     TPdGroupEdit dialog(groups_, this);
     if (!RunDialog(dialog))
         return;
@@ -101,8 +107,12 @@ void TProductGroupTree::ToolButton7Click()
 
 void TProductGroupTree::ToolButton8Click()
 {
+    // Sub-groups added since the last load go with the group too; one removed meanwhile is left.
+    const int chosen = ChosenProductGroup(*dxDBTreeView3);
+    if (chosen == 0 || !Load(chosen))
+        return;
     const ProductGroupChoice choice = CurrentChoice();
-    if (choice.id == 0)
+    if (choice.id != chosen)
         return;
     // The product window takes its captions and the group of new products from a group.
     if (groups_.IsOnlyTopLevel(choice.id)) {
@@ -122,7 +132,11 @@ void TProductGroupTree::ToolButton8Click()
 
 void TProductGroupTree::ToolButton9Click()
 {
-    const ProductGroupRow *current = groups_.Find(ChosenProductGroup(*dxDBTreeView3));
+    // The parents offered are the groups as they are now; a group removed meanwhile is not edited.
+    const int chosen = ChosenProductGroup(*dxDBTreeView3);
+    if (chosen == 0 || !Load(chosen) || ChosenProductGroup(*dxDBTreeView3) != chosen)
+        return;
+    const ProductGroupRow *current = groups_.Find(chosen);
     if (!current)
         return;
     const ProductGroupRow edited = *current;

@@ -28,8 +28,9 @@ class TProductGroupTree : public QWidget
 public:
     explicit TProductGroupTree(TCommon &common, QWidget *parent = nullptr);
 
-    // Reads the groups again and selects the group (the first one when it is gone).
-    void Load(int selectId = 0);
+    // Reads the groups again and selects the group (the first one when it is gone); false (the user
+    // told) when they cannot be read.
+    bool Load(int selectId = 0);
     const ProductGroupList &Groups() const { return groups_; }
     ProductGroupChoice CurrentChoice() const;
     bool SelectGroup(int id);

@@ -195,6 +195,61 @@ private slots:
                  QStringList{QStringLiteral("果汁饮料/20")});
     }
 
+    // The dialog offers as parents the groups added since the tree loaded (by another user of the
+    // shared database or another window), for a new group and for a changed one.
+    void dialogOffersGroupsAddedSinceTheTreeLoaded_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit") << true;
+    }
+    void dialogOffersGroupsAddedSinceTheTreeLoaded()
+    {
+        QFETCH(bool, edit);
+        ProductTestDatabase db;
+        ScriptedGroupTree tree(*db.common);
+        tree.Load(20);
+        db.Run(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title) values (40, 10, '后来的')"));
+        QStringList offered;
+        tree.fill = [&offered](TPdGroupEdit &dialog) {
+            for (QTreeWidgetItemIterator it(dialog.dxDBLookupTreeView1); *it; ++it)
+                offered << (*it)->text(0);
+            dialog.Edit1->setText(QStringLiteral("改名"));
+            dialog.PageControl1->setCurrentIndex(1);
+            return ChooseProductGroup(*dialog.dxDBLookupTreeView1, 40);
+        };
+        if (edit) {
+            QVERIFY(tree.SelectGroup(12));
+            tree.ToolButton9Click();
+        } else {
+            tree.ToolButton7Click();
+        }
+        QVERIFY2(offered.contains(QStringLiteral("后来的")), qPrintable(offered.join(u',')));
+        QCOMPARE(db.Column(QStringLiteral("select ParentId from ProduceGroup where Title='改名'")), QStringList{QStringLiteral("40")});
+        QCOMPARE(tree.informed, QStringList());
+    }
+
+    // A group removed since the tree loaded is not edited; one deleted takes along the sub-groups
+    // added since.
+    void commandsActOnTheGroupsAsTheyAreNow()
+    {
+        ProductTestDatabase db;
+        ScriptedGroupTree tree(*db.common);
+        tree.Load(12);
+        db.Run(QStringLiteral("delete from ProduceGroup where ID=12"));
+        tree.fill = [](TPdGroupEdit &dialog) {
+            dialog.Edit1->setText(QStringLiteral("改名"));
+            return true;
+        };
+        tree.ToolButton9Click();
+        QCOMPARE(db.Column(QStringLiteral("select count(*) from ProduceGroup where Title='改名'")), QStringList{QStringLiteral("0")});
+        QCOMPARE(tree.informed, QStringList());
+        tree.Load(11);
+        db.Run(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title) values (41, 11, '后来的子组')"));
+        tree.ToolButton8Click();
+        QCOMPARE(db.Column(QStringLiteral("select count(*) from ProduceGroup where ID in (11, 41)")), QStringList{QStringLiteral("0")});
+    }
+
     // OK without a choice takes the first group in [parentId],[ID] order.
     void pickerWithoutAChoiceTakesTheFirstGroup()
     {
