@@ -26,14 +26,6 @@
 
 namespace {
 
-QString KeyboardHolder(const QWidget *widget)
-{
-    QString text;
-    for (const QObject *object = widget; object; object = object->parent())
-        text += QString::fromLatin1(object->metaObject()->className()) + u'(' + object->objectName() + QStringLiteral(") < ");
-    return text.isEmpty() ? QStringLiteral("nothing") : text;
-}
-
 // The modal windows of the table: how each opens, and the box its keyboard starts in.
 enum class KeyboardModal { SmsComposer, MmsComposer, ContactEditor, Settings };
 
@@ -101,13 +93,7 @@ private slots:
 
     void init()
     {
-        CreateData({"insert into addrbook (姓名, 移动电话1, userid) values ('甲', '13911112222', 'admin')"});
-        FeatureWindows::Clear();
-        RegisterInstalledWindows();
-        LogIn(QStringLiteral("admin"), false);
-        form->resize(1366, 738);
-        form->CreateFirstWindow(FeatureWindow::ContactList);
-        form->activateWindow();
+        StartWithContactList({"insert into addrbook (姓名, 移动电话1, userid) values ('甲', '13911112222', 'admin')"});
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void cleanup() { CloseAllAndReset(); }
@@ -132,7 +118,7 @@ private slots:
             seen = true;
             QWidget *expected = ExpectedBox(modal, window);
             started = expected && QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; });
-            focus = KeyboardHolder(QApplication::focusWidget());
+            focus = DescribeFocus(QApplication::focusWidget());
             window->close();
         });
         if (command.isEmpty()) {
@@ -163,7 +149,7 @@ private slots:
             QVERIFY(form->OpenFeatureWindow(FeatureWindow::SmsPending));
         ClickNavigationEntry(QStringLiteral("邮件"), QStringLiteral("收件箱"));
         QTRY_COMPARE(Front(), inbox);
-        QTRY_VERIFY2(QApplication::focusWidget() == EmailRecForm->Grid, qPrintable(KeyboardHolder(QApplication::focusWidget())));
+        QTRY_VERIFY2(QApplication::focusWidget() == EmailRecForm->Grid, qPrintable(DescribeFocus(QApplication::focusWidget())));
         // Ctrl+W now closes the window picked.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(!EmailRecForm);
@@ -182,7 +168,7 @@ private slots:
         QVERIFY(open);
         open->trigger();
         QTRY_COMPARE(Front(), contacts);
-        QTRY_VERIFY2(QApplication::focusWidget() == AddrBookForm->Edit2, qPrintable(KeyboardHolder(QApplication::focusWidget())));
+        QTRY_VERIFY2(QApplication::focusWidget() == AddrBookForm->Edit2, qPrintable(DescribeFocus(QApplication::focusWidget())));
     }
 };
 
