@@ -27,7 +27,7 @@ const QList<FeatureWindowPlace> &Places()
     // The log windows' entries follow their mode: the openers select them.
     static const QList<FeatureWindowPlace> places = {
         {W::ContactList, "客户资料", nullptr, nullptr, true, false},
-        {W::CallLog, "电话管理", "通话记录", "dxNavBar1Item14", false, false},
+        {W::CallLog, "电话管理", "通话记录", "dxNavBar1Item14", false, true},
         {W::LineMonitor, "电话管理", "通话监听", "dxNavBar1Item15", false, false},
         {W::TodayMemos, "今日备忘", "今日备忘", "dxNavBar1Item1", true, true},
         {W::MemoList, "今日备忘", "今日备忘", "dxNavBar1Item1", true, false},

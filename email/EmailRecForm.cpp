@@ -14,6 +14,7 @@
 #include "email/MailUserChoice.h"
 #include "email/ReceivedMail.h"
 #include "email/SplitPositions.h"
+#include "messaging/GridColumns.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -94,6 +95,10 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     Grid->setColumnWidth(InboxModel::Tick, 32);
     Grid->setColumnWidth(InboxModel::Subject, 240);
     Grid->setColumnWidth(InboxModel::Attachment, 32);
+    Grid->setColumnWidth(InboxModel::SenderEmail, 121);
+    Grid->setColumnWidth(InboxModel::SenderCompany, 103);
+    Grid->setColumnWidth(InboxModel::Recipients, 120);
+    Grid->setColumnWidth(InboxModel::SentAt, FittingWidth(*Grid, DateTimeSample, 140));
     Grid->setColumnWidth(InboxModel::Owner, 66);
     Grid->setColumnHidden(InboxModel::Owner, !userChoice_->Offered());
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -177,6 +182,11 @@ bool TEmailRecForm::Run(const QString &sql)
         ShowError(this, MailTexts::SaveFailed + error.Text());
         return false;
     }
+}
+
+QSize TEmailRecForm::sizeHint() const
+{
+    return SizeHintWithGrid(QWidget::sizeHint(), *Grid, Grid->horizontalHeader()->length());
 }
 
 void TEmailRecForm::LoadRecords()

@@ -45,6 +45,9 @@ public:
     // "另存为(&S)" once the file is chosen; "文件保存失败" when it cannot be written.
     void SaveAttachment(int index, const QString &path);
 
+    // Wide enough for every column of the grid; the work area bounds it.
+    QSize sizeHint() const override;
+
     QString SearchCondition;
     QString UserFilter;
 

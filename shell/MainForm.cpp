@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
+#include "core/KeyboardStart.h"
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
@@ -36,6 +37,7 @@
 #include "telephony/CallWindows.h"
 #include "telephony/CtiClient.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -467,6 +469,9 @@ QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
     return widget;
 }
 
+// The window comes to the front with the keyboard: left in the navigation bar or the command's
+// button, keys and Ctrl+W would go past the window the user just picked. The area may still move
+// the keyboard while a restored or maximised window settles, so it is given again after that.
 void TMainForm::ShowInMdiArea(QWidget *widget)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
@@ -477,6 +482,11 @@ void TMainForm::ShowInMdiArea(QWidget *widget)
         sub->show();
         MdiArea->setActiveSubWindow(sub);
     }
+    ReturnKeyboardTo(*widget);
+    QTimer::singleShot(0, widget, [widget] {
+        if (!widget->isAncestorOf(QApplication::focusWidget()))
+            ReturnKeyboardTo(*widget);
+    });
 }
 
 QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)

@@ -1,5 +1,7 @@
 #include "shell/MdiFront.h"
 
+#include "core/KeyboardStart.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
@@ -152,8 +154,14 @@ void MdiFront::BringUsedBack()
         awaitedWidget_ = widget;
         widget->installEventFilter(this);
     }
+    if (!window)
+        window = area_.activeSubWindow();
     if (window && !QApplication::focusWidget()) {
-        // Keys would go nowhere: the window picks its own widget, as when it is clicked.
-        window->setFocus(Qt::ActiveWindowFocusReason);
+        // Keys would go nowhere: the window's own input box takes them, else the window picks its
+        // widget as when it is clicked.
+        if (window->widget())
+            ReturnKeyboardTo(*window->widget());
+        if (!QApplication::focusWidget())
+            window->setFocus(Qt::ActiveWindowFocusReason);
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/PelmarkApplication.h"
 
 #include "core/CommonSqlError.h"
+#include "core/KeyboardStart.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowCloseKey.h"
 #include "core/WindowPlacement.h"
@@ -22,6 +23,8 @@ PelmarkApplication::PelmarkApplication(int &argc, char **argv) : QApplication(ar
     // No window opens partly off its screen.
     installEventFilter(new OnScreenPlacement(this));
     installEventFilter(new WindowCloseKey(this));
+    // A window opens with the keyboard in its first input box.
+    installEventFilter(new KeyboardStart(this));
 }
 
 bool PelmarkApplication::notify(QObject *receiver, QEvent *event)

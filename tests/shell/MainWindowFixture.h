@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 
 #include "core/FeatureWindows.h"
+#include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
 #include "shell/TelephonyWindows.h"
 #include "telephony/CallWindows.h"
@@ -13,6 +14,15 @@
 #include <QApplication>
 
 #include <memory>
+
+// The widget and its parents up to its window, to say where the keyboard is.
+inline QString DescribeFocus(const QWidget *widget)
+{
+    QString text;
+    for (const QObject *object = widget; object; object = object->parent())
+        text += QString::fromLatin1(object->metaObject()->className()) + u'(' + object->objectName() + QStringLiteral(") < ");
+    return text.isEmpty() ? QStringLiteral("nothing") : text;
+}
 
 struct MainWindowFixture
 {
@@ -33,6 +43,19 @@ struct MainWindowFixture
         modules.Create(user, linked);
         form = std::make_unique<TMainForm>();
         form->show();
+    }
+
+    // The administrator on the installed windows without the telephone link, the main window
+    // 1366 wide with the contact list as its first window, asked to be active.
+    void StartWithContactList(const QStringList &statements)
+    {
+        CreateData(statements);
+        FeatureWindows::Clear();
+        RegisterInstalledWindows();
+        LogIn(QStringLiteral("admin"), false);
+        form->resize(1366, 738);
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        form->activateWindow();
     }
 
     // As the start-up does: the telephone windows come with the link to the telephone server.

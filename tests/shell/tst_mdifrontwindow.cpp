@@ -59,20 +59,29 @@ private slots:
         QTRY_VERIFY(form->MdiArea->activeSubWindow() && form->MdiArea->activeSubWindow()->widget() == records);
     }
 
-    // 收信箱 opens wide enough for its columns beside its message panel.
-    void smsInboxShowsEveryColumn()
+    // 短信管理's 收信箱 and 邮件's 收件箱 open wide enough for their columns beside their message panels.
+    void inboxesShowEveryColumn_data()
     {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("收信箱") << int(FeatureWindow::SmsInbox) << 6;
+        QTest::newRow("收件箱") << int(FeatureWindow::MailInbox) << 8;
+    }
+    void inboxesShowEveryColumn()
+    {
+        QFETCH(int, window);
+        QFETCH(int, columns);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QWidget *window = form->OpenFeatureWindow(FeatureWindow::SmsInbox);
-        QVERIFY(window);
-        auto *grid = window->findChild<QTableView *>();
+        QWidget *opened = form->OpenFeatureWindow(FeatureWindow(window));
+        QVERIFY(opened);
+        auto *grid = opened->findChild<QTableView *>();
         QVERIFY(grid);
         const QHeaderView &header = *grid->horizontalHeader();
-        QVERIFY(header.count() >= 6);
+        QVERIFY(header.count() - header.hiddenSectionCount() >= columns);
         QTRY_VERIFY2(header.length() <= grid->viewport()->width(),
                      qPrintable(QStringLiteral("%1 > %2").arg(header.length()).arg(grid->viewport()->width())));
-        const auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        const auto *sub = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
         QVERIFY(sub);
         QVERIFY(form->MdiArea->viewport()->rect().contains(sub->geometry()));
     }
@@ -118,6 +127,33 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QWidget *opened = first ? form->CreateFirstWindow(FeatureWindow(window))
                                 : form->OpenFeatureWindow(FeatureWindow(window));
+        QVERIFY(opened);
+        const auto *sub = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->isMaximized());
+        QTRY_COMPARE(sub->geometry(), form->MdiArea->viewport()->rect());
+    }
+
+    // 通话记录 opens maximised too, from its command and as the start window of a user with the
+    // phone right.
+    void callLogOpensMaximised_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::newRow("通话记录") << false;
+        QTest::newRow("as the start window") << true;
+    }
+    void callLogOpensMaximised()
+    {
+        QFETCH(bool, first);
+        Reset();
+        FeatureWindows::Clear();
+        CreateData({});
+        RegisterInstalledWindows();
+        LogInWithTelephony(QStringLiteral("admin"));
+        form->resize(1366, 738);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget *opened = first ? form->CreateFirstWindow(FeatureWindow::CallLog)
+                                : form->OpenFeatureWindow(FeatureWindow::CallLog);
         QVERIFY(opened);
         const auto *sub = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
         QVERIFY(sub);

@@ -8,7 +8,10 @@
 #include "WorkRecordsFileRun.h"
 
 #include "contacts/AddrBookForm.h"
+#include "core/KeyboardStart.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowPlacement.h"
+#include "messaging/SmsSendForm.h"
 #include "records/KnowLedgeFrm.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
@@ -17,16 +20,31 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
 
-QString DescribeFocus(const QWidget *widget)
+QString DescribeRect(const QRect &rect)
 {
-    QString text;
-    for (const QObject *object = widget; object; object = object->parent())
-        text += QString::fromLatin1(object->metaObject()->className()) + u'(' + object->objectName() + QStringLiteral(") < ");
-    return text.isEmpty() ? QStringLiteral("nothing") : text;
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Acts once on the first modal window of the given class to be active, polling until one is.
+template <class Window>
+[[nodiscard]] std::unique_ptr<QTimer> WhenModalOfShows(std::function<void(Window *)> action)
+{
+    auto poll = std::make_unique<QTimer>();
+    QTimer *timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        auto *modal = dynamic_cast<Window *>(QApplication::activeModalWidget());
+        if (modal && modal->isVisible() && modal->isActiveWindow()) {
+            timer->stop();
+            action(modal);
+        }
+    });
+    timer->start(10);
+    return poll;
 }
 
 } // namespace
@@ -44,17 +62,57 @@ private slots:
 
     void init()
     {
-        CreateData({"insert into addrbook (姓名, userid) values ('甲', 'admin')",
-                    "insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"});
-        FeatureWindows::Clear();
-        RegisterInstalledWindows();
-        LogIn(QStringLiteral("admin"), false);
-        form->resize(1366, 738);
-        form->CreateFirstWindow(FeatureWindow::ContactList);
-        form->activateWindow();
+        StartWithContactList({"insert into addrbook (姓名, userid) values ('甲', 'admin')",
+                              "insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"});
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void cleanup() { CloseAllAndReset(); }
+
+    // The contact picker of the SMS composer's 加入联系人 lies inside the screen's available
+    // area with its frame once the window manager framed it, and what is typed lands in its name box.
+    void contactPickerFitsTheScreenAndTakesTyping()
+    {
+        // As the program's application object installs them.
+        OnScreenPlacement placement;
+        qApp->installEventFilter(&placement);
+        KeyboardStart start;
+        qApp->installEventFilter(&start);
+        // As the program shows its main window.
+        form->showMaximized();
+        QTRY_VERIFY(form->isMaximized());
+        QRect area;
+        QRect framed;
+        bool fits = false;
+        bool typed = false;
+        QString focus;
+        std::unique_ptr<QTimer> pickerWatch;
+        auto composerWatch = WhenModalOfShows<TSMSSendForm>([&](TSMSSendForm *composer) {
+            pickerWatch = WhenModalOfShows<TAddrBookForm>([&](TAddrBookForm *picker) {
+                area = picker->screen()->availableGeometry();
+                // The frame is known once the window manager framed the window; it may move it after.
+                QTest::qWaitFor([picker] { return picker->frameGeometry() != picker->geometry(); });
+                fits = QTest::qWaitFor([picker, &area] { return area.contains(picker->frameGeometry()); });
+                framed = picker->frameGeometry();
+                typed = QTest::qWaitFor([picker] { return QApplication::focusWidget() == picker->Edit2; });
+                if (typed) {
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("jia"));
+                    typed = picker->Edit2->text() == QLatin1String("jia");
+                }
+                focus = DescribeFocus(QApplication::focusWidget());
+                picker->close();
+            });
+            composer->Button8->click();
+            composer->close();
+        });
+        auto *send = form->findChild<QAction *>(QStringLiteral("N31"));
+        QVERIFY(send);
+        send->trigger();
+        qApp->removeEventFilter(&start);
+        qApp->removeEventFilter(&placement);
+        QVERIFY(pickerWatch);
+        QVERIFY2(fits, qPrintable(DescribeRect(framed) + QStringLiteral(" outside ") + DescribeRect(area)));
+        QVERIFY2(typed, qPrintable(focus));
+    }
 
     // 导出记录 and 导入记录 of 工作管理, opened over 客户资料: after the file dialog and the boxes
     // of the run, 工作管理 is in front with the keyboard in the grid the user clicked.
