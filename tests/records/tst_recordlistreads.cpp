@@ -85,6 +85,14 @@ QVariant ShownValue(const OpenRecordList &open, int row, const QString &field)
     return open.window->Model()->record(source).value(field);
 }
 
+// Shown at a size of a screen, so that its titles can be clicked.
+bool ShowOnScreen(QWidget &window)
+{
+    window.resize(1200, 700);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 void ClickTitle(QTableView &grid, int column)
 {
     grid.scrollTo(grid.model()->index(0, column), QAbstractItemView::PositionAtCenter);
@@ -216,10 +224,8 @@ private slots:
         QFETCH(int, list);
         QFETCH(QString, field);
         OpenRecordList open = OpenListWindow(RecordList(list), *db->common);
+        QVERIFY(ShowOnScreen(*open.window));
         QTableView &grid = *open.window->Grid();
-        open.window->resize(1200, 700);
-        open.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));
 
         const bool numeric = field == QStringLiteral("SalePrice") || field == QStringLiteral("呈报价格");
         QStringList expected;
@@ -275,10 +281,8 @@ private slots:
         QFETCH(int, list);
         QFETCH(int, selected);
         OpenRecordList open = OpenListWindow(RecordList(list), *db->common);
+        QVERIFY(ShowOnScreen(*open.window));
         QTableView &grid = *open.window->Grid();
-        open.window->resize(1200, 700);
-        open.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));
         const auto selectedKeys = [&] {
             QStringList keys;
             for (const QModelIndex &index : grid.selectionModel()->selectedRows())
