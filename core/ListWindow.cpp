@@ -116,8 +116,10 @@ void TListWindowBase::BuildControls()
         auto *pages = new SqlPageModel(this);
         connect(pages, &SqlPageModel::ReadFailed, this,
                 [this](const QString &error) { Inform(ListMessage::LoadFailed + error); });
-        connect(pages, &SqlPageModel::SortAboutToChange, this, &TListWindowBase::HoldRowsForSort);
-        connect(pages, &SqlPageModel::SortChanged, this, &TListWindowBase::ReselectRowsAfterSort);
+        if (settings_.keepRowsAcrossSort) {
+            connect(pages, &SqlPageModel::SortAboutToChange, this, &TListWindowBase::HoldRowsForSort);
+            connect(pages, &SqlPageModel::SortChanged, this, &TListWindowBase::ReselectRowsAfterSort);
+        }
         model_ = pages;
     } else {
         model_ = new QSqlQueryModel(this);

@@ -72,6 +72,9 @@ struct ListWindowSettings
     // which reads the pages again in the column's order. Otherwise the list is read whole at
     // every load: no statement stays open to hold the shared database's other writers off.
     bool readRowsByPage = false;
+    // With readRowsByPage: after a sort the current and selected records are found again in the
+    // new order (one statement over the list when they are not on its first page).
+    bool keepRowsAcrossSort = true;
     QList<SearchField> searchFields;
     // Puts the query form's condition into the window's own (for example a sub-select).
     std::function<QString(const QString &condition)> wrapSearch;
