@@ -1,10 +1,11 @@
-// Opens the order list window offscreen on 100,000 orders and times its first screen: the first
-// rows of orders_v in the list's order and their count, as the window reads them. Beside it the
-// sqlite3 shell selects the same first rows in the same order and the count.
+// Opens the order list window offscreen on 100,000 orders and times its first screen: the count
+// of orders_v and the pages of its first rows in the list's order, as the window reads them.
+// Beside it the sqlite3 shell selects the same first rows in the same order and the count.
 //
 // Usage: orders_list_bench [COUNT]
 
 #include "core/Common.h"
+#include "core/SqlPageModel.h"
 #include "records/OrderFrm.h"
 
 #include <QApplication>
@@ -82,9 +83,11 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     form.Grid()->viewport()->grab();
     const double window = OrderSeconds(clock);
-    const int rows = form.Model()->rowCount();
+    // The rows the window read: the pages its first screen showed.
+    const auto *pages = qobject_cast<const SqlPageModel *>(form.Model());
+    const int rows = pages ? qMin(pages->rowCount(), pages->PagesRead() * SqlPageModel::PageSize) : form.Model()->rowCount();
     const QString where = QStringLiteral(" where ( userId='admin') ");
-    const double shell = OrderShell(database, QStringLiteral("select * from orders_v%1order by [rDate] DESC limit %2;\n"
+    const double shell = OrderShell(database, QStringLiteral("select * from orders_v%1order by [rDate] DESC, [ID] limit %2;\n"
                                                              "select count(*) from orders_v%1;\n")
                                                   .arg(where)
                                                   .arg(rows));

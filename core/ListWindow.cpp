@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <set>
+#include <utility>
 
 ListExporter XlsxListExporter()
 {
@@ -114,6 +116,10 @@ void TListWindowBase::BuildControls()
         auto *pages = new SqlPageModel(this);
         connect(pages, &SqlPageModel::ReadFailed, this,
                 [this](const QString &error) { Inform(ListMessage::LoadFailed + error); });
+        if (settings_.keepRowsAcrossSort) {
+            connect(pages, &SqlPageModel::SortAboutToChange, this, &TListWindowBase::HoldRowsForSort);
+            connect(pages, &SqlPageModel::SortChanged, this, &TListWindowBase::ReselectRowsAfterSort);
+        }
         model_ = pages;
     } else {
         model_ = new QSqlQueryModel(this);
@@ -212,20 +218,10 @@ QString TListWindowBase::OpenList(const QStringList &conditions)
     model_->setQuery(std::move(rows));
     if (model_->lastError().isValid())
         return model_->lastError().text();
-    if (!settings_.readRowsOnDemand) {
-        while (model_->canFetchMore())
-            model_->fetchMore();
-        rowTotal_ = model_->rowCount();
-        return QString();
-    }
-    QSqlQuery count(session_.Connection());
-    if (!RunListQuery(count,
-                      QStringLiteral("select count(*) from (") + ListSelectText(settings_.baseSelect, conditions, QString())
-                          + QStringLiteral(") counted"),
-                      conditions)
-        || !count.next())
-        return count.lastError().text();
-    rowTotal_ = count.value(0).toInt();
+    // Read to its end, the statement lets go of the database.
+    while (model_->canFetchMore())
+        model_->fetchMore();
+    rowTotal_ = model_->rowCount();
     return QString();
 }
 
@@ -352,6 +348,84 @@ QList<int> TListWindowBase::SelectedListRows() const
     rows.insert(ListRow(grid_->currentIndex()));
     rows.erase(-1);
     return QList<int>(rows.begin(), rows.end());
+}
+
+QModelIndex TListWindowBase::GridIndex(int listRow, int gridColumn) const
+{
+    QList<const QAbstractProxyModel *> proxies;
+    for (const QAbstractItemModel *shown = grid_->model(); shown && shown != model_;) {
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(shown);
+        if (!proxy)
+            return QModelIndex();
+        proxies.prepend(proxy);
+        shown = proxy->sourceModel();
+    }
+    // The row through the first column the grid shows.
+    for (int column = 0; listRow >= 0 && column < model_->columnCount(); ++column) {
+        QModelIndex index = model_->index(listRow, column);
+        for (const QAbstractProxyModel *proxy : std::as_const(proxies))
+            index = proxy->mapFromSource(index);
+        if (index.isValid())
+            return index.siblingAtColumn(gridColumn);
+    }
+    return QModelIndex();
+}
+
+void TListWindowBase::HoldRowsForSort()
+{
+    held_ = HeldRows();
+    const int key = model_->record().indexOf(settings_.keyColumn);
+    if (key < 0)
+        return;
+    const QModelIndex current = grid_->currentIndex();
+    if (const int row = ListRow(current); row >= 0) {
+        held_.current = model_->index(row, key).data();
+        held_.column = current.column();
+    }
+    const QModelIndexList selected = grid_->selectionModel()->selectedRows();
+    held_.all = !selected.isEmpty() && selected.size() == grid_->model()->rowCount();
+    if (held_.all)
+        return;
+    for (const QModelIndex &index : selected) {
+        if (const int row = ListRow(index); row >= 0)
+            held_.selected << model_->index(row, key).data();
+    }
+}
+
+void TListWindowBase::ReselectRowsAfterSort()
+{
+    const HeldRows held = std::exchange(held_, HeldRows());
+    QVariantList keys = held.selected;
+    if (held.current.isValid())
+        keys << held.current;
+    if (keys.isEmpty() && !held.all)
+        return;
+    const QHash<QString, int> rows = static_cast<const SqlPageModel *>(model_)->RowsOfKeys(keys);
+    QAbstractItemModel *shown = grid_->model();
+    QItemSelectionModel *selection = grid_->selectionModel();
+    QItemSelection kept;
+    if (held.all && shown->rowCount() > 0) {
+        kept.select(shown->index(0, 0), shown->index(shown->rowCount() - 1, 0));
+    } else {
+        // Neighbouring rows in one range each, so a long selection stays a few ranges.
+        QList<int> gridRows;
+        for (const QVariant &key : std::as_const(held.selected)) {
+            if (const QModelIndex index = GridIndex(rows.value(key.toString(), -1), 0); index.isValid())
+                gridRows << index.row();
+        }
+        std::sort(gridRows.begin(), gridRows.end());
+        for (qsizetype i = 0; i < gridRows.size();) {
+            qsizetype last = i;
+            while (last + 1 < gridRows.size() && gridRows.at(last + 1) <= gridRows.at(last) + 1)
+                ++last;
+            kept.append(QItemSelectionRange(shown->index(gridRows.at(i), 0), shown->index(gridRows.at(last), 0)));
+            i = last + 1;
+        }
+    }
+    const QModelIndex current = GridIndex(rows.value(held.current.toString(), -1), held.column);
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selection->select(kept, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QStringList TListWindowBase::SelectedKeys() const

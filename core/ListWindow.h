@@ -66,13 +66,15 @@ struct ListWindowSettings
     bool keepSearchAfterFailure = false;
     // Delete and hand-over only on the user's own rows (ownerIdColumn); the administrator on any.
     bool changesOwnRowsOnly = false;
-    // Large lists read their rows as the grid scrolls to them and count them with one query;
-    // the export still writes every row.
-    bool readRowsOnDemand = false;
-    // Very large lists: the count and the first page at open, further pages as the grid shows
-    // them (SqlPageModel), in defaultOrder ("order by" and its terms) then keyColumn. The grid
-    // must sort through the model's sort(), which reads the pages again in the column's order.
+    // Large lists: the count and the first page at open, further pages as the grid shows them
+    // (SqlPageModel), each read by a statement of its own that ends with it, in defaultOrder
+    // ("order by" and its terms) then keyColumn. The grid must sort through the model's sort(),
+    // which reads the pages again in the column's order. Otherwise the list is read whole at
+    // every load: no statement stays open to hold the shared database's other writers off.
     bool readRowsByPage = false;
+    // With readRowsByPage: after a sort the current and selected records are found again in the
+    // new order (one statement over the list when they are not on its first page).
+    bool keepRowsAcrossSort = true;
     QList<SearchField> searchFields;
     // Puts the query form's condition into the window's own (for example a sub-select).
     std::function<QString(const QString &condition)> wrapSearch;
@@ -120,7 +122,7 @@ public:
     // Keys of the selected rows with the current row, in row order.
     QStringList SelectedKeys() const;
     // The list's statement: every row of the current filters in the list's order (also the rows
-    // a list reading on demand has not fetched yet).
+    // a list reading by page has not read yet), sorted as the grid is.
     QString ListSelect() const;
     // The fields the query form offers (their captions can change with the list's columns).
     void SetSearchFields(const QList<SearchField> &fields);
@@ -149,6 +151,13 @@ private:
     // The row of the window's query model behind an index of the grid; -1 for none.
     int ListRow(QModelIndex index) const;
     QList<int> SelectedListRows() const;
+    // The grid's index of a row of the window's query model, in the grid's column; invalid when
+    // the grid does not show it.
+    QModelIndex GridIndex(int listRow, int gridColumn) const;
+    // A sort of the pages reads them anew: the current and selected records are found again by
+    // their keys, wherever the new order put them.
+    void HoldRowsForSort();
+    void ReselectRowsAfterSort();
     void ShowOwnerColumn();
 
     ListSession &session_;
@@ -172,4 +181,12 @@ private:
     QTableView *grid_ = nullptr;
     QSqlQueryModel *model_ = nullptr;
     int rowTotal_ = 0;
+    struct HeldRows
+    {
+        QVariant current; // key of the current row
+        int column = 0;   // the grid's current column
+        QVariantList selected;
+        bool all = false;
+    };
+    HeldRows held_;
 };

@@ -263,6 +263,60 @@ bool SqlPageModel::canFetchMore(const QModelIndex &) const
 
 void SqlPageModel::fetchMore(const QModelIndex &) {}
 
+QString SqlPageModel::RowsOfKeysSql(int keys) const
+{
+    QString sql = QStringLiteral("select numbered.k, numbered.n from (select ") + statement_.identifier(statement_.key)
+        + QStringLiteral(" as k, row_number() over (") + OrderBy() + QStringLiteral(") as n from (") + statement_.select
+        + QStringLiteral(") listed) numbered");
+    if (keys > 0) {
+        QStringList marks;
+        for (int i = 0; i < keys; ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral(" where numbered.k in (") + marks.join(u',') + u')';
+    }
+    return sql;
+}
+
+QHash<QString, int> SqlPageModel::RowsOfKeys(const QVariantList &keys) const
+{
+    QHash<QString, int> rows;
+    QHash<QString, QVariant> wanted;
+    for (const QVariant &key : keys)
+        wanted.insert(key.toString(), key);
+    // Most often the rows are on the first page, which is read.
+    const int column = record().indexOf(statement_.key);
+    const auto first = pages_.constFind(0);
+    if (column >= 0 && first != pages_.cend()) {
+        for (int at = 0; at < first->size(); ++at) {
+            const QString key = first->at(at).value(column).toString();
+            if (!first->at(at).isEmpty() && wanted.remove(key))
+                rows.insert(key, at);
+        }
+    }
+    if (wanted.isEmpty())
+        return rows;
+    // A few rows by their keys, many by every key of the list in its order: one statement.
+    const bool few = wanted.size() <= KeysLookedUpByValue;
+    QSqlQuery query(statement_.database);
+    query.setForwardOnly(true);
+    if (!query.prepare(RowsOfKeysSql(few ? int(wanted.size()) : 0)))
+        return rows;
+    for (const QVariant &value : statement_.values)
+        query.addBindValue(value);
+    if (few) {
+        for (const QVariant &key : std::as_const(wanted))
+            query.addBindValue(key);
+    }
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        const QString key = query.value(0).toString();
+        if (wanted.contains(key))
+            rows.insert(key, query.value(1).toInt() - 1);
+    }
+    return rows;
+}
+
 void SqlPageModel::sort(int column, Qt::SortOrder order)
 {
     const QString field = column < 0 ? QString() : record().fieldName(column);
@@ -274,6 +328,7 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
     sortOrder_ = order;
     if (!statement_.identifier || (field == formerField && order == formerOrder))
         return;
+    emit SortAboutToChange();
     beginResetModel();
     pages_.clear();
     nextPage_ = -1;
@@ -284,6 +339,7 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
         sortOrder_ = formerOrder;
     }
     endResetModel();
+    emit SortChanged();
     if (!error.isEmpty())
         emit ReadFailed(error);
 }

@@ -29,6 +29,8 @@ public:
     // Pages read at once when a read goes on where the last one ended (an export, a scroll):
     // doubling up to this, so a pass over every row reads each row about once.
     static constexpr int LongestRun = 64;
+    // Rows found by their keys in one statement; for more, every key is read in the list's order.
+    static constexpr int KeysLookedUpByValue = 64;
 
     struct Statement
     {
@@ -59,6 +61,9 @@ public:
     // The "order by" clause in force.
     QString OrderBy() const;
     const QVariantList &BoundValues() const { return statement_.values; }
+    // Each key's row in the current order (by the key as text), from the first page read or one
+    // statement; a key no longer listed, or a failed read, has none.
+    QHash<QString, int> RowsOfKeys(const QVariantList &keys) const;
     // Pages read since the last open (for measuring and tests).
     int PagesRead() const { return pagesRead_; }
 
@@ -67,13 +72,17 @@ public:
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
     // By the column (a field of the statement), or in the list's own order for -1. The pages are
-    // read again; a failure keeps the order before it and is told through ReadFailed.
+    // read again; a failure keeps the order before it and is told through ReadFailed. The
+    // model is reset, between SortAboutToChange and SortChanged.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     void clear() override;
 
 signals:
     // A sort could not read its first page.
     void ReadFailed(const QString &error);
+    // Around a sort's reset: a view can find its rows again by their keys (RowsOfKeys).
+    void SortAboutToChange();
+    void SortChanged();
 
 private:
     using Row = QVector<QVariant>;
@@ -92,6 +101,9 @@ private:
     void DropFarPages(int first, int count) const;
     // The stored values of the row; null when it could not be read or is gone.
     const Row *RowAt(int row) const;
+    // The key and its row number (from 1) in the current order, of the given number of keys
+    // bound after the select's values, or of every row for 0.
+    QString RowsOfKeysSql(int keys) const;
 
     Statement statement_;
     int count_ = 0;

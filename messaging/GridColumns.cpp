@@ -2,6 +2,7 @@
 
 #include "core/CommonDataSet.h"
 #include "core/CommonFormats.h"
+#include "core/SqlPageModel.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -100,6 +101,16 @@ QString GridColumnsModel::FieldOf(int column) const
     if (column < 0 || column >= columnCount())
         return QString();
     return SourceField(GridToSourceColumn(column));
+}
+
+void GridColumnsModel::sort(int column, Qt::SortOrder order)
+{
+    // A page model holds a few pages of its rows: it sorts them all in the database.
+    if (auto *pages = qobject_cast<SqlPageModel *>(sourceModel())) {
+        pages->sort(column < 0 ? -1 : GridToSourceColumn(column), order);
+        return;
+    }
+    QSortFilterProxyModel::sort(column, order);
 }
 
 int GridColumnsModel::SourceRow(const QModelIndex &index) const

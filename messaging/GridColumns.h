@@ -1,8 +1,8 @@
 #pragma once
 // The grids of the messaging windows: a dataset shown with only the listed fields, in list
 // order, under their captions and with stored values turned into what the user reads (ticks,
-// names, dates); a click on a title sorts. Keys and bookkeeping fields are never columns of the
-// grid, so no reload, sort or new query can bring them back.
+// names, dates); a click on a title sorts every row. Keys and bookkeeping fields are never
+// columns of the grid, so no reload, sort or new query can bring them back.
 
 #include <QIcon>
 #include <QList>
@@ -47,6 +47,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Over a page model (a list read a page at a time) the model sorts every row in the
+    // database, the rows kept in its order here; over any other dataset the rows are sorted here.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool filterAcceptsColumn(int sourceColumn, const QModelIndex &sourceParent) const override;

@@ -75,7 +75,9 @@ ListWindowSettings OrderListSettings(TCommon &common, const TListWindowBase *win
     settings.deleteNeedsLogRight = false;
     settings.changesOwnRowsOnly = true;
     settings.keepSearchAfterFailure = true;
-    settings.readRowsOnDemand = true;
+    // Years of orders: the count and the pages the grid shows, each read by a statement that
+    // ends with it, so another user's write never meets a read held open here.
+    settings.readRowsByPage = true;
     settings.handOverTable = QStringLiteral("orders");
     settings.dateColumn = QStringLiteral("rDate");
     for (const GridColumn &column : OrderGridColumns()) {

@@ -62,7 +62,9 @@ ListWindowSettings WorkListSettings(TCommon &common, const TListWindowBase *wind
     settings.deleteNeedsLogRight = false;
     settings.changesOwnRowsOnly = true;
     settings.keepSearchAfterFailure = true;
-    settings.readRowsOnDemand = true;
+    // Years of work orders: the count and the pages the grid shows, each read by a statement that
+    // ends with it, so another user's write never meets a read held open here.
+    settings.readRowsByPage = true;
     settings.handOverTable = QStringLiteral("workList");
     settings.handOverRecordsPrevious = true;
     settings.dateColumn = QStringLiteral("CreateDate");

@@ -83,6 +83,9 @@ ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin, con
     settings.keyColumn = QStringLiteral("ID");
     // Half a million calls are no rare log: the count and the rows the grid shows.
     settings.readRowsByPage = true;
+    // Finding a call again after a sort would read the whole log in the new order: a second
+    // on half a million calls. The sort starts at the top of the list.
+    settings.keepRowsAcrossSort = false;
     settings.deleteTables = {{QStringLiteral("CallLog"), QStringLiteral("ID")}};
     settings.dateColumn = QStringLiteral("StartTime");
     settings.quickFilterCaptions = {QStringLiteral("今日通话记录"), QStringLiteral("本周通话记录"),

@@ -50,6 +50,7 @@ TRecNumSetFrm::TRecNumSetFrm(TCommon &common, QWidget *parent)
     numbers_->setSort(numbers_->fieldIndex(QStringLiteral("ID")), Qt::AscendingOrder);
     if (!numbers_->select())
         ShowMessage(this, ListMessage::LoadFailed + numbers_->lastError().text());
+    ReadToEnd();
     numbers_->setHeaderData(numbers_->fieldIndex(QStringLiteral("CallId")), Qt::Horizontal, QStringLiteral("不录音号码"));
     DBGridEh1->setModel(numbers_);
     DBGridEh1->setColumnHidden(numbers_->fieldIndex(QStringLiteral("ID")), true);
@@ -81,8 +82,11 @@ bool TRecNumSetFrm::Store()
     QString error;
     try {
         SqlTransaction transaction(common_);
-        if (numbers_->submitAll())
+        if (numbers_->submitAll()) {
+            // The numbers stored are read again.
+            ReadToEnd();
             transaction.Commit();
+        }
         else
             error = numbers_->lastError().text();
     } catch (const SqlError &failure) {
@@ -93,6 +97,13 @@ bool TRecNumSetFrm::Store()
         return false;
     }
     return true;
+}
+
+void TRecNumSetFrm::ReadToEnd()
+{
+    // A statement read to its end lets go of the database, which other users write meanwhile.
+    while (numbers_->canFetchMore())
+        numbers_->fetchMore();
 }
 
 bool TRecNumSetFrm::FormClose()

@@ -30,6 +30,8 @@ protected:
 
 private:
     bool Store();
+    // Reads every number, so the select does not stay open.
+    void ReadToEnd();
 
     TCommon &common_;
     QSqlTableModel *numbers_;

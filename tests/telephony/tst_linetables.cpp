@@ -8,6 +8,9 @@
 #include "telephony/LinesTable.h"
 #include "telephony/RecNumSetForm.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QHeaderView>
 #include <QTableView>
@@ -122,6 +125,35 @@ private slots:
         // Deleted at once, before the dialog closes.
         QCOMPARE(db.Scalar(QStringLiteral("select CallId from CallNoRec")).toString(), QStringLiteral("057100000000"));
         QCOMPARE(db.Scalar(QStringLiteral("select count(*) from CallNoRec")).toInt(), 1);
+    }
+
+    // More numbers than one read of the grid: another program's write to the database file leaves
+    // the dialog's own deletes, and the program's other saves, free.
+    void manyNumbersLeaveOtherUsersWritesFree()
+    {
+        ContactTestDatabase db(false);
+        db.LogIn(QStringLiteral("admin"));
+        for (int i = 0; i < 300; ++i)
+            db.Common().ExecSql(QStringLiteral("insert into CallNoRec (CallId) values (?)"),
+                                {QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0'))});
+        InformCollector<TRecNumSetFrm> dialog(db.Common());
+        const QString otherUser = QStringLiteral("another program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otherUser);
+            other.setDatabaseName(db.Home() + QStringLiteral("/PELMARK.db"));
+            QVERIFY(other.open());
+            QSqlQuery write(other);
+            QVERIFY2(write.exec(QStringLiteral("insert into CallNoRec (CallId) values ('057100000000')")),
+                     qPrintable(write.lastError().text()));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(otherUser);
+        dialog.DBGridEh1->setCurrentIndex(dialog.Numbers()->index(0, dialog.Numbers()->fieldIndex(QStringLiteral("CallId"))));
+        dialog.Button2Click();
+        QCOMPARE(dialog.messages, QStringList());
+        QCOMPARE(db.Scalar(QStringLiteral("select count(*) from CallNoRec")).toInt(), 300);
+        // The rows read again after the delete hold the other program's number.
+        QCOMPARE(dialog.Numbers()->rowCount(), 300);
     }
 
     void numbersThatCannotBeStored()
