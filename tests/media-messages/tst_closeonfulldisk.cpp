@@ -49,6 +49,31 @@ class TestCloseOnFullDisk : public QObject
 {
     Q_OBJECT
 
+    // The gateways the windows send through (they send nothing here).
+    FakeSmsGateway smsGateway_;
+    FakeMediaGateway gateway_;
+
+    // The window of the kind over common, its settings in settings; cancel: its 取消 button.
+    std::unique_ptr<QWidget> MakeWindow(const QString &window, TCommon &common, const QString &settings,
+                                        QPushButton **cancel = nullptr)
+    {
+        if (window == QLatin1String("sms")) {
+            auto sms = std::make_unique<ScriptedSmsSendForm>(nullptr, common, smsGateway_, TSMSSendForm::Hooks{}, settings);
+            if (cancel)
+                *cancel = sms->Button2;
+            return sms;
+        }
+        if (window == QLatin1String("fax")) {
+            auto fax = std::make_unique<ScriptedFaxSendForm>(nullptr, common, gateway_, settings);
+            if (cancel)
+                *cancel = fax->Button2;
+            return fax;
+        }
+        if (window == QLatin1String("voice"))
+            return std::make_unique<TVoiceSendForm>(nullptr, common, gateway_, settings);
+        return std::make_unique<TSmsAwaitForm>();
+    }
+
 private slots:
     void init()
     {
@@ -79,23 +104,8 @@ private slots:
             QSKIP("a small file system cannot be mounted here (needs root)");
         auto common = StartOnFullFolder(folder);
         const QString settings = folder.FilePath(QStringLiteral("save.dat"));
-        FakeSmsGateway smsGateway;
-        FakeMediaGateway gateway;
-        std::unique_ptr<QWidget> form;
         QPushButton *cancel = nullptr;
-        if (window == QLatin1String("sms")) {
-            auto sms = std::make_unique<ScriptedSmsSendForm>(nullptr, *common, smsGateway, TSMSSendForm::Hooks{}, settings);
-            cancel = sms->Button2;
-            form = std::move(sms);
-        } else if (window == QLatin1String("fax")) {
-            auto fax = std::make_unique<ScriptedFaxSendForm>(nullptr, *common, gateway, settings);
-            cancel = fax->Button2;
-            form = std::move(fax);
-        } else if (window == QLatin1String("voice")) {
-            form = std::make_unique<TVoiceSendForm>(nullptr, *common, gateway, settings);
-        } else {
-            form = std::make_unique<TSmsAwaitForm>();
-        }
+        std::unique_ptr<QWidget> form = MakeWindow(window, *common, settings, &cancel);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(folder.Fill());
@@ -124,10 +134,8 @@ private slots:
             QSKIP("a small file system cannot be mounted here (needs root)");
         auto common = StartOnFullFolder(folder);
         const QString settings = folder.FilePath(QStringLiteral("save.dat"));
-        FakeSmsGateway smsGateway;
-        FakeMediaGateway gateway;
-        auto sms = std::make_unique<ScriptedSmsSendForm>(nullptr, *common, smsGateway, TSMSSendForm::Hooks{}, settings);
-        auto fax = std::make_unique<ScriptedFaxSendForm>(nullptr, *common, gateway, settings);
+        std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *common, settings);
+        std::unique_ptr<QWidget> fax = MakeWindow(QStringLiteral("fax"), *common, settings);
         QVERIFY(folder.Fill());
 
         BoxWatch watch;
@@ -143,10 +151,9 @@ private slots:
         QCOMPARE(watch.said.size(), 1);
 
         folder.Free();
-        auto voice = std::make_unique<TVoiceSendForm>(nullptr, *common, gateway, settings);
-        voice.reset();
+        MakeWindow(QStringLiteral("voice"), *common, settings).reset();
         QVERIFY(folder.Fill());
-        auto again = std::make_unique<ScriptedFaxSendForm>(nullptr, *common, gateway, settings);
+        std::unique_ptr<QWidget> again = MakeWindow(QStringLiteral("fax"), *common, settings);
         again->close();
         again.reset();
         QTRY_COMPARE_WITH_TIMEOUT(watch.said.size(), 2, 5000);
