@@ -8,6 +8,7 @@
 #include "contacts/ContactGridLayout.h"
 #include "contacts/FrozenColumns.h"
 #include "contacts/LinkManFieldBinding.h"
+#include "core/BestEffortSettings.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
@@ -172,7 +173,7 @@ void TAddrBookForm::FieldsChanged()
 
 void TAddrBookForm::SaveLayout()
 {
-    try {
+    BestEffortSettings::Write([this] {
         if (layoutApplied_ && !contacts_.Fields().isEmpty()) {
             TIniFile(DataFolder::FilePath(LayoutFile))
                 .WriteString(GridSection, GridKey, WriteGridLayout(CaptureGridLayout(*DBGridEh1, contacts_.Fields())));
@@ -181,9 +182,7 @@ void TAddrBookForm::SaveLayout()
             TIniFileRM(DataFolder::FilePath(LayoutFile))
                 .WriteInteger(QStringLiteral("SplitSize"), QStringLiteral("AddrBook1"), Splitter2->sizes().at(1));
         }
-    } catch (const TIniWriteError &) {
-        // A layout that cannot be kept is not worth a message at shut-down.
-    }
+    });
 }
 
 void TAddrBookForm::DBGridEh1CellClick(const QModelIndex &index)

@@ -1,5 +1,6 @@
 #include "email/SplitPositions.h"
 
+#include "core/BestEffortSettings.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
 
@@ -61,7 +62,9 @@ void Save(const QSplitter &splitter, const QString &key, int pane)
     const QList<int> sizes = splitter.sizes();
     if (pane >= sizes.size() || sizes.at(pane) <= 0 || !splitter.property(kSizedProperty).toBool())
         return;
-    TIniFileRM(SplitPosFile()).WriteString(kSplitPosSection, key, QString::number(sizes.at(pane)));
+    // Saved as a window goes (its destructor) or as the user drags: never a reason to stop.
+    BestEffortSettings::Write(
+        [&] { TIniFileRM(SplitPosFile()).WriteString(kSplitPosSection, key, QString::number(sizes.at(pane))); });
 }
 
 } // namespace SplitPositions

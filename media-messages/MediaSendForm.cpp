@@ -484,10 +484,8 @@ void TMediaSendForm::AfterSend(const MediaSendOutcome &outcome, const MediaRunTe
         status_->setText(texts.sendFailed);
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    if (!outcome.logError.isEmpty())
-        Inform(LogFailureMessage(texts.logFailed, outcome));
-    if (const QString stop = RunNoticeText(outcome); !stop.isEmpty())
-        Inform(stop);
+    if (const QString failure = RunFailureText(texts.logFailed, outcome); !failure.isEmpty())
+        Inform(failure);
 
     QList<MediaRecipient> left;
     DatabaseStep(HandlerError::QueryFailed, [&] { left = RecipientsLeft(); });

@@ -75,15 +75,29 @@ QString RunNoticeText(const MediaSendOutcome &outcome)
     QStringList notices;
     if (!outcome.writeAheadError.isEmpty())
         notices << WriteAheadFailedText + outcome.writeAheadError;
-    if (!outcome.queueError.isEmpty())
+    // After a failed log write the sent numbers are not "记入发送记录": that line would say the
+    // opposite of the log failure's about the same send.
+    if (!outcome.queueError.isEmpty() && outcome.logError.isEmpty())
         notices << QueueNotEmptiedText + outcome.queueError;
     return notices.join(QStringLiteral("\r\n"));
+}
+
+QString RunFailureText(const QString &sentPrefix, const MediaSendOutcome &outcome)
+{
+    QStringList lines;
+    if (!outcome.logError.isEmpty())
+        lines << LogFailureMessage(sentPrefix, outcome);
+    if (const QString notice = RunNoticeText(outcome); !notice.isEmpty())
+        lines << notice;
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,
                         int numbersLeft, const MediaSendOutcome &outcome)
 {
-    QString text = outcome.aborted || outcome.HeldBack() ? stoppedLine : endedLine;
+    // Held numbers the user left out before the start stopped nothing: the run went to its end.
+    const bool stopped = outcome.aborted || !outcome.resultUnknown.isEmpty() || !outcome.vanished.isEmpty();
+    QString text = stopped ? stoppedLine : endedLine;
     // Held numbers left out on the user's word did not fail: MediaRunEndNumbers names them.
     if (numbersLeft > outcome.resultUnknown.size() + outcome.heldLeftOut.size())
         text += leftNumbers;

@@ -84,13 +84,18 @@ inline const QString QueueNotEmptiedText =
 // A statement of the log failed during the run (logError, writeAheadError or queueError): a run
 // that wrote numbers ahead ends as a killed one, left to recovery.
 bool RunFailed(const MediaSendOutcome &outcome);
-// What writeAheadError and queueError tell, a line each; empty when none is set.
+// What writeAheadError and queueError tell, a line each; empty when none is set. The queue's
+// line only without logError (it says the numbers are logged).
 QString RunNoticeText(const MediaSendOutcome &outcome);
+// The one box of a run a failed statement ended: LogFailureMessage and RunNoticeText, a line
+// each; empty when the run had no failure.
+QString RunFailureText(const QString &sentPrefix, const MediaSendOutcome &outcome);
 // The recipients of the batch that beforeCall left out (their queue rows were gone) join
 // outcome.vanished.
 void NoteVanished(const QList<MediaRecipient> &batch, const QList<MediaRecipient> &going, MediaSendOutcome &outcome);
-// The end box of a run that did not send all it was given: stoppedLine whenever it stopped or
-// held numbers back ("被终止"), else endedLine; then
+// The end box of a run that did not send all it was given: stoppedLine when it stopped (a stop,
+// a retry declined, rows gone under it: "被终止"), else endedLine (also when held numbers were
+// left out before the start); then
 // leftNumbers ("…发送失败或未发送的号码") when numbers other than those of an unknown result and
 // the held ones left out are still listed (MediaRunEndNumbers names those).
 QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, const QString &leftNumbers,

@@ -635,10 +635,8 @@ void TMMSSendForm::AfterSend(const MmsSendOutcome &outcome, const MmsSendJob &jo
         status_->setText(MmsMessage::SendFailed);
     }
     DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
-    if (!outcome.logError.isEmpty())
-        Inform(LogFailureMessage(MmsMessage::LogFailed, outcome));
-    if (const QString stop = RunNoticeText(outcome); !stop.isEmpty())
-        Inform(stop);
+    if (const QString failure = RunFailureText(MmsMessage::LogFailed, outcome); !failure.isEmpty())
+        Inform(failure);
 
     // The run's row is a sent MMS now: saving or sending again must not rewrite it. The frames
     // take the logged copies, as the files they named may have been replaced.

@@ -1,6 +1,5 @@
 #include "messaging/SmsMessages.h"
 
-#include "core/AcceptedBatches.h"
 #include "messaging/SmsGateway.h"
 
 QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent)
@@ -41,16 +40,24 @@ QString SmsRetryQuestion(const QString &place, const QString &errorText, int cod
            + QStringLiteral("\r\n是否继续重发该条?选择'是'继续发送，选择'否'结束发送");
 }
 
-QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything,
-                             bool writtenAhead)
+QString SmsLogFailureMessage(const QString &error, bool sentAnything, bool ranToEnd)
 {
     if (!sentAnything)
         return SmsMessage::SendFailed + QStringLiteral("\r\n") + SmsMessage::SaveFailed + error;
-    QString text = QStringLiteral("短信发送被终止\r\n发送记录") + SmsMessage::SaveFailed + error;
-    if (unloggedNumbers.isEmpty())
-        return text;
-    if (writtenAhead)
-        return text + QStringLiteral("\r\n") + SmsMessage::WithoutSequence + QStringLiteral("\r\n")
-               + unloggedNumbers.join(QStringLiteral(", "));
-    return text + QStringLiteral("\r\n") + AcceptedBatches::UnloggedText(unloggedNumbers);
+    const QString head = ranToEnd ? SmsMessage::SendEnded : QStringLiteral("短信发送被终止");
+    return head + QStringLiteral("\r\n发送记录") + SmsMessage::SaveFailed + error;
+}
+
+QString SmsLoggedNumbers(const QStringList &logged, const QStringList &withoutSequence)
+{
+    QStringList parts;
+    QStringList named;
+    for (const QString &number : logged)
+        if (!withoutSequence.contains(number) && !named.contains(number))
+            named << number;
+    if (!named.isEmpty())
+        parts << QStringLiteral("以下%1个号码已经发出：").arg(named.size()) + QLatin1Char('\n') + named.join(QLatin1Char('\n'));
+    if (!withoutSequence.isEmpty())
+        parts << SmsMessage::WithoutSequence + QLatin1Char('\n') + withoutSequence.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
 }

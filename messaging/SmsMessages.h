@@ -41,10 +41,13 @@ QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, c
 // row). After no reply, or another result that leaves it open, the message may have gone out,
 // and the question says so.
 QString SmsRetryQuestion(const QString &place, const QString &errorText, int code, bool mayHaveGone);
-// The end message of a send that a failed log statement stopped, naming every number that went
-// out without a log row; writtenAhead: their rows were written before the call and lack only the
-// sequence numbers (status reports cannot find them).
-QString SmsLogFailureMessage(const QString &error, const QStringList &unloggedNumbers, bool sentAnything,
-                             bool writtenAhead = false);
+// The end message of a send that a failed log statement stopped: "短信发送失败" when nothing went,
+// else "短信发送被终止" (or "短信发送结束" when it ran to its end) with the failure. The numbers
+// go in the list below it (SmsLoggedNumbers).
+QString SmsLogFailureMessage(const QString &error, bool sentAnything, bool ranToEnd);
+// The numbers a send stopped by a failed log write sent, each named once: those logged, then
+// those written ahead whose log lacks the sequence numbers (status reports cannot find them).
+// Empty when none went.
+QString SmsLoggedNumbers(const QStringList &logged, const QStringList &withoutSequence);
 // Status-bar text while a segment goes out.
 QString SmsSendingStatus(int position, int maximum);

@@ -1,5 +1,6 @@
 #include "messaging/SmsSendForm.h"
 
+#include "core/BestEffortSettings.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/DigitKeyEventFilter.h"
@@ -428,7 +429,7 @@ void TSMSSendForm::FormClose()
     settings.insertSign = CheckBox5->isChecked();
     settings.signText = ComboBox1->currentText();
     settings.preview = previewOpen_;
-    settings.Write(settingsFile_);
+    BestEffortSettings::Write([&] { settings.Write(settingsFile_); });
     // The window closes all the same; a queue left behind is emptied when the composer opens next.
     DatabaseStep(SmsMessage::DeleteFailed, [this] { ClearQueue(); });
 }

@@ -250,13 +250,13 @@ void TSMSSendForm::ShowSendResult(const SmsSendOutcome &outcome)
     const QString numbers = SmsEndNumbers(outcome.unknownNumbers, outcome.vanishedNumbers, heldLeftOut_);
     if (!outcome.logError.isEmpty()) {
         UpdateSelectedCount(-999);
-        // The numbers in the list below the text, however many they are.
+        // The numbers in the list below the text, however many they are, each named once.
         QStringList parts;
-        if (!outcome.unloggedNumbers.isEmpty())
-            parts << SmsMessage::WithoutSequence + QLatin1Char('\n') + outcome.unloggedNumbers.join(QLatin1Char('\n'));
+        if (const QString went = SmsLoggedNumbers(outcome.sentNumbers, outcome.unloggedNumbers); !went.isEmpty())
+            parts << went;
         if (!numbers.isEmpty())
             parts << numbers;
-        InformNumbers(SmsLogFailureMessage(outcome.logError, {}, outcome.sentAnything, true),
+        InformNumbers(SmsLogFailureMessage(outcome.logError, outcome.sentAnything, outcome.callsLeft == 0),
                       parts.join(QStringLiteral("\n\n")));
         UpdateContentInfo();
         return;

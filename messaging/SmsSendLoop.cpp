@@ -175,6 +175,7 @@ void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Bat
                 ClientSeqList::Append(clientSeqList, clientSeq);
                 if (first) {
                     outcome.leftUnsent -= int(numbers.size());
+                    outcome.sentNumbers << numbers;
                     // Numbers the gateway dropped as invalid did not go out: they stay unlogged and queued.
                     if (numbers.size() < going.size())
                         outcome.failureNoted = true;

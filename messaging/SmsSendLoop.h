@@ -45,6 +45,8 @@ struct SmsSendOutcome
 {
     bool sentAnything = false;
     bool failureNoted = false;
+    // The numbers the service took, in order (what a box after a failed log write names).
+    QStringList sentNumbers;
     // A statement of the log failed and stopped the send: its text, and the numbers that went
     // out and still have no log row after the send wrote the log again. A log row that could not
     // be finished stays running with its numbers; the next send completes it.

@@ -1,6 +1,6 @@
 #include "messaging/SmsWindowSettings.h"
 
-#include "core/IniFile.h"
+#include "core/BestEffortSettings.h"
 #include "core/IniFileRM.h"
 #include "core/Utils.h"
 
@@ -70,10 +70,7 @@ int Read(const QString &file, const QString &key, int defaultWidth)
 void Write(const QString &file, const QString &key, int width)
 {
     // Written as a composer goes (its destructor): a width not kept is no reason to stop there.
-    try {
-        TIniFileRM(file).WriteInteger(QStringLiteral("SplitSize"), key, width);
-    } catch (const TIniWriteError &) {
-    }
+    BestEffortSettings::Write([&] { TIniFileRM(file).WriteInteger(QStringLiteral("SplitSize"), key, width); });
 }
 
 } // namespace SmsSplitSize

@@ -13,6 +13,16 @@ namespace SpSms {
 
 namespace {
 const QString LogNote = QStringLiteral("普通");
+
+// The rows a run sends: those with a number and a text.
+QList<int> RunRows(const QList<Message> &rows)
+{
+    QList<int> going;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows.at(i).number.trimmed().isEmpty() && !rows.at(i).text.trimmed().isEmpty())
+            going << i;
+    return going;
+}
 } // namespace
 
 int SegmentLength(const QString &number)
@@ -23,7 +33,8 @@ int SegmentLength(const QString &number)
 QString EndMessage(const SendResult &result, int heldLeftOut)
 {
     if (!result.logError.isEmpty())
-        return SmsLogFailureMessage(result.logError, result.unloggedNumbers, !result.unloggedNumbers.isEmpty(), true);
+        return SmsLogFailureMessage(result.logError, !result.sentNumbers.isEmpty() || !result.unloggedNumbers.isEmpty(),
+                                    result.rowsLeft == 0);
     if (result.successes == 0 && result.failures == 0 && heldLeftOut > 0)
         return QStringLiteral("没有发送短信。");
     if (result.failures > 0 && !result.unknownNumbers.isEmpty())
@@ -36,7 +47,10 @@ QString EndMessage(const SendResult &result, int heldLeftOut)
 
 QString EndNumbers(const SendResult &result, const QStringList &heldLeftOut)
 {
-    return SmsEndNumbers(result.unknownNumbers, {}, heldLeftOut);
+    // After a failed log write the box names what went; the next log-in tells the same run again.
+    const QString went = result.logError.isEmpty() ? QString() : SmsLoggedNumbers(result.sentNumbers, result.unloggedNumbers);
+    const QString others = SmsEndNumbers(result.unknownNumbers, {}, heldLeftOut);
+    return went.isEmpty() || others.isEmpty() ? went + others : went + QStringLiteral("\n\n") + others;
 }
 
 SendLoop::SendLoop(TCommon &common, SmsGateway &gateway) : common_(common), gateway_(gateway) {}
@@ -46,14 +60,19 @@ SendResult SendLoop::Run(QList<Message> &rows)
     SendResult result;
     SmsSendLogStore log(common_, common_.CurrentUserId);
     RunLog run(common_, log, common_.CurrentUserId);
+    const QList<int> going = RunRows(rows);
     try {
-        SendRows(rows, run, log, result);
+        SendRows(rows, going, run, log, result);
     } catch (const SqlError &error) {
         // A statement outside the log's own writes failed with a row written ahead, perhaps after
         // the service took it: the run ends as a killed one, its row held by recovery.
         if (result.logError.isEmpty())
             result.logError = error.Text();
     }
+    // A sent row is emptied; a row sent in part keeps the text not sent.
+    for (int i : going)
+        if (!rows.at(i).text.isEmpty())
+            ++result.rowsLeft;
     // A run stopped by a failed log write is finished by the recovery, as one cut short.
     if (!result.logError.isEmpty()) {
         run.Release();
@@ -67,17 +86,14 @@ SendResult SendLoop::Run(QList<Message> &rows)
     return result;
 }
 
-void SendLoop::SendRows(QList<Message> &rows, RunLog &run, SmsSendLogStore &log, SendResult &result)
+void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, RunLog &run, SmsSendLogStore &log,
+                        SendResult &result)
 {
-    // The run's rows, their numbers written with its first row so that a run cut short names
-    // those it never reached.
-    QList<int> going;
+    // The run's numbers, written with its first row so that a run cut short names those it never
+    // reached.
     QStringList runNumbers;
-    for (int i = 0; i < rows.size(); ++i)
-        if (!rows.at(i).number.trimmed().isEmpty() && !rows.at(i).text.trimmed().isEmpty()) {
-            going << i;
-            runNumbers << rows.at(i).number;
-        }
+    for (int i : going)
+        runNumbers << rows.at(i).number;
     const int rowCount = int(rows.size());
     for (int position = 0; position < going.size(); ++position) {
         if (StopRequested && StopRequested())
@@ -179,6 +195,7 @@ bool SendLoop::LogMessage(SmsSendLogStore &log, const RunLog::Item &ahead, const
     try {
         log.LogAccepted(ahead.logId, ahead.after, clientSeqList, {});
         log.Finish(ahead.logId, message.text, LogNote, segmentCount, 1, QDateTime::currentDateTime());
+        result.sentNumbers << message.number;
     } catch (const SqlError &error) {
         // Written ahead, the number is in the log; the running row is completed by the recovery.
         result.logError = error.Text();

@@ -30,9 +30,13 @@ struct SendResult
 {
     int successes = 0;
     int failures = 0;
+    // The numbers whose message went out and was logged, in order.
+    QStringList sentNumbers;
     // A log statement failed and stopped the run: its text and the numbers sent without a log row.
     QString logError;
     QStringList unloggedNumbers;
+    // Rows of the run that did not go out, or only in part.
+    int rowsLeft = 0;
     // A lost answer the user chose not to retry: the number may have gone; it stays in the list,
     // held, so that the next send asks first.
     QStringList unknownNumbers;
@@ -40,7 +44,8 @@ struct SendResult
 
 // The message at the end of a run; heldLeftOut: the held rows the user left out of it.
 QString EndMessage(const SendResult &result, int heldLeftOut = 0);
-// The numbers the end names apart (unknown result, held left out), for the scrolling list.
+// The numbers the end names apart (sent before a failed log write, sent without a log row,
+// unknown result, held left out), each once, for the scrolling list.
 QString EndNumbers(const SendResult &result, const QStringList &heldLeftOut);
 
 class SendLoop
@@ -67,7 +72,8 @@ public:
 
 private:
     // The rows in turn, until one's log cannot be written or the user stops.
-    void SendRows(QList<Message> &rows, RunLog &run, SmsSendLogStore &log, SendResult &result);
+    void SendRows(QList<Message> &rows, const QList<int> &going, RunLog &run, SmsSendLogStore &log,
+                  SendResult &result);
     // False (with the failure in result) when the log could not be written: the row does not go.
     bool WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
                     int segmentCount, RunLog::Item &ahead, SendResult &result);

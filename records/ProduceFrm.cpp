@@ -5,6 +5,7 @@
 // editing live in ProduceFrmEditor.cpp, the list's commands in ProduceFrmCommands.cpp.
 
 #include "contacts/GridLayoutText.h"
+#include "core/BestEffortSettings.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFile.h"
@@ -225,11 +226,10 @@ void TProduceFrm::SaveLayout()
         layout.columns << GridColumnState{Columns->FieldOf(logical), header->sectionSize(logical),
                                           !header->isSectionHidden(logical)};
     }
-    try {
+    // The layout is a convenience; the window works without it.
+    BestEffortSettings::Write([&] {
         TIniFile(DataFolder::FilePath(QStringLiteral("save.dat"))).WriteString(LayoutSection, LayoutKey, WriteGridLayout(layout));
-    } catch (const TIniWriteError &) {
-        // The layout is a convenience; the window works without it.
-    }
+    });
 }
 
 void TProduceFrm::RebuildColumnMenu()

@@ -661,7 +661,7 @@ void TMainForm::FormClose()
         // Only the marked rows are written.
         Common->ExecSql(ClearSelectionSql(QStringLiteral(" where userid=?")), {Common->CurrentUserId});
     } catch (const SqlError &error) {
-        ShowMessage(this, error.Text());
+        ShowMessage(this, QStringLiteral("保存失败，原因：") + error.Text());
     }
     Timer1->stop();
     if (NetCommon && NetCommon->Cti && NetCommon->Cti->CtiConnected)

@@ -161,6 +161,11 @@ QString StoppedText(const QString &kind)
     return kind == QStringLiteral("mms") ? QStringLiteral("彩信发送被终止") : QStringLiteral("传真发送被终止");
 }
 
+QString EndedText(const QString &kind)
+{
+    return kind == QStringLiteral("mms") ? QStringLiteral("彩信发送结束") : QStringLiteral("传真发送结束");
+}
+
 // A second process sends the user's queue and is killed after the service took its first batch.
 bool KillAfterFirstBatch(SmsTestDatabase &db, const QString &kind, const QString &place)
 {
@@ -244,7 +249,9 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     composer.Send();
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{writtenAhead});
     QCOMPARE(SentNumbers(next), numbers.mid(100));
-    QVERIFY2(composer.Informed().last().startsWith(StoppedText(kind)), qPrintable(composer.Informed().join('\n')));
+    // The run sent all it was given: left out on the user's word before the start, the held
+    // numbers stopped nothing.
+    QVERIFY2(composer.Informed().last().startsWith(EndedText(kind)), qPrintable(composer.Informed().join('\n')));
     // Left out on the user's word, the held numbers are named as such, never as failed.
     QVERIFY2(!composer.Informed().last().contains(QStringLiteral("发送失败或未发送")), qPrintable(composer.Informed().last()));
     QVERIFY(composer.EndNumbers().last().contains(writtenAhead.last()));

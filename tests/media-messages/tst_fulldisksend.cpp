@@ -6,6 +6,7 @@
 // next log-in names every number the run sent and holds them, as for a killed run, so that a send
 // from the same contacts asks first. A personalised run ends the same way. The composers on a
 // disk without any room end their send and say so.
+#include "FullDiskWindows.h"
 #include "MediaTestSupport.h"
 
 #include "core/RunMarker.h"
@@ -82,21 +83,6 @@ std::unique_ptr<TCommon> StartOnSmallDisk(const QString &folder)
     auto common = std::make_unique<TCommon>();
     common->CurrentUserId = QStringLiteral("bob");
     return common;
-}
-
-// One transaction, as the opener fills the queue: the write-ahead log stays short of a checkpoint,
-// so that the run's writes need new room on the disk.
-void QueueOnDisk(TCommon &common, const QStringList &numbers)
-{
-    SqlTransaction transaction(common);
-    QSqlQuery insert = common.PrepareSql(
-        QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values (1,1,'','',?,'bob')"));
-    for (const QString &number : numbers) {
-        insert.addBindValue(number);
-        TCommon::ExecPrepared(insert);
-    }
-    insert.finish();
-    transaction.Commit();
 }
 
 // Where the disk fills: before the run, in the first call (its log write fails), or after the
@@ -301,7 +287,7 @@ private slots:
         const QStringList numbers = MobileNumbers(queued);
 
         auto common = StartOnSmallDisk(folder);
-        QueueOnDisk(*common, numbers);
+        QueueInOneTransaction(*common, numbers);
         std::optional<ProgramGateway> program;
         if (programGateway)
             program.emplace(*common, disk.Path());
@@ -384,7 +370,9 @@ private slots:
             QSKIP("a small file system cannot be mounted here (needs root)");
         const QString folder = disk.DataFolder();
         auto common = StartOnSmallDisk(folder);
-        const QString settings = folder + QStringLiteral("/save.dat");
+        // The settings elsewhere: this test is about the send.
+        const QTemporaryDir elsewhere;
+        const QString settings = elsewhere.filePath(QStringLiteral("save.dat"));
         QStringList told;
         qsizetype calls = 0;
         if (kind == QLatin1String("sms")) {
@@ -398,7 +386,7 @@ private slots:
             told = form.informed;
             calls = gateway.calls.size();
         } else {
-            QueueOnDisk(*common, MobileNumbers(2));
+            QueueInOneTransaction(*common, MobileNumbers(2));
             FakeMediaGateway gateway;
             ScriptedFaxSendForm form(nullptr, *common, gateway, settings);
             form.ADOQuery1.Open();

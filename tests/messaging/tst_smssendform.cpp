@@ -314,7 +314,8 @@ void TestSmsSendForm::databaseFailureIsShown_data()
     QTest::newRow("add to phrases") << "phrase" << "MessageLib" << "INSERT" << "保存失败，原因：";
     QTest::newRow("tick") << "tick" << "sendqueue" << "UPDATE" << "保存失败，原因：";
     QTest::newRow("clear numbers") << "clear" << "sendqueue" << "DELETE" << "删除失败，原因：";
-    QTest::newRow("send log") << "send" << "SendLogNumbers" << "UPDATE" << "短信发送被终止\r\n发送记录保存失败，原因：";
+    // Every number went (one batch): the send ran to its end, its log could not be completed.
+    QTest::newRow("send log") << "send" << "SendLogNumbers" << "UPDATE" << "短信发送结束\r\n发送记录保存失败，原因：";
     // What cannot be written ahead into the log does not go out.
     QTest::newRow("send log ahead") << "send ahead" << "SendLogNumbers" << "INSERT" << "短信发送失败\r\n保存失败，原因：";
 }

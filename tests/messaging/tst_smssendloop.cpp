@@ -394,13 +394,15 @@ void TestSmsSendLoop::failedLogStopsTheSend()
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), queueLeft);
     QCOMPARE(db_->Count(QStringLiteral("smssendlog")), logRows);
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers")), numberRows);
-    const QString message = SmsLogFailureMessage(outcome.logError, outcome.unloggedNumbers, outcome.sentAnything, true);
+    const QString message = SmsLogFailureMessage(outcome.logError, outcome.sentAnything, outcome.callsLeft == 0);
     QVERIFY(message.contains(QStringLiteral("保存失败，原因：")));
-    QCOMPARE(message.contains(job.recipients.at(unlogged > 0 ? unlogged - 1 : 0).number), unlogged > 0);
+    const QString named = SmsLoggedNumbers(outcome.sentNumbers, outcome.unloggedNumbers);
+    QCOMPARE(named.contains(SmsMessage::WithoutSequence), unlogged > 0);
+    QCOMPARE(named.contains(job.recipients.at(unlogged > 0 ? unlogged - 1 : 0).number), calls > 0);
     QCOMPARE(message.startsWith(QStringLiteral("短信发送失败")), calls == 0);
     // Written ahead, the numbers are in the log; only their sequence numbers are missing.
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where ClientSeq=''")), unlogged);
-    QVERIFY(!message.contains(QStringLiteral("没有记入发送记录")));
+    QVERIFY(!named.contains(QStringLiteral("没有记入发送记录")));
 }
 
 // The disk fills up after the service accepted the first batch: neither its log nor the delete

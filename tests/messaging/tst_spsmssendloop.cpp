@@ -238,7 +238,7 @@ void TestSpSmsSendLoop::failedLogStopsAndNamesTheSentNumber()
     const QString message = EndMessage(result);
     QVERIFY(message.startsWith(QStringLiteral("短信发送被终止\r\n发送记录保存失败，原因：")));
     QVERIFY(message.contains(QStringLiteral("disk I/O error")));
-    QVERIFY(message.endsWith(QStringLiteral("13800000001")));
+    QVERIFY(EndNumbers(result, {}).contains(QStringLiteral("13800000001")));
 }
 
 // A row that cannot be written ahead, or whose run marker cannot be written, never goes out.

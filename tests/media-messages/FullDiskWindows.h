@@ -1,0 +1,71 @@
+#pragma once
+// Windows on a full data folder: the program started on a folder of a small file system of the
+// test's own (its database there too), and the message boxes shown meanwhile, answered as they
+// come.
+
+#include "core/Common.h"
+#include "tests/core/FullFolder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <memory>
+
+inline std::unique_ptr<TCommon> StartOnFullFolder(const FullFolder &folder)
+{
+    qputenv("PELMARK_HOME", QFile::encodeName(folder.Path()));
+    qputenv("PELMARK_ADMIN_PASSWORD", "test-password");
+    auto common = std::make_unique<TCommon>();
+    common->CurrentUserId = QStringLiteral("bob");
+    return common;
+}
+
+// One transaction, as the opener fills the queue: the write-ahead log stays short of a checkpoint,
+// so that later writes need new room on the disk.
+inline void QueueInOneTransaction(TCommon &common, const QStringList &numbers)
+{
+    SqlTransaction transaction(common);
+    QSqlQuery insert = common.PrepareSql(
+        QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values (1,1,'','',?,'bob')"));
+    for (const QString &number : numbers) {
+        insert.addBindValue(number);
+        TCommon::ExecPrepared(insert);
+    }
+    insert.finish();
+    transaction.Commit();
+}
+
+// The texts of the message boxes shown while the watch lives; a question is answered Yes (the
+// user means to close), any other box OK.
+class BoxWatch
+{
+public:
+    BoxWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            said << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->done(QMessageBox::Ok);
+        });
+        timer_.start(10);
+    }
+    QStringList said;
+
+    // Every event posted so far has run: a box another one would post has come.
+    static void RunPosted()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QTimer timer_;
+};
