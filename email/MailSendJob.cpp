@@ -125,7 +125,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
     outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld);
-    log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
+    log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments), toSend);
 
     std::vector<std::unique_ptr<BatchSender>> senders;
     for (const MailboxRow &mailbox : mailboxes)
@@ -155,9 +155,10 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         handedOver << batch;
         return true;
     };
-    hooks.NotDelivered = [&](const QList<MailRecipient> &) {
+    // unconfirmed: the whole message went and the server never answered it.
+    const auto release = [&](bool unconfirmed) {
         try {
-            log.Release();
+            log.Release(unconfirmed);
         } catch (const SqlError &error) {
             // They stay marked: the next send takes them out, never mails them again unasked.
             failed(error);
@@ -167,6 +168,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
         return true;
     };
+    hooks.NotDelivered = [&](const QList<MailRecipient> &) { return release(false); };
     // The queue rows of a delivered batch leave with the next batch's write-ahead, in one
     // transaction; before a pause between messages they leave at once, so that a kill in the
     // pause does not leave them marked.
@@ -188,20 +190,12 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         const bool goOn = !delivered || delivered(batch);
         return logged && goOn;
     };
-    // Logged and out of the lists as if delivered: only the user may send it to them again.
-    hooks.Unanswered = [&, logDelivered = hooks.Delivered](const QList<MailRecipient> &batch) {
-        QStringList addresses;
+    // Sent only on the server's word: the batch stays in the lists, not logged, and held, so that
+    // only the user may send it to them again.
+    hooks.Unanswered = [&](const QList<MailRecipient> &batch) {
         for (const MailRecipient &recipient : batch)
-            addresses << recipient.address;
-        outcome.unanswered << addresses;
-        bool held = true;
-        try {
-            SendRecovery::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
-        } catch (const SqlError &error) {
-            failed(error);
-            held = false;
-        }
-        return logDelivered(batch) && held;
+            outcome.unanswered << recipient.address;
+        return release(true);
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
     const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
@@ -216,7 +210,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         if (!ListsMailRecipient(handedOver, recipient))
             left << recipient;
     const bool unanswered = !result.unanswered.isEmpty();
-    if (!result.deliveredAny && !unanswered)
+    if (!result.deliveredAny)
         log.DiscardUndelivered();
     log.End();
     if (!result.deliveredAny && !unanswered) {
@@ -229,7 +223,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         outcome.status = SucceededText;
         outcome.message = SucceededText;
     } else {
-        // A message without an answer is no success: the end box names who may have received it.
+        // A message without an answer is no success: the end box names those the server never
+        // confirmed.
         outcome.status = EndedText;
         if (!left.isEmpty())
             outcome.message = EndedMessage;
