@@ -155,10 +155,13 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         handedOver << batch;
         return true;
     };
-    // unconfirmed: the whole message went and the server never answered it.
+    // unconfirmed: the whole message went and the server never answered it; its addresses are
+    // held with the release.
     const auto release = [&](bool unconfirmed) {
         try {
-            log.Release(unconfirmed);
+            log.Release(unconfirmed, [this, &log](const QStringList &addresses) {
+                SendRecovery::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
+            });
         } catch (const SqlError &error) {
             // They stay marked: the next send takes them out, never mails them again unasked.
             failed(error);

@@ -379,7 +379,7 @@ void MailSendLogStore::Settle()
     DeliveryWritten();
 }
 
-void MailSendLogStore::Release(bool unconfirmed)
+void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
 {
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
@@ -393,7 +393,8 @@ void MailSendLogStore::Release(bool unconfirmed)
             notice.mayHaveGone = aheadAddresses_;
             notice.created = QDateTime::currentDateTime();
             SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
-            SendRecovery::Hold(common_, common_.CurrentUserId, TableName, logId_, aheadAddresses_);
+            if (hold)
+                hold(aheadAddresses_);
             DropTyped(aheadPlaces_);
         }
         common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>=? and UserId=?"),

@@ -20,6 +20,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 class StatementCache;
@@ -67,9 +68,10 @@ public:
     QStringList UnsettledAddresses() const { return dueAddresses_; }
     // The batch written ahead did not go out: its log rows go, its queue rows are free again and
     // its recipients return to the pending mail. unconfirmed: its whole message went and the
-    // server's answer never came, so its addresses are held and a notice names them, in the same
-    // transaction. Throws SqlError; the rows then stay marked.
-    void Release(bool unconfirmed = false);
+    // server's answer never came, so a notice names its addresses and hold holds them, in the
+    // same transaction. Throws SqlError; the rows then stay marked.
+    using HoldAddresses = std::function<void(const QStringList &addresses)>;
+    void Release(bool unconfirmed = false, const HoldAddresses &hold = {});
     // The run is over: its row is sent, or stays running for the recovery when a batch that may
     // not have gone out is left marked. Rows of logged deliveries left marked are the recovery's
     // to take out of the queue.
