@@ -85,6 +85,12 @@ QString NumberLines(const QStringList &numbers)
 QString NoticeText(const SendNotice &notice)
 {
     const QString word = TargetWord(notice.caption);
+    if (notice.Unconfirmed())
+        return QStringLiteral("上次发送%1时，以下%2个%3服务器没有确认：%1已经发出，但没有收到服务器的回答，收件人可能没有收到。"
+                              "这些%3没有记入发送记录；以后发送到这些%3前会先询问（收件人可能重复收到）。")
+            .arg(notice.caption)
+            .arg(notice.mayHaveGone.size())
+            .arg(word);
     QString text = QStringLiteral("上次的%1发送被中断。").arg(notice.caption);
     if (!notice.sent.isEmpty())
         text += QStringLiteral("%1个%2已经发出（服务已应答，已记入发送记录）。").arg(notice.sent.size()).arg(word);
@@ -123,8 +129,9 @@ const QString UnknownTitle = QStringLiteral("发送结果未知、可能已经�
 
 QString NoticeNumberText(const SendNotice &notice)
 {
+    const QString mayHaveGone = notice.Unconfirmed() ? QStringLiteral("服务器没有确认的%1") : UnknownTitle;
     return ListedNumbers(TargetWord(notice.caption), {{SentTitle, notice.sent},
-                                                      {UnknownTitle, notice.mayHaveGone},
+                                                      {mayHaveGone, notice.mayHaveGone},
                                                       {QStringLiteral("没有发出的%1"), notice.neverWent}});
 }
 
@@ -169,6 +176,8 @@ void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
         SendNumbersDialog window(parent, ApplicationTitle(), NoticeText(notice), NoticeNumberText(notice), false);
         if (!notice.neverWent.isEmpty())
             window.AddCopyButton(QStringLiteral("复制没有发出的%1").arg(TargetWord(notice.caption)), notice.neverWent);
+        if (notice.Unconfirmed())
+            window.AddCopyButton(QStringLiteral("复制%1").arg(TargetWord(notice.caption)), notice.mayHaveGone);
         window.exec();
         // Seen only once closed: a kill before this keeps it for the next log-in.
         SendRecovery::MarkSeen(common, {notice.id});

@@ -91,6 +91,11 @@ struct SendNotice
     QStringList mayHaveGone;
     QStringList neverWent;
     QDateTime created;
+
+    // The log table of a notice a run that ended (not cut short) records for a batch whose whole
+    // message went and whose answer never came (mail): mayHaveGone names its addresses.
+    static QString UnconfirmedTable(const QString &logTable) { return logTable + QStringLiteral(":unconfirmed"); }
+    bool Unconfirmed() const { return logTable.endsWith(QStringLiteral(":unconfirmed")); }
 };
 
 namespace SendRecovery {

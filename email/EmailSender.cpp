@@ -11,7 +11,7 @@ const QString kConnectFailedText = QStringLiteral("服务器连接失败。\r\n�
 const QString kSendFailedText = QStringLiteral("邮件发送失败。\r\n原因:");
 const QString kCancelledText = QStringLiteral("发送已取消");
 const QString kUnansweredText =
-    QStringLiteral("邮件已经全部交给服务器，但没有收到服务器的回答，收件人可能已经收到邮件，不会再次发送。\r\n原因:");
+    QStringLiteral("服务器没有确认：邮件已经发出，但没有收到服务器的回答，收件人可能没有收到，本次不再发送。\r\n原因:");
 const QString kGivenUpText = QStringLiteral("邮件发送失败。该邮箱已经发送失败超过3次，不再进行发送");
 constexpr int kMaxFailures = 3;
 

@@ -133,7 +133,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         {QStringLiteral("mail"), input.composition.subject, input.composition.html}, input.composition.attachments);
     SendRunHolds holds;
     outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld, holds, messageKey);
-    log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments));
+    log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments), toSend);
     // Killed before this, the run's addresses are held for any mail: asked about, never lost.
     try {
         holds.Begin(common_, MailSendLogStore::TableName, log.LogId());
@@ -159,27 +159,26 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     };
     hooks.WriteAhead = [&](QList<MailRecipient> &batch) {
         try {
-            batch = log.WriteAhead(batch);
+            // Held addresses the user said yes for leave their holds in the transaction that
+            // writes them ahead: from then on this run's recovery covers them.
+            batch = log.WriteAhead(batch, [this, &holds](const QStringList &addresses) {
+                holds.WrittenAhead(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
+            });
         } catch (const SqlError &error) {
             failed(error);
             return false;
         }
         aheadBatch = batch;
         handedOver << batch;
-        // Held addresses the user said yes for leave their holds once the run's write-ahead
-        // covers them; a hold that stays only asks again.
-        QStringList addresses;
-        for (const MailRecipient &recipient : std::as_const(batch))
-            addresses << recipient.address;
-        try {
-            holds.WrittenAhead(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
-        } catch (const SqlError &) {
-        }
         return true;
     };
-    hooks.NotDelivered = [&](const QList<MailRecipient> &) {
+    // unconfirmed: the whole message went and the server never answered it; its addresses are
+    // held with the release.
+    const auto release = [&](bool unconfirmed) {
         try {
-            log.Release();
+            log.Release(unconfirmed, [this, &log, &holds](const QStringList &addresses) {
+                holds.HoldUnknown(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
+            });
         } catch (const SqlError &error) {
             // They stay marked: the next send takes them out, never mails them again unasked.
             failed(error);
@@ -189,6 +188,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
         return true;
     };
+    hooks.NotDelivered = [&](const QList<MailRecipient> &) { return release(false); };
     // The queue rows of a delivered batch leave with the next batch's write-ahead, in one
     // transaction; before a pause between messages they leave at once, so that a kill in the
     // pause does not leave them marked.
@@ -210,20 +210,12 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         const bool goOn = !delivered || delivered(batch);
         return logged && goOn;
     };
-    // Logged and out of the lists as if delivered: only the user may send it to them again.
-    hooks.Unanswered = [&, logDelivered = hooks.Delivered](const QList<MailRecipient> &batch) {
-        QStringList addresses;
+    // Sent only on the server's word: the batch stays in the lists, not logged, and held, so that
+    // only the user may send it to them again.
+    hooks.Unanswered = [&](const QList<MailRecipient> &batch) {
         for (const MailRecipient &recipient : batch)
-            addresses << recipient.address;
-        outcome.unanswered << addresses;
-        bool held = true;
-        try {
-            holds.HoldUnknown(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
-        } catch (const SqlError &error) {
-            failed(error);
-            held = false;
-        }
-        return logDelivered(batch) && held;
+            outcome.unanswered << recipient.address;
+        return release(true);
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
     const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
@@ -238,14 +230,9 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         if (!ListsMailRecipient(handedOver, recipient))
             left << recipient;
     const bool unanswered = !result.unanswered.isEmpty();
-    if (!result.deliveredAny && !unanswered)
+    if (!result.deliveredAny)
         log.DiscardUndelivered();
     log.End();
-    try {
-        SendRunNumbers::Remove(common_, MailSendLogStore::TableName, log.LogId());
-    } catch (const SqlError &) {
-        // A run message left behind is read only by a recovery of the same run.
-    }
     if (!result.deliveredAny && !unanswered) {
         // Nothing was left to send once the addresses that may have received it were left out:
         // nothing failed.
@@ -256,7 +243,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         outcome.status = SucceededText;
         outcome.message = SucceededText;
     } else {
-        // A message without an answer is no success: the end box names who may have received it.
+        // A message without an answer is no success: the end box names those the server never
+        // confirmed.
         outcome.status = EndedText;
         if (!left.isEmpty())
             outcome.message = EndedMessage;

@@ -59,8 +59,9 @@ public:
         // Addresses that may have received the mail in an earlier run, left out as the user did
         // not want them mailed again.
         QStringList heldLeftOut;
-        // Addresses whose message went to the server whole without an answer: they may have
-        // received it, are logged, left the lists and were not sent again.
+        // Addresses whose message went to the server whole and the server never confirmed it:
+        // they may or may not have received it; not logged, still in the lists, held (the next
+        // send asks before mailing them again) and not sent again in this run.
         QStringList unanswered;
     };
 
@@ -75,8 +76,8 @@ public:
     // stands in the list.
     static QString LogFailureMessage(const Outcome &outcome);
     inline static const QString UnansweredText =
-        QStringLiteral("以下Email地址的邮件已经全部交给邮件服务器，但没有收到服务器的回答，可能已经收到邮件，"
-                       "已记入发送记录并移出发送列表，没有再次发送：");
+        QStringLiteral("以下Email地址的邮件服务器没有确认：邮件已经发出，但没有收到服务器的回答，收件人可能没有收到。"
+                       "这些地址仍在发送列表里，没有记入发送记录；再次发送到这些地址前会先询问（收件人可能收到两封）：");
     // The box at the end of the run: its message, and the addresses it names (those without an
     // answer, then those left out as they may have received the mail before).
     static QString EndMessage(const Outcome &outcome);

@@ -5,6 +5,7 @@
 #include "core/PathList.h"
 #include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
+#include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
 #include "core/StatementCache.h"
 #include "email/PendingMailFiles.h"
@@ -19,6 +20,10 @@ const QString kTypedAddressCompany = QStringLiteral("新Email地址");
 constexpr int kSubjectChars = 255;
 const QString kInsertAddress =
     QStringLiteral("insert into EmailSendLogAddr (邮件编号, 姓名, Email, 单位, UserId) values (?, ?, ?, ?, ?)");
+// SendRunNumbers.ItemId of an address the server answered for: a typed one's own entry, or one
+// added for the others (at no place of the typed list).
+constexpr qint64 kAnswered = -1;
+constexpr int kNoPlace = -1;
 
 } // namespace
 
@@ -47,7 +52,8 @@ void MailSendLogStore::WriteRow(const QString &subject, const QString &html, con
                     {subject, html, attachments, now, logId_, common_.CurrentUserId});
 }
 
-void MailSendLogStore::Begin(const QString &subject, const QString &html, const QString &attachments)
+void MailSendLogStore::Begin(const QString &subject, const QString &html, const QString &attachments,
+                             const QList<MailRecipient> &recipients)
 {
     subject_ = subject;
     html_ = html;
@@ -63,6 +69,51 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
         throw SqlError(RunMarker::FailureText());
     }
     markerId_ = logId_;
+    try {
+        // A pending mail's addresses stay in a pending mail until they go.
+        if (!pending_)
+            WriteTyped(recipients);
+    } catch (const SqlError &) {
+        RunMarker::Clear(TableName, markerId_);
+        markerId_ = -1;
+        if (!pending_) {
+            try {
+                common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"),
+                                {logId_, common_.CurrentUserId});
+            } catch (const SqlError &) {
+                // A running row without a marker holds no address: nothing of it goes out.
+            }
+            logId_ = -1;
+        }
+        throw;
+    }
+}
+
+void MailSendLogStore::WriteTyped(const QList<MailRecipient> &recipients)
+{
+    QStringList typed;
+    for (const MailRecipient &recipient : recipients) {
+        if (recipient.queueId != 0)
+            continue;
+        typedPlaces_[recipient.address.toLower()] << int(typed.size());
+        typed << recipient.address;
+    }
+    typedAddresses_ = typed;
+    if (typed.isEmpty())
+        return;
+    SqlTransaction transaction(common_, SqlTransaction::Write);
+    SendRunNumbers::Write(common_, common_.CurrentUserId, TableName, logId_, typed);
+    transaction.Commit();
+}
+
+void MailSendLogStore::DropTyped(const QList<int> &places)
+{
+    if (places.isEmpty())
+        return;
+    QList<qint64> positions(places.cbegin(), places.cend());
+    common_.ExecSql(QStringLiteral("delete from SendRunNumbers where LogTable=? and LogId=? and Position in (%1)")
+                        .arg(SqlLiteral::NumberList(positions)),
+                    {TableName, logId_});
 }
 
 qint64 MailSendLogStore::SavePending(TCommon &common, qint64 logId, const QString &subject, const QString &html,
@@ -134,6 +185,11 @@ SendRunKind MailSendLogStore::RunKind()
     kind.runningUser = SendRunKind::UserOfRow(QStringLiteral("select UserId from EmailSendLog where ID=? and 状态=?"), {Running});
     kind.writtenAhead =
         SendRunKind::NumbersOfRow(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=? order by ID"));
+    // Those the server answered for, as their delivery was written.
+    kind.answered = SendRunKind::NumbersOfRow(
+        QStringLiteral("select Number from SendRunNumbers where LogTable='%1' and LogId=? and ItemId=%2")
+            .arg(TableName)
+            .arg(kAnswered));
     // The write-ahead took every going address out of the pending mail already.
     kind.completeInterrupted = CompleteInterrupted;
     return kind;
@@ -189,9 +245,11 @@ qint64 MailSendLogStore::NewestRow()
     return last.next() ? last.value(0).toLongLong() : 0;
 }
 
-QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
+QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch,
+                                                  const std::function<void(const QStringList &addresses)> &alsoWritten)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write, *statements_);
+    // On the disk before the batch goes: a power cut must not take back who may receive it.
+    SqlTransaction transaction(common_, SqlTransaction::Durable, *statements_);
     const bool settles = deliveryDue_;
     if (settles)
         WriteDelivered();
@@ -217,6 +275,17 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
             DeliveryWritten();
         return going;
     }
+    // The places of the typed addresses that go, taken from the free ones only once committed.
+    QHash<QString, QList<int>> freePlaces = typedPlaces_;
+    QList<int> places;
+    QStringList unplaced;
+    for (const MailRecipient &recipient : std::as_const(going)) {
+        const auto free = recipient.queueId == 0 ? freePlaces.find(recipient.address.toLower()) : freePlaces.end();
+        if (free != freePlaces.end() && !free->isEmpty())
+            places << free->takeFirst();
+        else
+            unplaced << recipient.address;
+    }
     const bool split = pending_;
     const qint64 rest = split ? SplitPending() : restId_;
     qint64 firstRow = 0;
@@ -235,6 +304,8 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
         taken.finish();
         common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where ") + inBatch, {rest, common_.CurrentUserId});
     }
+    if (alsoWritten)
+        alsoWritten(addresses);
     transaction.Commit();
     // Only now: a write that failed left everything as it was.
     if (settles)
@@ -248,6 +319,9 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
     firstRow_ = firstRow;
     aheadAddresses_ = addresses;
     aheadQueued_ = queued;
+    aheadPlaces_ = places;
+    aheadUnplaced_ = unplaced;
+    typedPlaces_ = freePlaces;
     movedOut_ = movedOut;
     return going;
 }
@@ -258,6 +332,10 @@ void MailSendLogStore::Delivered()
     deliveryDue_ = true;
     dueAddresses_ << aheadQueued_;
     aheadQueued_.clear();
+    duePlaces_ << aheadPlaces_;
+    aheadPlaces_.clear();
+    dueUnplaced_ << aheadUnplaced_;
+    aheadUnplaced_.clear();
     split_ = false;
     movedOut_.clear();
 }
@@ -267,6 +345,17 @@ void MailSendLogStore::WriteDelivered()
     if (contentDue_)
         WriteRow(subject_, html_, attachments_);
     marks_.Remove(Mark());
+    // What the server answered for, so that a run cut short tells it as sent.
+    if (!duePlaces_.isEmpty()) {
+        QList<qint64> positions(duePlaces_.cbegin(), duePlaces_.cend());
+        common_.ExecSql(QStringLiteral("update SendRunNumbers set ItemId=? where LogTable=? and LogId=? and Position in (%1)")
+                            .arg(SqlLiteral::NumberList(positions)),
+                        {kAnswered, TableName, logId_});
+    }
+    for (const QString &address : std::as_const(dueUnplaced_))
+        statements_->Exec(QStringLiteral("insert into SendRunNumbers (UserId,LogTable,LogId,Position,Number,ItemId) "
+                                         "values (?,?,?,?,?,?)"),
+                          {common_.CurrentUserId, TableName, logId_, kNoPlace, address, kAnswered});
 }
 
 void MailSendLogStore::DeliveryWritten()
@@ -274,6 +363,8 @@ void MailSendLogStore::DeliveryWritten()
     deliveryDue_ = false;
     contentDue_ = false;
     dueAddresses_.clear();
+    duePlaces_.clear();
+    dueUnplaced_.clear();
 }
 
 void MailSendLogStore::Settle()
@@ -291,10 +382,24 @@ void MailSendLogStore::Settle()
     DeliveryWritten();
 }
 
-void MailSendLogStore::Release()
+void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
 {
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
+        if (unconfirmed) {
+            // Named by a notice of their own and held: never mailed again unasked.
+            SendNotice notice;
+            notice.caption = Caption;
+            // One a batch: its first row is gone with it, and no other batch has it.
+            notice.logTable = SendNotice::UnconfirmedTable(TableName);
+            notice.logId = firstRow_;
+            notice.mayHaveGone = aheadAddresses_;
+            notice.created = QDateTime::currentDateTime();
+            SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
+            if (hold)
+                hold(aheadAddresses_);
+            DropTyped(aheadPlaces_);
+        }
         common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>=? and UserId=?"),
                         {logId_, firstRow_, common_.CurrentUserId});
         for (const LoggedAddress &row : movedOut_)
@@ -320,6 +425,13 @@ void MailSendLogStore::Release()
     }
     split_ = false;
     aheadQueued_.clear();
+    if (!unconfirmed) {
+        // Free for the batch's next attempt.
+        for (int place : std::as_const(aheadPlaces_))
+            typedPlaces_[typedAddresses_.value(place).toLower()] << place;
+    }
+    aheadPlaces_.clear();
+    aheadUnplaced_.clear();
     movedOut_.clear();
 }
 
@@ -338,10 +450,16 @@ void MailSendLogStore::End()
             marksLeft_ = true;
         }
     }
-    if (marksLeft_)
+    if (marksLeft_) {
         RunMarker::Release(TableName, markerId_);
-    else
-        RunMarker::Clear(TableName, markerId_);
+        return;
+    }
+    try {
+        SendRunNumbers::Remove(common_, TableName, markerId_);
+    } catch (const SqlError &) {
+        // Entries of a run that ended: nothing reads them any more.
+    }
+    RunMarker::Clear(TableName, markerId_);
 }
 
 void MailSendLogStore::DiscardUndelivered()

@@ -8,12 +8,19 @@
 // pending mail becomes the sent one with the first batch written ahead; the recipients not
 // handed over move to a new pending mail in the same transaction, and the two go back together
 // when that batch did not go out, so a run that delivers nothing leaves the pending mail as it
-// was.
+// was. A batch counts as delivered only on the server's answer to its final dot: one whose answer
+// never came goes back to the lists as an undelivered one does, held and named. A new mail's
+// typed addresses are written with the run, so that a run cut short names those it never sent;
+// the delivery of a batch writes its addresses there as answered, so that such a run tells them
+// apart from the batch whose answer it never wrote.
 
 #include "core/SendQueueMarks.h"
 #include "core/SendRecovery.h"
 #include "email/MailSendRun.h"
 
+#include <QHash>
+
+#include <functional>
 #include <memory>
 
 class StatementCache;
@@ -39,15 +46,18 @@ public:
     // A running row whose run ended: completed "(发送中断)" with the recipients it logged, or
     // removed when it logged none.
     static void CompleteInterrupted(TCommon &common, qint64 logId);
-    // Before the first batch: a new mail's row is written as running and the run's marker set.
+    // Before the first batch: a new mail's row is written as running, the run's marker set and
+    // a new mail's typed addresses (those of recipients without a queue row) written with the run.
     // Throws SqlError; then nothing may be handed over.
-    void Begin(const QString &subject, const QString &html, const QString &attachments);
+    void Begin(const QString &subject, const QString &html, const QString &attachments,
+               const QList<MailRecipient> &recipients = {});
     // Right before a batch is handed over, in one transaction: its queue rows are marked as
     // carried by this run (only rows no run carries may go), its recipients that go are logged
     // and leave the pending mail's list. The delivery before it is written in the same transaction
     // when it is not yet. Returns those that go. Throws SqlError; then nothing is written and the
-    // batch must not go out.
-    QList<MailRecipient> WriteAhead(const QList<MailRecipient> &batch);
+    // batch must not go out. alsoWritten runs in the same transaction with the addresses that go.
+    QList<MailRecipient> WriteAhead(const QList<MailRecipient> &batch,
+                                    const std::function<void(const QStringList &addresses)> &alsoWritten = {});
     // The batch written ahead was delivered (or may have been): its queue rows are to leave the
     // queue, and the first one writes the mail's content. Written by Settle or with the next
     // batch's write-ahead, so that a mail costs one transaction.
@@ -58,8 +68,11 @@ public:
     // The queued addresses of the delivery not written yet.
     QStringList UnsettledAddresses() const { return dueAddresses_; }
     // The batch written ahead did not go out: its log rows go, its queue rows are free again and
-    // its recipients return to the pending mail. Throws SqlError; the rows then stay marked.
-    void Release();
+    // its recipients return to the pending mail. unconfirmed: its whole message went and the
+    // server's answer never came, so a notice names its addresses and hold holds them, in the
+    // same transaction. Throws SqlError; the rows then stay marked.
+    using HoldAddresses = std::function<void(const QStringList &addresses)>;
+    void Release(bool unconfirmed = false, const HoldAddresses &hold = {});
     // The run is over: its row is sent, or stays running for the recovery when a batch that may
     // not have gone out is left marked. Rows of logged deliveries left marked are the recovery's
     // to take out of the queue.
@@ -96,6 +109,10 @@ private:
     // The ID of the run's newest recipient row, for drivers that do not tell a new row's ID.
     qint64 NewestRow();
     void WriteRow(const QString &subject, const QString &html, const QString &attachments);
+    // The typed addresses with the run, their places kept for the batches that take them.
+    void WriteTyped(const QList<MailRecipient> &recipients);
+    // The run's typed entries at places go (they are named elsewhere).
+    void DropTyped(const QList<int> &places);
     // The delivery's writes, inside a transaction; then what they wrote is no longer due.
     void WriteDelivered();
     void DeliveryWritten();
@@ -121,6 +138,12 @@ private:
     qint64 firstRow_ = 0;
     QStringList aheadAddresses_;
     QStringList aheadQueued_;
+    // The places of the batch's typed addresses among the run's, and the free places per address.
+    QList<int> aheadPlaces_;
+    // The batch's addresses without a place: queued ones, and typed ones of a pending mail.
+    QStringList aheadUnplaced_;
+    QHash<QString, QList<int>> typedPlaces_;
+    QStringList typedAddresses_;
     QList<LoggedAddress> movedOut_;
     bool split_ = false;
     // The sent row of a pending mail still holds the pending text until its first delivery.
@@ -128,6 +151,8 @@ private:
     // A delivery whose queue rows have not left yet, and their addresses.
     bool deliveryDue_ = false;
     QStringList dueAddresses_;
+    QList<int> duePlaces_;
+    QStringList dueUnplaced_;
     bool marksLeft_ = false;
     // A batch that may not have gone out is still marked and logged (its release failed).
     bool undeliveredLeft_ = false;

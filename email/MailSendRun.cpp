@@ -105,7 +105,7 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
             result.failureHappened = true;
             const bool unanswered = code == kUnanswered;
             if (unanswered) {
-                // It may have gone: on to the next batch, this one is never sent again.
+                // It may have gone: on to the next batch, this one is not sent again in the run.
                 result.unanswered << batches.at(j);
                 const bool logged = !hooks.Unanswered || hooks.Unanswered(batches.at(j));
                 ++j;

@@ -29,8 +29,9 @@ class BatchSender
 {
 public:
     virtual ~BatchSender() = default;
-    // 0 delivered, else a failure; -4 the whole message went and its answer was lost (it may have
-    // been taken: the batch is not tried again), -10 the mailbox is given up.
+    // 0 delivered (the server answered the final dot), else a failure; -4 the whole message went
+    // and its answer was lost (it may have been taken: the batch is not tried again in the run),
+    // -10 the mailbox is given up.
     virtual int Send(const QStringList &addresses, const QStringList &names) = 0;
     // Send in steps, so that the run goes on with its own work while a batch is on its way:
     // Prepare takes the run's message as it stands for the batch (also while an earlier batch is
@@ -80,9 +81,9 @@ public:
         // After a batch was delivered, in the order of the batches, before the next one is handed
         // over: log it and take it off the lists. False (the log could not hold it) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> Delivered;
-        // A batch whose whole message went to the server without an answer: it may have been
-        // taken, so it is never sent again; it stays logged and leaves the lists as a delivered
-        // one does. False (that could not be written) stops the run.
+        // A batch whose whole message went to the server without an answer: the server never
+        // confirmed it, so it counts as not delivered and stays in the lists; as it may have been
+        // taken, this run does not send it again. False (that could not be written) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> Unanswered;
         // The current sender's abort, for the cancel button while it sends.
         std::function<void(BatchSender *sender)> SenderStarted;
@@ -102,7 +103,7 @@ public:
         // One per mailbox that failed: "邮箱[address]\r\n" + its last reason.
         QStringList notices;
         int batchesDelivered = 0;
-        // The recipients of unanswered batches, who may have received the mail.
+        // The recipients of unanswered batches: the server never confirmed their mail.
         QList<MailRecipient> unanswered;
     };
 

@@ -8,6 +8,9 @@ from the start of the connection (so that it works the same over TLS); later one
   cut:N         the link breaks (both sides cut);
   swallow:N     the link carries nothing more from the client and keeps the connection;
   lostanswer:N  everything reaches the server; its next answer is lost as the link breaks.
+  drop:N        the link takes (and acknowledges) everything more the client sends without
+                passing it on, and breaks once the client went quiet (a proxy or NAT that
+                resets after the data: the server never got the end of the message).
 The link holds little in flight (a small receive window), as a real one between two computers:
 what it has not passed on, it has not acknowledged either.
 """
@@ -51,6 +54,10 @@ class Link:
                 chunk = self.client.recv(4096)
                 if not chunk:
                     break
+                if self.mode == "drop" and self.passed + len(chunk) >= self.limit:
+                    self.server.sendall(chunk[: self.limit - self.passed])
+                    self.drain()
+                    break
                 if self.mode in ("cut", "swallow") and self.passed + len(chunk) >= self.limit:
                     self.server.sendall(chunk[: self.limit - self.passed])
                     if self.mode == "cut":
@@ -64,6 +71,15 @@ class Link:
         except OSError:
             pass
         self.close()
+
+    def drain(self):
+        """Reads what the client sends until it waits for an answer."""
+        self.client.settimeout(2)
+        try:
+            while self.client.recv(65536):
+                pass
+        except socket.timeout:
+            pass
 
     def downstream(self):
         try:

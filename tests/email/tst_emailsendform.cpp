@@ -245,6 +245,50 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
     }
 
+    // The server takes the whole message of one address and never answers: the end box names it
+    // as not confirmed, it stays in the list and out of the log, and the next send names it
+    // again and asks before mailing it; the user says no.
+    void unconfirmedAddressStaysListed()
+    {
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server, 1);
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        TEmailSendForm form(nullptr, *db->common);
+        form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        QCOMPARE(form.LoadAddresses(QStringLiteral("a@example.cn, swallow@example.cn"), true, false), 2);
+        // Every window naming addresses, as "text|addresses"; each is closed (否 where asked).
+        QStringList shown;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&shown] {
+            auto *box = qobject_cast<SendNumbersDialog *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->findChild<QLabel *>()->text() + u'|' + box->NumbersText();
+            box->reject();
+        });
+        watcher.start(20);
+        QStringList messages;
+        MessageCollector collector(&messages);
+        form.Button1->click();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("服务器没有确认")), qPrintable(shown.first()));
+        QVERIFY2(shown.first().endsWith(QStringLiteral("|swallow@example.cn")), qPrintable(shown.first()));
+        QCOMPARE(server.Received(), 2);
+        QCOMPARE(form.CheckListBox1->count(), 1);
+        QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("swallow@example.cn"));
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({QStringLiteral("a@example.cn")}));
+
+        // The notice, the question, and the end box naming what was left out.
+        form.Button1->click();
+        QCOMPARE(shown.size(), 4);
+        QVERIFY2(shown[1].contains(QStringLiteral("服务器没有确认")), qPrintable(shown[1]));
+        for (int n = 1; n < 4; ++n)
+            QVERIFY2(shown[n].endsWith(QStringLiteral("swallow@example.cn")), qPrintable(shown[n]));
+        QVERIFY2(shown[2].contains(QStringLiteral("是否仍然发送")), qPrintable(shown[2]));
+        QCOMPARE(server.Received(), 2);
+    }
+
     // A row a run carries (here another computer's, still going) is not the composer's to list
     // or send, nor does opening the composer or sending take it away.
     void rowsInFlightAreNotListed()

@@ -6,6 +6,7 @@
 // queued, pending, or listed again.
 #include "core/RecipientQueue.h"
 #include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "email/EmailSendForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -25,6 +26,7 @@ const char KillFolderVariable[] = "PELMARK_TEST_MAIL_KILL_FOLDER";
 const char KillPortVariable[] = "PELMARK_TEST_MAIL_KILL_PORT";
 const char KillPendingVariable[] = "PELMARK_TEST_MAIL_KILL_PENDING";
 const char KillPacedVariable[] = "PELMARK_TEST_MAIL_KILL_PACED";
+const char KillTypedVariable[] = "PELMARK_TEST_MAIL_KILL_TYPED";
 const char KillDeliveredLine[] = "delivered";
 
 // Killed in the answer's wait, the first address makes the server hold its answer; killed in
@@ -93,8 +95,15 @@ class TestMailSendKill : public QObject
 private slots:
     void takenBatchIsNeverMailedTwice_data();
     void takenBatchIsNeverMailedTwice();
+    void typedAddressesAreNamed_data();
+    void typedAddressesAreNamed();
     // The second process's part; skipped when the test runs on its own.
     void killedChild();
+
+private:
+    // Starts the second process on the database and server and kills it once the server has the
+    // first message (paced: once its delivery is written, in the pause before the next).
+    void KillRun(EmbeddedCommon &db, const LoopbackServer &server, qint64 pendingId, bool paced, bool typed);
 };
 
 void TestMailSendKill::takenBatchIsNeverMailedTwice_data()
@@ -127,30 +136,9 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
                    {address});
     }
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(KillFolderVariable), db.home.path());
-    environment.insert(QString::fromLatin1(KillPortVariable), QString::number(server.port));
-    environment.insert(QString::fromLatin1(KillPendingVariable), QString::number(pendingId));
-    environment.insert(QString::fromLatin1(KillPacedVariable), paced ? QStringLiteral("1") : QStringLiteral("0"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("tst_mailsendkill"), QStringLiteral("killedChild")});
-    QVERIFY(child.waitForStarted());
-    // The server has the first message and holds its answer: the sender waits for it. Or it
-    // answered, the delivery is written, and the mailbox waits before the next message.
-    QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 3 * PelmarkTryTimeoutMs);
-    if (paced) {
-        // What came while the server was watched is read first.
-        QByteArray output = child.readAllStandardOutput();
-        while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(120000))
-            output += child.readAllStandardOutput();
-        QVERIFY2(output.contains(KillDeliveredLine), output.constData());
-    }
-    child.kill();
-    QVERIFY(child.waitForFinished());
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    KillRun(db, server, pendingId, paced, false);
+    if (QTest::currentTestFailed())
+        return;
 
     // The next program logs in the way the program does: the killed run is finished and told.
     QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLog where 状态=3")), QStringList({QStringLiteral("1")}));
@@ -165,6 +153,11 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     SendNotices::AtLogIn(*db.common, nullptr);
     // The heading, then exactly the address written ahead.
     QCOMPARE(named.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1), QStringList({addresses.first()}));
+    // A queued address the server answered for before the kill was sent; one whose answer was
+    // still owed may have been.
+    const QString sent = paced ? addresses.first() : QString();
+    QCOMPARE(db.Column(QStringLiteral("select coalesce(Sent, '') || '|' || coalesce(MayHaveGone, '') from SendRunNotice")),
+             QStringList({sent + u'|' + (sent.isEmpty() ? addresses.first() : QString())}));
     QVERIFY(SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob")).isEmpty());
     const QString killedRun = db.Column(QStringLiteral("select min(ID) from EmailSendLog")).first();
     if (pending)
@@ -211,19 +204,88 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     QCOMPARE(server.Received(), 3);
 }
 
+void TestMailSendKill::KillRun(EmbeddedCommon &db, const LoopbackServer &server, qint64 pendingId, bool paced, bool typed)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(KillFolderVariable), db.home.path());
+    environment.insert(QString::fromLatin1(KillPortVariable), QString::number(server.port));
+    environment.insert(QString::fromLatin1(KillPendingVariable), QString::number(pendingId));
+    environment.insert(QString::fromLatin1(KillPacedVariable), paced ? QStringLiteral("1") : QStringLiteral("0"));
+    environment.insert(QString::fromLatin1(KillTypedVariable), typed ? QStringLiteral("1") : QStringLiteral("0"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("tst_mailsendkill"), QStringLiteral("killedChild")});
+    QVERIFY(child.waitForStarted());
+    // The server has the first message and holds its answer: the sender waits for it. Or it
+    // answered, the delivery is written, and the mailbox waits before the next message.
+    QTRY_COMPARE_WITH_TIMEOUT(server.Received(), 1, 3 * PelmarkTryTimeoutMs);
+    if (paced) {
+        // What came while the server was watched is read first.
+        QByteArray output = child.readAllStandardOutput();
+        while (!output.contains(KillDeliveredLine) && child.waitForReadyRead(120000))
+            output += child.readAllStandardOutput();
+        QVERIFY2(output.contains(KillDeliveredLine), output.constData());
+    }
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+void TestMailSendKill::typedAddressesAreNamed_data()
+{
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("typed addresses of a new mail, in the answer's wait") << false;
+    QTest::newRow("typed addresses of a new mail, in the pause") << true;
+}
+
+// Addresses typed into the composer live in no queue: a run killed before it reached them names
+// them in its notice as never sent, to be copied; the first is told as sent when the server
+// answered it before the kill, else as one whose result is unknown.
+void TestMailSendKill::typedAddressesAreNamed()
+{
+    QFETCH(bool, paced);
+    const QStringList addresses = KillRunAddresses(paced);
+    LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+    QVERIFY(server.IsRunning());
+    EmbeddedCommon db;
+    KillRun(db, server, -1, paced, true);
+    if (QTest::currentTestFailed())
+        return;
+
+    RegisterEmailComposer();
+    QCOMPARE(SendRecovery::RecoverEndedRuns(*db.common, QStringLiteral("bob")), 1);
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().sent, paced ? QStringList({addresses.first()}) : QStringList());
+    QCOMPARE(notices.first().mayHaveGone, paced ? QStringList() : QStringList({addresses.first()}));
+    QCOMPARE(notices.first().neverWent, addresses.mid(1));
+    QVERIFY(SendNotices::NoticeText(notices.first()).contains(QStringLiteral("2个地址没有发出，可以复制后再次发送")));
+    // Nothing of the run is left to name twice.
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from SendRunNumbers")), QStringList({QStringLiteral("0")}));
+    QCOMPARE(server.Received(), 1);
+}
+
 void TestMailSendKill::killedChild()
 {
     const QByteArray folder = qgetenv(KillFolderVariable);
     if (folder.isEmpty())
-        QSKIP("the second process of takenBatchIsNeverMailedTwice");
+        QSKIP("the second process of the kill tests");
     qputenv("PELMARK_HOME", folder);
     qputenv(DatabaseConnection::AdminPasswordVariable, "secret");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     const qint64 pendingId = qgetenv(KillPendingVariable).toLongLong();
     const bool paced = qgetenv(KillPacedVariable) == "1";
+    QList<MailRecipient> typed;
+    for (const QString &address : KillRunAddresses(paced))
+        typed << MailRecipient{address, QString(), QStringLiteral("新Email地址"), 0};
     const MailSendJob::Input input =
-        KillRunInput(pendingId == -1 ? KillRunQueue(common) : KillRunPending(common, pendingId), pendingId);
+        KillRunInput(qgetenv(KillTypedVariable) == "1" ? typed
+                     : pendingId == -1                 ? KillRunQueue(common)
+                                                       : KillRunPending(common, pendingId),
+                     pendingId);
     MailSendRun::Hooks hooks;
     hooks.Delivered = [](const QList<MailRecipient> &) {
         std::printf("%s\n", KillDeliveredLine);

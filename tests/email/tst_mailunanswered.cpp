@@ -1,6 +1,9 @@
 // A message the SMTP server took whole but whose answer was lost (the connection cut right after
-// the end of the data): its recipients may have received it. The run never sends it again
-// through another mailbox, keeps them in the log, takes them off the list and names them.
+// the end of the data): the server never confirmed it, so it counts as not sent. The run does not
+// send it again through another mailbox; its recipients stay in the lists, are not logged, are
+// held (the next send asks first) and named, at the end and at the next log-in.
+#include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "LoopbackServer.h"
@@ -71,7 +74,7 @@ class TestMailUnanswered : public QObject
 private slots:
     void neverSentTwice_data();
     void neverSentTwice();
-    void pendingMailKeepsOnlyTheRest();
+    void pendingMailKeepsTheUnconfirmed();
     void silentServerLeavesTheConnection();
 };
 
@@ -119,13 +122,24 @@ void TestMailUnanswered::neverSentTwice()
     QCOMPARE(outcome.unanswered, QStringList({addresses[1]}));
     QVERIFY(!outcome.success);
     QCOMPARE(outcome.status, MailSendJob::EndedText);
-    QVERIFY(MailSendJob::EndMessage(outcome).contains(MailSendJob::UnansweredText));
+    QVERIFY(MailSendJob::EndMessage(outcome).contains(QStringLiteral("服务器没有确认")));
     QCOMPARE(MailSendJob::EndAddresses(outcome), QStringList({addresses[1]}));
-    QCOMPARE(leftTheList, addresses);
-    // Logged once each in the sent mail; nothing left queued or marked.
-    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
+    // Only those the server answered for left the lists and are logged as sent.
+    QCOMPARE(leftTheList, QStringList({addresses[0], addresses[2]}));
+    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")),
+             QStringList({addresses[0], addresses[2]}));
     QCOMPARE(db.Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QString::number(MailSendLogStore::Sent)}));
-    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("0")}));
+    // A queued one stays queued, free for a later send.
+    QCOMPARE(db.Column(QStringLiteral("select Email || '|' || coalesce(InFlight, '') from EmailSendQueue")),
+             queued ? QStringList({addresses[1] + u'|'}) : QStringList());
+    // Held, and named at the next log-in.
+    QCOMPARE(SendRecovery::HeldAmong(*db.common, QStringLiteral("bob"), MailSendLogStore::TableName, addresses),
+             QStringList({addresses[1]}));
+    const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob"));
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().mayHaveGone, QStringList({addresses[1]}));
+    QVERIFY(SendNotices::NoticeText(notices.first()).contains(QStringLiteral("服务器没有确认")));
+    QVERIFY(notices.first().sent.isEmpty() && notices.first().neverWent.isEmpty());
 
     // The same list sent again (the user types it anew) asks before mailing that address; he
     // says no.
@@ -142,12 +156,13 @@ void TestMailUnanswered::neverSentTwice()
     QCOMPARE(UnansweredReceived(server).count(addresses[1]), 1);
 }
 
-void TestMailUnanswered::pendingMailKeepsOnlyTheRest()
+void TestMailUnanswered::pendingMailKeepsTheUnconfirmed()
 {
     LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
     QVERIFY(server.IsRunning());
     EmbeddedCommon db;
-    // The unanswered address and one refused by every mailbox: only the refused one stays pending.
+    // The unanswered address and one refused by every mailbox: nothing was sent, so the pending
+    // mail stays as it was, with both.
     const QStringList addresses{QStringLiteral("swallow1@example.cn"), QStringLiteral("reject2@example.cn")};
     const qint64 pendingId =
         MailSendLogStore::SavePending(*db.common, -1, QStringLiteral("通知"), QString(), {}, UnansweredTyped(addresses));
@@ -161,13 +176,11 @@ void TestMailUnanswered::pendingMailKeepsOnlyTheRest()
 
     QCOMPARE(outcome.unanswered, QStringList({addresses[0]}));
     QCOMPARE(server.Received(), 1);
-    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1").arg(pendingId)),
-             QStringList({addresses[0]}));
-    QVERIFY(outcome.pendingId != -1 && outcome.pendingId != pendingId);
-    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1").arg(outcome.pendingId)),
-             QStringList({addresses[1]}));
-    QCOMPARE(db.Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1").arg(pendingId)),
-             QStringList({QString::number(MailSendLogStore::Sent)}));
+    QCOMPARE(outcome.pendingId, pendingId);
+    QCOMPARE(db.Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email").arg(pendingId)),
+             QStringList({addresses[1], addresses[0]}));
+    QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailSendLogAddr")), QStringList({QStringLiteral("2")}));
+    QCOMPARE(db.Column(QStringLiteral("select 状态 from EmailSendLog")), QStringList({QString::number(MailSendLogStore::Pending)}));
 }
 
 void TestMailUnanswered::silentServerLeavesTheConnection()

@@ -2,11 +2,10 @@
 // go is on the disk: the run's marker file and its folder synced first (once per run), then the
 // write-ahead's commit synced, once per batch. The syncs are seen through a SQLite file system
 // that records them and the marker's own sync hook, in order with the gateway's calls.
+#include "DurableWriteAheadCheck.h"
 #include "MediaTestSupport.h"
-#include "SyncCountingVfs.h"
 
 #include "core/DataFolder.h"
-#include "core/DiskSync.h"
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/MmsSendRun.h"
 #include "messaging/SmsSendLogStore.h"
@@ -15,19 +14,12 @@
 
 namespace {
 
-// What reached the disk, and the calls, in order: "marker", "database" or "call".
-QStringList &DiskEvents()
-{
-    static QStringList events;
-    return events;
-}
-
 class CallNotingSmsGateway : public FakeSmsGateway
 {
 public:
     CallNotingSmsGateway()
     {
-        duringCall = [] { DiskEvents() << QStringLiteral("call"); };
+        duringCall = [] { DurableWriteAhead::Events() << QStringLiteral("call"); };
     }
 };
 
@@ -36,7 +28,7 @@ class CallNotingMediaGateway : public FakeMediaGateway
 public:
     CallNotingMediaGateway()
     {
-        duringCall = [] { DiskEvents() << QStringLiteral("call"); };
+        duringCall = [] { DurableWriteAhead::Events() << QStringLiteral("call"); };
     }
 };
 
@@ -84,23 +76,8 @@ class TestDurableWriteAhead : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        SyncCountingVfs::Install();
-        SyncCountingVfs::Observer() = [](const QString &file) {
-            if (file.endsWith(QLatin1String(".db-wal")) || file.endsWith(QLatin1String(".db")))
-                DiskEvents() << QStringLiteral("database");
-        };
-        DiskSync::SetObserver([](const QString &path) {
-            if (path.contains(QLatin1String("/running")))
-                DiskEvents() << QStringLiteral("marker");
-        });
-    }
-    void cleanupTestCase()
-    {
-        SyncCountingVfs::Observer() = nullptr;
-        DiskSync::SetObserver({});
-    }
+    void initTestCase() { DurableWriteAhead::Watch(); }
+    void cleanupTestCase() { DurableWriteAhead::StopWatching(); }
 
     void syncedBeforeEveryCall_data()
     {
@@ -121,26 +98,9 @@ private slots:
         QFETCH(int, calls);
         SmsTestDatabase db;
         db.QueueNumbers(MobileNumbers(queued));
-        DiskEvents().clear();
+        DurableWriteAhead::Events().clear();
         RunDurableKind(db, kind);
-        const QStringList events = DiskEvents();
-        QCOMPARE(events.count(QStringLiteral("call")), calls);
-
-        qsizetype from = 0;
-        for (int call = 0; call < calls; ++call) {
-            const qsizetype at = events.indexOf(QStringLiteral("call"), from);
-            const QStringList before = events.mid(from, at - from);
-            const QString where = QStringLiteral("call %1: %2").arg(call + 1).arg(before.join(QLatin1Char(' ')));
-            // One database sync per batch, after the marker when the run's marker is new.
-            QVERIFY2(before.count(QStringLiteral("database")) == 1, qPrintable(where));
-            if (call == 0) {
-                // The marker file and its folder.
-                QVERIFY2(before.count(QStringLiteral("marker")) >= 2, qPrintable(where));
-                QVERIFY2(before.lastIndexOf(QStringLiteral("marker")) < before.indexOf(QStringLiteral("database")),
-                         qPrintable(where));
-            }
-            from = at + 1;
-        }
+        DurableWriteAhead::VerifySyncedBeforeEach(QStringLiteral("call"), calls);
     }
 };
 
