@@ -16,6 +16,7 @@
 #include "core/WindowOpeners.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
+#include "core/SendRunHolds.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsSendForm.h"
 #include "messaging/SmsSendLogStore.h"
@@ -225,7 +226,7 @@ void TestContactCommands::ticksOfAKilledSendAreCountedAndSendAgain()
         QSqlQuery queued = fixture.Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
         while (queued.next())
             recipients << SmsRecipient{queued.value(1).toString(), QString(), QString(), queued.value(0).toLongLong()};
-        QCOMPARE(store.WriteAhead(run, recipients).going.size(), 2);
+        QCOMPARE(store.WriteAhead(run, recipients, -1, SendRunHolds()).going.size(), 2);
         RunMarker::Release(SmsSendLogStore::TableName, run);
     }
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
