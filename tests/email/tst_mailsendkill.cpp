@@ -215,7 +215,7 @@ void TestMailSendKill::killedChild()
 {
     const QByteArray folder = qgetenv(KillFolderVariable);
     if (folder.isEmpty())
-        QSKIP("the second process of takenBatchIsNeverMailedTwice");
+        QSKIP_CHILD_BODY("the second process of takenBatchIsNeverMailedTwice");
     qputenv("PELMARK_HOME", folder);
     qputenv(DatabaseConnection::AdminPasswordVariable, "secret");
     TCommon common;

@@ -232,7 +232,7 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
 void TestCutShortSend::killedRunChild()
 {
     if (!TakeChildDataFolder(CutShortFolderVariable))
-        QSKIP("the second process of killedRunIsNamedAndNotSentAgain");
+        QSKIP_CHILD_BODY("the second process of killedRunIsNamedAndNotSentAgain");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     HangAfterFirstBatchGateway gateway;

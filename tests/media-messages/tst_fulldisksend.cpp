@@ -296,7 +296,7 @@ private slots:
         QFETCH(int, firstBatch);
         SmallDisk disk;
         if (!disk.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(queued);
 
@@ -336,7 +336,7 @@ private slots:
     {
         SmallDisk disk;
         if (!disk.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(3);
         auto common = StartOnSmallDisk(folder);
@@ -381,7 +381,7 @@ private slots:
         QFETCH(QString, kind);
         SmallDisk disk;
         if (!disk.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         auto common = StartOnSmallDisk(folder);
         const QString settings = folder + QStringLiteral("/save.dat");
@@ -415,4 +415,5 @@ private slots:
 };
 
 QTEST_MAIN(TestFullDiskSend)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_fulldisksend.moc"
