@@ -3,6 +3,8 @@
 // shell run on a database with commands on its input, and the import of a generated contacts CSV
 // into addrbook through it.
 
+#include "BenchAnchor.h"
+
 #include "core/Common.h"
 #include "db/PinyinInitials.h"
 
@@ -38,6 +40,8 @@ inline int StayOnThisCpu()
 // One line of a comparison with the sqlite3 shell: the program's time, the shell's and their ratio.
 inline void PrintBeside(const char *what, int rows, double seconds, double shellSeconds)
 {
+    if (shellSeconds < 0)
+        BenchAnchor::Fail();
     std::printf("%-40s %8d rows %9.4f s   sqlite3 %9.4f s   %.2fx\n", what, rows, seconds, shellSeconds,
                 shellSeconds > 0 ? seconds / shellSeconds : 0.0);
 }
@@ -60,6 +64,7 @@ inline double Run(const QString &database, const QString &commands,
     shell.closeWriteChannel();
     if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
         std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
+        BenchAnchor::Fail();
         return -1;
     }
     return Seconds(clock);
@@ -86,8 +91,10 @@ inline double StatementSeconds(const QString &database, const QStringList &state
         if (line.startsWith("Run Time: real "))
             times << line.split(' ').value(3).toDouble();
     }
-    if (times.size() != (rounds + 1) * statements.size())
+    if (times.size() != (rounds + 1) * statements.size()) {
+        BenchAnchor::Fail();
         return -1;
+    }
     double total = 0;
     for (qsizetype i = statements.size(); i < times.size(); ++i)
         total += times[i];

@@ -3,6 +3,8 @@
 // SQL through the sqlite3 C API on the program's own connection (the same file, page cache and
 // registered functions), every value of every row read as SQLite hands it over.
 
+#include "BenchAnchor.h"
+
 #include "core/SqliteBoundStatement.h"
 
 #include <QByteArray>
@@ -23,9 +25,11 @@ public:
         : connection_(SqliteConnectionOf(database))
     {
         const QByteArray text = sql.toUtf8();
-        if (!connection_ || sqlite3_prepare_v2(connection_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK)
+        if (!connection_ || sqlite3_prepare_v2(connection_, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "sqlite3 refused: %s\n%s\n", connection_ ? sqlite3_errmsg(connection_) : "no connection",
                          text.constData());
+            BenchAnchor::Fail();
+        }
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement &) = delete;

@@ -174,5 +174,5 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(error.Text()));
         return 1;
     }
-    return 0;
+    return BenchAnchor::ExitStatus();
 }

@@ -371,5 +371,5 @@ int main(int argc, char *argv[])
     std::printf("memory over an empty log: %+.1f MiB (goal: at most 20): %s\n", extraMiB,
                 withCalls.after > 0 && empty.after > 0 && extraMiB <= 20 ? "met" : "missed");
     std::printf("bench and shell on CPU %d\n", cpu);
-    return 0;
+    return BenchAnchor::ExitStatus();
 }

@@ -182,9 +182,10 @@ int main(int argc, char *argv[])
         Print("CSV parse and insert together", parsedAndInserted);
         Print("read back as the contact list", read);
         Print("sqlite3 .import into addrbook (UTF-8)", shell);
-        if (shell.seconds > 0)
-            std::printf("CSV parse and insert take %.2fx the shell's import into the same schema\n",
-                        parsedAndInserted.seconds / shell.seconds);
+        if (shell.seconds <= 0)
+            return 1;
+        std::printf("CSV parse and insert take %.2fx the shell's import into the same schema\n",
+                    parsedAndInserted.seconds / shell.seconds);
     } catch (const SqlError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.Text()));
         return 1;

@@ -64,5 +64,5 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("import through the import logic", imported.written, importSeconds, shellImport);
     BenchShell::PrintBeside("export to CSV", exported.written, exportSeconds, shellExport);
     std::printf("of the import, reading and parsing the file: %.3f s\n", readSeconds);
-    return 0;
+    return BenchAnchor::ExitStatus();
 }

@@ -28,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,20 +48,37 @@ constexpr int CallsOfContact = 50;
 constexpr int Repetitions = 3;
 constexpr int ShellRounds = 5;
 
-// The filter as the shell can run it: the shell has no f_GetPy, which the search only computes
-// for rows without stored initials (none here).
-QString ShellFilter(QString filter)
+// The filter as the shell can run it. The shell has no f_GetPy, which the search computes only
+// for rows without stored initials: on contacts that all have them (RowsWithoutInitials) the
+// shell tests the stored column, reads the name in the function's place and never reaches it.
+QString ShellFilter(const TCommon &common, QString filter)
 {
-    static const QRegularExpression computed(QStringLiteral(" or \\(") + NamePinyinColumn
-                                             + QStringLiteral(" is null and f_GetPy\\(姓名\\) like '[^']*'\\)"));
-    return filter.remove(computed);
+    const QString name = QStringLiteral("姓名");
+    return filter.replace(common.Dialect().PinyinInitials(name), name);
+}
+
+// The contacts whose initials the search would compute; -1 when the shell fails.
+int RowsWithoutInitials(const QString &database, const QString &folder)
+{
+    const QString countFile = folder + QStringLiteral("/without-initials.txt");
+    if (BenchShell::Run(database,
+                        QStringLiteral("select count(*) from addrbook where ") + NamePinyinColumn
+                            + QStringLiteral(" is null;\n"),
+                        countFile)
+        < 0)
+        return -1;
+    QFile file(countFile);
+    bool ok = false;
+    const int rows = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt(&ok) : -1;
+    return ok ? rows : -1;
 }
 
 // The seconds of the shell's work for the view's screen: one page in the view's order and
 // the count, each the least work for it (a count without a condition reads no rows).
-double ShellFirstScreen(const QString &database, const ContactListModel &model, const QString &folder)
+double ShellFirstScreen(const TCommon &common, const QString &database, const ContactListModel &model,
+                        const QString &folder)
 {
-    const QString filter = ShellFilter(model.Filter());
+    const QString filter = ShellFilter(common, model.Filter());
     return BenchShell::StatementSeconds(database,
                                         {QStringLiteral("select * from addrbook\n") + filter + model.Order()
                                              + QStringLiteral(" limit ") + QString::number(ContactListModel::PageSize),
@@ -72,11 +88,12 @@ double ShellFirstScreen(const QString &database, const ContactListModel &model, 
 
 // The seconds of the shell's one scan of the view's filter: its count, which tests every row
 // for a search and keeps none of them.
-double ShellOneScan(const QString &database, const ContactListModel &model, const QString &folder)
+double ShellOneScan(const TCommon &common, const QString &database, const ContactListModel &model,
+                    const QString &folder)
 {
     return BenchShell::StatementSeconds(database,
                                         {QStringLiteral("select count(*) from addrbook\n")
-                                         + ContactCountFilter(ShellFilter(model.Filter()))},
+                                         + ContactCountFilter(ShellFilter(common, model.Filter()))},
                                         ShellRounds, folder + QStringLiteral("/shell-times.txt"));
 }
 
@@ -142,11 +159,12 @@ double MeanSeconds(const std::function<void()> &action, const std::function<void
 }
 
 // Whether the shell's first page holds the window's first rows, in the window's order.
-bool ShowsSameRows(const QString &database, const ContactListModel &model, const QString &folder)
+bool ShowsSameRows(const TCommon &common, const QString &database, const ContactListModel &model,
+                   const QString &folder)
 {
     const QString keysFile = folder + QStringLiteral("/first-keys.txt");
     if (BenchShell::Run(database,
-                        QStringLiteral("select 编号 from addrbook\n") + model.Filter() + model.Order()
+                        QStringLiteral("select 编号 from addrbook\n") + ShellFilter(common, model.Filter()) + model.Order()
                             + QStringLiteral(" limit ") + QString::number(ContactListModel::PageSize)
                             + QStringLiteral(";\n"),
                         keysFile)
@@ -163,15 +181,17 @@ bool ShowsSameRows(const QString &database, const ContactListModel &model, const
     return true;
 }
 
-// A tenth of the contacts moved into a group of their own; its id.
+// A tenth of the contacts moved into a group of their own; its id, 0 when the shell fails.
 int MakeTenthGroup(TCommon &common, const QString &database)
 {
     common.ExecSql(QStringLiteral("insert into addrbookgroup (分组名称, 父级分组编号, userid) values ('十分之一', 3, 'admin')"));
     QSqlQuery group = common.ExecSql(QStringLiteral("select max(编号) from addrbookgroup"));
     group.next();
     const int id = group.value(0).toInt();
-    BenchShell::Run(database, QStringLiteral("update addrbook set 分组编号=") + QString::number(id)
-                                  + QStringLiteral(" where 编号 % 10 = 0;\n"));
+    if (BenchShell::Run(database, QStringLiteral("update addrbook set 分组编号=") + QString::number(id)
+                                      + QStringLiteral(" where 编号 % 10 = 0;\n"))
+        < 0)
+        return 0;
     return id;
 }
 
@@ -210,8 +230,12 @@ int main(int argc, char *argv[])
     if (database.isEmpty())
         return 1;
     const int groupId = MakeTenthGroup(common, database);
-    if (!LogCalls(common, database, 2))
+    if (groupId == 0 || !LogCalls(common, database, 2))
         return 1;
+    if (const int computed = RowsWithoutInitials(database, home.path()); computed != 0) {
+        std::fprintf(stderr, "the shell cannot do a search's work: %d contacts without stored initials\n", computed);
+        return 1;
+    }
 
     PaintRequests paints;
     Paints = &paints;
@@ -234,8 +258,8 @@ int main(int argc, char *argv[])
     const double firstScreen = MeanSeconds([&] { form.LoadContacts(); });
     const int rows = form.ADOQuery1->RecordCount();
     const int pages = form.ADOQuery1->PagesRead();
-    const double shellFirst = ShellFirstScreen(database, *form.ADOQuery1, folder);
-    const bool sameRows = ShowsSameRows(database, *form.ADOQuery1, folder);
+    const double shellFirst = ShellFirstScreen(common, database, *form.ADOQuery1, folder);
+    const bool sameRows = ShowsSameRows(common, database, *form.ADOQuery1, folder);
 
     // The second row is the contact with calls; the rows and the panel that changed are painted.
     const double click = MeanSeconds([&] { form.DBGridEh1->setCurrentIndex(form.ADOQuery1->index(1, 1)); },
@@ -261,11 +285,11 @@ int main(int argc, char *argv[])
     };
     const double search = MeanSeconds(searchFor(QStringLiteral("张伟")));
     const int found = form.ADOQuery1->RecordCount();
-    const double shellSearch = ShellOneScan(database, *form.ADOQuery1, folder);
+    const double shellSearch = ShellOneScan(common, database, *form.ADOQuery1, folder);
 
     const double pinyin = MeanSeconds(searchFor(QStringLiteral("zw")));
     const int pinyinFound = form.ADOQuery1->RecordCount();
-    const double shellPinyin = ShellOneScan(database, *form.ADOQuery1, folder);
+    const double shellPinyin = ShellOneScan(common, database, *form.ADOQuery1, folder);
 
     // Each switch from all contacts, as a click in the group tree does it.
     const ContactGroupSelection tenth{groupId, QString::number(groupId), QStringLiteral("十分之一"), QString()};
@@ -274,7 +298,7 @@ int main(int argc, char *argv[])
     form.GroupTreeChange(tenth, true);
     ShowChanges();
     const int inGroup = form.ADOQuery1->RecordCount();
-    const double shellGroup = ShellFirstScreen(database, *form.ADOQuery1, folder);
+    const double shellGroup = ShellFirstScreen(common, database, *form.ADOQuery1, folder);
 
     // All contacts sorted by name with a title click, untimed; then the search in that order.
     form.GroupTreeChange(all, true);
@@ -282,7 +306,7 @@ int main(int argc, char *argv[])
     ShowChanges();
     const double sortedSearch = MeanSeconds(searchFor(QStringLiteral("张伟")));
     const int sortedFound = form.ADOQuery1->RecordCount();
-    const double shellSortedSearch = ShellOneScan(database, *form.ADOQuery1, folder);
+    const double shellSortedSearch = ShellOneScan(common, database, *form.ADOQuery1, folder);
 
     // What the program runs at exit for the contacts list: the marks of the user's contacts cleared.
     clock.restart();
@@ -301,5 +325,8 @@ int main(int argc, char *argv[])
     std::printf("the shell's first rows are the window's: %s\n", sameRows ? "yes" : "no");
     std::printf("pages of %d rows read for the first screen: %d\n", ContactListModel::PageSize, pages);
     std::printf("bench and shell on CPU %d\n", cpu);
-    return 0;
+    // Beside other rows the shell's figures compare nothing.
+    if (!sameRows)
+        BenchAnchor::Fail();
+    return BenchAnchor::ExitStatus();
 }

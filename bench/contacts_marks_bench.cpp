@@ -71,5 +71,5 @@ int main(int argc, char *argv[])
     BenchShell::PrintBeside("select all (with the list read again)", rows, all, shellAll);
     BenchShell::PrintBeside("invert twice (with the list read again)", rows, invert, shellInvert);
     BenchShell::PrintBeside("delete the ticked, with change-log rows", deleted, removal, shellDelete);
-    return 0;
+    return BenchAnchor::ExitStatus();
 }

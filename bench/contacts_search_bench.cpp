@@ -124,5 +124,5 @@ int main(int argc, char *argv[])
     }
     std::printf("the window's counts are the rows of the C API's select: %s\n", same ? "yes" : "no");
     std::printf("bench on CPU %d\n", cpu);
-    return same ? 0 : 1;
+    return same ? BenchAnchor::ExitStatus() : 1;
 }

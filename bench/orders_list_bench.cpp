@@ -96,5 +96,6 @@ int main(int argc, char *argv[])
     std::printf("%-52s %8d rows %8.3f s\n", "first screen of the order list window", rows, window);
     std::printf("%-52s %8d rows %8.3f s\n", "sqlite3: the same rows in the same order", rows, shell);
     std::printf("ratio %.2f (goal: at most 2)\n", shell > 0 ? window / shell : 0.0);
-    return 0;
+    // A ratio to a shell that failed compares nothing.
+    return shell > 0 ? 0 : 1;
 }

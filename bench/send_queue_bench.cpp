@@ -147,5 +147,5 @@ int main(int argc, char *argv[])
         checks[index++] = check;
     }
     std::printf("check growth 1 -> 100000 queued: %.2fx (at most 3x)\n", checks[0] > 0 ? checks[1] / checks[0] : 0.0);
-    return 0;
+    return BenchAnchor::ExitStatus();
 }

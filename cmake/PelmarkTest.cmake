@@ -10,7 +10,9 @@
 # pelmark_folder_tests(LIBS <targets...> [WINDOW_MANAGER <tests...>])
 # Every tst_*.cpp of the current tests folder, in <folder>_tests linked to the given libraries.
 # The tests named after WINDOW_MANAGER run on an X server of their own under openbox, through
-# tests/run-under-window-manager.sh, and count as skipped where that cannot start.
+# tests/run-under-window-manager.sh, and count as skipped where that cannot start. A test that
+# skipped any check (QSKIP) exits 77 and counts as skipped too: only a test that ran every check
+# passes.
 function(pelmark_folder_tests)
   cmake_parse_arguments(T "" "" "LIBS;WINDOW_MANAGER" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -26,11 +28,11 @@ function(pelmark_folder_tests)
     if(name IN_LIST T_WINDOW_MANAGER)
       add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/run-under-window-manager.sh
                $<TARGET_FILE:${target}> ${name})
-      set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
     else()
       add_test(NAME ${name} COMMAND ${target} ${name})
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   endforeach()
 endfunction()
 

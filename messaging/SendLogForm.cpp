@@ -31,7 +31,7 @@ const QString SendLogSplitKey = QStringLiteral("SmsSendLog");
 constexpr int SendLogRecipientWidth = 213;
 } // namespace
 
-ListWindowSettings TSendLogForm::LogSettings(QWidget *self)
+ListWindowSettings TSendLogForm::LogSettings(const TListWindowBase *window)
 {
     ListWindowSettings settings;
     settings.baseSelect = QStringLiteral("select smssendlog.*, (select UserName from userInfo where "
@@ -49,7 +49,7 @@ ListWindowSettings TSendLogForm::LogSettings(QWidget *self)
         MakeSearchField(QStringLiteral("接收号码个数"), QStringLiteral("接收号码个数"), SearchFieldKind::Integer),
         MakeSearchField(QStringLiteral("说明"), QStringLiteral("说明"), SearchFieldKind::Text)};
     // The grid as the user sees it: its columns, captions and order.
-    settings.exporter = XlsxGridExporter(static_cast<TSendLogForm *>(self));
+    settings.exporter = XlsxGridExporter(window);
     settings.exportTitle = QStringLiteral("短信发送记录导出");
     return settings;
 }

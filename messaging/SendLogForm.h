@@ -53,7 +53,7 @@ protected:
     virtual QString ChooseNumbersFile();
 
 private:
-    static ListWindowSettings LogSettings(QWidget *self);
+    static ListWindowSettings LogSettings(const TListWindowBase *window);
     void ListReset();
     qint64 CurrentMessageId() const;
     // Inform as a function, for the error guard.

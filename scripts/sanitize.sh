@@ -23,9 +23,10 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build" -j "$jobs"
 
 # LeakSanitizer runs too (ASan's default on Linux): a leak fails its test, except the system
-# libraries' own listed in lsan-suppressions.txt. The few tests that need an option of their own
-# get it from their CMake test properties.
-export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# libraries' own listed in lsan-suppressions.txt; asan-suppressions.txt lists the system
+# libraries whose calls of an intercepted function ASan reports wrongly. The few tests that need
+# an option of their own get it from their CMake test properties.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:suppressions=$top/scripts/asan-suppressions.txt${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen

@@ -71,7 +71,7 @@ CallRecording CallRecordingOf(const QSqlRecord &record)
     return call;
 }
 
-ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin, const QStringList &visibleUsers)
+ListWindowSettings TCallLogFrm::CallLogSettings(const TListWindowBase *window, bool isAdmin, const QStringList &visibleUsers)
 {
     ListWindowSettings settings;
     // "Recored": 0 when the user may play the call's recording, else -1.
@@ -101,7 +101,7 @@ ListWindowSettings TCallLogFrm::CallLogSettings(QWidget *self, bool isAdmin, con
         MakeSearchField(QStringLiteral("客户姓名"), QStringLiteral("Name"), SearchFieldKind::Text),
         MakeSearchField(QStringLiteral("状态"), QStringLiteral("State"), SearchFieldKind::Integer)};
     // The sheet holds what the grid shows: its columns, captions and texts.
-    settings.exporter = XlsxGridExporter(static_cast<TCallLogFrm *>(self));
+    settings.exporter = XlsxGridExporter(window);
     settings.exportTitle = QStringLiteral("通话记录列表导出");
     settings.visibleUsers = visibleUsers;
     return settings;

@@ -56,7 +56,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    static ListWindowSettings CallLogSettings(QWidget *self, bool isAdmin, const QStringList &visibleUsers);
+    static ListWindowSettings CallLogSettings(const TListWindowBase *window, bool isAdmin,
+                                              const QStringList &visibleUsers);
     void BuildCommands();
     void OfferOwnUsers();
     void FilterBy(const QString &condition);

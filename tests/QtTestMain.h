@@ -37,3 +37,21 @@ inline constexpr int PelmarkTryTimeoutMs = 30000;
 #define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, PelmarkTryTimeoutMs)
 #undef QTRY_COMPARE
 #define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, PelmarkTryTimeoutMs)
+
+// A skipped check is counted, so that a test which left any out exits with the status CTest
+// reports as skipped rather than as passed. QSKIP_CHILD_BODY is for the slot that is the body of
+// a test's second process: the test's own run passes over it, and no check is left out by that.
+#undef QSKIP
+#define QSKIP(statement, ...)                                                                                          \
+    do {                                                                                                               \
+        TestRegistry::CountSkip();                                                                                     \
+        QSKIP_INTERNAL(statement);                                                                                     \
+    } while (false)
+#define QSKIP_CHILD_BODY(statement) QSKIP_INTERNAL(statement)
+
+// Put in the source of a test that mounts file systems of its own (see TestRegistry).
+#define PELMARK_TEST_MOUNTS_FILE_SYSTEMS()                                                                             \
+    [[maybe_unused]] static const bool PELMARK_TEST_CONCAT(MountsFileSystems, __COUNTER__) =                              \
+        TestRegistry::MountsFileSystems(__FILE__)
+#define PELMARK_TEST_CONCAT_(a, b) a##b
+#define PELMARK_TEST_CONCAT(a, b) PELMARK_TEST_CONCAT_(a, b)

@@ -1,7 +1,8 @@
 #pragma once
 // A folder on a small file system of its own, filled to the last byte: what a full data folder
-// does to a write, for real rather than simulated. Mounting needs the right to (root in CI);
-// Mounted() says whether it could, and a test skips without it.
+// does to a write, for real rather than simulated. Mounting needs the right to: root, or a user
+// namespace of the test's own (PELMARK_TEST_MOUNTS_FILE_SYSTEMS in the test's source); Mounted()
+// says whether it could, and a test skips without it.
 
 #include <QByteArray>
 #include <QDir>

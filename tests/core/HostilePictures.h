@@ -98,7 +98,7 @@ public:
             harm << QStringLiteral("the FIFO was opened");
         if (step.bytesRead >= HarmlessReadBytes)
             harm << QStringLiteral("read %1 bytes").arg(step.bytesRead);
-        if (step.peakGrowthKiB >= 50 * 1024)
+        if (step.peakGrowthKiB >= FlatPeakGrowthKiB)
             harm << QStringLiteral("peak memory grew by %1 KiB").arg(step.peakGrowthKiB);
         return harm.join(QStringLiteral("; "));
     }

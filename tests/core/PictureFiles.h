@@ -64,6 +64,15 @@ inline void ResetPeakMemory()
         clear.write("5");
 }
 
+// The most the peak may grow, in KiB, in a step that must leave the memory flat: 50 MiB, twice
+// that under AddressSanitizer, whose red zones and quarantine of freed blocks add to every peak
+// (a picture decoded whole still takes more).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr qint64 FlatPeakGrowthKiB = 100 * 1024;
+#else
+inline constexpr qint64 FlatPeakGrowthKiB = 50 * 1024;
+#endif
+
 // Whether the image holds a pixel of exactly this colour.
 inline bool ShowsColour(const QImage &image, const QColor &colour)
 {

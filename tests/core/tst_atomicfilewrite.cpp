@@ -99,4 +99,5 @@ void TestAtomicFileWrite::writesTheBytesWithTheAccessAsked()
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFileWrite)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_atomicfilewrite.moc"

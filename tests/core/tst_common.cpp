@@ -10,7 +10,6 @@
 #include "db/SchemaUpgrade.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -327,10 +326,10 @@ void TestCommon::ctiRepliesAcrossThreads()
 {
     auto common = MakeCommon();
     std::optional<QString> taken;
+    std::atomic_bool givenUp = false;
+    // Looks until the reply is there; only a failed test gives up on it.
     QThread *waiter = QThread::create([&] {
-        QElapsedTimer clock;
-        clock.start();
-        while (!taken && clock.elapsed() < 2000) {
+        while (!taken && !givenUp) {
             taken = common->CtiReplies.Take(QStringLiteral("42"));
             QThread::msleep(10);
         }
@@ -338,8 +337,11 @@ void TestCommon::ctiRepliesAcrossThreads()
     waiter->start();
     common->CtiReplies.Add(QStringLiteral("41"), QStringLiteral("1"));
     common->CtiReplies.Add(QStringLiteral("42"), QStringLiteral("0"));
-    QVERIFY(waiter->wait(5000));
+    const bool found = waiter->wait(PelmarkTryTimeoutMs);
+    givenUp = true;
+    waiter->wait();
     delete waiter;
+    QVERIFY(found);
     QCOMPARE(taken.value_or(QStringLiteral("none")), QStringLiteral("0"));
     QCOMPARE(common->CtiReplies.Count(), 1);
     QVERIFY(!common->CtiReplies.Take(QStringLiteral("42")));

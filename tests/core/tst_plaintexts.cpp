@@ -31,7 +31,7 @@ private:
         QStringList read;
         if (files->FifoOpened())
             read << QStringLiteral("the FIFO was opened");
-        if (peakGrowthKiB >= 50 * 1024)
+        if (peakGrowthKiB >= FlatPeakGrowthKiB)
             read << QStringLiteral("peak memory grew by %1 KiB").arg(peakGrowthKiB);
         return read.join(QStringLiteral("; "));
     }

@@ -30,6 +30,8 @@ public:
 
     bool IsRunning() const { return port > 0; }
     int Received() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.eml")}).size()); }
+    // Connections the server closed after a message to "last...", counted once shut.
+    int ClosedByServer() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.closed")}).size()); }
     // The n-th message (from 1) as it arrived.
     QByteArray Message(int n) const { return Read(QString::number(n) + QStringLiteral(".eml")); }
     QJsonObject Envelope(int n) const

@@ -9,8 +9,8 @@ starts with "slow" is saved at once but answered only after 1.5 seconds, one to 
 starts with "hold" only after 60 seconds (a client killed while it waits); one to an address that
 starts with "swallow" is saved and its answer lost: the connection is cut after the end of the
 data, before the server says it took the message; after a message to one that starts with "last"
-the server closes the connection a moment after its answer, as at its idle time-out. The server offers AUTH
-and accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
+the server closes the connection a moment after its answer, as at its idle time-out, and then
+writes N.closed. The server offers AUTH and accepts any login. With --tls CERT KEY it offers STARTTLS with that certificate.
 """
 import argparse
 import asyncio
@@ -50,7 +50,14 @@ class Saver:
         elif any(address.lower().startswith("slow") for address in envelope.rcpt_tos):
             await asyncio.sleep(1.5)
         elif any(address.lower().startswith("last") for address in envelope.rcpt_tos):
-            asyncio.get_running_loop().call_later(0.05, server.transport.close)
+            loop = asyncio.get_running_loop()
+
+            def close():
+                server.transport.close()
+                # After the transport's own close, which it scheduled first, has shut the socket.
+                loop.call_soon(lambda: open(base + ".closed", "w").close())
+
+            loop.call_later(0.05, close)
         return "250 Message accepted for delivery"
 
 

@@ -271,7 +271,7 @@ void TestMailSendKill::killedChild()
 {
     const QByteArray folder = qgetenv(KillFolderVariable);
     if (folder.isEmpty())
-        QSKIP("the second process of the kill tests");
+        QSKIP_CHILD_BODY("the second process of the kill tests");
     qputenv("PELMARK_HOME", folder);
     qputenv(DatabaseConnection::AdminPasswordVariable, "secret");
     TCommon common;

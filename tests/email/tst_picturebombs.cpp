@@ -32,7 +32,7 @@ class TestPictureBombs : public QObject
 
     static void VerifyFlat(const MeasuredStep &step)
     {
-        QVERIFY2(step.peakGrowthKiB < 50 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(step.peakGrowthKiB)));
+        QVERIFY2(step.peakGrowthKiB < FlatPeakGrowthKiB, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(step.peakGrowthKiB)));
     }
 
 private slots:

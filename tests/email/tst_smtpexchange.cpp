@@ -7,6 +7,7 @@
 #include "email/SmtpTransport.h"
 #include "LoopbackServer.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QtTest>
@@ -20,19 +21,22 @@ SmtpServer Loopback(int port)
     return {QStringLiteral("127.0.0.1"), port, QString(), QString(), {}};
 }
 
-// Delivers the message to the recipient on a thread of its own, cancelled after cancelAfterMs.
-SmtpOutcome DeliverCancelled(CurlSmtpTransport &transport, int port, const QString &recipient, int cancelAfterMs,
-                             qint64 *tookMs)
+// Delivers the message to the recipient on a thread of its own, cancelled once the server holds
+// it whole (its heldMessages-th message saved, the answer still to come).
+SmtpOutcome DeliverCancelled(CurlSmtpTransport &transport, const LoopbackServer &server, const QString &recipient,
+                             int heldMessages, qint64 *tookMs)
 {
     std::atomic_bool abort = false;
     SmtpOutcome outcome;
     QElapsedTimer timer;
     timer.start();
     std::thread delivery([&] {
-        outcome = transport.Deliver(Loopback(port), QStringLiteral("me@example.cn"), {recipient},
+        outcome = transport.Deliver(Loopback(server.port), QStringLiteral("me@example.cn"), {recipient},
                                     QByteArrayLiteral("Subject: x\r\n\r\nbody\r\n"), abort);
     });
-    QThread::msleep(cancelAfterMs);
+    QDeadlineTimer failed(PelmarkTryTimeoutMs);
+    while (server.Received() < heldMessages && !failed.hasExpired())
+        QThread::msleep(10);
     abort = true;
     delivery.join();
     *tookMs = timer.elapsed();
@@ -132,7 +136,7 @@ private slots:
                            QString(), false, 0);
         sender.SetMessage(&message);
         QCOMPARE(sender.Send({QStringLiteral("last@example.cn")}, {QString()}), 0);
-        QTest::qWait(300);
+        QTRY_COMPARE(server.ClosedByServer(), 1);
         QCOMPARE(sender.Send({QStringLiteral("b@example.cn")}, {QString()}), 0);
         QCOMPARE(sender.LastError, QString());
         QCOMPARE(server.Received(), 2);
@@ -150,12 +154,12 @@ private slots:
         qint64 took = 0;
         CurlSmtpTransport slow;
         // Answered after 1.5 s.
-        QCOMPARE(DeliverCancelled(slow, server.port, QStringLiteral("slow@example.cn"), 300, &took).stage,
+        QCOMPARE(DeliverCancelled(slow, server, QStringLiteral("slow@example.cn"), 1, &took).stage,
                  SmtpOutcome::Stage::Delivered);
         // Answered after a minute, the same as the connection's stall time: only the cancel ends
         // the wait, a few seconds after it (far below the minute however loaded the machine).
         CurlSmtpTransport held;
-        QCOMPARE(DeliverCancelled(held, server.port, QStringLiteral("hold@example.cn"), 300, &took).stage,
+        QCOMPARE(DeliverCancelled(held, server, QStringLiteral("hold@example.cn"), 2, &took).stage,
                  SmtpOutcome::Stage::Unanswered);
         QVERIFY2(took >= 4500 && took < 40000, qPrintable(QString::number(took)));
         QCOMPARE(server.Received(), 2);

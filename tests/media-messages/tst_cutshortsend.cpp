@@ -332,7 +332,7 @@ void TestCutShortSend::refusedThenKilledChild()
 void TestCutShortSend::killedRunChild()
 {
     if (!TakeChildDataFolder(CutShortFolderVariable))
-        QSKIP("the second process of killedRunIsNamedAndNotSentAgain");
+        QSKIP_CHILD_BODY("the second process of killedRunIsNamedAndNotSentAgain");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     HangAfterFirstBatchGateway gateway;

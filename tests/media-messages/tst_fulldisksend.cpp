@@ -282,7 +282,7 @@ private slots:
         QFETCH(int, firstBatch);
         SmallDisk disk;
         if (!disk.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(queued);
 
@@ -322,7 +322,7 @@ private slots:
     {
         SmallDisk disk;
         if (!disk.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(3);
         auto common = StartOnSmallDisk(folder);
@@ -367,7 +367,7 @@ private slots:
         QFETCH(QString, kind);
         SmallDisk disk;
         if (!disk.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         auto common = StartOnSmallDisk(folder);
         // The settings elsewhere: this test is about the send.
@@ -403,4 +403,5 @@ private slots:
 };
 
 QTEST_MAIN(TestFullDiskSend)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_fulldisksend.moc"

@@ -167,7 +167,7 @@ void TestInterruptedRuns::killedRunIsCompleted()
 void TestInterruptedRuns::killedRunChild()
 {
     if (!TakeChildDataFolder(ChildFolderVariable))
-        QSKIP("the second process of killedRunIsCompleted");
+        QSKIP_CHILD_BODY("the second process of killedRunIsCompleted");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     KilledRunSend(common, QString::fromLatin1(qgetenv(ChildKindVariable)), true);

@@ -144,7 +144,7 @@ void TestKilledInFlight::acceptedBatchIsNotSentAgain()
 void TestKilledInFlight::killedInFlightChild()
 {
     if (!TakeChildDataFolder(InFlightFolderVariable))
-        QSKIP("the second process of acceptedBatchIsNotSentAgain");
+        QSKIP_CHILD_BODY("the second process of acceptedBatchIsNotSentAgain");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
     HangAfterFirstBatchGateway gateway;

@@ -112,7 +112,7 @@ void TestSmsSendKill::killedChild()
 {
     const QByteArray folder = qgetenv(KillFolderVariable);
     if (folder.isEmpty())
-        QSKIP("the second process of acceptedBatchIsNeverSentTwice");
+        QSKIP_CHILD_BODY("the second process of acceptedBatchIsNeverSentTwice");
     qputenv("PELMARK_HOME", folder);
     qputenv("PELMARK_COM_REGISTRY", folder + "/com-classes");
     TCommon common;

@@ -587,7 +587,7 @@ void TestSmsSendRecovery::child()
 {
     const QByteArray role = qgetenv(RoleVariable);
     if (role.isEmpty())
-        QSKIP("a later process of killedSendIsToldAndNeverSentTwice");
+        QSKIP_CHILD_BODY("a later process of killedSendIsToldAndNeverSentTwice");
     ChildWorld world;
     TCommon &common = world.common;
     if (role == "kill") {

@@ -180,4 +180,5 @@ private slots:
 };
 
 QTEST_MAIN(TestFullDisk)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_fulldisk.moc"

@@ -40,6 +40,8 @@ public:
     // Requests of these types get no reply, whatever ReplyCode says.
     QSet<int> SilentTypes;
     QList<CtiDatagram> Received;
+    // Whether a request waits on the socket, not yet in Received.
+    bool HasUnread() const { return server_.hasPendingDatagrams(); }
 
     // A notification from the server's own port, as the real server sends it.
     void Notify(TCtiMessageType type, const QString &text, qint32 requestId = 0)

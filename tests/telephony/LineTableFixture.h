@@ -7,6 +7,7 @@
 
 #include "core/CommonCtiReplies.h"
 #include "telephony/CtiClient.h"
+#include "telephony/SendMsgThr.h"
 #include "tests/contacts/ContactTestDatabase.h"
 
 template <class Window>
@@ -46,4 +47,6 @@ struct LineTableFixture
         return types;
     }
     int ReceivedOfType(TCtiMessageType type) const { return int(ReceivedTypes().count(type)); }
+    // Every request the client started has been sent (its thread is gone) and the server read it.
+    bool EveryRequestRead() const { return client.findChildren<SendMsgThr *>().isEmpty() && !server.HasUnread(); }
 };

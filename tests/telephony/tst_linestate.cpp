@@ -182,7 +182,7 @@ private slots:
         monitorWindow->show();
         other->show();
         area.setActiveSubWindow(monitorWindow);
-        QTest::qWait(200);
+        QTRY_VERIFY(f.EveryRequestRead());
         const int watched = f.ReceivedOfType(ctiWatchLines);
         const int unwatched = f.ReceivedOfType(ctiUnwatchLines);
         QCOMPARE(watched, unwatched + 1);
@@ -190,7 +190,7 @@ private slots:
         QTRY_COMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 1);
         area.setActiveSubWindow(monitorWindow);
         QTRY_COMPARE(f.ReceivedOfType(ctiWatchLines), watched + 1);
-        QTest::qWait(200);
+        QTRY_VERIFY(f.EveryRequestRead());
         QCOMPARE(f.ReceivedOfType(ctiWatchLines), watched + 1);
         QCOMPARE(f.ReceivedOfType(ctiUnwatchLines), unwatched + 1);
         monitorWindow->close();
