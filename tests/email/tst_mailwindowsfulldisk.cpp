@@ -23,7 +23,7 @@ private slots:
         QVERIFY(db.common->IsConnected());
         FullFolder folder;
         if (!folder.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         // The database stays where it is; the settings go to the full folder.
         qputenv("PELMARK_HOME", QFile::encodeName(folder.Path()));
         BestEffortSettings::Write([] {});
@@ -53,4 +53,5 @@ private slots:
 };
 
 QTEST_MAIN(TestMailWindowsFullDisk)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_mailwindowsfulldisk.moc"

@@ -101,7 +101,7 @@ private slots:
         QFETCH(Road, road);
         FullFolder folder("16m");
         if (!folder.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         auto common = StartOnFullFolder(folder);
         const QString settings = folder.FilePath(QStringLiteral("save.dat"));
         QPushButton *cancel = nullptr;
@@ -131,7 +131,7 @@ private slots:
     {
         FullFolder folder("16m");
         if (!folder.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         auto common = StartOnFullFolder(folder);
         const QString settings = folder.FilePath(QStringLiteral("save.dat"));
         std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *common, settings);
@@ -161,4 +161,5 @@ private slots:
 };
 
 QTEST_MAIN(TestCloseOnFullDisk)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_closeonfulldisk.moc"

@@ -309,7 +309,7 @@ void TestCutShortSend::refusedNumbersStayHeldThroughASecondKill()
 void TestCutShortSend::refusedThenKilledChild()
 {
     if (!TakeChildDataFolder(CutShortFolderVariable))
-        QSKIP("the second process of refusedNumbersStayHeldThroughASecondKill");
+        QSKIP_CHILD_BODY("the second process of refusedNumbersStayHeldThroughASecondKill");
     RegisterMediaSendKinds();
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");

@@ -68,7 +68,7 @@ private slots:
         QFETCH(QString, head);
         FullFolder folder("16m");
         if (!folder.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         auto common = StartOnFullFolder(folder);
         FillingGateway gateway;
         gateway.folder = &folder;
@@ -125,7 +125,7 @@ private slots:
     {
         FullFolder folder("16m");
         if (!folder.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         auto common = StartOnFullFolder(folder);
         FakeSmsGateway gateway;
         const QTemporaryDir elsewhere;
@@ -153,7 +153,7 @@ private slots:
     {
         FullFolder folder("16m");
         if (!folder.Mounted())
-            QSKIP("a small file system cannot be mounted here (needs root)");
+            QSKIP("a small file system cannot be mounted here");
         BestEffortSettings::Write([] {});
         auto common = StartOnFullFolder(folder);
         FakeMediaGateway gateway;
@@ -181,4 +181,5 @@ private slots:
 };
 
 QTEST_MAIN(TestFullDiskTexts)
+PELMARK_TEST_MOUNTS_FILE_SYSTEMS();
 #include "tst_fulldisktexts.moc"
