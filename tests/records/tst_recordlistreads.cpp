@@ -101,6 +101,27 @@ void ClickTitle(QTableView &grid, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
+// The field's values in the first rows shown, numbers as numbers.
+QStringList ShownValues(const OpenRecordList &open, const QString &field, bool numeric, int rows)
+{
+    QStringList values;
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = ShownValue(open, row, field);
+        values << (numeric ? QString::number(value.toDouble()) : value.toString());
+    }
+    return values;
+}
+
+// The keys of the selected records, sorted.
+QStringList SelectedKeys(const OpenRecordList &open, const QTableView &grid)
+{
+    QStringList keys;
+    for (const QModelIndex &index : grid.selectionModel()->selectedRows())
+        keys << ShownValue(open, index.row(), QStringLiteral("ID")).toString();
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 class TestRecordListReads : public QObject
@@ -238,14 +259,6 @@ private slots:
             expected = keyTexts_;
             std::sort(expected.begin(), expected.end());
         }
-        const auto shown = [&](int rows) {
-            QStringList values;
-            for (int row = 0; row < rows; ++row) {
-                const QVariant value = ShownValue(open, row, field);
-                values << (numeric ? QString::number(value.toDouble()) : value.toString());
-            }
-            return values;
-        };
 
         const int current = 5;
         grid.setCurrentIndex(grid.model()->index(current, 0));
@@ -254,12 +267,12 @@ private slots:
         QVERIFY(column >= 0);
 
         ClickTitle(grid, column);
-        QCOMPARE(shown(40), expected.mid(0, 40));
+        QCOMPARE(ShownValues(open, field, numeric, 40), expected.mid(0, 40));
         QCOMPARE(ShownValue(open, grid.currentIndex().row(), QStringLiteral("ID")).toString(), currentKey);
 
         ClickTitle(grid, column);
         std::reverse(expected.begin(), expected.end());
-        QCOMPARE(shown(40), expected.mid(0, 40));
+        QCOMPARE(ShownValues(open, field, numeric, 40), expected.mid(0, 40));
         QCOMPARE(ShownValue(open, grid.currentIndex().row(), QStringLiteral("ID")).toString(), currentKey);
         QCOMPARE(open.window->CountLabel()->text(), QStringLiteral("（共600条）"));
     }
@@ -283,24 +296,17 @@ private slots:
         OpenRecordList open = OpenListWindow(RecordList(list), *db->common);
         QVERIFY(ShowOnScreen(*open.window));
         QTableView &grid = *open.window->Grid();
-        const auto selectedKeys = [&] {
-            QStringList keys;
-            for (const QModelIndex &index : grid.selectionModel()->selectedRows())
-                keys << ShownValue(open, index.row(), QStringLiteral("ID")).toString();
-            keys.sort();
-            return keys;
-        };
         const int first = 250;
         grid.setCurrentIndex(grid.model()->index(first, 0));
         grid.selectionModel()->select(QItemSelection(grid.model()->index(first, 0), grid.model()->index(first + selected - 1, 0)),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        const QStringList before = selectedKeys();
+        const QStringList before = SelectedKeys(open, grid);
         QCOMPARE(before.size(), selected);
         const QString currentKey = ShownValue(open, first, QStringLiteral("ID")).toString();
 
         const QString field = RecordList(list) == RecordList::Orders ? QStringLiteral("SalePrice") : QStringLiteral("呈报价格");
         ClickTitle(grid, open.columns->ColumnOf(field));
-        QCOMPARE(selectedKeys(), before);
+        QCOMPARE(SelectedKeys(open, grid), before);
         QCOMPARE(ShownValue(open, grid.currentIndex().row(), QStringLiteral("ID")).toString(), currentKey);
     }
 };
