@@ -10,24 +10,6 @@ bool IsMail(const QString &caption)
     return caption == QStringLiteral("邮件");
 }
 
-struct NumberList
-{
-    QString title;
-    const QStringList &numbers;
-};
-
-// Each list that has numbers: its title (with its count and the target word), then its numbers,
-// a blank line between lists.
-QString Lists(const QString &word, std::initializer_list<NumberList> lists)
-{
-    QStringList parts;
-    for (const NumberList &list : lists)
-        if (!list.numbers.isEmpty())
-            parts << list.title.arg(list.numbers.size()).arg(word) + QLatin1Char('\n')
-                         + list.numbers.join(QLatin1Char('\n'));
-    return parts.join(QStringLiteral("\n\n"));
-}
-
 // The earlier sends as the question names them: a few, the rest counted.
 QString EarlierLines(const QList<EarlierSend> &earlier)
 {
@@ -50,6 +32,16 @@ QString EarlierLines(const QList<EarlierSend> &earlier)
 QString TargetWord(const QString &caption)
 {
     return IsMail(caption) ? QStringLiteral("地址") : QStringLiteral("号码");
+}
+
+QString NumberLists(const QString &word, std::initializer_list<NumberList> lists)
+{
+    QStringList parts;
+    for (const NumberList &list : lists)
+        if (!list.numbers.isEmpty())
+            parts << list.title.arg(list.numbers.size()).arg(word) + QLatin1Char('\n')
+                         + list.numbers.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString AskHeldText(const QString &caption, const HeldNumbers &held)
@@ -77,7 +69,7 @@ QString AskHeldText(const QString &caption, const HeldNumbers &held)
 
 QString HeldNumberText(const QString &caption, const HeldNumbers &held)
 {
-    return Lists(TargetWord(caption), {{QStringLiteral("已经发出的%2（%1个）："), held.answered},
+    return NumberLists(TargetWord(caption), {{QStringLiteral("已经发出的%2（%1个）："), held.answered},
                                        {QStringLiteral("发送结果未知、可能已经发出的%2（%1个）："), held.unknown},
                                        {QStringLiteral("邮件服务器没有确认的%2（%1个）："), held.unconfirmed},
                                        {QStringLiteral("在另一个尚未结束的发送中的%2（%1个）："), held.elsewhere}});
@@ -100,7 +92,7 @@ QString HeldLeftOutText(const HeldNumbers &leftOut, const QString &caption)
 
 QString HeldLeftOutNumbers(const HeldNumbers &leftOut, const QString &caption)
 {
-    return Lists(TargetWord(caption),
+    return NumberLists(TargetWord(caption),
                  {{QStringLiteral("以下%1个%2已经发出，按您的选择没有再次发送："), leftOut.answered},
                   {QStringLiteral("以下%1个%2可能已经发出，按您的选择没有再次发送："), leftOut.unknown},
                   {QStringLiteral("以下%1个%2的邮件服务器没有确认（可能已经收到），按您的选择没有再次发送："), leftOut.unconfirmed},

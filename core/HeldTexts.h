@@ -6,11 +6,23 @@
 #include "core/SendHolds.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace SendNotices {
 
 // "地址" for mail, else "号码".
 QString TargetWord(const QString &caption);
+
+// Numbers under a title ("%1" the count, "%2" the target word).
+struct NumberList
+{
+    QString title;
+    const QStringList &numbers;
+};
+// Each list that has numbers: its title, then its numbers a line each, a blank line between lists.
+QString NumberLists(const QString &word, std::initializer_list<NumberList> lists);
 QString AskHeldText(const QString &caption, const HeldNumbers &held);
 // The held numbers, a list for each thing known of them.
 QString HeldNumberText(const QString &caption, const HeldNumbers &held);

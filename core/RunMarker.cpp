@@ -34,6 +34,7 @@ QString MarkerPath(const QString &table, qint64 id)
 constexpr qint64 NoteRoom = 16 * 1024;
 const QByteArray AnsweredNote = QByteArrayLiteral("answered ");
 const QByteArray RanToEndNote = QByteArrayLiteral("ended");
+const QByteArray ToldNote = QByteArrayLiteral("told");
 
 // Writes the lines into the marker's free room (the bytes after its last note), as many whole
 // lines as fit, and syncs it.
@@ -187,6 +188,11 @@ void NoteRanToEnd(const QString &table, qint64 id)
     WriteNotes(MarkerPath(table, id), {RanToEndNote});
 }
 
+void NoteTold(const QString &table, qint64 id)
+{
+    WriteNotes(MarkerPath(table, id), {ToldNote});
+}
+
 Notes NotesOf(const QString &table, qint64 id)
 {
     Notes notes;
@@ -201,6 +207,8 @@ Notes NotesOf(const QString &table, qint64 id)
             notes.answered << QString::fromUtf8(line.mid(AnsweredNote.size()));
         else if (line == RanToEndNote)
             notes.ranToEnd = true;
+        else if (line == ToldNote)
+            notes.told = true;
     }
     return notes;
 }

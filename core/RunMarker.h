@@ -34,10 +34,13 @@ bool Live(const QString &table, qint64 id);
 // does not fit is left out (the numbers are then told as of an unknown result). Synced.
 void NoteAnswered(const QString &table, qint64 id, const QStringList &numbers);
 void NoteRanToEnd(const QString &table, qint64 id);
+// The run ended on a failure it told the user (its end box named what went).
+void NoteTold(const QString &table, qint64 id);
 struct Notes
 {
     QStringList answered;
     bool ranToEnd = false;
+    bool told = false;
 };
 Notes NotesOf(const QString &table, qint64 id);
 

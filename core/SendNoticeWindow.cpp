@@ -100,36 +100,13 @@ QString NoticeText(const SendNotice &notice)
     return text;
 }
 
-namespace {
-
-struct NumberList
-{
-    QString title;
-    const QStringList &numbers;
-};
-
-// Each list that has numbers: its title, count and numbers, a blank line between lists.
-QString ListedNumbers(const QString &word, std::initializer_list<NumberList> lists)
-{
-    QStringList parts;
-    for (const NumberList &list : lists)
-        if (!list.numbers.isEmpty())
-            parts << list.title.arg(word) + QStringLiteral("（%1个）：\n").arg(list.numbers.size())
-                         + NumberLines(list.numbers);
-    return parts.join(QStringLiteral("\n\n"));
-}
-
-const QString SentTitle = QStringLiteral("已经发出的%1");
-const QString UnknownTitle = QStringLiteral("发送结果未知、可能已经发出的%1");
-
-} // namespace
-
 QString NoticeNumberText(const SendNotice &notice)
 {
-    const QString mayHaveGone = notice.Unconfirmed() ? QStringLiteral("服务器没有确认的%1") : UnknownTitle;
-    return ListedNumbers(TargetWord(notice.caption), {{SentTitle, notice.sent},
-                                                      {mayHaveGone, notice.mayHaveGone},
-                                                      {QStringLiteral("没有发出的%1"), notice.neverWent}});
+    const QString mayHaveGone = notice.Unconfirmed() ? QStringLiteral("服务器没有确认的%2（%1个）：")
+                                                     : QStringLiteral("发送结果未知、可能已经发出的%2（%1个）：");
+    return NumberLists(TargetWord(notice.caption), {{QStringLiteral("已经发出的%2（%1个）："), notice.sent},
+                                                    {mayHaveGone, notice.mayHaveGone},
+                                                    {QStringLiteral("没有发出的%2（%1个）："), notice.neverWent}});
 }
 
 void AtLogIn(TCommon &common, QWidget *parent)

@@ -69,14 +69,14 @@ QList<EndedSendRun> EndedRunsOf(TCommon &common, const SendRunKind &kind, const 
     return runs.values();
 }
 
-void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice)
+void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice, bool seen = false)
 {
     common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,"
-                                  "RanToEnd,Seen) select ?,?,?,?,?,?,?,?,?,0 where not exists "
+                                  "RanToEnd,Seen) select ?,?,?,?,?,?,?,?,?,? where not exists "
                                   "(select 1 from SendRunNotice where LogTable=? and LogId=?)"),
                    {userId, notice.caption, notice.logTable, notice.logId, JoinNoticeNumbers(notice.sent),
                     JoinNoticeNumbers(notice.mayHaveGone), JoinNoticeNumbers(notice.neverWent), notice.created,
-                    notice.ranToEnd ? 1 : 0, notice.logTable, notice.logId});
+                    notice.ranToEnd ? 1 : 0, seen ? 1 : 0, notice.logTable, notice.logId});
 }
 
 // What went or may have gone, told apart: the numbers the service answered (and the run logged)
@@ -180,9 +180,10 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
         // Of the numbers written with the run, those it never reached.
         notice.neverWent << SendRunNumbers::NotAmong(SendRunNumbers::Of(common, kind.logTable, run.logId),
                                                      gone + loggedMarked + notice.neverWent);
-        // The notice first: whatever is taken away below is named.
+        // The notice first: whatever is taken away below is named. A run whose end box told its
+        // failure is on record without being told again.
         if (!gone.isEmpty() || !notice.neverWent.isEmpty())
-            InsertRunNotice(common, run.userId, notice);
+            InsertRunNotice(common, run.userId, notice, noted.told);
         // Read before the row is completed and the run's numbers go.
         const RunSends sends = SendsOf(common, kind, run.logId);
         if (run.running)

@@ -141,8 +141,12 @@ void SendRun::EndCutShort()
     if (over_)
         return;
     over_ = true;
-    if (Begun())
+    if (Begun()) {
+        // Its caller tells the failure and what went: the recovery that finishes the run does not
+        // tell the same numbers again.
+        RunMarker::NoteTold(setup_.runTable, runId_);
         RunMarker::Release(setup_.runTable, runId_);
+    }
     const QStringList &leftOut = setup_.held.LeftOut();
     if (leftOut.isEmpty())
         return;
