@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -106,12 +107,19 @@ int main(int argc, char *argv[])
             LookupCaller(common, number, CallerScope::AdminSeesAll);
         };
 
-        // The same statements through the C API: the number bound to the four '?', and the user.
+        // The same statements through the C API: the number's spellings, worked out before the
+        // clock runs, bound to the number marks, and the user.
         const QSqlDatabase connection = common.Database();
         const QString adminSql = CallerLookupSql(false, common.Dialect());
         const QString userSql = CallerLookupSql(true, common.Dialect());
-        const auto boundTexts = [](const QString &number, const QString &user) {
-            QList<QByteArray> texts(4, number.toUtf8());
+        QHash<QString, QList<QByteArray>> spellings;
+        for (const QString &number : numbers) {
+            QList<QByteArray> &texts = spellings[number];
+            for (const QVariant &spelling : CallerLookupNumbers(number))
+                texts << spelling.toString().toUtf8();
+        }
+        const auto boundTexts = [&spellings](const QString &number, const QString &user) {
+            QList<QByteArray> texts = spellings.value(number);
             if (!user.isEmpty())
                 texts << user.toUtf8();
             return texts;
