@@ -122,6 +122,11 @@ void AtLogIn(TCommon &common, QWidget *parent)
 void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
 {
     for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
+        // Its run's end box told the same numbers already.
+        if (notice.told) {
+            SendRecovery::MarkSeen(common, {notice.id});
+            continue;
+        }
         SendNumbersDialog window(parent, ApplicationTitle(), NoticeText(notice), NoticeNumberText(notice), false);
         if (!notice.neverWent.isEmpty())
             window.AddCopyButton(QStringLiteral("复制没有发出的%1").arg(TargetWord(notice.caption)), notice.neverWent);

@@ -69,14 +69,14 @@ QList<EndedSendRun> EndedRunsOf(TCommon &common, const SendRunKind &kind, const 
     return runs.values();
 }
 
-void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice, bool seen = false)
+void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice)
 {
     common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,"
-                                  "RanToEnd,Seen) select ?,?,?,?,?,?,?,?,?,? where not exists "
+                                  "RanToEnd,Told,Seen) select ?,?,?,?,?,?,?,?,?,?,0 where not exists "
                                   "(select 1 from SendRunNotice where LogTable=? and LogId=?)"),
                    {userId, notice.caption, notice.logTable, notice.logId, JoinNoticeNumbers(notice.sent),
                     JoinNoticeNumbers(notice.mayHaveGone), JoinNoticeNumbers(notice.neverWent), notice.created,
-                    notice.ranToEnd ? 1 : 0, seen ? 1 : 0, notice.logTable, notice.logId});
+                    notice.ranToEnd ? 1 : 0, notice.told ? 1 : 0, notice.logTable, notice.logId});
 }
 
 // What went or may have gone, told apart: the numbers the service answered (and the run logged)
@@ -149,6 +149,7 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
         notice.logId = run.logId;
         notice.created = QDateTime::currentDateTime();
         notice.ranToEnd = noted.ranToEnd;
+        notice.told = noted.told;
         QStringList gone;
         if (run.running)
             gone = kind.writtenAhead(common, run.logId);
@@ -180,10 +181,9 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
         // Of the numbers written with the run, those it never reached.
         notice.neverWent << SendRunNumbers::NotAmong(SendRunNumbers::Of(common, kind.logTable, run.logId),
                                                      gone + loggedMarked + notice.neverWent);
-        // The notice first: whatever is taken away below is named. A run whose end box told its
-        // failure is on record without being told again.
+        // The notice first: whatever is taken away below is named.
         if (!gone.isEmpty() || !notice.neverWent.isEmpty())
-            InsertRunNotice(common, run.userId, notice, noted.told);
+            InsertRunNotice(common, run.userId, notice);
         // Read before the row is completed and the run's numbers go.
         const RunSends sends = SendsOf(common, kind, run.logId);
         if (run.running)
@@ -258,7 +258,7 @@ int TryRecoverEndedRuns(TCommon &common, const QString &userId)
 
 QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
 {
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,RanToEnd "
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,RanToEnd,Told "
                                                    "from SendRunNotice where UserId=? and Seen=0 order by ID"),
                                     {userId});
     QList<SendNotice> notices;
@@ -266,7 +266,7 @@ QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
         notices.append({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
                         rows.value(3).toLongLong(), SplitNoticeNumbers(rows.value(4).toString()),
                         SplitNoticeNumbers(rows.value(5).toString()), SplitNoticeNumbers(rows.value(6).toString()),
-                        rows.value(7).toDateTime(), rows.value(8).toBool()});
+                        rows.value(7).toDateTime(), rows.value(8).toBool(), rows.value(9).toBool()});
     return notices;
 }
 

@@ -95,6 +95,9 @@ struct SendNotice
     // The run went through all it was given and could not record its end (a full disk): it was
     // not interrupted.
     bool ranToEnd = false;
+    // The run ended on a failure its end box told, naming what went: the notice is on record and
+    // not shown again.
+    bool told = false;
 
     // The log table of a notice a run that ended (not cut short) records for a batch whose whole
     // message went and whose answer never came (mail): mayHaveGone names its addresses.

@@ -231,7 +231,8 @@ void TestContactCommands::ticksOfAKilledSendAreCountedAndSendAgain()
         SendRun::Ahead ahead(run);
         QCOMPARE(store.WriteAheadRows(run.RunId(), recipients, -1).going.size(), 2);
         ahead.Commit();
-        run.EndCutShort();
+        // Killed: the run ends without a word.
+        RunMarker::Release(SmsSendLogStore::TableName, run.RunId());
     }
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
 

@@ -358,6 +358,7 @@ void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage()
     }
     // The notices as they stood then.
     QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN RanToEnd")));
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN Told")));
     QVERIFY(query.exec(QStringLiteral("update SchemaVersion set Version = %1").arg(version)));
     QString error;
     QVERIFY2(Schema::Upgrade(m_db, Schema::Backend::Sqlite, &error), qPrintable(error));

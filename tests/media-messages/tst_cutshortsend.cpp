@@ -471,7 +471,8 @@ void TestCutShortSend::typedListNamesWhatNeverWent()
         ahead.Commit();
     }
     log.SetClientSeq(run.RunId(), 5);
-    run.EndCutShort();
+    // Killed: the run ends without a word.
+    RunMarker::Release(log.Tables().log, run.RunId());
     QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(common, QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);
@@ -503,7 +504,8 @@ void TestCutShortSend::typedMmsListNamesWhatNeverWent()
         store.Committed();
     }
     QCOMPARE(going.size(), 100);
-    run.EndCutShort();
+    // Killed: the run ends without a word.
+    RunMarker::Release(MmsLogTable, run.RunId());
     QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(common, QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);

@@ -47,9 +47,8 @@ qint64 WriteAheadQueue(TCommon &common, const QString &kind)
         log.WriteAheadRows(run.RunId(), QueueRecipients(common), -1);
         ahead.Commit();
     }
-    const qint64 id = run.RunId();
-    run.EndCutShort();
-    return id;
+    // Killed: the run ends without a word.
+    return run.RunId();
 }
 
 // Whether the log row of the kind is still running.

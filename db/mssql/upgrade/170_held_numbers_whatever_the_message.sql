@@ -14,6 +14,8 @@ ALTER TABLE dbo.SendHeldNumbers DROP COLUMN MessageKey;
 IF OBJECT_ID(N'dbo.SendRunMessages', N'U') IS NOT NULL
 DROP TABLE dbo.SendRunMessages;
 -- A run that went through all it was given but could not record its end (a full disk) is told
--- as ended, not as interrupted.
+-- as ended, not as interrupted; one whose end box told its failure is on record, not told again.
 IF COL_LENGTH(N'dbo.SendRunNotice', N'RanToEnd') IS NULL
 ALTER TABLE dbo.SendRunNotice ADD RanToEnd bit NOT NULL CONSTRAINT DF_SendRunNotice_RanToEnd DEFAULT (0);
+IF COL_LENGTH(N'dbo.SendRunNotice', N'Told') IS NULL
+ALTER TABLE dbo.SendRunNotice ADD Told bit NOT NULL CONSTRAINT DF_SendRunNotice_Told DEFAULT (0);

@@ -10,5 +10,6 @@ ALTER TABLE SendHeldNumbers DROP COLUMN MessageKey;
 DROP INDEX IF EXISTS ix_SendRunMessages_Run;
 DROP TABLE IF EXISTS SendRunMessages;
 -- A run that went through all it was given but could not record its end (a full disk) is told
--- as ended, not as interrupted.
+-- as ended, not as interrupted; one whose end box told its failure is on record, not told again.
 ALTER TABLE SendRunNotice ADD COLUMN RanToEnd BOOLEAN NOT NULL DEFAULT 0;
+ALTER TABLE SendRunNotice ADD COLUMN Told BOOLEAN NOT NULL DEFAULT 0;
