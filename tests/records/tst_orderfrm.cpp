@@ -1,6 +1,7 @@
 #include "ExportedSheet.h"
 #include "ProductTestDatabase.h"
 
+#include "core/CommonFormats.h"
 #include "core/ListQuery.h"
 #include "messaging/GridColumns.h"
 #include "records/OrderFrm.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -165,8 +167,8 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(qint64, units);
-        QCOMPARE(MoneyUnits(value), units);
-        QTEST(MoneyText(units), "text");
+        QCOMPARE(CommonFormats::MoneyUnits(value), units);
+        QTEST(CommonFormats::MoneyText(units), "text");
     }
 
     // The print covers the list as filtered, newest first, one printed order per order number.
@@ -212,6 +214,50 @@ private slots:
         QVERIFY2(content.contains(QStringLiteral("D002")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("张三")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("0.50")), qPrintable(content));
+    }
+
+    // Each printed order starts a page of its own and an order of one line fits its page: the
+    // printout as pdftotext reads it, page by page.
+    void eachPrintedOrderHasItsOwnPage_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("pageHeadings");
+        QTest::newRow("two orders of one line") << "OrderId<>'D002'" << QStringList{"订单 D001", "订单 D003"};
+        QTest::newRow("one order of two lines") << "OrderId='D002'" << QStringList{"订单 D002"};
+        QTest::newRow("every order") << "" << QStringList{"订单 D002", "订单 D001", "订单 D003"};
+    }
+    void eachPrintedOrderHasItsOwnPage()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, pageHeadings);
+        db->common->IsAdmin = true;
+        ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
+        window.Filters().search = search;
+        window.LoadRecords();
+        window.dxBarButton4Click();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orders.pdf"));
+        QCOMPARE(WriteRecordReportPdf(window.previewed, pdf), QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(120000) || text.exitCode() != 0)
+            QSKIP("pdftotext is not available");
+        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        if (pages.size() > 1 && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        // A page per order; each holds its order whole, from its heading to its totals.
+        QStringList headings;
+        for (const QString &page : std::as_const(pages)) {
+            static const QRegularExpression heading(QStringLiteral("订单 D\\d+"));
+            QStringList onPage;
+            for (auto match = heading.globalMatch(page); match.hasNext();)
+                onPage << match.next().captured();
+            QVERIFY2(onPage.size() == 1, qPrintable(page));
+            QVERIFY2(page.contains(QStringLiteral("应付合计")), qPrintable(page));
+            headings << onPage;
+        }
+        QCOMPARE(headings, pageHeadings);
     }
 
     void gridShowsCaptions()
