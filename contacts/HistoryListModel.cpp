@@ -29,7 +29,7 @@ bool IsMoneyField(HistoryTab tab, const QString &field)
     static const QStringList orderMoney{QStringLiteral("SalePrice"), QStringLiteral("SettlementPrice"),
                                         QStringLiteral("OtherFee"), QStringLiteral("Amount")};
     return (tab == HistoryTab::Orders && orderMoney.contains(field))
-        || (tab == HistoryTab::WorkOrders && field == QLatin1String("呈报价格"));
+        || (tab == HistoryTab::WorkOrders && field == QStringLiteral("呈报价格"));
 }
 
 } // namespace

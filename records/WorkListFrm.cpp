@@ -42,7 +42,7 @@ QList<GridColumn> WorkGridColumns()
         {"领导意见", 150}};
     for (const auto &[name, width] : named) {
         const QString field = QString::fromUtf8(name);
-        columns << (field == QLatin1String("呈报价格") ? MoneyColumn(field, field, width) : GridColumn{field, field, width});
+        columns << (field == QStringLiteral("呈报价格") ? MoneyColumn(field, field, width) : GridColumn{field, field, width});
     }
     columns << GridColumn{QStringLiteral("CreateDate"), QStringLiteral("生成日期")}
             << GridColumn{QStringLiteral("UserId"), QStringLiteral("所属用户")}
@@ -78,7 +78,7 @@ ListWindowSettings WorkListSettings(TCommon &common, const TListWindowBase *wind
     for (const GridColumn &column : WorkGridColumns()) {
         if (column.field == QLatin1String("UserId"))
             continue;
-        const bool date = column.caption.endsWith(QLatin1String("日期")) || column.caption.endsWith(QLatin1String("时间"));
+        const bool date = column.caption.endsWith(QStringLiteral("日期")) || column.caption.endsWith(QStringLiteral("时间"));
         settings.searchFields << MakeSearchField(column.caption, column.field,
                                                  date ? SearchFieldKind::DateTime : SearchFieldKind::Text,
                                                  date ? SearchDateTag::ByDay : 0);

@@ -260,6 +260,39 @@ private slots:
         QCOMPARE(headings, pageHeadings);
     }
 
+    // A click on the title of 备注 sorts nothing and marks nothing; the other titles sort.
+    void notesTitleDoesNotSort()
+    {
+        db->common->IsAdmin = true;
+        db->Run(QStringLiteral("update orders set Nt = ID"));
+        ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
+        window.resize(1200, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QHeaderView *header = window.Grid()->horizontalHeader();
+        const auto clickTitle = [&](const QString &field) {
+            const int column = window.Columns->ColumnOf(field);
+            window.Grid()->scrollTo(window.Columns->index(0, column));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+            return column;
+        };
+        const QStringList newestFirst{"C", "B", "A", "D"};
+        const QString listSelect = window.ListSelect();
+        clickTitle(QStringLiteral("Nt"));
+        QCOMPARE(ListedOrders(window), newestFirst);
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        QCOMPARE(window.ListSelect(), listSelect);
+
+        const int orderId = clickTitle(QStringLiteral("OrderId"));
+        QCOMPARE(header->sortIndicatorSection(), orderId);
+        const QStringList byNumber = ListedOrders(window);
+        clickTitle(QStringLiteral("Nt"));
+        QCOMPARE(ListedOrders(window), byNumber);
+        QCOMPARE(header->sortIndicatorSection(), orderId);
+    }
+
     void gridShowsCaptions()
     {
         db->common->IsAdmin = true;

@@ -208,6 +208,32 @@ QStringList SelectedKeys(const OpenRecordList &open, const QTableView &grid)
     return keys;
 }
 
+// In the editor open over the list: the customer picked, then 确定 while the other program
+// holds the write lock; the key text it stored and whether the editor closed with OK.
+struct SaveInOpenEditor
+{
+    OtherProgram *other;
+    QString otherSql;
+    QString keyField;
+    QString *savedKey;
+    bool *saved;
+
+    void operator()() const
+    {
+        auto *editor = qobject_cast<TRecordEditorDialog *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        editor->Button4Click();
+        if (auto *key = qobject_cast<QLineEdit *>(editor->Editors.value(keyField)))
+            *savedKey = key->text();
+        other->HoldWriteLock(otherSql, 1500);
+        editor->Button1Click();
+        *saved = editor->result() == QDialog::Accepted;
+        if (!*saved)
+            editor->Button2Click();
+    }
+};
+
 } // namespace
 
 class TestRecordListReads : public QObject
@@ -406,26 +432,13 @@ private slots:
         const QString otherSql = kind == RecordList::Orders
             ? QStringLiteral("insert into orders (ID, OrderId, rDate, UserId) values ('OTHER', 'Z-OTHER', '2027-01-01 00:00:00', 'admin')")
             : QStringLiteral("insert into workList (WorkId, CreateDate, UserId) values ('Z-OTHER', '2027-01-01 00:00:00', 'admin')");
+        const QString keyField = kind == RecordList::Orders ? QStringLiteral("OrderId") : QStringLiteral("WorkId");
         QString savedKey;
         bool saved = false;
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<TRecordEditorDialog *>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
-            editor->Button4Click();
-            const QString keyField = kind == RecordList::Orders ? QStringLiteral("OrderId") : QStringLiteral("WorkId");
-            if (auto *key = qobject_cast<QLineEdit *>(editor->Editors.value(keyField)))
-                savedKey = key->text();
-            other.HoldWriteLock(otherSql, 1500);
-            editor->Button1Click();
-            saved = editor->result() == QDialog::Accepted;
-            if (!saved)
-                editor->Button2Click();
-        });
+        QTimer::singleShot(0, SaveInOpenEditor{&other, otherSql, keyField, &savedKey, &saved});
         open.add();
         QVERIFY(saved);
         QVERIFY(!savedKey.isEmpty());
-        const QString keyField = kind == RecordList::Orders ? QStringLiteral("OrderId") : QStringLiteral("WorkId");
         // The other program's row was stored first: the save waited for its lock.
         const QStringList afterSave = ListedKeyTexts(open, keyField);
         QVERIFY(afterSave.contains(savedKey));
