@@ -7,6 +7,7 @@
 #include "ProductTestDatabase.h"
 
 #include "core/CommonSqlError.h"
+#include "core/SqlPageModel.h"
 #include "core/WindowPlacement.h"
 #include "messaging/GridColumns.h"
 #include "records/OrderEditFrm.h"
@@ -234,6 +235,18 @@ struct SaveInOpenEditor
     }
 };
 
+// The query plan of the statement, its steps one a line.
+QString PlanOf(const QSqlDatabase &database, const QString &sql)
+{
+    QSqlQuery query(database);
+    QStringList steps;
+    if (!query.exec(QStringLiteral("explain query plan ") + sql))
+        return query.lastError().text();
+    while (query.next())
+        steps << query.value(3).toString();
+    return steps.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestRecordListReads : public QObject
@@ -458,6 +471,23 @@ private slots:
         open.window->RefreshClick();
         QCOMPARE(ListedKeyTexts(open, keyField).value(0), QStringLiteral("ZZ-LATER"));
         QCOMPARE(area.currentSubWindow(), listed);
+    }
+
+    void listStatementsReadAlongIndexes_data() { lists_data(); }
+    // The keys of the list in its own order are read along an index, without sorting the rows; a
+    // page is read by its keys, never by a scan.
+    void listStatementsReadAlongIndexes()
+    {
+        QFETCH(int, list);
+        OpenRecordList open = OpenListWindow(RecordList(list), *db->common);
+        const auto &pages = *qobject_cast<const SqlPageModel *>(open.window->Model());
+        const QString keys = PlanOf(db->common->Database(), pages.KeysSql());
+        QVERIFY2(keys.contains(RecordList(list) == RecordList::Orders ? QStringLiteral("ix_orders_rDateDesc_ID")
+                                                                     : QStringLiteral("ix_workList_WorkIdDesc_ID"))
+                     && !keys.contains(QStringLiteral("TEMP B-TREE")),
+                 qPrintable(pages.KeysSql() + QLatin1Char('\n') + keys));
+        const QString page = PlanOf(db->common->Database(), pages.PageSql(2));
+        QVERIFY2(!page.contains(QStringLiteral("SCAN")), qPrintable(pages.PageSql(2) + QLatin1Char('\n') + page));
     }
 
     void titleClickSortsEveryRow_data()
