@@ -17,6 +17,7 @@
 //
 // Usage: orders_list_bench [SMALL [LARGE]]
 
+#include "BenchScreen.h"
 #include "BenchShell.h"
 #include "BenchSqlite.h"
 
@@ -28,7 +29,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -41,24 +41,11 @@
 
 namespace {
 
+using BenchScreen::Settle;
+using BenchScreen::ShowChanges;
 using BenchShell::Seconds;
 
 constexpr int PageSteps = 5;
-
-// What the action posted is done: layouts, the paint of what changed, what the paint posted.
-void ShowChanges()
-{
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::processEvents();
-}
-
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 double TimedOnScreen(const std::function<void()> &action)
 {
