@@ -187,11 +187,9 @@ void Print(const char *list, const ListFigures &figures)
                 figures.pageStep * 1000, figures.pageSql * 1000);
 }
 
-bool Goal(const char *what, double value, double limit)
+void Goal(const char *what, double value, double limit)
 {
-    const bool met = value <= limit;
-    std::printf("%-56s %.2f, goal at most %.2f: %s\n", what, value, limit, met ? "met" : "missed");
-    return met;
+    std::printf("%-56s %.2f, goal at most %.2f: %s\n", what, value, limit, BenchAnchor::Verdict(value <= limit));
 }
 
 } // namespace
@@ -220,7 +218,6 @@ int main(int argc, char *argv[])
         < 0)
         return 1;
 
-    bool met = true;
     struct Kind
     {
         const char *name;
@@ -241,17 +238,14 @@ int main(int argc, char *argv[])
         for (const ListFigures::Click &click : many.clicks) {
             if (click.sortedRead <= 0)
                 BenchAnchor::Fail();
-            met = Goal(qPrintable(QStringLiteral("%1: title click on %2 / sorted read").arg(QString::fromUtf8(kind.name), click.field)),
-                       click.sortedRead > 0 ? click.seconds / click.sortedRead : 0, 3.0)
-                  && met;
+            Goal(qPrintable(QStringLiteral("%1: title click on %2 / sorted read").arg(QString::fromUtf8(kind.name), click.field)),
+                 click.sortedRead > 0 ? click.seconds / click.sortedRead : 0, 3.0);
         }
-        met = Goal(qPrintable(QStringLiteral("%1: page step at %2 rows / at %3 rows").arg(QString::fromUtf8(kind.name)).arg(large).arg(small)),
-                   few.pageStep > 0 ? many.pageStep / few.pageStep : 0, 3.0)
-              && met;
+        Goal(qPrintable(QStringLiteral("%1: page step at %2 rows / at %3 rows").arg(QString::fromUtf8(kind.name)).arg(large).arg(small)),
+             few.pageStep > 0 ? many.pageStep / few.pageStep : 0, 3.0);
         if (few.pageSql <= 0 || many.pageSql <= 0)
             BenchAnchor::Fail();
     }
     std::printf("bench and shell on CPU %d\n", cpu);
-    const int status = BenchAnchor::ExitStatus();
-    return status != 0 ? status : (met ? 0 : 1);
+    return BenchAnchor::ExitStatus();
 }
