@@ -14,6 +14,8 @@
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/MmsSendRun.h"
 #include "messaging/SmsGateway.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SpSmsRunLog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,6 +36,9 @@ const char CutShortKindVariable[] = "PELMARK_TEST_CUT_SHORT_KIND";
 const char CutShortPlaceVariable[] = "PELMARK_TEST_CUT_SHORT_PLACE";
 constexpr int ContactNumbers = 150;
 
+// What a log-in program prints: how many numbers its notices named, then that it is done.
+const QByteArray NamedLine = "numbers named: ";
+const QByteArray LoggedInLine = "logged in";
 const QList<MmsFrame> TextFrame{MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}};
 
 // The run of the kind over the user's queue, as the composer starts it.
@@ -237,6 +242,8 @@ private slots:
     void failedLogChild();
     void noticeIsShownAtOneLogInOnly_data();
     void noticeIsShownAtOneLogInOnly();
+    // A log-in of it; skipped when the test runs on its own.
+    void logInChild();
     void refusedNumbersStayHeldThroughASecondKill_data();
     void refusedNumbersStayHeldThroughASecondKill();
     // The second run of it: logs in, sends again from the same contacts, says no to the held
@@ -395,22 +402,49 @@ void TestCutShortSend::failedLogChild()
     HangToBeKilled();
 }
 
-// The notice of a killed run is shown at the next log-in and at none after it.
+// The notice of a killed run is shown at the next log-in and at none after it: three log-ins,
+// each a program of its own with every send kind registered, as the program starts.
 void TestCutShortSend::noticeIsShownAtOneLogInOnly_data()
 {
-    AddEveryKind();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    for (const char *kind : {"fax", "voice", "mms"}) {
+        QTest::addRow("%s, reply wait", kind) << kind << "reply";
+        QTest::addRow("%s, pace pause", kind) << kind << "pace";
+    }
 }
 
 void TestCutShortSend::noticeIsShownAtOneLogInOnly()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, place);
     SmsTestDatabase db;
     const QStringList numbers = MobileNumbers(ContactNumbers);
     db.QueueNumbers(numbers);
-    QVERIFY(KillAfterFirstBatch(db, kind, QStringLiteral("pace")));
-    QCOMPARE(LogInReadingNotices(db.Common()), numbers.mid(0, 100));
-    for (int logIn = 2; logIn <= 3; ++logIn)
-        QVERIFY2(LogInReadingNotices(db.Common()).isEmpty(), qPrintable(QStringLiteral("log-in %1").arg(logIn)));
+    QVERIFY(KillAfterFirstBatch(db, kind, place));
+    for (int logIn = 1; logIn <= 3; ++logIn) {
+        const QByteArray output =
+            KillChildAtLine(QStringLiteral("tst_cutshortsend"), QStringLiteral("logInChild"),
+                            {{QString::fromLatin1(CutShortFolderVariable), db.DataFolder()}}, LoggedInLine);
+        QVERIFY2(output.contains(LoggedInLine), output.constData());
+        const QByteArray named = output.mid(output.indexOf(NamedLine) + NamedLine.size()).split('\n').first();
+        QCOMPARE(named, logIn == 1 ? QByteArray::number(100) : QByteArray("0"));
+    }
+}
+
+void TestCutShortSend::logInChild()
+{
+    if (!TakeChildDataFolder(CutShortFolderVariable))
+        QSKIP_CHILD_BODY("a log-in of noticeIsShownAtOneLogInOnly");
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    SendRecovery::Register(SpSms::RunLog::RunKind());
+    RegisterMediaSendKinds();
+    TCommon common;
+    common.CurrentUserId = QStringLiteral("bob");
+    const QStringList named = LogInReadingNotices(common);
+    std::printf("%s%d\n%s\n", NamedLine.constData(), int(named.size()), LoggedInLine.constData());
+    std::fflush(stdout);
+    QThread::sleep(60);
 }
 
 // Killed after batch 1 (100 numbers taken); the next program, from the same contacts, asks about

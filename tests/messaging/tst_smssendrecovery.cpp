@@ -664,7 +664,7 @@ void TestSmsSendRecovery::powerCutAfterTheEndLeavesNoNumberOut()
                                   {RecipientsVariable, QStringLiteral("contacts")},
                                   {PowerCutVariable, QStringLiteral("1")}},
                                  true, &killed);
-    QVERIFY2(killed, qPrintable(ran));
+    QVERIFY2(killed && ran.contains(QStringLiteral("RAN TO ITS END")), qPrintable(ran));
     QString reason;
     QVERIFY2(PowerCut::CutLog(db.DatabaseFile(), ran.toUtf8(), &reason), qPrintable(reason));
 
@@ -722,7 +722,10 @@ void TestSmsSendRecovery::child()
     ChildWorld world;
     TCommon &common = world.common;
     if (role == "kill") {
-        const bool inThePause = qgetenv(PointVariable) == "pause";
+        const QByteArray point = qgetenv(PointVariable);
+        const bool inThePause = point == "pause";
+        // "end": the run goes to its end and is killed after it.
+        const bool inTheCall = !inThePause && point != "end";
         const int batch = std::max(1, qEnvironmentVariableIntValue(KillBatchVariable));
         int calls = 0;
         // The first pause after the batch's call: before the next batch is written ahead.
@@ -730,8 +733,8 @@ void TestSmsSendRecovery::child()
             if (inThePause && calls == batch)
                 WaitToBeKilled();
         };
-        world.sdk.duringSend = [inThePause, batch, &calls] {
-            if (++calls == batch && !inThePause)
+        world.sdk.duringSend = [inTheCall, batch, &calls] {
+            if (++calls == batch && inTheCall)
                 WaitToBeKilled();
         };
         const QByteArray recipients = qgetenv(RecipientsVariable);
@@ -753,8 +756,10 @@ void TestSmsSendRecovery::child()
         SmsSendLogStore log(common, QStringLiteral("bob"));
         SmsSendLoop(gateway, log, {}, stop).Run(job);
         // Ran to its end: killed there, as by a power cut.
-        if (qgetenv(PointVariable) == "end")
+        if (point == "end") {
+            Say(QStringLiteral("RAN TO ITS END"));
             WaitToBeKilled();
+        }
         QFAIL("the run was not killed");
     }
     if (role == "personalised-kill") {
