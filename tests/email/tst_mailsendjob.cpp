@@ -212,6 +212,51 @@ private slots:
                               QStringLiteral("%1|r3@example.cn").arg(outcome.pendingId)}));
     }
 
+    // The user cancels while the fourth message is on its way (it does not go), with the three
+    // after it written ahead together with it: those never handed over go back to the lists as
+    // the fourth does, unmarked and not logged, and the run names none of them.
+    void writtenAheadButNotSentGoesBack_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("new mail") << false;
+        QTest::newRow("pending mail") << true;
+    }
+    void writtenAheadButNotSentGoesBack()
+    {
+        QFETCH(bool, pending);
+        qint64 id = -1;
+        if (pending) {
+            db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
+            id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
+        }
+        MailSendJob::Input input = Input(QueueRecipients(7));
+        input.logId = id;
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        cancelDuring = 4;
+        const MailSendJob::Outcome outcome =
+            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+        QCOMPARE(attempts.size(), 4);
+        QVERIFY(outcome.cancelled);
+        QCOMPARE(outcome.status, MailSendJob::EndedText);
+        QCOMPARE(outcome.message, MailSendJob::EndedMessage);
+        QVERIFY(outcome.unanswered.isEmpty());
+        const qint64 sent = pending ? id : outcome.logId;
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email").arg(sent)),
+                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn"}));
+        QCOMPARE(db->Column(QStringLiteral("select Email || '|' || coalesce(InFlight, '') from EmailSendQueue order by ID")),
+                 QStringList({"r4@example.cn|", "r5@example.cn|", "r6@example.cn|", "r7@example.cn|"}));
+        if (pending) {
+            QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
+            QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email")
+                                    .arg(outcome.pendingId)),
+                     QStringList({"r4@example.cn", "r5@example.cn", "r6@example.cn", "r7@example.cn"}));
+        }
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1").arg(sent)), QStringList({"1"}));
+        QCOMPARE(Count(QStringLiteral("SendRunNotice")), 0);
+        QCOMPARE(Count(QStringLiteral("SendRunNumbers")), 0);
+    }
+
     // A new mail that goes out in part stays a new mail in the composer.
     void partlySentNewMailHoldsNoPendingRow()
     {
