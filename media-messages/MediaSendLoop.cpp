@@ -135,7 +135,7 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
         if (send.refused)
             send.refused();
         if (!host.askRetry || !host.askRetry(send.question(result))) {
-            if (result == SmsGateway::NoReplyCode && send.numbers)
+            if (result == SmsGateway::NoReplyCode && !(send.surelyNotSent && send.surelyNotSent()) && send.numbers)
                 NoteOnce(outcome.resultUnknown, send.numbers());
             stop = true;
             return false;
@@ -283,6 +283,7 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
         return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);
     };
     send.question = [&](int code) { return FailureQuestion(job.kind, k + 1, gateway_.ErrorText(code), code); };
+    send.surelyNotSent = [this] { return gateway_.LastSendSurelyNotSent(); };
     if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
         return;
     outcome.sentAnything = true;

@@ -135,6 +135,8 @@ struct MediaBatchSend
     // The numbers of the call, noted as of an unknown result when no answer came and the user
     // does not send them again.
     std::function<QStringList()> numbers;
+    // The refused call surely never reached the service (the gateway's LastSendSurelyNotSent).
+    std::function<bool()> surelyNotSent;
 };
 // True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
 // the batch may go. Notes a refusal (failureSeen), a call without answer that the user does not

@@ -185,7 +185,8 @@ void SmsSendLoop::SendBatch(const SmsSendJob &job, const Group &group, const Bat
                 break;
             }
             outcome.failureNoted = true;
-            const bool mayHaveGone = gateway_.LastSendMayHaveGone() || result == SmsGateway::NoReplyCode;
+            const bool mayHaveGone = !gateway_.LastSendSurelyNotSent()
+                                     && (gateway_.LastSendMayHaveGone() || result == SmsGateway::NoReplyCode);
             const QString question = SmsRetryQuestion(batch.place + QLatin1Char('-') + QString::number(s + 1),
                                                       gateway_.ErrorText(result), result, mayHaveGone);
             if (!host_.askRetry || !host_.askRetry(question)) {

@@ -128,7 +128,8 @@ void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, RunLog &r
                 ++sent;
                 continue;
             }
-            const bool mayHaveGone = gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode;
+            const bool mayHaveGone = !gateway_.LastSendSurelyNotSent()
+                                     && (gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode);
             const QString question =
                 SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code, mayHaveGone);
             if (!AskRetry || !AskRetry(question)) {

@@ -207,6 +207,8 @@ private slots:
     void unwritableMarkerMakesNoCall();
     void lostAnswerIsOfUnknownResult_data();
     void lostAnswerIsOfUnknownResult();
+    void requestThatNeverLeftIsNotHeld_data();
+    void requestThatNeverLeftIsNotHeld();
     void rowsGoneUnderTheRunAreNamed_data();
     void rowsGoneUnderTheRunAreNamed();
     void typedListNamesWhatNeverWent();
@@ -427,6 +429,39 @@ void TestCutShortSend::lostAnswerIsOfUnknownResult()
     QCOMPARE(gateway.calls.size(), 1);
     QCOMPARE(composer.Informed().last(), SendNotices::HeldLeftOutText(3));
     QVERIFY(composer.EndNumbers().last().contains(numbers.first()));
+}
+
+void TestCutShortSend::requestThatNeverLeftIsNotHeld_data()
+{
+    AddKinds();
+}
+
+// No answer (-100) to a call the gateway knows never left (nothing listened at the server's
+// address): the numbers are not of unknown result, stay listed unsent, and the next send sends
+// them without asking.
+void TestCutShortSend::requestThatNeverLeftIsNotHeld()
+{
+    QFETCH(QString, kind);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(3);
+    db.QueueNumbers(numbers);
+    FakeMediaGateway gateway;
+    gateway.results = {-100};
+    gateway.surelyNotSent = true;
+    QTemporaryDir files;
+    CutShortComposer composer(db.Common(), kind, gateway, files.path());
+    composer.SetRetryAnswers({false});
+    composer.Send();
+    QCOMPARE(gateway.calls.size(), 1);
+    const QString said = composer.Informed().join(u'\n') + composer.EndNumbers().join(u'\n');
+    QVERIFY2(!said.contains(QStringLiteral("结果未知")), qPrintable(said));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is null")), 3);
+    QCOMPARE(db.Count(QStringLiteral("SendHeldNumbers")), 0);
+
+    composer.Send();
+    QVERIFY(composer.HeldAsked().isEmpty());
+    QCOMPARE(gateway.calls.size(), 2);
+    QCOMPARE(SentNumbers(gateway).mid(3), numbers);
 }
 
 void TestCutShortSend::rowsGoneUnderTheRunAreNamed_data()
