@@ -471,53 +471,14 @@ void MailSendLogStore::FreePlaces(const AheadRows &rows)
         typedPlaces_[typedAddresses_.value(place).toLower()] << place;
 }
 
-void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
+void MailSendLogStore::ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first,
+                                      bool placesFree)
 {
-    if (!current_)
-        return;
-    const AheadRows &rows = *current_;
-    // Nothing else of the run logged: a pending mail it split is whole again.
-    const bool whole = split_ && ahead_.isEmpty();
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
-        if (unconfirmed) {
-            // Named by a notice of their own and held: never mailed again unasked.
-            SendNotice notice;
-            notice.caption = Caption;
-            // One a batch: its first row is gone with it, and no other batch has it.
-            notice.logTable = SendNotice::UnconfirmedTable(TableName);
-            notice.logId = rows.firstRow;
-            notice.mayHaveGone = rows.addresses;
-            notice.created = QDateTime::currentDateTime();
-            SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
-            if (hold)
-                hold(rows.addresses);
-            DropTyped(rows.places);
-        }
-        ReleaseRows(rows);
-        if (whole)
-            RestorePending();
-        transaction.Commit();
-    } catch (const SqlError &) {
-        marksLeft_ = true;
-        undeliveredLeft_ = true;
-        throw;
-    }
-    if (!unconfirmed)
-        FreePlaces(rows);
-    if (whole)
-        PendingRestored();
-    current_.reset();
-}
-
-void MailSendLogStore::ReleaseAhead()
-{
-    if (ahead_.isEmpty())
-        return;
-    const bool whole = split_ && !current_;
-    try {
-        SqlTransaction transaction(common_, SqlTransaction::Write);
-        for (const AheadRows &rows : std::as_const(ahead_))
+        if (first)
+            first();
+        for (const AheadRows &rows : batches)
             ReleaseRows(rows);
         if (whole)
             RestorePending();
@@ -527,11 +488,44 @@ void MailSendLogStore::ReleaseAhead()
         undeliveredLeft_ = true;
         throw;
     }
-    for (const AheadRows &rows : std::as_const(ahead_))
-        FreePlaces(rows);
-    ahead_.clear();
+    if (placesFree)
+        for (const AheadRows &rows : batches)
+            FreePlaces(rows);
     if (whole)
         PendingRestored();
+}
+
+void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
+{
+    if (!current_)
+        return;
+    const AheadRows &rows = *current_;
+    // Named by a notice of their own and held: never mailed again unasked.
+    const auto unconfirmedNamed = [&] {
+        SendNotice notice;
+        notice.caption = Caption;
+        // One a batch: its first row is gone with it, and no other batch has it.
+        notice.logTable = SendNotice::UnconfirmedTable(TableName);
+        notice.logId = rows.firstRow;
+        notice.mayHaveGone = rows.addresses;
+        notice.created = QDateTime::currentDateTime();
+        SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
+        if (hold)
+            hold(rows.addresses);
+        DropTyped(rows.places);
+    };
+    // Nothing else of the run logged: a pending mail it split is whole again.
+    ReleaseBatches({rows}, split_ && ahead_.isEmpty(), unconfirmed ? std::function<void()>(unconfirmedNamed) : nullptr,
+                   !unconfirmed);
+    current_.reset();
+}
+
+void MailSendLogStore::ReleaseAhead()
+{
+    if (ahead_.isEmpty())
+        return;
+    ReleaseBatches(ahead_.values(), split_ && !current_, nullptr, true);
+    ahead_.clear();
 }
 
 void MailSendLogStore::End()

@@ -159,6 +159,9 @@ private:
     void PendingRestored();
     // Once a release committed: the places of typed addresses that may go again are free.
     void FreePlaces(const AheadRows &rows);
+    // In one transaction: first, the batches released, and the pending mail whole again when
+    // whole; then their places free when placesFree. Throws SqlError; the rows then stay marked.
+    void ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first, bool placesFree);
     QString Mark() const;
 
     TCommon &common_;

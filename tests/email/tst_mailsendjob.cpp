@@ -142,6 +142,25 @@ private:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
     }
 
+    // A pending mail as the log window keeps it, without recipients; its ID.
+    qint64 SavedPendingMail()
+    {
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
+        return db->Column(QStringLiteral("select max(ID) from EmailSendLog")).first().toLongLong();
+    }
+
+    // A run of the mail logId (-1: a new one) to count queued recipients, a message each, which
+    // the user cancels while the message of attempt cancelAt is on its way.
+    MailSendJob::Outcome CancelledRun(int count, qint64 logId, int cancelAt)
+    {
+        MailSendJob::Input input = Input(QueueRecipients(count));
+        input.logId = logId;
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        cancelDuring = cancelAt;
+        return MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+    }
+
     int Count(const QString &table) { return db->Column(QStringLiteral("select count(*) from ") + table).first().toInt(); }
 
 private slots:
@@ -191,16 +210,9 @@ private slots:
     // pending mail holds exactly the recipients not delivered.
     void partlySentPendingMailKeepsTheRestPending()
     {
-        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
-        const qint64 id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
-        MailSendJob::Input input = Input(QueueRecipients(3));
-        input.logId = id;
-        MailSettingsRow settings;
-        settings.sendMaxCount = 1;
+        const qint64 id = SavedPendingMail();
         // The user cancels while the third batch is on its way.
-        cancelDuring = 3;
-        const MailSendJob::Outcome outcome =
-            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+        const MailSendJob::Outcome outcome = CancelledRun(3, id, 3);
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
         QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
@@ -224,18 +236,8 @@ private slots:
     void writtenAheadButNotSentGoesBack()
     {
         QFETCH(bool, pending);
-        qint64 id = -1;
-        if (pending) {
-            db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
-            id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
-        }
-        MailSendJob::Input input = Input(QueueRecipients(7));
-        input.logId = id;
-        MailSettingsRow settings;
-        settings.sendMaxCount = 1;
-        cancelDuring = 4;
-        const MailSendJob::Outcome outcome =
-            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+        const qint64 id = pending ? SavedPendingMail() : -1;
+        const MailSendJob::Outcome outcome = CancelledRun(7, id, 4);
         QCOMPARE(attempts.size(), 4);
         QVERIFY(outcome.cancelled);
         QCOMPARE(outcome.status, MailSendJob::EndedText);

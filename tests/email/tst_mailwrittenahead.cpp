@@ -12,17 +12,15 @@
 #include "email/MailSendLogStore.h"
 #include "AcceptMessage.h"
 #include "LoopbackServer.h"
+#include "NumbersWindowRecorder.h"
 #include "PowerCut.h"
 #include "tests/core/EmbeddedCommon.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QTableView>
-#include <QTimer>
 
 namespace {
 
@@ -38,16 +36,6 @@ QStringList AheadAddresses(int held)
     QStringList addresses;
     for (int n = 1; n <= AheadMessages; ++n)
         addresses << (n == held ? QStringLiteral("hold%1@example.cn") : QStringLiteral("r%1@example.cn")).arg(n);
-    return addresses;
-}
-
-// Every address the server got a message for, in order.
-QStringList AheadReceived(const LoopbackServer &server)
-{
-    QStringList addresses;
-    for (int n = 1; n <= server.Received(); ++n)
-        for (const QJsonValue &address : server.Envelope(n).value(QStringLiteral("to")).toArray())
-            addresses << address.toString();
     return addresses;
 }
 
@@ -124,17 +112,8 @@ void TestMailWrittenAhead::cutShortRunAsksFirst()
     common.CurrentUserId = QStringLiteral("bob");
     Common = &common;
     RegisterEmailComposer();
-    // Every window naming addresses, as "text|addresses"; each is closed (否 where asked).
-    QStringList shown;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&shown] {
-        auto *box = qobject_cast<SendNumbersDialog *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        shown << box->findChild<QLabel *>()->text() + u'|' + box->NumbersText();
-        box->reject();
-    });
-    watcher.start(20);
+    NumbersWindowRecorder windows;
+    const QStringList &shown = windows.shown;
     SendNotices::AtLogIn(common, nullptr);
     QCOMPARE(shown.size(), 1);
     // Answered and logged; written ahead without a written answer (one went, the others never
@@ -170,7 +149,7 @@ void TestMailWrittenAhead::cutShortRunAsksFirst()
         QStringList expected = unknown;
         expected.sort();
         QCOMPARE(asked, expected);
-        QCOMPARE(AheadReceived(server), addresses.mid(0, held) + addresses.mid(7));
+        QCOMPARE(server.ReceivedAddresses(), addresses.mid(0, held) + addresses.mid(7));
     }
     Common = nullptr;
     qunsetenv(DatabaseConnection::AdminPasswordVariable);
