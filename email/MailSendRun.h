@@ -87,8 +87,8 @@ public:
         // Right before a batch written ahead is handed over. False (that could not be written)
         // stops the run before it.
         std::function<bool(const AheadBatch &batch)> HandingOver;
-        // A batch written ahead was not delivered: it is free for another attempt. False (that
-        // could not be written) stops the run.
+        // A batch handed over was not delivered: it is free for another attempt, which writes it
+        // ahead again. False (that could not be written) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> NotDelivered;
         // After a batch was delivered, in the order of the batches, before the next one is handed
         // over: log it and take it off the lists. False (the log could not hold it) stops the run.
