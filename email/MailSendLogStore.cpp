@@ -474,6 +474,7 @@ void MailSendLogStore::FreePlaces(const AheadRows &rows)
 void MailSendLogStore::ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first,
                                       bool placesFree)
 {
+    qint64 noticeId = 0;
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
         if (first)
@@ -500,6 +501,7 @@ void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
     if (!current_)
         return;
     const AheadRows &rows = *current_;
+    qint64 noticeId = 0;
     // Named by a notice of their own and held: never mailed again unasked.
     const auto unconfirmedNamed = [&] {
         SendNotice notice;
@@ -509,7 +511,7 @@ void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
         notice.logId = rows.firstRow;
         notice.mayHaveGone = rows.addresses;
         notice.created = QDateTime::currentDateTime();
-        SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
+        noticeId = SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
         if (hold)
             hold(rows.addresses);
         DropTyped(rows.places);
@@ -517,6 +519,8 @@ void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
     // Nothing else of the run logged: a pending mail it split is whole again.
     ReleaseBatches({rows}, split_ && ahead_.isEmpty(), unconfirmed ? std::function<void()>(unconfirmedNamed) : nullptr,
                    !unconfirmed);
+    if (noticeId != 0)
+        unconfirmedNotices_ << noticeId;
     current_.reset();
 }
 
