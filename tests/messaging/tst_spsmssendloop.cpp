@@ -247,7 +247,7 @@ void TestSpSmsSendLoop::requestThatNeverLeftIsNotHeld()
     QCOMPARE(questions.first().startsWith(QStringLiteral("第1短信发送失败。原因：错误-100(-100)\r\n")), neverLeft);
     QCOMPARE(questions.first().contains(QStringLiteral("可能已发送")), !neverLeft);
     QCOMPARE(result.unknownNumbers, neverLeft ? QStringList() : QStringList{number});
-    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName, {number}),
+    QCOMPARE(SendHolds::Among(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName, {number}).All(),
              neverLeft ? QStringList() : QStringList{number});
     QCOMPARE(rows.first().text, QStringLiteral("a"));
 }

@@ -7,7 +7,7 @@
 #include "NetCommonTestSupport.h"
 #include "ScriptedSmsSendForm.h"
 
-#include "core/SendRecovery.h"
+#include "core/SendHolds.h"
 #include "messaging/NetCommon.h"
 #include "messaging/NetCommonSmsGateway.h"
 #include "messaging/SmsSendLogStore.h"
@@ -68,7 +68,7 @@ void TestUnsentRequest::onlyWhatMayHaveGoneIsHeld()
         QCOMPARE(form.questions.first().contains(QStringLiteral("可能已发送")), listening);
         QCOMPARE(form.informed.join(u'\n').contains(QStringLiteral("发送结果未知")), listening);
         const QStringList held =
-            SendRecovery::HeldAmong(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, {number});
+            SendHolds::Among(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, {number}).All();
         QCOMPARE(held, listening ? QStringList{number} : QStringList());
         QCOMPARE(form.CountRecipients(), 1);
 
