@@ -16,6 +16,10 @@
 
 namespace {
 
+// The most messages one synced write-ahead takes: a sync shared by this many costs each a small
+// part of its own time, and a run cut short leaves no more than this many to ask about.
+constexpr int kSharedWriteAhead = 32;
+
 bool SameMailRecipient(const MailRecipient &a, const MailRecipient &b)
 {
     return a.queueId == b.queueId && a.address == b.address;
@@ -142,26 +146,36 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         };
     }
     const auto delivered = hooks.Delivered;
-    // Recipients written ahead and not released: on their way, delivered, or left marked.
+    // Recipients handed over and not released: on their way, delivered, or left marked.
     QList<MailRecipient> handedOver;
     QList<MailRecipient> aheadBatch;
     const auto failed = [&outcome](const SqlError &error) {
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
-    hooks.WriteAhead = [&](QList<MailRecipient> &batch) {
+    hooks.WriteAhead = [&](QList<AheadBatch> &batches) {
         try {
-            // Held addresses the user said yes for leave their holds in the transaction that
-            // writes them ahead: from then on this run's recovery covers them.
-            batch = log.WriteAhead(batch, [this, &held](const QStringList &addresses) {
+            log.WriteAhead(batches);
+        } catch (const SqlError &error) {
+            failed(error);
+            return false;
+        }
+        return true;
+    };
+    hooks.HandingOver = [&](const AheadBatch &batch) {
+        try {
+            // Held addresses the user said yes for leave their holds right before they go: from
+            // then on this run's recovery covers them, and one written ahead that never goes
+            // stays held.
+            log.HandOver(batch.batch, [this, &held](const QStringList &addresses) {
                 SendHolds::ReleaseConfirmed(common_, common_.CurrentUserId, MailSendLogStore::TableName, held, addresses);
             });
         } catch (const SqlError &error) {
             failed(error);
             return false;
         }
-        aheadBatch = batch;
-        handedOver << batch;
+        aheadBatch = batch.recipients;
+        handedOver << batch.recipients;
         return true;
     };
     // unconfirmed: the whole message went and the server never answered it; its addresses are
@@ -211,8 +225,22 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         return release(true);
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
-    const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
+    // A paced mailbox waits seconds between messages, far longer than a sync: each is written
+    // ahead on its own, right before it goes.
+    const int aheadLimit = paced ? 1 : kSharedWriteAhead;
+    const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks, aheadLimit);
     settle();
+    if (!result.notHandedOver.isEmpty()) {
+        // Written ahead and never handed over: they did not go.
+        try {
+            log.ReleaseAhead();
+        } catch (const SqlError &error) {
+            // They stay marked: the next send takes them out, never mails them again unasked.
+            failed(error);
+            for (const AheadBatch &batch : result.notHandedOver)
+                handedOver << batch.recipients;
+        }
+    }
 
     outcome.deliveredAny = result.deliveredAny;
     outcome.allGivenUp = result.allGivenUp;

@@ -142,6 +142,25 @@ private:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
     }
 
+    // A pending mail as the log window keeps it, without recipients; its ID.
+    qint64 SavedPendingMail()
+    {
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
+        return db->Column(QStringLiteral("select max(ID) from EmailSendLog")).first().toLongLong();
+    }
+
+    // A run of the mail logId (-1: a new one) to count queued recipients, a message each, which
+    // the user cancels while the message of attempt cancelAt is on its way.
+    MailSendJob::Outcome CancelledRun(int count, qint64 logId, int cancelAt)
+    {
+        MailSendJob::Input input = Input(QueueRecipients(count));
+        input.logId = logId;
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        cancelDuring = cancelAt;
+        return MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+    }
+
     int Count(const QString &table) { return db->Column(QStringLiteral("select count(*) from ") + table).first().toInt(); }
 
 private slots:
@@ -191,16 +210,9 @@ private slots:
     // pending mail holds exactly the recipients not delivered.
     void partlySentPendingMailKeepsTheRestPending()
     {
-        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
-        const qint64 id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
-        MailSendJob::Input input = Input(QueueRecipients(3));
-        input.logId = id;
-        MailSettingsRow settings;
-        settings.sendMaxCount = 1;
+        const qint64 id = SavedPendingMail();
         // The user cancels while the third batch is on its way.
-        cancelDuring = 3;
-        const MailSendJob::Outcome outcome =
-            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+        const MailSendJob::Outcome outcome = CancelledRun(3, id, 3);
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
         QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
@@ -210,6 +222,41 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by 邮件编号, Email")),
                  QStringList({QStringLiteral("%1|r1@example.cn").arg(id), QStringLiteral("%1|r2@example.cn").arg(id),
                               QStringLiteral("%1|r3@example.cn").arg(outcome.pendingId)}));
+    }
+
+    // The user cancels while the fourth message is on its way (it does not go), with the three
+    // after it written ahead together with it: those never handed over go back to the lists as
+    // the fourth does, unmarked and not logged, and the run names none of them.
+    void writtenAheadButNotSentGoesBack_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("new mail") << false;
+        QTest::newRow("pending mail") << true;
+    }
+    void writtenAheadButNotSentGoesBack()
+    {
+        QFETCH(bool, pending);
+        const qint64 id = pending ? SavedPendingMail() : -1;
+        const MailSendJob::Outcome outcome = CancelledRun(7, id, 4);
+        QCOMPARE(attempts.size(), 4);
+        QVERIFY(outcome.cancelled);
+        QCOMPARE(outcome.status, MailSendJob::EndedText);
+        QCOMPARE(outcome.message, MailSendJob::EndedMessage);
+        QVERIFY(outcome.unanswered.isEmpty());
+        const qint64 sent = pending ? id : outcome.logId;
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email").arg(sent)),
+                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn"}));
+        QCOMPARE(db->Column(QStringLiteral("select Email || '|' || coalesce(InFlight, '') from EmailSendQueue order by ID")),
+                 QStringList({"r4@example.cn|", "r5@example.cn|", "r6@example.cn|", "r7@example.cn|"}));
+        if (pending) {
+            QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
+            QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email")
+                                    .arg(outcome.pendingId)),
+                     QStringList({"r4@example.cn", "r5@example.cn", "r6@example.cn", "r7@example.cn"}));
+        }
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1").arg(sent)), QStringList({"1"}));
+        QCOMPARE(Count(QStringLiteral("SendRunNotice")), 0);
+        QCOMPARE(Count(QStringLiteral("SendRunNumbers")), 0);
     }
 
     // A new mail that goes out in part stays a new mail in the composer.
