@@ -128,12 +128,12 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     // Personalising touches the subject only: the body is built once for the whole run.
     EmailMessage message;
     BuildMessage(input.composition, nullptr, message);
-    MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
     const SendHolds::Answer held = LeaveOutHeld(toSend, input.askSendHeld);
     outcome.heldLeftOut = held.LeftOutHeld();
     // What a hold of the run's addresses tells of the mail.
     const EarlierSend mail{EarlierSend::FirstWords(input.composition.subject), QDateTime::currentDateTime()};
+    MailSendLogStore log(common_, input.logId, held, mail);
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments), toSend);
 
     std::vector<std::unique_ptr<BatchSender>> senders;
@@ -164,12 +164,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     };
     hooks.HandingOver = [&](const AheadBatch &batch) {
         try {
-            // Held addresses the user said yes for leave their holds right before they go: from
-            // then on this run's recovery covers them, and one written ahead that never goes
-            // stays held.
-            log.HandOver(batch.batch, [this, &held](const QStringList &addresses) {
-                SendHolds::ReleaseConfirmed(common_, common_.CurrentUserId, MailSendLogStore::TableName, held, addresses);
-            });
+            log.HandOver(batch.batch);
         } catch (const SqlError &error) {
             failed(error);
             return false;
@@ -182,10 +177,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     // held with the release.
     const auto release = [&](bool unconfirmed) {
         try {
-            log.Release(unconfirmed, [this, &log, &mail](const QStringList &addresses) {
-                SendHolds::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses, mail,
-                                HeldState::Unconfirmed);
-            });
+            log.Release(unconfirmed);
         } catch (const SqlError &error) {
             // They stay marked: the next send takes them out, never mails them again unasked.
             failed(error);
@@ -251,16 +243,12 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         if (!ListsMailRecipient(handedOver, recipient))
             left << recipient;
     const bool unanswered = !result.unanswered.isEmpty();
-    if (!result.deliveredAny)
-        log.DiscardUndelivered();
-    log.End();
+    QString endError;
+    // A run that cannot write its end stays for the recovery; the holds the user said no for end
+    // with it.
+    if (!log.End(!result.deliveredAny, !result.cancelled && !result.stopped, &endError) && outcome.logError.isEmpty())
+        outcome.logError = endError;
     outcome.unansweredNotices = log.UnconfirmedNotices();
-    // The run's end: the holds the user said no for end with it.
-    try {
-        SendHolds::EndLeftOut(common_, common_.CurrentUserId, MailSendLogStore::TableName, held);
-    } catch (const SqlError &) {
-        // They stay held: asked about once more, never mailed unasked.
-    }
     if (!result.deliveredAny && !unanswered) {
         // Nothing was left to send once the addresses that may have received it were left out:
         // nothing failed.

@@ -3,7 +3,6 @@
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
-#include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
 #include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
@@ -27,12 +26,13 @@ constexpr int kNoPlace = -1;
 
 } // namespace
 
-MailSendLogStore::MailSendLogStore(TCommon &common, qint64 pendingId)
+MailSendLogStore::MailSendLogStore(TCommon &common, qint64 pendingId, SendHolds::Answer held, EarlierSend mail)
     : common_(common),
       statements_(std::make_unique<StatementCache>(common)),
       marks_(common, common.CurrentUserId, SendQueueMarks::EmailQueue()),
       logId_(pendingId),
-      pending_(pendingId != -1)
+      pending_(pendingId != -1),
+      run_(common, SendRun::Setup{common.CurrentUserId, TableName, QString(), std::move(mail), std::move(held)})
 {
 }
 
@@ -58,38 +58,27 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
     subject_ = subject;
     html_ = html;
     attachments_ = attachments;
-    if (!pending_)
-        WriteRow(subject, html, attachments);
-    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
-    if (!RunMarker::Set(TableName, logId_)) {
-        if (!pending_) {
-            common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
-            logId_ = -1;
-        }
-        throw SqlError(RunMarker::FailureText());
-    }
-    markerId_ = logId_;
+    // A pending mail's addresses stay in a pending mail until they go.
+    const QStringList typed = pending_ ? QStringList() : PlaceTyped(recipients);
     try {
-        // A pending mail's addresses stay in a pending mail until they go.
-        if (!pending_)
-            WriteTyped(recipients);
+        run_.Begin(
+            [&] {
+                if (!pending_)
+                    WriteRow(subject, html, attachments);
+                return logId_;
+            },
+            typed);
     } catch (const SqlError &) {
-        RunMarker::Clear(TableName, markerId_);
-        markerId_ = -1;
-        if (!pending_) {
-            try {
-                common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"),
-                                {logId_, common_.CurrentUserId});
-            } catch (const SqlError &) {
-                // A running row without a marker holds no address: nothing of it goes out.
-            }
+        // Nothing of the run stands.
+        if (!pending_)
             logId_ = -1;
-        }
+        typedPlaces_.clear();
+        typedAddresses_.clear();
         throw;
     }
 }
 
-void MailSendLogStore::WriteTyped(const QList<MailRecipient> &recipients)
+QStringList MailSendLogStore::PlaceTyped(const QList<MailRecipient> &recipients)
 {
     QStringList typed;
     for (const MailRecipient &recipient : recipients) {
@@ -99,11 +88,7 @@ void MailSendLogStore::WriteTyped(const QList<MailRecipient> &recipients)
         typed << recipient.address;
     }
     typedAddresses_ = typed;
-    if (typed.isEmpty())
-        return;
-    SqlTransaction transaction(common_, SqlTransaction::Write);
-    SendRunNumbers::Write(common_, common_.CurrentUserId, TableName, logId_, typed);
-    transaction.Commit();
+    return typed;
 }
 
 void MailSendLogStore::DropTyped(const QList<int> &places)
@@ -248,7 +233,7 @@ qint64 MailSendLogStore::NewestRow()
 void MailSendLogStore::WriteAhead(QList<AheadBatch> &batches)
 {
     // On the disk before the first of them goes: a power cut must not take back who may receive them.
-    SqlTransaction transaction(common_, SqlTransaction::Durable, *statements_);
+    SendRun::Ahead transaction(run_, statements_.get());
     const bool settles = deliveryDue_;
     if (settles)
         WriteDelivered();
@@ -350,19 +335,19 @@ void MailSendLogStore::TakeFromPending(qint64 rest, QList<AheadRows> &batches)
         common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where ID in (%1)").arg(SqlLiteral::NumberList(taken)));
 }
 
-void MailSendLogStore::HandOver(int batch, const AlsoWritten &alsoWritten)
+void MailSendLogStore::HandOver(int batch)
 {
     const auto found = ahead_.find(batch);
     if (found == ahead_.end())
         return;
     const bool settles = deliveryDue_;
-    if (settles || alsoWritten) {
-        // Not synced: what it writes only tells more than the write-ahead on the disk does.
+    if (settles || !run_.Held().Confirmed().isEmpty()) {
+        // Not synced: what it writes only tells more than the write-ahead on the disk does (a
+        // hold lost to a power cut is asked about once more).
         SqlTransaction transaction(common_, SqlTransaction::Write, *statements_);
         if (settles)
             WriteDelivered();
-        if (alsoWritten)
-            alsoWritten(found->addresses);
+        run_.Going(found->addresses);
         transaction.Commit();
         if (settles)
             DeliveryWritten();
@@ -370,13 +355,13 @@ void MailSendLogStore::HandOver(int batch, const AlsoWritten &alsoWritten)
     current_ = ahead_.take(batch);
 }
 
-QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch, const AlsoWritten &alsoWritten)
+QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
 {
     const int place = ahead_.isEmpty() ? 0 : ahead_.lastKey() + 1;
     QList<AheadBatch> one{AheadBatch{place, batch}};
     WriteAhead(one);
     if (!one.first().recipients.isEmpty())
-        HandOver(place, alsoWritten);
+        HandOver(place);
     return one.first().recipients;
 }
 
@@ -472,31 +457,32 @@ void MailSendLogStore::FreePlaces(const AheadRows &rows)
 }
 
 void MailSendLogStore::ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first,
-                                      bool placesFree)
+                                      const QStringList &held)
 {
-    qint64 noticeId = 0;
     try {
-        SqlTransaction transaction(common_, SqlTransaction::Write);
-        if (first)
-            first();
-        for (const AheadRows &rows : batches)
-            ReleaseRows(rows);
-        if (whole)
-            RestorePending();
-        transaction.Commit();
+        run_.Withdraw(
+            [&] {
+                if (first)
+                    first();
+                for (const AheadRows &rows : batches)
+                    ReleaseRows(rows);
+                if (whole)
+                    RestorePending();
+            },
+            held, !held.isEmpty(), nullptr, HeldState::Unconfirmed);
     } catch (const SqlError &) {
         marksLeft_ = true;
         undeliveredLeft_ = true;
         throw;
     }
-    if (placesFree)
+    if (held.isEmpty())
         for (const AheadRows &rows : batches)
             FreePlaces(rows);
     if (whole)
         PendingRestored();
 }
 
-void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
+void MailSendLogStore::Release(bool unconfirmed)
 {
     if (!current_)
         return;
@@ -512,13 +498,11 @@ void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
         notice.mayHaveGone = rows.addresses;
         notice.created = QDateTime::currentDateTime();
         noticeId = SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
-        if (hold)
-            hold(rows.addresses);
         DropTyped(rows.places);
     };
     // Nothing else of the run logged: a pending mail it split is whole again.
     ReleaseBatches({rows}, split_ && ahead_.isEmpty(), unconfirmed ? std::function<void()>(unconfirmedNamed) : nullptr,
-                   !unconfirmed);
+                   unconfirmed ? rows.addresses : QStringList());
     if (noticeId != 0)
         unconfirmedNotices_ << noticeId;
     current_.reset();
@@ -528,51 +512,46 @@ void MailSendLogStore::ReleaseAhead()
 {
     if (ahead_.isEmpty())
         return;
-    ReleaseBatches(ahead_.values(), split_ && !current_, nullptr, true);
+    ReleaseBatches(ahead_.values(), split_ && !current_, nullptr);
     ahead_.clear();
 }
 
-void MailSendLogStore::End()
+bool MailSendLogStore::End(bool discardUndelivered, bool ranToEnd, QString *error)
 {
-    if (markerId_ == -1)
-        return;
-    // Rows left marked by a failed queue delete are of deliveries logged and told as delivered:
-    // the mail is sent all the same, and the recovery only takes those rows out of the queue.
-    // A batch still written ahead (its release failed, or never came) may have gone.
+    // A batch still written ahead (its release failed, or never came) may have gone: the row
+    // stays running and the recovery names it.
     if (!ahead_.isEmpty() || current_)
         undeliveredLeft_ = marksLeft_ = true;
-    if (!undeliveredLeft_ && !pending_) {
-        try {
-            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
-                            {Sent, logId_, Running, common_.CurrentUserId});
-        } catch (const SqlError &) {
-            // It stays running: the recovery completes it with the recipients it holds.
-            marksLeft_ = true;
-        }
-    }
+    const auto complete = [this] {
+        common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
+                        {Sent, logId_, Running, common_.CurrentUserId});
+    };
     if (marksLeft_) {
-        RunMarker::Release(TableName, markerId_);
-        return;
+        // Rows left marked by a failed queue delete are of deliveries logged and told as
+        // delivered: the mail is sent all the same, and the recovery only takes those rows out
+        // of the queue.
+        if (!undeliveredLeft_ && !pending_) {
+            try {
+                complete();
+            } catch (const SqlError &) {
+                // It stays running: the recovery completes it with the recipients it holds.
+            }
+        }
+        run_.EndCutShort(false);
+        return true;
     }
-    try {
-        SendRunNumbers::Remove(common_, TableName, markerId_);
-    } catch (const SqlError &) {
-        // Entries of a run that ended: nothing reads them any more.
-    }
-    RunMarker::Clear(TableName, markerId_);
-}
-
-void MailSendLogStore::DiscardUndelivered()
-{
-    // A row whose batch may have gone (its release failed) stays.
-    if (pending_ || logId_ == -1 || marksLeft_)
-        return;
-    try {
-        common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
-    } catch (const SqlError &) {
-        // It stays running: the recovery removes a row that holds no recipient.
-        marksLeft_ = true;
-        return;
-    }
-    logId_ = -1;
+    // A pending mail stays pending.
+    const bool discard = discardUndelivered && !pending_;
+    const bool ended = run_.End(
+        [&] {
+            if (discard)
+                common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"),
+                                {logId_, common_.CurrentUserId});
+            else if (!pending_)
+                complete();
+        },
+        ranToEnd, error);
+    if (ended && discard && run_.Begun())
+        logId_ = -1;
+    return ended;
 }

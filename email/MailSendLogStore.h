@@ -17,6 +17,7 @@
 
 #include "core/SendQueueMarks.h"
 #include "core/SendRecovery.h"
+#include "core/SendRun.h"
 #include "email/MailSendRun.h"
 
 #include <QHash>
@@ -40,8 +41,9 @@ public:
     // The kind as the notices and questions of a run cut short name it.
     inline static const QString Caption = QStringLiteral("邮件");
 
-    // pendingId: the pending mail being sent, -1 for a new mail.
-    MailSendLogStore(TCommon &common, qint64 pendingId);
+    // pendingId: the pending mail being sent, -1 for a new mail; held: the user's word on the held
+    // addresses among the recipients; mail: what a hold of the run's addresses tells of the mail.
+    MailSendLogStore(TCommon &common, qint64 pendingId, SendHolds::Answer held = {}, EarlierSend mail = {});
     ~MailSendLogStore();
 
     // The mail runs as the send recovery finishes those cut short.
@@ -61,13 +63,13 @@ public:
     // Throws SqlError; then nothing is written and none of them may go out.
     void WriteAhead(QList<AheadBatch> &batches);
     // Right before the batch written ahead as batch is handed over: the delivery before it when
-    // it is not written yet, and alsoWritten with the batch's addresses, in one transaction (none
-    // when there is nothing to write). Throws SqlError; then the batch must not go out, and it
-    // stays written ahead for ReleaseAhead.
-    using AlsoWritten = std::function<void(const QStringList &addresses)>;
-    void HandOver(int batch, const AlsoWritten &alsoWritten = {});
+    // it is not written yet, and the end of the holds of its addresses the user said yes for, in
+    // one transaction (none when there is nothing to write): a batch written ahead that never
+    // goes keeps them held. Throws SqlError; then the batch must not go out, and it stays written
+    // ahead for ReleaseAhead.
+    void HandOver(int batch);
     // The two for one batch: written ahead on its own and handed over. Returns those that go.
-    QList<MailRecipient> WriteAhead(const QList<MailRecipient> &batch, const AlsoWritten &alsoWritten = {});
+    QList<MailRecipient> WriteAhead(const QList<MailRecipient> &batch);
     // The batch handed over was delivered (or may have been): its queue rows are to leave the
     // queue, and the first one writes the mail's content. Written by Settle or with the next
     // batch's hand-over, so that a mail costs one transaction.
@@ -79,25 +81,24 @@ public:
     QStringList UnsettledAddresses() const { return dueAddresses_; }
     // The batch handed over did not go out: its log rows go, its queue rows are free again and
     // its recipients return to the pending mail. unconfirmed: its whole message went and the
-    // server's answer never came, so a notice names its addresses and hold holds them, in the
+    // server's answer never came, so a notice names its addresses and they are held, in the
     // same transaction. Throws SqlError; the rows then stay marked.
-    using HoldAddresses = std::function<void(const QStringList &addresses)>;
-    void Release(bool unconfirmed = false, const HoldAddresses &hold = {});
+    void Release(bool unconfirmed = false);
     // The batches written ahead and never handed over did not go: released as Release does, in
     // one transaction. Throws SqlError; the rows then stay marked.
     void ReleaseAhead();
-    // The run is over: its row is sent, or stays running for the recovery when a batch that may
-    // not have gone out is left marked. Rows of logged deliveries left marked are the recovery's
-    // to take out of the queue.
-    void End();
+    // The run is over: its row is sent, or, when discardUndelivered (nothing was delivered), a new
+    // mail's row goes and a pending mail stays pending; the holds the user said no for end with
+    // it, on the disk before the run's marker goes. The row stays running for the recovery when a
+    // batch that may not have gone out is left marked, or when the end cannot be written (false,
+    // with the failure's text). Rows of logged deliveries left marked are the recovery's to take
+    // out of the queue. ranToEnd: the run went through all it was given.
+    bool End(bool discardUndelivered = false, bool ranToEnd = true, QString *error = nullptr);
     // Whether the pending mail being sent is still pending (no batch of it on its way or logged).
     bool IsPending() const { return pending_; }
     // After a pending mail became the sent one: the new pending mail holding the recipients not
     // handed over; -1 otherwise.
     qint64 RestId() const { return restId_; }
-    // After a run that delivered nothing, before End: a new mail's row goes (or stays running for
-    // the recovery when it cannot); a pending mail stays.
-    void DiscardUndelivered();
     qint64 LogId() const { return logId_; }
     // The notices Release recorded for unconfirmed batches.
     const QList<qint64> &UnconfirmedNotices() const { return unconfirmedNotices_; }
@@ -124,8 +125,8 @@ private:
     // The ID of the run's newest recipient row, for drivers that do not tell a new row's ID.
     qint64 NewestRow();
     void WriteRow(const QString &subject, const QString &html, const QString &attachments);
-    // The typed addresses with the run, their places kept for the batches that take them.
-    void WriteTyped(const QList<MailRecipient> &recipients);
+    // The typed addresses to write with the run, their places kept for the batches that take them.
+    QStringList PlaceTyped(const QList<MailRecipient> &recipients);
     // The run's typed entries at places go (they are named elsewhere).
     void DropTyped(const QList<int> &places);
     // A batch from its write-ahead until it went or was released: its recipient rows in the log,
@@ -161,9 +162,11 @@ private:
     void PendingRestored();
     // Once a release committed: the places of typed addresses that may go again are free.
     void FreePlaces(const AheadRows &rows);
-    // In one transaction: first, the batches released, and the pending mail whole again when
-    // whole; then their places free when placesFree. Throws SqlError; the rows then stay marked.
-    void ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first, bool placesFree);
+    // In one transaction: first, the batches released, the pending mail whole again when whole,
+    // and the addresses held unconfirmed; then, without held addresses, the batches' places are
+    // free. Throws SqlError; the rows then stay marked.
+    void ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first,
+                        const QStringList &held = {});
     QString Mark() const;
 
     TCommon &common_;
@@ -175,8 +178,8 @@ private:
     QString subject_;
     QString html_;
     QString attachments_;
-    // The log row whose run marker this run set; -1 before Begin.
-    qint64 markerId_ = -1;
+    // The run's marker, holds and end; its ID is the row's the marker names.
+    SendRun run_;
     qint64 restId_ = -1;
     // The batches written ahead and not handed over, by their place in the run; the one handed
     // over.

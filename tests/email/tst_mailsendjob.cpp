@@ -1,6 +1,7 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
 #include "core/RunMarker.h"
+#include "core/SendHolds.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
@@ -44,6 +45,35 @@ private:
     QStringList *log_;
     std::function<bool()> cancelledNow_;
     int failures_ = 0;
+};
+
+// A mailbox that delivers, and notes at each message which of the watched addresses are held.
+class HoldWatcher : public BatchSender
+{
+public:
+    HoldWatcher(TCommon &common, QStringList watched, QStringList *log)
+        : common_(common), watched_(std::move(watched)), log_(log)
+    {
+    }
+    int Send(const QStringList &addresses, const QStringList &) override
+    {
+        QStringList held;
+        for (const QString &address : std::as_const(watched_)) {
+            QSqlQuery query = common_.ExecSql(QStringLiteral("select count(*) from SendHeldNumbers where Number=?"), {address});
+            if (query.next() && query.value(0).toInt() > 0)
+                held << address;
+        }
+        *log_ << addresses.join(u',') + u':' + held.join(u',');
+        return 0;
+    }
+    void AbortSend() override {}
+    QString FromAddress() const override { return QStringLiteral("me@example.cn"); }
+    QString LastError() const override { return {}; }
+
+private:
+    TCommon &common_;
+    QStringList watched_;
+    QStringList *log_;
 };
 
 } // namespace
@@ -172,6 +202,47 @@ private slots:
         cancelled = false;
     }
     void cleanup() { db.reset(); }
+
+    // Held addresses the user said yes for leave their holds as their message is handed over,
+    // each no earlier: one written ahead with an earlier message stays held until its own goes,
+    // and a write-ahead that failed leaves every hold.
+    void heldAddressSaidYesLeavesItsHoldAsItGoes_data()
+    {
+        QTest::addColumn<bool>("writeAheadFails");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("sent") << false
+                              << QStringList({QStringLiteral("r1@example.cn:r2@example.cn,r3@example.cn"),
+                                              QStringLiteral("r2@example.cn:r3@example.cn"), QStringLiteral("r3@example.cn:")});
+        QTest::newRow("write-ahead failed") << true << QStringList();
+    }
+    void heldAddressSaidYesLeavesItsHoldAsItGoes()
+    {
+        QFETCH(bool, writeAheadFails);
+        QFETCH(QStringList, seen);
+        const QList<MailRecipient> queued = QueueRecipients(3);
+        QStringList addresses;
+        for (const MailRecipient &recipient : queued)
+            addresses << recipient.address;
+        SendHolds::Hold(*db->common, QStringLiteral("bob"), MailSendLogStore::TableName, 7, addresses,
+                        EarlierSend{QStringLiteral("报价"), QDateTime::currentDateTime()}, HeldState::Unconfirmed);
+        if (writeAheadFails)
+            db->Run(QStringLiteral("create trigger FullDisk before insert on EmailSendLogAddr begin select raise(abort, '磁盘已满'); end"));
+        MailSendJob::Input input = Input(queued);
+        QStringList asked;
+        input.askSendHeld = [&asked](const QStringList &held) {
+            asked << held;
+            return true;
+        };
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::SenderFactory watcher = [&](const MailboxRow &, const MailSettingsRow &, EmailMessage *) {
+            return std::make_unique<HoldWatcher>(*db->common, addresses, &attempts);
+        };
+        MailSendJob(*db->common, watcher).Run(input, settings, Mailboxes(1), {}, {});
+        QCOMPARE(asked, addresses);
+        QCOMPARE(attempts, seen);
+        QCOMPARE(Count(QStringLiteral("SendHeldNumbers")), writeAheadFails ? 3 : 0);
+    }
 
     void batchesOverTwoMailboxesAreLogged()
     {
