@@ -573,12 +573,14 @@ void TestSmsSendRecovery::clearsAndFillsKeepMarkedRows()
     const QString mark = SendQueueMarks::RunMark(
         SmsSendLogStore::TableName, db.Value(QStringLiteral("select max(编号) from smssendlog")).toLongLong());
     db.Common().ExecSql(QStringLiteral("update sendqueue set InFlight=? where 手机号码=?"), {mark, numbers.first()});
-    SqlDataSet queue(db.Common().ConnectionName());
+    RecipientListQuery queue(RecipientQueueKind::Sms, db.Common().ConnectionName());
     db.Common().FillSmsSendQueue(queue, RecipientQueue::MarkedOnly(QString()));
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight='%1'").arg(mark)), 1);
-    // The new row of the carried number went, the others are there once.
-    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 3);
-    db.Common().ClearSendQueue();
+    // The window lists each ticked number once, the rows queued before taken in; the number the
+    // other run carries is that run's concern, asked about before it goes again.
+    QCOMPARE(queue.RecordCount(), 3);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 4);
+    db.Common().ClearSendQueue(queue);
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 1);
     QCOMPARE(db.Value(QStringLiteral("select 手机号码 from sendqueue")).toString(), numbers.first());
 }
