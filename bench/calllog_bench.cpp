@@ -19,6 +19,7 @@
 // Usage: calllog_bench [CALLS [distinct|one-time]]
 //        calllog_bench --open DATA_FOLDER   (a child: opens the window once, prints its peak memory)
 
+#include "BenchScreen.h"
 #include "BenchShell.h"
 #include "BenchSqlite.h"
 
@@ -45,6 +46,8 @@
 
 namespace {
 
+using BenchScreen::Settle;
+using BenchScreen::ShowChanges;
 using BenchShell::Seconds;
 
 constexpr int Repetitions = 3;
@@ -60,23 +63,6 @@ long PeakKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-// What the action posted is done: the layouts, the paint of what changed (the window system's
-// update request is an event like the others) and what the paint posted in turn.
-void ShowChanges()
-{
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::processEvents();
-}
-
-// Lets what the last step left (timers, late paints) run before the next one is timed.
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // The mean seconds of the action over the repetitions, after one untimed round; `before` runs
@@ -207,6 +193,7 @@ ChildPeak PeakOfWindow(const QString &program, const QString &folder)
     ChildPeak peak;
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
         std::fprintf(stderr, "the window's process failed: %s\n", child.readAllStandardError().constData());
+        BenchAnchor::Fail();
         return peak;
     }
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
@@ -240,7 +227,7 @@ void PrintGoal(const char *what, double seconds, double limit, double orSeconds 
     const bool met = seconds <= limit || (orSeconds > 0 && seconds <= orSeconds);
     std::printf("%-40s %.1f ms, goal at most %.1f ms%s: %s\n", what, seconds * 1000, limit * 1000,
                 orSeconds > 0 ? qPrintable(QStringLiteral(" or %1 ms").arg(orSeconds * 1000, 0, 'f', 0)) : "",
-                met ? "met" : "missed");
+                BenchAnchor::Verdict(met));
 }
 
 } // namespace
@@ -369,7 +356,7 @@ int main(int argc, char *argv[])
                 withCalls.after / 1024.0, withCalls.rows, empty.after / 1024.0, withCalls.before / 1024.0,
                 empty.before / 1024.0);
     std::printf("memory over an empty log: %+.1f MiB (goal: at most 20): %s\n", extraMiB,
-                withCalls.after > 0 && empty.after > 0 && extraMiB <= 20 ? "met" : "missed");
+                BenchAnchor::Verdict(withCalls.after > 0 && empty.after > 0 && extraMiB <= 20));
     std::printf("bench and shell on CPU %d\n", cpu);
     return BenchAnchor::ExitStatus();
 }

@@ -57,11 +57,14 @@ bool NumberBoxKey(const QKeyEvent &key)
     return c.isDigit() || c == QLatin1Char('\b') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
+// The typed numbers, each in the form the check takes.
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
     QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
+    for (QString &line : lines)
+        line = TypedNumberForm(line, IsMobileNumber);
     return lines;
 }
 } // namespace
@@ -254,9 +257,9 @@ QStringList TMMSSendForm::TypedNumbers(bool) const
 bool TMMSSendForm::CheckTypedNumbers()
 {
     QStringList lines = MemoLines(*Memo1);
-    const qsizetype before = lines.size();
     lines.removeAll(QString());
-    if (lines.size() != before) {
+    // The box shows the numbers as they go, so a refused one is marked on its own line.
+    if (lines.join(QLatin1Char('\n')) != Memo1->toPlainText()) {
         const QSignalBlocker blocker(Memo1);
         Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     }
@@ -583,8 +586,7 @@ void TMMSSendForm::SendMessages()
         Inform(MmsMessage::NoRecipient);
         return;
     }
-    QStringList heldLeftOut;
-    if (!LeaveOutHeld(job.recipients, MmsMessageKey(job), job.holds, heldLeftOut))
+    if (!LeaveOutHeld(job.recipients, job.held))
         return;
     Aborted = false;
     Button1->setEnabled(false);
@@ -615,8 +617,7 @@ void TMMSSendForm::SendMessages()
     MmsSendRun run(gateway_, common_, common_.CurrentUserId, host, Aborted);
     MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
     progress.hide();
-    outcome.heldLeftOut = heldLeftOut;
-    HoldUnknownResults(outcome, outcome.logId, job.holds);
+    outcome.heldLeftOut = job.held.LeftOutHeld();
     AfterSend(outcome, job);
 }
 

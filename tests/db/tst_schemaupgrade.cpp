@@ -5,6 +5,7 @@
 #include "db/SchemaUpgrade.h"
 #include "db/SqlScript.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -45,7 +46,11 @@ private slots:
     void earlierDatabaseKeepsItsProductsWhereTheyWere_data();
     void earlierDatabaseKeepsItsProductsWhereTheyWere();
     void productRootStepIsTheSameOnBothBackends();
+    void earlierHoldsStayHeldForEveryMessage_data();
     void earlierHoldsStayHeldForEveryMessage();
+    void keysOfMessageIdsGoOnEitherRoad_data();
+    void keysOfMessageIdsGoOnEitherRoad();
+    void releasedStepsStayAsReleased();
     void earlierQueueRowsBelongToNoList();
 
 private:
@@ -339,23 +344,126 @@ void TestSchemaUpgrade::productRootStepIsTheSameOnBothBackends()
     }
 }
 
-// Numbers an earlier version held name no message: the step keeps them, held for every message
-// (no message key) and of unknown result, and adds the table of the runs' messages.
+// Numbers an earlier version held stay held, of unknown result: those of a version before
+// message keys, and those held for one message (a later send of any message asks about them
+// all). The keys and the table of the runs' messages go.
+void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("before message keys") << 167;
+    QTest::newRow("held for one message") << 168;
+}
+
 void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage()
 {
-    QSqlDatabase db = EarlierDatabase(167);
-    QVERIFY(Schema::SchemaVersionOf(db) < 168);
-    QSqlQuery query(db);
+    QFETCH(int, version);
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("drop table SendHeldNumbers")));
+    QVERIFY(query.exec(QStringLiteral("drop table if exists SendRunMessages")));
+    QVERIFY(query.exec(QStringLiteral("CREATE TABLE SendHeldNumbers (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "UserId VARCHAR(20) COLLATE NOCASE NOT NULL, LogTable VARCHAR(40) COLLATE NOCASE NOT NULL, "
+                                      "Number NVARCHAR(100) COLLATE NOCASE NOT NULL, LogId INTEGER NOT NULL)")));
     QVERIFY(query.exec(QStringLiteral("insert into SendHeldNumbers (UserId,LogTable,Number,LogId) "
                                       "values ('bob','smssendlog','13900000001',7)")));
+    if (version == 168) {
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendHeldNumbers ADD COLUMN MessageKey VARCHAR(64) COLLATE NOCASE")));
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendHeldNumbers ADD COLUMN Answered BOOLEAN NOT NULL DEFAULT 0")));
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE SendRunMessages (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                          "LogTable VARCHAR(40) NOT NULL, LogId INTEGER NOT NULL, MessageKey VARCHAR(64) NOT NULL)")));
+        QVERIFY(query.exec(QStringLiteral("update SendHeldNumbers set MessageKey='ab12'")));
+        QVERIFY(query.exec(QStringLiteral("insert into SendRunMessages (LogTable,LogId,MessageKey) values ('smssendlog',7,'ab12')")));
+    }
+    // The notices as they stood then.
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN RanToEnd")));
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN Told")));
+    // The queues as they stood then: no window's list.
+    for (const QString &table : {QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue")}) {
+        QVERIFY(query.exec(QStringLiteral("select name from sqlite_master where type='index' and tbl_name='%1' "
+                                          "and sql like '%ListId%'").arg(table)));
+        QStringList listIndexes;
+        while (query.next())
+            listIndexes << query.value(0).toString();
+        for (const QString &index : std::as_const(listIndexes))
+            QVERIFY(query.exec(QStringLiteral("drop index ") + index));
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN ListId").arg(table)));
+    }
+    QVERIFY(query.exec(QStringLiteral("update SchemaVersion set Version = %1").arg(version)));
     QString error;
-    QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
-    QVERIFY(Schema::SchemaVersionOf(db) >= 168);
-    QVERIFY(query.exec(QStringLiteral("select count(*) from SendHeldNumbers where Number='13900000001' "
-                                      "and MessageKey is null and Answered=0")));
-    QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 1);
-    QVERIFY(db.tables().contains(QStringLiteral("SendRunMessages")));
+    QVERIFY2(Schema::Upgrade(m_db, Schema::Backend::Sqlite, &error), qPrintable(error));
+    QVERIFY(Schema::SchemaVersionOf(m_db) >= 170);
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from SendHeldNumbers where Number='13900000001' and Answered=0 "
+                                   "and Unconfirmed=0 and Message is null and SentAt is null")).toInt(), 1);
+    QVERIFY(!m_db.tables().contains(QStringLiteral("SendRunMessages")));
+    QVERIFY(!m_db.record(QStringLiteral("SendHeldNumbers")).contains(QStringLiteral("MessageKey")));
+}
+
+// Step 162 removed the keys "mid:" as released; one later release ran a form of it that kept
+// them. A database of either road, brought up to date, holds the same keys as one that never
+// held any: the keys of unique ids and of whole texts, no key of a Message-ID.
+void TestSchemaUpgrade::keysOfMessageIdsGoOnEitherRoad_data()
+{
+    QTest::addColumn<bool>("rewrittenStepRan");
+    QTest::newRow("step 162 as released") << false;
+    QTest::newRow("step 162 as one release rewrote it") << true;
+}
+
+void TestSchemaUpgrade::keysOfMessageIdsGoOnEitherRoad()
+{
+    QFETCH(bool, rewrittenStepRan);
+    constexpr int lastStepBefore = 161;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("keys"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    {
+        QString error;
+        QVERIFY2(Schema::CreateEmbedded(db, kUpgradeAdminMd5, &error, lastStepBefore), qPrintable(error));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values "
+                                          "(1, 'mid:0a1b', 'bob'), (1, 'MID:0c', 'bob'), (1, 'sum:0a1b', 'bob'), "
+                                          "(1, '6d69643a', 'bob'), (2, 'mid:0a1b', 'ann')")));
+        if (rewrittenStepRan) {
+            QVERIFY2(Schema::Upgrade(db, Schema::UpgradeStepsIn(QStringLiteral(PELMARK_DB_TEST_DATA_DIR "/162-as-rewritten")),
+                                     &error),
+                     qPrintable(error));
+            QCOMPARE(Schema::SchemaVersionOf(db), 162);
+            // That form kept them.
+            QVERIFY(query.exec(QStringLiteral("select count(*) from EmailReceiveUidl")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 5);
+            query.finish();
+        }
+        QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
+        QCOMPARE(Schema::SchemaVersionOf(db), Schema::UpgradeSteps(Schema::Backend::Sqlite).last().number);
+        QVERIFY(query.exec(QStringLiteral("select group_concat(MailboxId || ' ' || Uidl, ', ') "
+                                          "from (select MailboxId, Uidl from EmailReceiveUidl order by ID)")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("1 sum:0a1b, 1 6d69643a"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("keys"));
+}
+
+// A step once released is never changed, or databases it upgraded would differ from those it
+// upgrades now: the steps listed with their SHA-256 (each release adds its new steps) are as
+// they were released.
+void TestSchemaUpgrade::releasedStepsStayAsReleased()
+{
+    QFile list(QStringLiteral(PELMARK_DB_TEST_DATA_DIR "/released-steps.sha256"));
+    QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    int checked = 0;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        QCOMPARE(fields.size(), 2);
+        QFile step(QStringLiteral(PELMARK_DB_SOURCE_DIR "/") + QString::fromUtf8(fields.at(1)));
+        QVERIFY2(step.open(QIODevice::ReadOnly), qPrintable(step.fileName()));
+        QVERIFY2(QCryptographicHash::hash(step.readAll(), QCryptographicHash::Sha256).toHex() == fields.at(0),
+                 qPrintable(QStringLiteral("%1 differs from the step as released").arg(step.fileName())));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
 }
 
 // Queue rows an earlier version left belong to no window's list (the user's first window takes

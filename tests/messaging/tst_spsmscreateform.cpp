@@ -54,6 +54,29 @@ QStringList GroupCaptions(const QTreeWidget &tree)
     return captions;
 }
 
+// The window on a world of its own, sending through a gateway that takes every number; its
+// messages kept.
+struct SpSmsWindow
+{
+    NetCommonWorld world;
+    AcceptingGateway gateway;
+    TSpSMSCreate form{nullptr, &gateway};
+    QStringList messages;
+
+    SpSmsWindow()
+    {
+        form.ShowMessage = [this](const QString &text) { messages << text; };
+    }
+    void FillList(const QStringList &numbers)
+    {
+        form.StringGrid1->setRowCount(int(numbers.size()));
+        for (int row = 0; row < numbers.size(); ++row) {
+            form.StringGrid1->setItem(row, 0, new QTableWidgetItem(numbers.at(row)));
+            form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
+        }
+    }
+};
+
 } // namespace
 
 class TestSpSmsCreateForm : public QObject
@@ -72,6 +95,8 @@ private slots:
     void heldNumbersGoOnlyOnTheUsersWord();
     void allRowsHeldSendNothing();
     void retryQuestionStandsOverTheProgress();
+    void typedListNumbersGoInTheirMobileForm_data();
+    void typedListNumbersGoInTheirMobileForm();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -231,17 +256,12 @@ void TestSpSmsCreateForm::cancelStopsAModalSend_data()
 void TestSpSmsCreateForm::cancelStopsAModalSend()
 {
     QFETCH(bool, posted);
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    AcceptingGateway gateway;
-    TSpSMSCreate form(nullptr, &gateway);
-    QStringList messages;
-    form.ShowMessage = [&](const QString &text) { messages << text; };
-    form.StringGrid1->setRowCount(3);
-    for (int row = 0; row < 3; ++row) {
-        form.StringGrid1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1380000000%1").arg(row)));
-        form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
-    }
+    SpSmsWindow window;
+    QVERIFY(window.world.IsReady());
+    TSpSMSCreate &form = window.form;
+    AcceptingGateway &gateway = window.gateway;
+    const QStringList &messages = window.messages;
+    window.FillList({QStringLiteral("13800000000"), QStringLiteral("13800000001"), QStringLiteral("13800000002")});
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
     bool clicked = false;
@@ -265,12 +285,13 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord_data()
     QTest::addColumn<QString>("leftInList"); // the number of the first row afterwards
     QTest::addColumn<bool>("heldAfter");
     const QStringList both{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
-    QTest::newRow("no: left out, still held") << QStringLiteral("您好") << false << true
-                                              << QStringList{QStringLiteral("13800000001")}
-                                              << QStringLiteral("13800000000") << true;
+    // A no leaves the number out; its hold ends with the run's end.
+    QTest::newRow("no: left out") << QStringLiteral("您好") << false << true << QStringList{QStringLiteral("13800000001")}
+                                  << QStringLiteral("13800000000") << false;
     QTest::newRow("yes: sent and released") << QStringLiteral("您好") << true << true << both << QString() << false;
-    QTest::newRow("another text: sent unasked, still held for its own")
-        << QStringLiteral("明天开会") << false << false << both << QString() << true;
+    QTest::newRow("another text: asked all the same")
+        << QStringLiteral("明天开会") << false << true << QStringList{QStringLiteral("13800000001")}
+        << QStringLiteral("13800000000") << false;
 }
 
 void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
@@ -284,8 +305,8 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     TCommon &common = *world.common;
-    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")},
-                       SmsSendLogStore::MessageKey(heldFor));
+    SendHolds::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")},
+                    {heldFor, QDateTime::currentDateTime()}, HeldState::Unknown);
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
@@ -306,10 +327,9 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
     QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), asked && !yes);
     QVERIFY(!messages.last().contains(QStringLiteral("发送失败或未发送")));
-    // A yes ended the hold as the run wrote the number ahead; a no leaves it held, and so does a
-    // send of another text (the hold is for its own).
-    QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
-                                     {QStringLiteral("13800000000")}).size(),
+    // A yes ended the hold as the run wrote the number ahead, a no with the run's end.
+    QCOMPARE(SendHolds::Among(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13800000000")}).All().size(),
              heldAfter ? 1 : 0);
 }
 
@@ -319,7 +339,7 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     const QStringList numbers{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
-    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers, QString());
+    SendHolds::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers, {}, HeldState::Unknown);
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
@@ -335,6 +355,8 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     QVERIFY2(messages.last().startsWith(QStringLiteral("没有发送短信。")), qPrintable(messages.last()));
     QVERIFY(!messages.last().contains(QStringLiteral("短信发送完成")));
     QVERIFY(messages.last().contains(numbers.last()));
+    // The send ended: the holds the user said no for ended with it.
+    QVERIFY(SendHolds::Among(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, numbers).isEmpty());
 }
 
 // A refused row's question opens over the progress window of the send, not wherever the window
@@ -365,6 +387,29 @@ void TestSpSmsCreateForm::retryQuestionStandsOverTheProgress()
     poll.start(20);
     form.SendMessages();
     QCOMPARE(owner, QStringLiteral("TProgressForm"));
+}
+
+// A number typed into the list as people write it goes to the service in its mobile form.
+void TestSpSmsCreateForm::typedListNumbersGoInTheirMobileForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("+86 and brackets") << "+86 (138) 0000 0001" << "13800000001";
+    QTest::newRow("0086") << "008613800000001" << "13800000001";
+    QTest::newRow("86") << "8613800000001" << "13800000001";
+    QTest::newRow("as the check takes it") << "13800000001" << "13800000001";
+}
+
+void TestSpSmsCreateForm::typedListNumbersGoInTheirMobileForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    SpSmsWindow window;
+    QVERIFY(window.world.IsReady());
+    window.FillList({typed});
+    window.form.SendMessages();
+    QCOMPARE(window.gateway.numbers, QStringList{sent});
+    QCOMPARE(window.messages.last(), QStringLiteral("短信发送完成"));
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)
