@@ -9,6 +9,7 @@
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
 #include "tests/core/FullFolder.h"
+#include "tests/core/LoggedInProgram.h"
 
 #include <QtTest>
 
@@ -49,16 +50,6 @@ private:
     int fillAfter_;
     int messages_ = 0;
 };
-
-// The program's connection on the data folder, its user logged in.
-std::unique_ptr<TCommon> LogIn(const QString &folder)
-{
-    qputenv("PELMARK_HOME", QFile::encodeName(folder));
-    qputenv("PELMARK_ADMIN_PASSWORD", "test-password");
-    auto common = std::make_unique<TCommon>();
-    common->CurrentUserId = QStringLiteral("bob");
-    return common;
-}
 
 // The send list filled from the same contacts, as the composer's opener does: what stands in it
 // unmarked goes first.
@@ -115,7 +106,7 @@ private slots:
             QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.FilePath(QStringLiteral("data"));
         QVERIFY(QDir().mkpath(folder));
-        auto common = LogIn(folder);
+        auto common = LogInOnDataFolder(folder);
         FillList(*common);
 
         QStringList delivered;
@@ -129,7 +120,7 @@ private slots:
         // Space again; the program starts again and its user logs in.
         disk.Free();
         common.reset();
-        common = LogIn(folder);
+        common = LogInOnDataFolder(folder);
         SendRecovery::RecoverEndedRuns(*common, QStringLiteral("bob"));
         for (const SendNotice &notice : SendRecovery::UnseenNotices(*common, QStringLiteral("bob"))) {
             for (const QString &address : delivered)
