@@ -1,5 +1,6 @@
 #include "media-messages/MediaSendForm.h"
 
+#include "core/CloseReport.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/MessageBoxes.h"
@@ -350,8 +351,9 @@ void TMediaSendForm::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    // The window closes all the same; a queue left behind is emptied by the next opener.
-    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
+    // The window closes all the same; a queue left behind is emptied by the next opener. A failure
+    // is told with the rest of the close, after the window went.
+    RunDatabaseStep(CloseReport::Tell, HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
 }
 
 void TMediaSendForm::closeEvent(QCloseEvent *event)

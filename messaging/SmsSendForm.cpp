@@ -1,6 +1,7 @@
 #include "messaging/SmsSendForm.h"
 
 #include "core/BestEffortSettings.h"
+#include "core/CloseReport.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/DigitKeyEventFilter.h"
@@ -431,7 +432,8 @@ void TSMSSendForm::FormClose()
     settings.preview = previewOpen_;
     BestEffortSettings::Write([&] { settings.Write(settingsFile_); });
     // The window closes all the same; a queue left behind is emptied when the composer opens next.
-    DatabaseStep(SmsMessage::DeleteFailed, [this] { ClearQueue(); });
+    // A failure is told with the rest of the close, after the window went.
+    RunDatabaseStep(CloseReport::Tell, SmsMessage::DeleteFailed, [this] { ClearQueue(); });
 }
 
 void TSMSSendForm::FormDestroy()

@@ -7,7 +7,10 @@
 #include "MediaTestSupport.h"
 
 #include "core/BestEffortSettings.h"
+#include "core/MessageBoxes.h"
+#include "media-messages/MmsSendForm.h"
 #include "media-messages/VoiceSendForm.h"
+#include "messaging/HandlerErrors.h"
 #include "messaging/SmsAwaitForm.h"
 #include "tests/messaging/FakeSmsGateway.h"
 #include "tests/messaging/ScriptedSmsSendForm.h"
@@ -71,6 +74,8 @@ class TestCloseOnFullDisk : public QObject
         }
         if (window == QLatin1String("voice"))
             return std::make_unique<TVoiceSendForm>(nullptr, common, gateway_, settings);
+        if (window == QLatin1String("mms"))
+            return std::make_unique<TMMSSendForm>(nullptr, common, gateway_, settings);
         return std::make_unique<TSmsAwaitForm>();
     }
 
@@ -123,6 +128,52 @@ private slots:
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().startsWith(BestEffortSettings::FailureText(QString())), qPrintable(said.first()));
         QVERIFY2(said.first().contains(QStringLiteral("磁盘空间不足")), qPrintable(said.first()));
+    }
+
+    // A composer closed with numbers still listed (the user answers 是): its settings cannot be
+    // written, nor can its list be emptied. After the question, one box tells both, each in the
+    // program's words.
+    void composerWithNumbersLeftTellsInOneBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"mms", "voice", "fax", "sms"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+    void composerWithNumbersLeftTellsInOneBox()
+    {
+        QFETCH(QString, window);
+        FullFolder folder("16m");
+        if (!folder.Mounted())
+            QSKIP("a small file system cannot be mounted here");
+        auto common = StartOnFullFolder(folder);
+        const QString settings = folder.FilePath(QStringLiteral("save.dat"));
+        std::unique_ptr<QWidget> form = MakeWindow(window, *common, settings);
+        // Enough rows that emptying the list needs new room on the disk.
+        QueueInOneTransaction(*common, MobileNumbers(400));
+        if (auto *composer = dynamic_cast<TMediaSendForm *>(form.get()))
+            composer->ADOQuery1.Open();
+        else
+            static_cast<TSMSSendForm *>(form.get())->ADOQuery1.Open();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(folder.Fill());
+
+        BoxWatch watch;
+        form->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+        form.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.said.size() >= 2, 5000);
+        QTest::qWait(100);
+        BoxWatch::RunPosted();
+        const QStringList &said = watch.said;
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.first(), UnsentNumbersQuestion);
+        const QStringList lines = said.last().split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.filter(BestEffortSettings::FailureText(QString())).size() == 1, qPrintable(said.last()));
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(BestEffortSettings::FailureText(QString()))
+                         || line.startsWith(HandlerError::DeleteFailed + SqlError::DiskFullText),
+                     qPrintable(line));
     }
 
     // Windows closed one after another on the same full disk: one box for all of them; once a

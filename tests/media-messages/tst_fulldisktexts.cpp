@@ -171,12 +171,13 @@ private slots:
         form.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!watch.said.isEmpty(), 5000);
         BoxWatch::RunPosted();
-        const QStringList &said = watch.said;
-        // The list could not be emptied on the full disk: told as the program says it.
-        QVERIFY2(said.filter(QStringLiteral("disk is full")).size() == 1, qPrintable(said.join('\n')));
-        for (const QString &text : said.filter(QStringLiteral("disk is full")))
-            QVERIFY2(text.startsWith(HandlerError::DeleteFailed + SqlError::DiskFullText), qPrintable(text));
-        QVERIFY2(said.filter(BestEffortSettings::FailureText(QString())).size() == 1, qPrintable(said.join('\n')));
+        // One box for the close, a line for each thing not done: the list could not be emptied on
+        // the full disk, told as the program says it, and the settings were not kept.
+        const QStringList lines = watch.said.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
+        QVERIFY2(watch.said.filter(QStringLiteral("disk is full")).size() == 1, qPrintable(watch.said.join('\n')));
+        for (const QString &line : lines.filter(QStringLiteral("disk is full")))
+            QVERIFY2(line.startsWith(HandlerError::DeleteFailed + SqlError::DiskFullText), qPrintable(line));
+        QVERIFY2(lines.filter(BestEffortSettings::FailureText(QString())).size() == 1, qPrintable(watch.said.join('\n')));
     }
 };
 
