@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 void WindowRules::ManageArea(QWidget &frame, QMdiArea &area)
 {
     if (area_)

@@ -74,8 +74,6 @@ class TestCloseOnFullDisk : public QObject
         }
         if (window == QLatin1String("voice"))
             return std::make_unique<TVoiceSendForm>(nullptr, common, gateway_, settings);
-        if (window == QLatin1String("mms"))
-            return std::make_unique<TMMSSendForm>(nullptr, common, gateway_, settings);
         return std::make_unique<TSmsAwaitForm>();
     }
 
@@ -147,25 +145,16 @@ private slots:
             QSKIP("a small file system cannot be mounted here");
         auto common = StartOnFullFolder(folder);
         const QString settings = folder.FilePath(QStringLiteral("save.dat"));
-        std::unique_ptr<QWidget> form = MakeWindow(window, *common, settings);
-        // Enough rows that emptying the list needs new room on the disk.
-        QueueInOneTransaction(*common, MobileNumbers(400));
-        if (auto *composer = dynamic_cast<TMediaSendForm *>(form.get()))
-            composer->ADOQuery1.Open();
+        QStringList said;
+        if (window == QLatin1String("sms"))
+            said = CloseComposerOnFilledFolder(
+                folder, *common, std::make_unique<ScriptedSmsSendForm>(nullptr, *common, smsGateway_, TSMSSendForm::Hooks{}, settings));
+        else if (window == QLatin1String("mms"))
+            said = CloseComposerOnFilledFolder(folder, *common, std::make_unique<TMMSSendForm>(nullptr, *common, gateway_, settings));
+        else if (window == QLatin1String("voice"))
+            said = CloseComposerOnFilledFolder(folder, *common, std::make_unique<TVoiceSendForm>(nullptr, *common, gateway_, settings));
         else
-            static_cast<TSMSSendForm *>(form.get())->ADOQuery1.Open();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(folder.Fill());
-
-        BoxWatch watch;
-        form->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
-        form.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(watch.said.size() >= 2, 5000);
-        QTest::qWait(100);
-        BoxWatch::RunPosted();
-        const QStringList &said = watch.said;
+            said = CloseComposerOnFilledFolder(folder, *common, std::make_unique<ScriptedFaxSendForm>(nullptr, *common, gateway_, settings));
         QCOMPARE(said.size(), 2);
         QCOMPARE(said.first(), UnsentNumbersQuestion);
         const QStringList lines = said.last().split(QStringLiteral("\r\n"));
