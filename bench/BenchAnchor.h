@@ -1,7 +1,8 @@
 #pragma once
-// Whether an anchor of the bench failed: the sqlite3 shell or a statement of the least work
-// beside which the bench sets what the program does. A ratio to a failed anchor compares
-// nothing, so the bench then exits with 1 whatever it printed.
+// Whether an anchor or a goal of the bench failed. An anchor is the sqlite3 shell or a statement
+// of the least work beside which the bench sets what the program does: a ratio to a failed anchor
+// compares nothing. A goal is what the bench promises of that ratio. Either way the bench exits
+// with 1 once it printed its figures.
 
 namespace BenchAnchor {
 
@@ -10,6 +11,14 @@ inline bool failed = false;
 inline void Fail()
 {
     failed = true;
+}
+
+// A goal of the bench, printed by its verdict: a missed goal fails the bench.
+inline const char *Verdict(bool met)
+{
+    if (!met)
+        Fail();
+    return met ? "met" : "missed";
 }
 
 // The bench's exit status once it printed its figures.

@@ -10,12 +10,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include <sched.h>
 
@@ -51,9 +54,19 @@ inline double Seconds(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e9;
 }
 
-// Runs the shell on the database with the commands on its input; the seconds it took, -1 on failure.
+// How long the shell may take: five minutes, and two seconds more for each MiB of the database and
+// of the files it reads, so that the limit grows with the work (a million contacts through the
+// shell took more than five minutes on a loaded machine).
+inline int ShellLimitMilliseconds(const QString &database, qint64 inputBytes)
+{
+    const qint64 mebibytes = (QFileInfo(database).size() + inputBytes) / (1024 * 1024);
+    return int(std::min<qint64>(300000 + 2000 * mebibytes, std::numeric_limits<int>::max()));
+}
+
+// Runs the shell on the database with the commands on its input, which read inputBytes from
+// files; the seconds it took, -1 on failure.
 inline double Run(const QString &database, const QString &commands,
-                  const QString &outputFile = QStringLiteral("/dev/null"))
+                  const QString &outputFile = QStringLiteral("/dev/null"), qint64 inputBytes = 0)
 {
     QElapsedTimer clock;
     clock.start();
@@ -62,7 +75,7 @@ inline double Run(const QString &database, const QString &commands,
     shell.start(QStringLiteral("sqlite3"), {database});
     shell.write(commands.toUtf8());
     shell.closeWriteChannel();
-    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
+    if (!shell.waitForFinished(ShellLimitMilliseconds(database, inputBytes)) || shell.exitCode() != 0) {
         std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
         BenchAnchor::Fail();
         return -1;
@@ -108,7 +121,8 @@ inline double ImportContacts(const QString &database, const QString &csv)
     return Run(database,
                QStringLiteral(".import --csv %1 contacts_csv\ninsert into addrbook (%2,分组编号,UserId,选择,客户记录日期) "
                               "select %3,3,'admin',0,'2026-01-02 10:00:00' from contacts_csv;\ndrop table contacts_csv;\n")
-                   .arg(csv, columns, QString(columns).replace(QStringLiteral("生日"), QStringLiteral("nullif(生日,'')"))));
+                   .arg(csv, columns, QString(columns).replace(QStringLiteral("生日"), QStringLiteral("nullif(生日,'')"))),
+               QStringLiteral("/dev/null"), QFileInfo(csv).size());
 }
 
 // The data folder of the run and the administrator's password of its new database; before the

@@ -18,7 +18,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -33,20 +34,14 @@ constexpr int UnindexedCount = 200;
 // The contacts of the CSV into addrbook, shared (empty owner), through the sqlite3 shell.
 bool ImportContacts(const QString &database, const QString &csv)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {database});
-    shell.write(QStringLiteral(".import --csv %1 contacts_csv\n"
-                               "insert into addrbook (姓名, 单位, 移动电话1, 移动电话2, 固定电话1, 传真, 分组编号, UserId) "
-                               "select 姓名, 单位, 移动电话1, 移动电话2, 固定电话1, 传真, 1, '' from contacts_csv;\n"
-                               "drop table contacts_csv;\n")
-                    .arg(csv)
-                    .toUtf8());
-    shell.closeWriteChannel();
-    if (!shell.waitForFinished(300000) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    return BenchShell::Run(database,
+                           QStringLiteral(".import --csv %1 contacts_csv\n"
+                                          "insert into addrbook (姓名, 单位, 移动电话1, 移动电话2, 固定电话1, 传真, 分组编号, UserId) "
+                                          "select 姓名, 单位, 移动电话1, 移动电话2, 固定电话1, 传真, 1, '' from contacts_csv;\n"
+                                          "drop table contacts_csv;\n")
+                               .arg(csv),
+                           QStringLiteral("/dev/null"), QFileInfo(csv).size())
+           >= 0;
 }
 
 // Numbers of every column the look-up compares, spread over the table, and numbers of nobody.
@@ -112,12 +107,19 @@ int main(int argc, char *argv[])
             LookupCaller(common, number, CallerScope::AdminSeesAll);
         };
 
-        // The same statements through the C API: the number bound to the four '?', and the user.
+        // The same statements through the C API: the number's spellings, worked out before the
+        // clock runs, bound to the number marks, and the user.
         const QSqlDatabase connection = common.Database();
         const QString adminSql = CallerLookupSql(false, common.Dialect());
         const QString userSql = CallerLookupSql(true, common.Dialect());
-        const auto boundTexts = [](const QString &number, const QString &user) {
-            QList<QByteArray> texts(4, number.toUtf8());
+        QHash<QString, QList<QByteArray>> spellings;
+        for (const QString &number : numbers) {
+            QList<QByteArray> &texts = spellings[number];
+            for (const QVariant &spelling : CallerLookupNumbers(number))
+                texts << spelling.toString().toUtf8();
+        }
+        const auto boundTexts = [&spellings](const QString &number, const QString &user) {
+            QList<QByteArray> texts = spellings.value(number);
             if (!user.isEmpty())
                 texts << user.toUtf8();
             return texts;
@@ -168,7 +170,7 @@ int main(int argc, char *argv[])
         const double worst =
             qMax(qMax(adminMicros / rawMicros, userMicros / rawUserMicros), singleMicros / rawSingleMicros);
         std::printf("caller look-up takes at most %.2fx the same SQL through the C API (goal: within 2x): %s\n", worst,
-                    worst <= 2.0 ? "met" : "missed");
+                    BenchAnchor::Verdict(worst <= 2.0));
         std::printf("bench on CPU %d\n", cpu);
     } catch (const SqlError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.Text()));

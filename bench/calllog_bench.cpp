@@ -207,6 +207,7 @@ ChildPeak PeakOfWindow(const QString &program, const QString &folder)
     ChildPeak peak;
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
         std::fprintf(stderr, "the window's process failed: %s\n", child.readAllStandardError().constData());
+        BenchAnchor::Fail();
         return peak;
     }
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
@@ -240,7 +241,7 @@ void PrintGoal(const char *what, double seconds, double limit, double orSeconds 
     const bool met = seconds <= limit || (orSeconds > 0 && seconds <= orSeconds);
     std::printf("%-40s %.1f ms, goal at most %.1f ms%s: %s\n", what, seconds * 1000, limit * 1000,
                 orSeconds > 0 ? qPrintable(QStringLiteral(" or %1 ms").arg(orSeconds * 1000, 0, 'f', 0)) : "",
-                met ? "met" : "missed");
+                BenchAnchor::Verdict(met));
 }
 
 } // namespace
@@ -369,7 +370,7 @@ int main(int argc, char *argv[])
                 withCalls.after / 1024.0, withCalls.rows, empty.after / 1024.0, withCalls.before / 1024.0,
                 empty.before / 1024.0);
     std::printf("memory over an empty log: %+.1f MiB (goal: at most 20): %s\n", extraMiB,
-                withCalls.after > 0 && empty.after > 0 && extraMiB <= 20 ? "met" : "missed");
+                BenchAnchor::Verdict(withCalls.after > 0 && empty.after > 0 && extraMiB <= 20));
     std::printf("bench and shell on CPU %d\n", cpu);
     return BenchAnchor::ExitStatus();
 }

@@ -6,9 +6,11 @@
 # log), shows the main window and closes it a few seconds later; the processor time and peak
 # memory of the process, the median of RUNS starts (default 5), all pinned to one CPU. Processor
 # time, as the wait for the close is idle: a start that freezes works all the while.
-# Goal: at most 1.5 times the start-up with an empty log and at most 20 MiB more.
+# Goal: at most 1.5 times the start-up with an empty log and at most 20 MiB more. Exits non-zero
+# when a start fails or a goal is missed.
 # Usage: bench/calllog_startup.sh [CONTACTS [CALLS [RUNS]]]   (expects a built tree)
 set -euo pipefail
+shopt -s inherit_errexit
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/build-dir.sh"
 contacts=${1:-1000000}
@@ -27,8 +29,12 @@ export PELMARK_ADMIN_PASSWORD=bench PELMARK_LOGIN_PASSWORD=bench QT_QPA_PLATFORM
 # One unattended start on the data folder; prints "seconds kilobytes" of the process. The first
 # windows open before the main window's close is due: a close during the opening would cut it short.
 start() {
-  PELMARK_HOME=$1 /usr/bin/time -f '%U %S %M' -o "$work/time" taskset -c "$cpu" \
-    "$build/app/pelmark" --login admin --close-after 4000 >"$work/start.log" 2>&1
+  if ! PELMARK_HOME=$1 /usr/bin/time -f '%U %S %M' -o "$work/time" taskset -c "$cpu" \
+    "$build/app/pelmark" --login admin --close-after 4000 >"$work/start.log" 2>&1; then
+    echo "the start on $1 failed:" >&2
+    cat "$work/start.log" >&2
+    exit 1
+  fi
   awk '{printf "%.2f %d\n", $1 + $2, $3}' "$work/time"
 }
 
@@ -68,15 +74,20 @@ median() {
   n=$(( (runs + 1) / 2 ))
   echo "$(cut -d' ' -f1 "$work/starts" | sort -n | sed -n "${n}p") $(cut -d' ' -f2 "$work/starts" | sort -n | sed -n "${n}p")"
 }
-read -r empty_s empty_kb <<<"$(median empty)"
+empty=$(median empty)
+read -r empty_s empty_kb <<<"$empty"
 grep -q "main window shown with \[.*通话记录" "$work/start.log" || { echo "the main window did not show the call log:" >&2; cat "$work/start.log" >&2; exit 1; }
 echo "$contacts contacts, $calls calls, median of $runs starts on CPU $cpu (load $(cut -d' ' -f1 /proc/loadavg))"
 printf '  %-24s %6.2f s %7.1f MiB   (%s)\n' "empty call log" "$empty_s" "$(echo "$empty_kb / 1024" | bc -l)" \
   "$(sed -n 's/.*main window shown with \[\(.*\)\].*/\1/p' "$work/start.log")"
+status=0
 for shape in distinct one-time; do
-  read -r s kb <<<"$(median "$shape")"
+  figures=$(median "$shape")
+  read -r s kb <<<"$figures"
   awk -v s="$s" -v kb="$kb" -v es="$empty_s" -v ekb="$empty_kb" -v shape="$shape" 'BEGIN {
-    ratio = s / es; extra = (kb - ekb) / 1024
+    ratio = es > 0 ? s / es : 1e9; extra = (kb - ekb) / 1024; met = ratio <= 1.5 && extra <= 20
     printf "  %-24s %6.2f s %7.1f MiB   %.2fx, %+.1f MiB (goal: at most 1.5x and +20 MiB): %s\n",
-      "calls " shape, s, kb / 1024, ratio, extra, (ratio <= 1.5 && extra <= 20) ? "met" : "missed" }'
+      "calls " shape, s, kb / 1024, ratio, extra, met ? "met" : "missed"
+    exit !met }' || status=1
 done
+exit "$status"

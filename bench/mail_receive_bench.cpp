@@ -1,5 +1,8 @@
 // Receiving COUNT messages of 20 KB (default 1,000) from a loopback POP3 server into the inbox
-// of an embedded database, beside curl retrieving the same messages to files one by one.
+// of an embedded database, beside curl retrieving the same messages to files one by one (each
+// checked to be whole). Goal: within twice curl's time.
+
+#include "BenchAnchor.h"
 
 #include "core/Common.h"
 #include "core/Connection.h"
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -93,13 +97,20 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         for (int i = 1; i <= count; ++i) {
-            QProcess::execute(QStringLiteral("curl"),
-                              {QStringLiteral("-s"), QStringLiteral("pop3://u:p@127.0.0.1:%1/%2").arg(server.port).arg(i),
-                               QStringLiteral("-o"), files.filePath(QString::number(i))});
+            const QString file = files.filePath(QString::number(i));
+            const int status = QProcess::execute(
+                QStringLiteral("curl"),
+                {QStringLiteral("-s"), QStringLiteral("pop3://u:p@127.0.0.1:%1/%2").arg(server.port).arg(i), QStringLiteral("-o"), file});
+            // Each message as the server holds it, or the anchor compares nothing.
+            if (status != 0 || QFileInfo(file).size() < 20 * 1024) {
+                std::fprintf(stderr, "curl failed on message %d (exit status %d)\n", i, status);
+                BenchAnchor::Fail();
+                break;
+            }
         }
         curl = timer.elapsed() / 1000.0;
     }
-    std::printf("POP3 receive and store, %d messages of 20 KB: %.2f s; curl to files: %.2f s (%.2fx)\n", count, ours,
-                curl, ours / curl);
-    return ours <= 2 * curl ? 0 : 2;
+    std::printf("POP3 receive and store, %d messages of 20 KB: %.2f s; curl to files: %.2f s (%.2fx, goal: within 2x): %s\n",
+                count, ours, curl, ours / curl, BenchAnchor::Verdict(ours <= 2 * curl));
+    return BenchAnchor::ExitStatus();
 }

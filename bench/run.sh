@@ -16,21 +16,32 @@ count=${1:-100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 generator=$top/bench/make_contacts.py
+# Every benchmark runs; the run fails at the end when one of them failed (a missed goal or a
+# failed anchor).
+failed=()
+bench() {
+  "$@" || failed+=("$(basename "$1")")
+}
 python3 "$generator" "$count" --encoding gbk --out "$work/contacts-gbk.csv"
 python3 "$generator" "$count" --encoding utf-8 --out "$work/contacts-utf8.csv"
-"$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
-"$build/bench/contacts_list_bench" "$work/contacts-utf8.csv"
-"$build/bench/contacts_search_bench" "$work/contacts-utf8.csv"
+bench "$build/bench/contacts_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
+bench "$build/bench/contacts_list_bench" "$work/contacts-utf8.csv"
+bench "$build/bench/contacts_search_bench" "$work/contacts-utf8.csv"
 python3 "$generator" 8000 --encoding utf-8 --out "$work/contacts-8000.csv"
-"$build/bench/send_queue_bench" "$work/contacts-8000.csv"
-"$build/bench/contacts_marks_bench" "$work/contacts-utf8.csv"
-"$build/bench/contacts_import_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
-"$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"
-"$build/bench/calllog_bench" 500000 distinct
-"$build/bench/calllog_bench" 500000 one-time
-"$build/bench/orders_list_bench" "$count"
-"$build/bench/sandrel_send"
-"$build/bench/mail_send_bench"
-"$build/bench/mail_receive_bench"
-"$build/bench/lunar_conversion_bench"
-PELMARK_BUILD_DIR=$build "$top/bench/calllog_startup.sh"
+bench "$build/bench/send_queue_bench" "$work/contacts-8000.csv"
+bench "$build/bench/contacts_marks_bench" "$work/contacts-utf8.csv"
+bench "$build/bench/contacts_import_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
+bench "$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"
+bench "$build/bench/calllog_bench" 500000 distinct
+bench "$build/bench/calllog_bench" 500000 one-time
+bench "$build/bench/orders_list_bench" "$count"
+bench "$build/bench/sandrel_send"
+bench "$build/bench/mail_send_bench"
+bench "$build/bench/mail_receive_bench"
+bench "$build/bench/lunar_conversion_bench"
+bench "$build/bench/record_pictures_bench"
+PELMARK_BUILD_DIR=$build bench "$top/bench/calllog_startup.sh"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}" >&2
+  exit 1
+fi

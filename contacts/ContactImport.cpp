@@ -97,12 +97,6 @@ QString InForm(NumberForm form, const QString &value)
     return form ? form(value) : value;
 }
 
-// A number left out, as the end message names it.
-QString RefusedNumber(const QString &field, const QString &value, const QString &why)
-{
-    return field + QStringLiteral("“") + value + QStringLiteral("”") + why;
-}
-
 // The place of a column in an insert's column list, added when missing; names differing only in
 // letter case are one column.
 int ImportSlotOf(QStringList &columns, const QString &name)
@@ -316,7 +310,7 @@ bool ContactImport::SlotRow::CutTexts(const QList<ContactColumn> &widths)
         if (fitting.size() == text.size())
             continue;
         if (NumberColumns.contains(widths[slot].name, Qt::CaseInsensitive)) {
-            refusedNumbers << RefusedNumber(widths[slot].name, text,
+            refusedNumbers << RefusedNumberText(widths[slot].name, text,
                                             QStringLiteral("超出字段长度（%1位）").arg(widths[slot].limit.width));
             values[slot] = QVariant();
             isSet[slot] = 0;
@@ -326,6 +320,20 @@ bool ContactImport::SlotRow::CutTexts(const QList<ContactColumn> &widths)
         }
     }
     return cut;
+}
+
+QString RefusedNumberText(const QString &field, const QString &value, const QString &why)
+{
+    return field + QStringLiteral("“") + value + QStringLiteral("”") + why;
+}
+
+QString ImportedMobileNumber(const QString &field, const QString &value, QStringList &refused)
+{
+    const QString number = MobileNumberForm(value);
+    if (number.isEmpty() || IsMobileNumber(number))
+        return number;
+    refused << RefusedNumberText(field, value, QStringLiteral("不是有效的手机号码"));
+    return QString();
 }
 
 QString ImportNotesText(const ContactImportOutcome &outcome)
@@ -439,8 +447,6 @@ QList<ContactImport::FieldPlan> ContactImport::PlanFields(QStringList &columns) 
         if (MobileHeaders.contains(header)) {
             plan.action = FieldAction::Mobile;
             plan.ruleSlot = ImportSlotOf(columns, QStringLiteral("移动电话1"));
-            plan.check = IsMobileNumber;
-            plan.form = MobileNumberForm;
         } else if (rule) {
             plan.action = FieldAction::Rule;
             plan.ruleSlot = ImportSlotOf(columns, rule->column);
@@ -515,15 +521,13 @@ void ContactImport::ApplyField(SlotRow &row, const FieldPlan &plan, const QStrin
     const QString value = InForm(plan.form, text);
     switch (plan.action) {
     case FieldAction::Skip: break;
-    case FieldAction::Mobile:
+    case FieldAction::Mobile: {
         // The first valid mobile number of the record wins; one the check refuses is named.
-        if (value.isEmpty())
-            break;
-        if (!Passes(plan.check, value))
-            row.refusedNumbers << RefusedNumber(plan.header, text, QStringLiteral("不是有效的手机号码"));
-        else if (!row.isSet[plan.ruleSlot])
-            row.Set(plan.ruleSlot, value);
+        const QString number = ImportedMobileNumber(plan.header, text, row.refusedNumbers);
+        if (!number.isEmpty() && !row.isSet[plan.ruleSlot])
+            row.Set(plan.ruleSlot, number);
         break;
+    }
     case FieldAction::Rule:
         if (!Passes(plan.check, value)) {
             ApplyToColumn(row, plan.column, value);

@@ -38,6 +38,12 @@ struct ContactImportOutcome
 // The end message's lines on the records left out or cut; empty when there were none.
 QString ImportNotesText(const ContactImportOutcome &outcome);
 
+// A number left out, as the end message names it: the field, the value as written and why.
+QString RefusedNumberText(const QString &field, const QString &value, const QString &why);
+// A mobile number as the imports take it: in the form the checks take. Empty when the value is, or
+// when the check refuses it; a refused value is named in refused.
+QString ImportedMobileNumber(const QString &field, const QString &value, QStringList &refused);
+
 class ContactImport
 {
 public:

@@ -211,12 +211,13 @@ void TImportForm::ImportFile(const QString &path)
                 return;
             }
             const VCardReading reading = ReadVCards(file.readAll());
-            if (reading.rows.isEmpty() && reading.unreadable.isEmpty()) {
+            if (reading.rows.isEmpty() && reading.unreadable.isEmpty() && reading.refusedNumbers.isEmpty()) {
                 progress.hide();
                 ShowMessage(this, path + QStringLiteral("中没有可导入的vCard联系人"));
                 return;
             }
-            const ContactImportOutcome outcome = import.WriteRows(reading.rows, groupId, Common->CurrentUserId, step);
+            ContactImportOutcome outcome = import.WriteRows(reading.rows, groupId, Common->CurrentUserId, step);
+            outcome.refusedNumbers = reading.refusedNumbers + outcome.refusedNumbers;
             outcomeText = ImportOutcomeText(outcome, QStringLiteral("vCard联系人导入成功")) + ImportNotesText(outcome)
                 + UnreadableText(reading.unreadable);
         } else {

@@ -143,7 +143,10 @@ VCardText ReadCharset(const QByteArray &bytes, const QByteArray &charset)
 
 QList<VCardContentLine> ReadVCardContentLines(const QByteArray &bytes)
 {
-    const QList<QByteArray> physical = PhysicalVCardLines(bytes);
+    // Windows programs start a UTF-8 file with a byte-order mark; left in, it hides the first BEGIN.
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    const QList<QByteArray> physical =
+        PhysicalVCardLines(bytes.startsWith(utf8Mark) ? bytes.mid(utf8Mark.size()) : bytes);
     QList<VCardContentLine> lines;
     bool keepFoldBlank = false;
     for (qsizetype i = 0; i < physical.size(); ++i) {

@@ -18,7 +18,7 @@ struct VCardContentLine
     QByteArray value; // as written (a quoted-printable soft line break already joined)
 };
 
-// The lines unfolded: a line beginning with a blank or a TAB continues the one before (2.1 keeps
+// The lines unfolded (a UTF-8 byte-order mark before them dropped): a line beginning with a blank or a TAB continues the one before (2.1 keeps
 // that blank, later versions drop it), and a quoted-printable value ending in "=" goes on in the
 // next line.
 QList<VCardContentLine> ReadVCardContentLines(const QByteArray &bytes);

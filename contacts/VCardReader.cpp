@@ -2,7 +2,6 @@
 
 #include "contacts/VCardContentLine.h"
 #include "core/CommonFormats.h"
-#include "core/NumberCheck.h"
 
 #include <QDate>
 #include <QHash>
@@ -73,8 +72,32 @@ struct VCardCard
     QString family;
     QString given;
     QString fullName;
+    QStringList mobiles; // as written, in the card's order
     QStringList unreadable; // "field: why"
 };
+
+// The field the end message names a card's mobile numbers by.
+const QString MobileField = QStringLiteral("手机");
+
+// The card's mobile numbers into 移动电话1 and 移动电话2, checked as the CSV import checks its
+// mobile column; one the check refuses, and one beyond the two columns, is named in refused. A
+// number written twice (a phone's preferred mobile listed again) is one number.
+void TakeMobiles(VCardCard &card, QStringList &refused)
+{
+    const QStringList columns{QStringLiteral("移动电话1"), QStringLiteral("移动电话2")};
+    QStringList kept;
+    for (const QString &written : std::as_const(card.mobiles)) {
+        const QString number = ImportedMobileNumber(MobileField, written, refused);
+        if (number.isEmpty() || kept.contains(number))
+            continue;
+        kept << number;
+        if (kept.size() <= columns.size())
+            card.row.insert(columns[kept.size() - 1], number);
+        else
+            refused << RefusedNumberText(MobileField, written,
+                                         QStringLiteral("是第%1个手机号码，联系人只有移动电话1和移动电话2").arg(kept.size()));
+    }
+}
 
 void Apply(VCardCard &card, const QByteArray &name, const QStringList &types, const QString &text)
 {
@@ -91,8 +114,7 @@ void Apply(VCardCard &card, const QByteArray &name, const QStringList &types, co
         if (types.contains(QStringLiteral("FAX")))
             SetOnce(row, QStringLiteral("传真"), number);
         else if (types.contains(QStringLiteral("CELL")))
-            SetOnce(row, row.contains(QStringLiteral("移动电话1")) ? QStringLiteral("移动电话2") : QStringLiteral("移动电话1"),
-                    MobileNumberForm(number));
+            card.mobiles << number;
         else
             SetOnce(row, QStringLiteral("固定电话1"), number);
     } else if (name == "ORG") {
@@ -137,6 +159,8 @@ void ReadCard(VCardReading &reading, int cardNumber, VCardCharset charset, const
     }
     const QString name = card.family + card.given;
     SetOnce(card.row, QStringLiteral("姓名"), name.isEmpty() ? card.fullName : name);
+    QStringList refused;
+    TakeMobiles(card, refused);
     if (card.row.contains(QStringLiteral("姓名")) || card.row.contains(QStringLiteral("移动电话1")))
         reading.rows << card.row;
     const QString who = card.row.contains(QStringLiteral("姓名"))
@@ -144,6 +168,8 @@ void ReadCard(VCardReading &reading, int cardNumber, VCardCharset charset, const
         : QStringLiteral("第%1个联系人").arg(cardNumber);
     for (const QString &problem : std::as_const(card.unreadable))
         reading.unreadable << who + QStringLiteral("的") + problem;
+    for (const QString &number : std::as_const(refused))
+        reading.refusedNumbers << who + QStringLiteral("的") + number;
 }
 
 } // namespace

@@ -26,6 +26,7 @@ void DocumentPictures::Reset()
     pixelsLeft_ = DocumentResources::MaxDocumentPixels;
     files_.Reset();
     localPictures_.clear();
+    byAddress_.clear();
     filesRead_ = 0;
 }
 
@@ -49,17 +50,28 @@ QImage DocumentPictures::Picture(const QUrl &address)
 
 QImage DocumentPictures::LocalFilePicture(const QString &path)
 {
-    // One file under many addresses (file://, a path, "..", links) is one file: read once.
-    const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
+    if (path.isEmpty())
         return QImage();
-    const auto known = localPictures_.constFind(canonical);
-    if (known != localPictures_.cend())
-        return *known;
-    ++filesRead_;
-    const std::optional<QByteArray> bytes = files_.Read(canonical);
-    const QImage picture = bytes ? Spend(*bytes) : QImage();
-    localPictures_.insert(canonical, picture);
+    // The same address again is answered without a look at the disk.
+    const auto named = byAddress_.constFind(path);
+    if (named != byAddress_.cend())
+        return *named;
+    QImage picture;
+    // Past the document's last file nothing is looked at: each further picture is a mark.
+    if (files_.FilesLeft()) {
+        // One file under many addresses (file://, a path, "..", links) is one file: read once.
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        const auto known = canonical.isEmpty() ? localPictures_.cend() : localPictures_.constFind(canonical);
+        if (known != localPictures_.cend()) {
+            picture = *known;
+        } else if (!canonical.isEmpty()) {
+            ++filesRead_;
+            const std::optional<QByteArray> bytes = files_.Read(canonical);
+            picture = bytes ? Spend(*bytes) : QImage();
+            localPictures_.insert(canonical, picture);
+        }
+    }
+    byAddress_.insert(path, picture);
     return picture;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of one document, as its viewer or editor hands them to a QTextDocument: each
 // local file read once however many addresses name it, the files together within
-// LocalPicture::MaxDocumentBytes and the pictures within DocumentResources::MaxDocumentPixels.
+// LocalPicture::MaxDocumentBytes and LocalPicture::MaxDocumentFiles, and the pictures within
+// DocumentResources::MaxDocumentPixels.
 // No widgets.
 
 #include "core/DocumentResources.h"
@@ -28,7 +29,8 @@ public:
     // and the document then forgets the pictures it was handed.
     void Follow(QTextDocument *document);
 
-    // How many local files were read (each at most once per document).
+    // How many local files were read (each at most once per document, at most
+    // LocalPicture::MaxDocumentFiles).
     int FilesRead() const { return filesRead_; }
 
 private:
@@ -42,6 +44,8 @@ private:
     LocalPicture::DocumentFiles files_;
     // By canonical path; a null image for a file that does not show.
     QHash<QString, QImage> localPictures_;
+    // By the path an address names, as it names it.
+    QHash<QString, QImage> byAddress_;
     int filesRead_ = 0;
     QMetaObject::Connection following_;
 };

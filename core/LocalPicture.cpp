@@ -81,10 +81,11 @@ std::optional<QByteArray> ReadSmallRegularFile(const QString &path, qint64 maxBy
     if (::fstat(descriptor, &status) == 0 && ::fstatfs(descriptor, &system) == 0
         && IsReadableFile(status, system, maxBytes)) {
         QFile file;
-        // One byte past the limit shows a file that grew since it was judged.
+        // As much as the file holds and one byte more, which shows a file that grew since it was
+        // judged; a buffer of the whole bound for each small file would cost more than its read.
         if (file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            const QByteArray read = file.read(maxBytes + 1);
-            if (read.size() <= maxBytes)
+            const QByteArray read = file.read(status.st_size + 1);
+            if (read.size() <= status.st_size)
                 bytes = read;
         }
     }
@@ -126,7 +127,10 @@ std::optional<File> AsPicture(const QByteArray &bytes)
 
 std::optional<QByteArray> DocumentFiles::Read(const QString &path)
 {
-    std::optional<QByteArray> bytes = ReadFile(path, bytesLeft_);
+    if (filesLeft_ <= 0)
+        return std::nullopt;
+    --filesLeft_;
+    std::optional<QByteArray> bytes = ReadFile(path, std::min(MaxFileSize, bytesLeft_));
     if (bytes)
         bytesLeft_ -= bytes->size();
     return bytes;

@@ -19,6 +19,9 @@ inline constexpr qint64 MaxFileSize = 20 * 1024 * 1024;
 // naming thousands of files would otherwise hold its editor for seconds.
 inline constexpr qint64 MaxDocumentBytes = 3 * MaxFileSize;
 
+// The local files one document reads at most; the pictures it names past them show as marks.
+inline constexpr int MaxDocumentFiles = 256;
+
 struct File
 {
     QByteArray bytes;
@@ -48,19 +51,26 @@ bool ChosenByUser(const QString &path);
 // Empty for any other address; a relative one too, which would be read from the working folder.
 QString PathOf(const QUrl &address);
 
-// The local files of one document, read for it within MaxDocumentBytes together: a file larger
-// than what is left is not read at all, and what is read is spent, picture or not.
+// The local files of one document, read for it within MaxDocumentBytes together and at most
+// MaxDocumentFiles of them: a file larger than MaxFileSize or than what is left is not read at
+// all, and what is read is spent, picture or not. Past the last file nothing is looked at.
 class DocumentFiles
 {
 public:
-    // As ReadFile, within what is left.
+    // As ReadFile, within what is left; each call spends one of the files.
     std::optional<QByteArray> Read(const QString &path);
     qint64 BytesLeft() const { return bytesLeft_; }
+    bool FilesLeft() const { return filesLeft_ > 0; }
     // A new document: the whole bound again.
-    void Reset() { bytesLeft_ = MaxDocumentBytes; }
+    void Reset()
+    {
+        bytesLeft_ = MaxDocumentBytes;
+        filesLeft_ = MaxDocumentFiles;
+    }
 
 private:
     qint64 bytesLeft_ = MaxDocumentBytes;
+    int filesLeft_ = MaxDocumentFiles;
 };
 
 } // namespace LocalPicture

@@ -1,6 +1,7 @@
 #include "core/NumberCheck.h"
 
 #include "core/Gbk.h"
+#include "core/Utils.h"
 
 #include <algorithm>
 
@@ -43,6 +44,25 @@ bool IsDialableNumber(const QString &text, bool allowLeadingOne)
     return hasDash || length <= 12;
 }
 
+bool IsWrittenApart(QChar c)
+{
+    // Full-width brackets are what a Chinese input method types.
+    return c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QChar(0xFF08)
+        || c == QChar(0xFF09);
+}
+
+bool IsWholeMobile(const QString &number)
+{
+    return number.size() == 11 && number.front() == QLatin1Char('1') && AllDigits(number.toLatin1());
+}
+
+// A fixed line with its area code: "0" and 9 to 11 digits.
+bool IsWholeFixedLine(const QString &number)
+{
+    return number.size() >= 10 && number.size() <= 12 && number.front() == QLatin1Char('0')
+        && AllDigits(number.toLatin1());
+}
+
 } // namespace
 
 bool IsMobileNumber(const QString &text)
@@ -66,9 +86,12 @@ QString MobileNumberForm(const QString &text)
     QString number;
     number.reserve(text.size());
     for (const QChar c : text) {
-        if (!c.isSpace() && c != QLatin1Char('-'))
+        if (!IsWrittenApart(c))
             number += c;
     }
+    // After a bare "86" a shorter number may be a local number of its own: only a mobile loses it.
+    if (number.startsWith(QLatin1String("86")) && IsWholeMobile(number.mid(2)))
+        return number.mid(2);
     for (const QLatin1String prefix : {QLatin1String("+86"), QLatin1String("0086")}) {
         if (!number.startsWith(prefix))
             continue;
@@ -85,6 +108,67 @@ QString MobileNumberForm(const QString &text)
         break;
     }
     return number;
+}
+
+QString TypedNumberForm(const QString &text, bool (*check)(const QString &))
+{
+    return check(text) ? text : MobileNumberForm(text);
+}
+
+QString TypedNumberListForm(const QString &commaText, bool (*check)(const QString &))
+{
+    if (commaText.isEmpty())
+        return commaText;
+    QStringList numbers = FromCommaText(commaText);
+    for (QString &number : numbers)
+        number = TypedNumberForm(number, check);
+    return ToCommaText(numbers);
+}
+
+QStringList NumberSpellings(const QString &number)
+{
+    QStringList spellings{number};
+    const auto add = [&spellings](const QString &spelling) {
+        if (!spellings.contains(spelling))
+            spellings << spelling;
+    };
+    const QString form = MobileNumberForm(number);
+    add(form);
+    QString national = IsWholeMobile(form) ? form : IsWholeFixedLine(form) ? form.mid(1) : QString();
+    // A bare "86" before an area code, which the mobile form leaves for the checks to refuse.
+    if (national.isEmpty() && form.startsWith(QLatin1String("86")) && !form.startsWith(QLatin1String("860"))
+        && IsWholeFixedLine(QLatin1Char('0') + form.mid(2))) {
+        national = form.mid(2);
+        add(QLatin1Char('0') + national);
+    }
+    if (!national.isEmpty()) {
+        for (const QLatin1String prefix : {QLatin1String("+86"), QLatin1String("0086"), QLatin1String("86")})
+            add(prefix + national);
+    }
+    Q_ASSERT(spellings.size() <= NumberSpellingCount);
+    while (spellings.size() < NumberSpellingCount)
+        spellings << number;
+    return spellings;
+}
+
+QString NumberSpellingsCondition(const QStringList &columns)
+{
+    const QString marks = QStringList(NumberSpellingCount, QStringLiteral("?")).join(QLatin1Char(','));
+    QStringList tests;
+    for (const QString &column : columns)
+        tests << column + QStringLiteral(" in (") + marks + QLatin1Char(')');
+    return QLatin1Char('(') + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QVariantList NumberSpellingValues(const QString &number, int columns)
+{
+    const QStringList spellings = NumberSpellings(number);
+    QVariantList values;
+    for (int column = 0; column < columns; ++column) {
+        for (const QString &spelling : spellings)
+            values << spelling;
+    }
+    return values;
 }
 
 bool IsPhoneNumber(const QString &text)

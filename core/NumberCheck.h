@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -16,11 +17,31 @@ class QObject;
 // Numbers that may receive an SMS: up to six digits (service numbers, and the empty text),
 // eleven digits starting with "1", or 7 to 12 digits starting with "0".
 bool IsMobileNumber(const QString &text);
-// A mobile number as written by phones and address books brought to the form the checks take:
-// blanks and dashes dropped, and China's international prefix ("+86", "0086") taken off a number
-// of digits, a fixed line's area code getting back its leading "0". Every digit is kept; other
-// text comes back without its blanks and dashes, for the checks to refuse.
+// A mobile number as written by phones, address books and people brought to the form the checks
+// take: blanks, dashes and brackets dropped, and China's international prefix ("+86", "0086")
+// taken off a number of digits, a fixed line's area code getting back its leading "0"; a bare "86"
+// (as exchanges pass callers on) only before a mobile. Every digit is kept; other text comes back
+// without its blanks, dashes and brackets, for the checks to refuse.
 QString MobileNumberForm(const QString &text);
+// A number typed into a composer as its check takes it: as typed when the check holds, else in its
+// mobile form (a fixed line keeps its extension's dash when it is written as the check wants it).
+QString TypedNumberForm(const QString &text, bool (*check)(const QString &));
+// The same for each number of a comma list, as the composers' input boxes take them.
+QString TypedNumberListForm(const QString &commaText, bool (*check)(const QString &));
+
+// How many ways NumberSpellings gives.
+inline constexpr int NumberSpellingCount = 5;
+// The ways one received number may stand in a number column: as received, in its mobile form,
+// and, for a whole Chinese number (a mobile, or a fixed line with its area code, also one received
+// behind a bare "86"), behind "+86", "0086" and "86" (a fixed line without its leading "0") and
+// without them. Always NumberSpellingCount texts, the
+// number as received repeated where there are fewer ways, so one prepared statement takes any
+// number. Received numbers are matched on these with plain equality: the number indexes answer.
+QStringList NumberSpellings(const QString &number);
+// "(column in (?,?,?,?,?) or ...)": a mark for each of NumberSpellings in each column.
+QString NumberSpellingsCondition(const QStringList &columns);
+// The values of those marks: NumberSpellings once for each of that many columns.
+QVariantList NumberSpellingValues(const QString &number, int columns);
 // Numbers that may receive a voice message: starting with "1" (11 characters) or "0"
 // (10 to 12 digits), optionally one "-" at byte 11 to 13 before an extension, at most 18.
 bool IsPhoneNumber(const QString &text);

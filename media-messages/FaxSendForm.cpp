@@ -4,6 +4,7 @@
 #include "core/DataFolder.h"
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
+#include "core/NumberCheck.h"
 #include "core/PathList.h"
 #include "core/PlainToolTip.h"
 #include "core/ProgressForm.h"
@@ -165,7 +166,7 @@ int TFaxSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool sho
 
 void TFaxSendForm::TypeNumbersClick()
 {
-    const QString numbers = AskNumbers();
+    const QString numbers = TypedNumberListForm(AskNumbers(), IsFaxNumber);
     if (numbers.isEmpty())
         return;
     if (AddNumbersToQueue(numbers, true, false) > 0) {

@@ -56,11 +56,14 @@ bool NumberBoxKey(const QKeyEvent &key)
     return c.isDigit() || c == QLatin1Char('\n') || c == QLatin1Char('\r') || (!c.isPrint() && c != QLatin1Char('\t'));
 }
 
+// The typed numbers, each in the form the check takes.
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
     QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
+    for (QString &line : lines)
+        line = TypedNumberForm(line, IsMobileNumber);
     return lines;
 }
 } // namespace
@@ -256,9 +259,9 @@ QStringList TMMSSendForm::TypedNumbers(bool) const
 bool TMMSSendForm::CheckTypedNumbers()
 {
     QStringList lines = MemoLines(*Memo1);
-    const qsizetype before = lines.size();
     lines.removeAll(QString());
-    if (lines.size() != before) {
+    // The box shows the numbers as they go, so a refused one is marked on its own line.
+    if (lines.join(QLatin1Char('\n')) != Memo1->toPlainText()) {
         const QSignalBlocker blocker(Memo1);
         Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     }

@@ -4,6 +4,7 @@
 #include "core/DataFolder.h"
 #include "core/ListQuery.h"
 #include "core/MessageBoxes.h"
+#include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/RecipientQueue.h"
 #include "core/Utils.h"
@@ -261,7 +262,7 @@ int TVoiceSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool s
 
 void TVoiceSendForm::TypeNumbersClick()
 {
-    const QString numbers = AskNumbers();
+    const QString numbers = TypedNumberListForm(AskNumbers(), IsPhoneNumber);
     if (numbers.isEmpty())
         return;
     const int added = AddNumbersToQueue(numbers, true, false);

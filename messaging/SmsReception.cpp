@@ -6,6 +6,7 @@
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
+#include "core/NumberCheck.h"
 #include "core/Utils.h"
 #include "messaging/NetCommon.h"
 #include "messaging/ReceptionHooks.h"
@@ -31,14 +32,18 @@ struct Contact
     bool found = false;
 };
 
-// The first contact with the number as a mobile number; the administrator searches every
-// user's contacts, anyone else his own and the shared ones.
+// The first contact with the number as a mobile number, however the sender's country prefix is
+// written on either side; the administrator searches every user's contacts, anyone else his own
+// and the shared ones.
 Contact FindContact(TCommon &common, const QString &number)
 {
-    QString sql = QStringLiteral("姓名, 单位 from addrbook where (移动电话1=? or 移动电话2=?)");
-    QVariantList values{number, number};
+    const QStringList columns{QStringLiteral("移动电话1"), QStringLiteral("移动电话2")};
+    QString sql = QStringLiteral("姓名, 单位 from addrbook where ") + NumberSpellingsCondition(columns);
+    QVariantList values = NumberSpellingValues(number, int(columns.size()));
     if (!common.IsAdmin) {
-        sql += QStringLiteral(" and (userId=? or userId='' or userId is null)");
+        // Through coalesce, which no index answers: the owner's index would otherwise be chosen
+        // over the number indexes and read every shared contact.
+        sql += QStringLiteral(" and (coalesce(userId,'')='' or userId=?)");
         values << common.CurrentUserId;
     }
     QSqlQuery row = common.ExecSql(common.Dialect().SelectTop(1, sql), values);

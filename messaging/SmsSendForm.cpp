@@ -475,8 +475,12 @@ void TSMSSendForm::Inform(const QString &text)
 
 QStringList TSMSSendForm::TypedLines() const
 {
-    // A trailing or blank line is no recipient.
-    return Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A trailing or blank line is no recipient; a number goes in the form the check takes.
+    QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = TypedNumberForm(line, IsMobileNumber);
+    lines.removeAll(QString());
+    return lines;
 }
 
 void TSMSSendForm::SetStatus(int panel, const QString &text)
@@ -568,17 +572,12 @@ void TSMSSendForm::ToggleSendMark()
 
 void TSMSSendForm::Memo1Exit()
 {
-    QStringList lines = TypedLines();
-    bool changed = false;
-    for (int i = 0; i < lines.size();) {
-        if (lines.at(i).isEmpty()) {
-            lines.removeAt(i);
-            changed = true;
-            continue;
-        }
+    // The box shows the numbers as they go, so a refused one is marked on its own line.
+    const QStringList lines = TypedLines();
+    if (lines.join(QLatin1Char('\n')) != Memo1->toPlainText())
+        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    for (int i = 0; i < lines.size(); ++i) {
         if (!IsMobileNumber(lines.at(i))) {
-            if (changed)
-                Memo1->setPlainText(lines.join(QLatin1Char('\n')));
             Inform(SmsMessage::InvalidTyped);
             Memo1->setFocus();
             QTextCursor cursor(Memo1->document()->findBlockByNumber(i));
@@ -586,10 +585,7 @@ void TSMSSendForm::Memo1Exit()
             Memo1->setTextCursor(cursor);
             return;
         }
-        ++i;
     }
-    if (changed)
-        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     if (!lines.isEmpty()) {
         CountRecipients();
         UpdateSelectedCount(-999);

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
+#include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
@@ -430,7 +431,8 @@ QList<SpSms::Message> TSpSMSCreate::ListRows() const
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const QTableWidgetItem *number = StringGrid1->item(row, 0);
         const QTableWidgetItem *text = StringGrid1->item(row, 1);
-        rows.append({number ? number->text() : QString(), text ? text->text() : QString()});
+        // A number typed into the list goes in the form the check takes.
+        rows.append({number ? TypedNumberForm(number->text(), IsPhoneNumber) : QString(), text ? text->text() : QString()});
     }
     return rows;
 }

@@ -225,7 +225,7 @@ QList<Message> GenerateMessages(const QString &templateText, const QStringList &
 {
     QList<Message> messages;
     for (int row = 0; row < rowCount; ++row) {
-        const QString number = valueOf(row, numberLabel);
+        const QString number = TypedNumberForm(valueOf(row, numberLabel), IsPhoneNumber);
         if (!IsPhoneNumber(number))
             continue;
         messages.append({number, FillTemplate(templateText, labels,

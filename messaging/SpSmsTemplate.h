@@ -69,7 +69,8 @@ struct Message
     QString number;
     QString text;
 };
-// The messages of rows whose number IsPhoneNumber accepts, in row order.
+// The messages of rows whose number IsPhoneNumber accepts (as written, else in its mobile form),
+// in row order.
 // valueOf(row, label) gives the row's text for a label.
 QList<Message> GenerateMessages(const QString &templateText, const QStringList &labels, const QString &numberLabel,
                                 int rowCount, const std::function<QString(int row, const QString &label)> &valueOf);

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/CommonFormats.h"
+#include "core/NumberCheck.h"
 #include "messaging/ClientSeqText.h"
 #include "messaging/ReceptionHooks.h"
 
@@ -73,11 +74,13 @@ qint64 FindSentLogEntry(TCommon &common, const StatusReportEntry &report)
         return 0;
     const QVariant seq = report.businessKind <= 2 ? QVariant(ClientSeqListPattern(*report.clientSeq))
                                                   : QVariant(qint64(*report.clientSeq));
+    // The report may write the recipient with a country prefix the send left off, or the reverse.
     const QString rest = QString::fromUtf8(lookup->select) + QStringLiteral(" where ") +
                          QString::fromUtf8(lookup->seqCondition) + QStringLiteral(" and ") +
-                         QString::fromUtf8(lookup->numberColumn) + QStringLiteral("=? order by ") +
-                         QString::fromUtf8(lookup->newestFirst);
-    QSqlQuery row = common.ExecSql(common.Dialect().SelectTop(1, rest), {seq, report.sender});
+                         NumberSpellingsCondition({QString::fromUtf8(lookup->numberColumn)}) +
+                         QStringLiteral(" order by ") + QString::fromUtf8(lookup->newestFirst);
+    QSqlQuery row =
+        common.ExecSql(common.Dialect().SelectTop(1, rest), QVariantList{seq} + NumberSpellingValues(report.sender, 1));
     return row.next() ? row.value(0).toLongLong() : 0;
 }
 

@@ -39,8 +39,9 @@ QString EmbeddedPictureAddress(const std::optional<QByteArray> &bytes)
 }
 
 // The pictures of one page: each file read once however many addresses name it, the files
-// together within LocalPicture::MaxDocumentBytes and the pictures embedded at most
-// MaxEmbeddedCharacters (a picture past either keeps its address, without its bytes).
+// together within LocalPicture::MaxDocumentBytes and LocalPicture::MaxDocumentFiles, and the
+// pictures embedded at most MaxEmbeddedCharacters (a picture past any of them keeps its address,
+// without its bytes).
 struct PageEmbedding
 {
     // Two of the largest pictures LocalPicture reads, in base64.
@@ -64,7 +65,7 @@ LocalPictureSource PagePictures(OutgoingPictures::Others others, PageEmbedding &
         if (known == embedding.addresses.end()) {
             // A picture past what the page may still read keeps its address, unread.
             const qint64 size = QFileInfo(canonical).size();
-            if (size <= LocalPicture::MaxFileSize && size > embedding.files.BytesLeft())
+            if (!embedding.files.FilesLeft() || (size <= LocalPicture::MaxFileSize && size > embedding.files.BytesLeft()))
                 return address;
             known = embedding.addresses.insert(canonical, EmbeddedPictureAddress(embedding.files.Read(canonical)));
         }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/<build type>/ with ccache (cache kept outside the clone).
+# Configures and builds into build/<build type>/ with ccache (cache kept outside the clone): every
+# target, or only the targets named as arguments (and what they need).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/pelmark-ccache}
@@ -11,4 +12,8 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 . "$top/scripts/build-dir.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j "$jobs"
+if [ $# -gt 0 ]; then
+  cmake --build "$build" -j "$jobs" --target "$@"
+else
+  cmake --build "$build" -j "$jobs"
+fi

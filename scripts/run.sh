@@ -3,7 +3,9 @@
 # on the embedded database.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/prepare.sh"
+# Only what the program needs: the program itself (its branding file with it), Sandrel and the
+# tool that registers it; the tests and benchmarks are built by scripts/test.sh and bench/run.sh.
+"$top/scripts/prepare.sh" pelmark sandrel sandrel-register
 . "$top/scripts/build-dir.sh"
 # Pelmark creates Sandrel by its class id: register the built library for this user.
 "$top/scripts/register-sandrel.sh"

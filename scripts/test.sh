@@ -8,4 +8,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 python3 "$top/scripts/compile-alone.py" "$build"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+exec "$top/scripts/run-ctest.sh" -j "$jobs" --timeout 600

@@ -2,6 +2,7 @@
 
 #include "core/BoundStatement.h"
 #include "core/Common.h"
+#include "core/NumberCheck.h"
 #include "core/SqlDialect.h"
 
 #include <QStringList>
@@ -16,17 +17,26 @@ const QStringList CallerColumns{QStringLiteral("编号"),     QStringLiteral("�
                                 QStringLiteral("固定电话1"), QStringLiteral("固定电话2"), QStringLiteral("传真"),
                                 QStringLiteral("电子邮件地址"), QStringLiteral("附件")};
 
+// The number columns a caller is looked up in.
+const QStringList CallerNumberColumns{QStringLiteral("移动电话1"), QStringLiteral("移动电话2"), QStringLiteral("固定电话1"),
+                                      QStringLiteral("固定电话2")};
+
 } // namespace
 
 QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect)
 {
-    QString where = QStringLiteral("(移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)");
+    QString where = NumberSpellingsCondition(CallerNumberColumns);
     // Shared contacts (empty or null owner) are tested through coalesce, which no index answers:
     // otherwise the owner test, which every shared contact passes, can be chosen to drive the
     // look-up instead of the number indexes.
     if (ownerTest)
         where += QStringLiteral(" and (coalesce(userId,'')='' or userId=?)");
     return dialect.SelectTop(1, CallerColumns.join(QStringLiteral(", ")) + QStringLiteral(" from addrbook where ") + where);
+}
+
+QVariantList CallerLookupNumbers(const QString &number)
+{
+    return NumberSpellingValues(number, int(CallerNumberColumns.size()));
 }
 
 CallerLookup::CallerLookup(TCommon &common, CallerScope scope)
@@ -47,11 +57,11 @@ std::optional<CallerContact> CallerLookup::Find(const QString &number)
         preparedOwnerTest_ = ownerTest;
     }
     const SqlDialect &dialect = common_.Dialect();
-    const QVariant bound = dialect.BindValue(number);
-    for (int i = 0; i < 4; ++i)
-        statement_->Bind(i, bound);
+    const QVariantList numbers = CallerLookupNumbers(number);
+    for (int i = 0; i < numbers.size(); ++i)
+        statement_->Bind(i, dialect.BindValue(numbers[i]));
     if (ownerTest)
-        statement_->Bind(4, dialect.BindValue(common_.CurrentUserId));
+        statement_->Bind(int(numbers.size()), dialect.BindValue(common_.CurrentUserId));
     if (!statement_->ExecFirstRow())
         return std::nullopt;
     const auto text = [this](CallerColumn column) { return statement_->Value(column).toString(); };

@@ -1,10 +1,12 @@
 #pragma once
 // Who a telephone number belongs to: the addrbook row whose mobile or fixed numbers equal it,
-// among the contacts the looking user may see.
+// with or without China's country prefix on either side, among the contacts the looking user
+// may see.
 
 #include "contacts/HistoryConditions.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -30,10 +32,12 @@ struct CallerContact
     HistoryContact history;
 };
 
-// "select top 1 <the columns the windows use> from addrbook where (移动电话1=? or ...) and (owner
-// test)": the number bound to each of the four "?", then, with the owner test, the user id.
-// Answered from the number indexes.
+// "select top 1 <the columns the windows use> from addrbook where (移动电话1 in (?,...) or ...) and
+// (owner test)": CallerLookupNumbers bound to the number marks, then, with the owner test, the
+// user id. Answered from the number indexes.
 QString CallerLookupSql(bool ownerTest, const SqlDialect &dialect);
+// The values of the look-up's number marks: the ways the number may be stored, for each column.
+QVariantList CallerLookupNumbers(const QString &number);
 
 // The look-up of one window, prepared once and run for every number it is given (the dial
 // window looks up at every key).

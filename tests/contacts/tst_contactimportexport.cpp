@@ -74,6 +74,9 @@ private slots:
     void unreadableVCardValuesAreNamedNotKept();
     void vCardMobileNumbersKeepEveryDigit_data();
     void vCardMobileNumbersKeepEveryDigit();
+    void vCardWithOnlyARefusedMobileIsNamedNotKept();
+    void vCardByteOrderMarkKeepsTheFirstContact_data();
+    void vCardByteOrderMarkKeepsTheFirstContact();
     void csvMobileNumbersKeepEveryDigit_data();
     void csvMobileNumbersKeepEveryDigit();
     void exportedInternationalMobilesImportBack();
@@ -695,56 +698,107 @@ void TestContactImportExport::unreadableVCardValuesAreNamedNotKept()
                           QStringLiteral("第3个联系人：文件在名片结束之前中断，未导入")}));
 }
 
-// Mobile numbers as phones write them reach the column with every digit, in the form the send
-// checks take; one that still does not fit is named and left out, never cut to another number.
+// Mobile numbers as phones write them reach the columns with every digit, in the form the send
+// checks take; one the check refuses, or one beyond the two mobile columns, is named in the end
+// message and left out, never cut to another number nor stored as a mobile it is not.
 void TestContactImportExport::vCardMobileNumbersKeepEveryDigit_data()
 {
     QTest::addColumn<QByteArray>("tel");
-    QTest::addColumn<QString>("stored"); // empty: nothing stored
-    QTest::addColumn<QString>("told"); // the value named in the end message; empty: nothing told
-    QTest::newRow("2.1, blanks") << QByteArray("VERSION:2.1\r\nTEL;CELL:+86 139 1234 5678") << "13912345678" << "";
+    QTest::addColumn<QString>("mobile1"); // empty: nothing stored
+    QTest::addColumn<QString>("mobile2");
+    QTest::addColumn<QStringList>("told"); // the lines of the end message's 以下号码未导入
+    const QStringList none;
+    const auto told = [](const char *number, const char *why) {
+        return QStringList{QStringLiteral("第1个联系人（Wang Wu）的手机“%1”%2").arg(QString::fromUtf8(number), QString::fromUtf8(why))};
+    };
+    QTest::newRow("2.1, blanks") << QByteArray("VERSION:2.1\r\nTEL;CELL:+86 139 1234 5678") << "13912345678" << ""
+                                 << none;
     QTest::newRow("4.0, tel: URI with dashes")
-        << QByteArray("VERSION:4.0\r\nTEL;VALUE=uri;TYPE=cell:tel:+86-139-0000-0002") << "13900000002" << "";
+        << QByteArray("VERSION:4.0\r\nTEL;VALUE=uri;TYPE=cell:tel:+86-139-0000-0002") << "13900000002" << "" << none;
     QTest::newRow("3.0, 0086 and blanks") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:0086 139 1234 0000")
-                                         << "13912340000" << "";
+                                         << "13912340000" << "" << none;
     QTest::newRow("3.0, 0086 without blanks") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:008613912340000")
-                                              << "13912340000" << "";
+                                              << "13912340000" << "" << none;
+    QTest::newRow("3.0, brackets") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:+86 (139) 1234 5678") << "13912345678"
+                                   << "" << none;
     QTest::newRow("2.1, a fixed line as a mobile") << QByteArray("VERSION:2.1\r\nTEL;CELL:+86 10 8888 7777")
-                                                   << "01088887777" << "";
-    QTest::newRow("3.0, too long for the column")
-        << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:+1 415 555 0100 ext 1234") << "" << "+14155550100ext1234";
+                                                   << "01088887777" << "" << none;
+    QTest::newRow("3.0, an extension is no mobile")
+        << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:+1 415 555 0100 ext 1234") << "" << ""
+        << told("+1 415 555 0100 ext 1234", "不是有效的手机号码");
+    QTest::newRow("3.0, Hong Kong") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:+85291234567") << "" << ""
+                                    << told("+85291234567", "不是有效的手机号码");
+    QTest::newRow("3.0, thirteen digits") << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:1390000000123") << "" << ""
+                                          << told("1390000000123", "不是有效的手机号码");
+    QTest::newRow("a refused first mobile leaves 移动电话1 to the next")
+        << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:+85291234567\r\nTEL;TYPE=CELL:13900000002") << "13900000002" << ""
+        << told("+85291234567", "不是有效的手机号码");
+    QTest::newRow("a third mobile is named")
+        << QByteArray("VERSION:3.0\r\nTEL;TYPE=CELL:13900000001\r\nTEL;TYPE=CELL:13900000002\r\n"
+                      "TEL;TYPE=CELL:+86 139 0000 0003")
+        << "13900000001" << "13900000002"
+        << told("+86 139 0000 0003", "是第3个手机号码，联系人只有移动电话1和移动电话2");
+    QTest::newRow("the preferred mobile listed again is one number")
+        << QByteArray("VERSION:2.1\r\nTEL;CELL;PREF:13900000001\r\nTEL;CELL:+8613900000001\r\nTEL;CELL:13900000002")
+        << "13900000001" << "13900000002" << none;
 }
 
 void TestContactImportExport::vCardMobileNumbersKeepEveryDigit()
 {
     QFETCH(QByteArray, tel);
-    QFETCH(QString, stored);
-    QFETCH(QString, told);
+    QFETCH(QString, mobile1);
+    QFETCH(QString, mobile2);
+    QFETCH(QStringList, told);
     const VCardReading reading =
         ReadVCards("BEGIN:VCARD\r\n" + tel + "\r\nFN:Wang Wu\r\nEND:VCARD\r\n");
     QCOMPARE(reading.unreadable, QStringList());
     QCOMPARE(reading.rows.size(), 1);
+    QCOMPARE(reading.refusedNumbers, told);
 
     ContactListFixture fixture;
     ContactImport import(fixture.Common());
     const ContactImportOutcome outcome = import.WriteRows(reading.rows, 3, QStringLiteral("admin"), {});
     QCOMPARE(outcome.written, 1);
     QCOMPARE(outcome.cutRows, QList<int>());
-    const QVariant mobile =
-        fixture.Scalar(QStringLiteral("select 移动电话1 from addrbook where 分组编号=3 and 姓名='Wang Wu'"));
-    if (stored.isEmpty())
-        QVERIFY2(mobile.isNull(), qPrintable(mobile.toString()));
-    else
-        QCOMPARE(mobile.toString(), stored);
-    const QString notes = ImportNotesText(outcome);
-    QVERIFY2(!notes.contains(QStringLiteral("已截断")), qPrintable(notes));
-    if (told.isEmpty()) {
-        QCOMPARE(outcome.refusedNumbers, QStringList());
-    } else {
-        QCOMPARE(outcome.refusedNumbers,
-                 QStringList{QStringLiteral("第1条（Wang Wu）：移动电话1“%1”超出字段长度（15位）").arg(told)});
-        QVERIFY2(notes.contains(QStringLiteral("以下号码未导入：\r\n") + outcome.refusedNumbers.first()), qPrintable(notes));
-    }
+    QCOMPARE(outcome.refusedNumbers, QStringList());
+    QSqlQuery stored = fixture.Common().ExecSql(
+        QStringLiteral("select 移动电话1, 移动电话2 from addrbook where 分组编号=3 and 姓名='Wang Wu'"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), mobile1);
+    QCOMPARE(stored.value(1).toString(), mobile2);
+}
+
+// A card that has no name and only a number the check refuses is no contact; the number is named.
+void TestContactImportExport::vCardWithOnlyARefusedMobileIsNamedNotKept()
+{
+    const VCardReading reading = ReadVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:+85291234567\r\nEND:VCARD\r\n");
+    QCOMPARE(reading.rows.size(), 0);
+    QCOMPARE(reading.refusedNumbers,
+             QStringList{QStringLiteral("第1个联系人的手机“+85291234567”不是有效的手机号码")});
+}
+
+// A file that starts with a UTF-8 byte-order mark (as Windows programs write it) keeps its first
+// contact.
+void TestContactImportExport::vCardByteOrderMarkKeepsTheFirstContact_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray cards = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xE5\xBC\xA0\xE4\xB8\x89\r\nTEL;TYPE=CELL:13900000001\r\n"
+                             "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xE6\x9D\x8E\xE5\x9B\x9B\r\n"
+                             "TEL;TYPE=CELL:13900000002\r\nEND:VCARD\r\n";
+    QTest::newRow("mark, CR LF") << QByteArray("\xEF\xBB\xBF") + cards;
+    QTest::newRow("mark, LF") << QByteArray("\xEF\xBB\xBF") + QByteArray(cards).replace("\r\n", "\n");
+    QTest::newRow("no mark") << cards;
+}
+
+void TestContactImportExport::vCardByteOrderMarkKeepsTheFirstContact()
+{
+    QFETCH(QByteArray, file);
+    const VCardReading reading = ReadVCards(file);
+    QCOMPARE(reading.unreadable, QStringList());
+    QCOMPARE(reading.rows.size(), 2);
+    QCOMPARE(reading.rows[0].value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+    QCOMPARE(reading.rows[0].value(QStringLiteral("移动电话1")).toString(), QStringLiteral("13900000001"));
+    QCOMPARE(reading.rows[1].value(QStringLiteral("姓名")).toString(), QStringLiteral("李四"));
 }
 
 // The CSV import's mobile columns take the same forms; a value its check still refuses is named
@@ -761,6 +815,7 @@ void TestContactImportExport::csvMobileNumbersKeepEveryDigit_data()
         << "姓名,移动电话1\r\n甲,\"\t+86 139 1234 5678\"\r\n" << "13912345678" << "" << none;
     QTest::newRow("0086 and dashes") << "姓名,Mobile Phone\r\n甲,0086-139-1234-0000\r\n" << "13912340000" << ""
                                      << none;
+    QTest::newRow("brackets") << "姓名,手机\r\n甲,+86 (139) 1234 5678\r\n" << "13912345678" << "" << none;
     QTest::newRow("移动电话2 in the checks' form") << "姓名,移动电话2\r\n甲,+86 139 0000 0002\r\n" << ""
                                                   << "13900000002" << none;
     QTest::newRow("an empty first column leaves room for the second")

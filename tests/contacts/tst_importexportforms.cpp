@@ -45,6 +45,14 @@ protected:
     }
 };
 
+// A file of the bytes in the folder; its path (empty when it could not be written).
+QString WrittenFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
 // A main window that holds the group tree, as the shell's does.
 struct MainWindowStandIn
 {
@@ -130,7 +138,9 @@ private slots:
     void importIntoANewGroupWithProgress();
     void cancelKeepsTheRowsImportedSoFar();
     void exportOfAGroupWritesTheGoldenBytes();
-    void vCardValuesThatCannotBeReadAreNamed();
+    void vCardImportNamesWhatItLeavesOut_data();
+    void vCardImportNamesWhatItLeavesOut();
+    void vCardFileWithoutCards();
     void questionOfNewColumnsIsNotCovered();
 };
 
@@ -219,33 +229,58 @@ void TestImportExportForms::exportOfAGroupWritesTheGoldenBytes()
     QCOMPARE(file.readAll(), Gbk::Encode(ExportGroupGolden()));
 }
 
-// A vCard file whose values cannot all be read: the contact comes in without them, and the
-// outcome names each one; a file without cards says so and writes nothing.
-void TestImportExportForms::vCardValuesThatCannotBeReadAreNamed()
+// A vCard file whose values cannot all be read, or whose mobile numbers the check refuses or
+// that find no column (a file as Windows writes it, with a byte-order mark): the contact comes in
+// without them, and the outcome names each one.
+void TestImportExportForms::vCardImportNamesWhatItLeavesOut_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("stored"); // the condition the one contact stored meets
+    QTest::newRow("a value that cannot be read")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=gb2312:\xD5\xC5;\xC8\xFD\r\nTEL;CELL:13912345678\r\n"
+                      "NOTE;CHARSET=X-NOBODY;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n")
+        << QStringLiteral("vCard联系人导入成功\r\n以下内容无法读取，未导入：\r\n第1个联系人（张三）的备注：无法识别的字符集X-NOBODY")
+        << QStringLiteral("移动电话1='13912345678' and 备注 is null");
+    QTest::newRow("mobile numbers left out, after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xE5\xBC\xA0\xE4\xB8\x89\r\n"
+                      "TEL;TYPE=CELL:+852 9123 4567\r\nTEL;TYPE=CELL:+86 (139) 0000 0001\r\nTEL;TYPE=CELL:13900000002\r\n"
+                      "TEL;TYPE=CELL:13900000003\r\nEND:VCARD\r\n")
+        << QStringLiteral("vCard联系人导入成功\r\n以下号码未导入：\r\n"
+                          "第1个联系人（张三）的手机“+852 9123 4567”不是有效的手机号码\r\n"
+                          "第1个联系人（张三）的手机“13900000003”是第3个手机号码，联系人只有移动电话1和移动电话2")
+        << QStringLiteral("移动电话1='13900000001' and 移动电话2='13900000002'");
+}
+
+void TestImportExportForms::vCardImportNamesWhatItLeavesOut()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, told);
+    QFETCH(QString, stored);
+    ContactListFixture fixture;
+    MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = WrittenFile(folder, QStringLiteral("contacts.vcf"), file);
+    TImportForm form(nullptr, TImportForm::VCard);
+    QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 2));
+    form.ImportFile(path);
+    QCOMPARE(boxes.Take(), QStringList{told});
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名='张三' and ") + stored), 1);
+}
+
+// A file without cards says so and writes nothing.
+void TestImportExportForms::vCardFileWithoutCards()
 {
     ContactListFixture fixture;
     MessageBoxRecorder boxes;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("outlook.vcf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=gb2312:\xD5\xC5;\xC8\xFD\r\nTEL;CELL:13912345678\r\n"
-               "NOTE;CHARSET=X-NOBODY;ENCODING=QUOTED-PRINTABLE:=41\r\nEND:VCARD\r\n");
-    file.close();
+    const QString empty = WrittenFile(folder, QStringLiteral("empty.vcf"), "not a card\r\n");
+    const int before = fixture.Count(QStringLiteral("1=1"));
     TImportForm form(nullptr, TImportForm::VCard);
     QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 2));
-    form.ImportFile(path);
-    QCOMPARE(boxes.Take(), QStringList{QStringLiteral("vCard联系人导入成功\r\n以下内容无法读取，未导入：\r\n"
-                                                      "第1个联系人（张三）的备注：无法识别的字符集X-NOBODY")});
-    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名='张三' and 移动电话1='13912345678' and 备注 is null")), 1);
-
-    const QString empty = folder.filePath(QStringLiteral("empty.vcf"));
-    QFile other(empty);
-    QVERIFY(other.open(QIODevice::WriteOnly));
-    other.write("not a card\r\n");
-    other.close();
     form.ImportFile(empty);
     QCOMPARE(boxes.Take(), QStringList{empty + QStringLiteral("中没有可导入的vCard联系人")});
+    QCOMPARE(fixture.Count(QStringLiteral("1=1")), before);
 }
 
 // The administrator imports a file with a column that is no contact field: the question whether

@@ -68,6 +68,16 @@ private slots:
         QTest::newRow("an extension is no number") << "+86 139 1234 5678 ext 12" << "+8613912345678ext12" << false;
         QTest::newRow("the prefix alone") << "+86" << "+86" << false;
         QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("brackets round the prefix") << "(+86) 139 1234 5678" << "13912345678" << true;
+        QTest::newRow("brackets round the network") << "+86 (139) 1234 5678" << "13912345678" << true;
+        QTest::newRow("brackets round an area code") << "(010) 8888-7777" << "01088887777" << true;
+        QTest::newRow("full-width brackets") << "+86（139）1234 5678" << "13912345678" << true;
+        QTest::newRow("a trunk 0 in brackets keeps its digit") << "+86 (0)10 8888 7777" << "01088887777" << true;
+        QTest::newRow("86 before a mobile, as exchanges pass it") << "8613800138002" << "13800138002" << true;
+        QTest::newRow("86 before a mobile, with blanks") << "86 138 0013 8002" << "13800138002" << true;
+        QTest::newRow("86 before a short number stays") << "8695555" << "8695555" << false;
+        QTest::newRow("86 before a fixed line stays") << "861088887777" << "861088887777" << false;
+        QTest::newRow("86 leading a 13-digit number that is no mobile") << "8623800138002" << "8623800138002" << false;
     }
     void mobileNumberForm()
     {
@@ -76,6 +86,89 @@ private slots:
         QFETCH(bool, valid);
         QCOMPARE(MobileNumberForm(text), form);
         QCOMPARE(IsMobileNumber(MobileNumberForm(text)), valid);
+    }
+
+    // What a composer takes from what was typed: the typed text when its check holds, else the
+    // mobile form, which the same check then judges.
+    void typedNumberForm_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("valid");
+        enum { Mobile, Phone, Fax };
+        QTest::newRow("SMS, as the check takes it") << int(Mobile) << "13912345678" << "13912345678" << true;
+        QTest::newRow("SMS, +86 and brackets") << int(Mobile) << "+86 (139) 1234 5678" << "13912345678" << true;
+        QTest::newRow("SMS, 0086 and dashes") << int(Mobile) << "0086-139-1234-5678" << "13912345678" << true;
+        QTest::newRow("SMS, a service number") << int(Mobile) << "10086" << "10086" << true;
+        QTest::newRow("SMS, another country") << int(Mobile) << "+852 9123 4567" << "+85291234567" << false;
+        QTest::newRow("voice, +86 mobile") << int(Phone) << "+86 139 1234 5678" << "13912345678" << true;
+        QTest::newRow("voice, an extension's dash stays") << int(Phone) << "010123456789-1234" << "010123456789-1234"
+                                                          << true;
+        QTest::newRow("voice, area code in brackets") << int(Phone) << "(010) 8888 7777" << "01088887777" << true;
+        QTest::newRow("fax, +86 fixed line") << int(Fax) << "+86 10 8888 7777" << "01088887777" << true;
+        QTest::newRow("fax, area code and dash") << int(Fax) << "010-88887777" << "01088887777" << true;
+        QTest::newRow("fax, a mobile stays refused") << int(Fax) << "+86 139 1234 5678" << "13912345678" << false;
+    }
+    void typedNumberForm()
+    {
+        QFETCH(int, check);
+        QFETCH(QString, text);
+        QFETCH(QString, form);
+        QFETCH(bool, valid);
+        bool (*const checks[])(const QString &) = {IsMobileNumber, IsPhoneNumber, IsFaxNumber};
+        QCOMPARE(TypedNumberForm(text, checks[check]), form);
+        QCOMPARE(checks[check](TypedNumberForm(text, checks[check])), valid);
+    }
+    void typedNumberListForm()
+    {
+        QCOMPARE(TypedNumberListForm(QStringLiteral("+86 10 8888 7777,010-88886666, 12"), IsFaxNumber),
+                 QStringLiteral("01088887777,01088886666,12"));
+        QCOMPARE(TypedNumberListForm(QString(), IsFaxNumber), QString());
+    }
+
+    // A received number and a stored one are the same line when one of the received number's
+    // spellings equals the stored text.
+    void numberSpellings_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("+86 to national") << "+8613912345678" << "13912345678" << true;
+        QTest::newRow("0086 to national") << "008613912345678" << "13912345678" << true;
+        QTest::newRow("86 to national") << "8613800138002" << "13800138002" << true;
+        QTest::newRow("national to +86") << "13912345678" << "+8613912345678" << true;
+        QTest::newRow("national to 0086") << "13912345678" << "008613912345678" << true;
+        QTest::newRow("national to 86") << "13912345678" << "8613912345678" << true;
+        QTest::newRow("+86 to 0086") << "+8613912345678" << "008613912345678" << true;
+        QTest::newRow("as received") << "+852 9123 4567" << "+852 9123 4567" << true;
+        QTest::newRow("fixed line, +86 to national") << "+861088887777" << "01088887777" << true;
+        QTest::newRow("fixed line, national to +86") << "01088887777" << "+861088887777" << true;
+        QTest::newRow("fixed line, national to 86") << "057188887777" << "8657188887777" << true;
+        QTest::newRow("fixed line, 86 to national") << "861088887777" << "01088887777" << true;
+        QTest::newRow("fixed line, 86 to +86") << "861088887777" << "+861088887777" << true;
+        QTest::newRow("a service number gets no prefix") << "95555" << "8695555" << false;
+        QTest::newRow("a local number gets no prefix") << "88887777" << "+8688887777" << false;
+        QTest::newRow("another mobile") << "+8613912345678" << "13912345679" << false;
+        QTest::newRow("another country's mobile") << "+85291234567" << "91234567" << false;
+    }
+    void numberSpellings()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, stored);
+        QFETCH(bool, same);
+        const QStringList spellings = NumberSpellings(received);
+        QCOMPARE(spellings.size(), NumberSpellingCount);
+        QCOMPARE(spellings.first(), received);
+        QCOMPARE(spellings.contains(stored), same);
+    }
+    void numberSpellingsCondition()
+    {
+        QCOMPARE(NumberSpellingsCondition({QStringLiteral("移动电话1"), QStringLiteral("移动电话2")}),
+                 QStringLiteral("(移动电话1 in (?,?,?,?,?) or 移动电话2 in (?,?,?,?,?))"));
+        const QVariantList values = NumberSpellingValues(QStringLiteral("+8613912345678"), 2);
+        QCOMPARE(values.size(), 2 * NumberSpellingCount);
+        QCOMPARE(values.mid(NumberSpellingCount), values.mid(0, NumberSpellingCount));
     }
 
     void isPhoneNumber_data()

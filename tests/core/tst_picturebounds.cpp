@@ -144,21 +144,28 @@ private slots:
     }
 
     // A record naming many different files: what is read from the disk stays within the
-    // document's bound however many files it names; the pictures past it show as marks.
+    // document's bounds however many files it names (60 MiB together, 20 MiB a file, 256 files);
+    // the pictures past them show as marks.
     void aDocumentsLocalFilesStayWithinATotal_data()
     {
         QTest::addColumn<int>("files");
         QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<int>("shown");
         const qint64 mebibyte = 1024 * 1024;
-        QTest::newRow("a few, all within") << 8 << 5 * mebibyte;
-        QTest::newRow("thirty of 5 MiB") << 30 << 5 * mebibyte;
-        QTest::newRow("the largest, twice the bound") << 6 << LocalPicture::MaxFileSize;
-        QTest::newRow("a thousand of 100 KiB") << 1000 << 100 * 1024LL;
+        QTest::newRow("a few, all within") << 8 << 5 * mebibyte << 8;
+        QTest::newRow("thirty of 5 MiB") << 30 << 5 * mebibyte << 12;
+        QTest::newRow("the largest, twice the bound") << 6 << 20 * mebibyte << 3;
+        QTest::newRow("one byte past the largest") << 2 << 20 * mebibyte + 1 << 0;
+        QTest::newRow("30 MiB, within the document's bound") << 2 << 30 * mebibyte << 0;
+        QTest::newRow("59 MiB, within the document's bound") << 1 << 59 * mebibyte << 0;
+        QTest::newRow("a thousand of 100 KiB") << 1000 << 100 * 1024LL << 256;
+        QTest::newRow("4,685 small pictures") << 4685 << 2 * 1024LL << 256;
     }
     void aDocumentsLocalFilesStayWithinATotal()
     {
         QFETCH(int, files);
         QFETCH(qint64, fileSize);
+        QFETCH(int, shown);
         QTemporaryDir dir;
         QStringList addresses;
         QString html;
@@ -168,23 +175,24 @@ private slots:
             addresses << QUrl::fromLocalFile(path).toString();
             html += QStringLiteral("<img src=\"%1\">").arg(addresses.last());
         }
-        const int fitting = int(std::min<qint64>(files, LocalPicture::MaxDocumentBytes / fileSize));
         PictureEdit editor(DocumentResources::LocalFiles::Pictures);
         WarmUp(editor);
         const qint64 before = BytesReadSoFar();
         editor.setHtml(html);
-        int shown = 0;
+        int showing = 0;
         for (const QString &address : std::as_const(addresses))
-            shown += IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(address)))) ? 0 : 1;
+            showing += IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(address)))) ? 0 : 1;
         const qint64 read = BytesReadSoFar() - before;
-        QCOMPARE(shown, fitting);
+        QCOMPARE(showing, shown);
+        QVERIFY2(editor.pictures.FilesRead() <= 256, qPrintable(QString::number(editor.pictures.FilesRead())));
         // The files that show were read whole; beyond them, hardly anything.
-        QVERIFY2(read >= fitting * fileSize && read < fitting * fileSize + 1024 * 1024,
-                 qPrintable(QStringLiteral("%1 bytes read for %2 pictures").arg(read).arg(fitting)));
+        QVERIFY2(read >= shown * fileSize && read < shown * fileSize + 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes read for %2 pictures").arg(read).arg(shown)));
         // A new document starts with the whole bound again.
         const QString last = addresses.last();
         editor.setHtml(QStringLiteral("<img src=\"%1\">").arg(last));
-        QVERIFY(!IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(last)))));
+        QCOMPARE(IsMark(PictureOf(editor.document()->resource(QTextDocument::ImageResource, QUrl(last)))),
+                 fileSize > 20 * 1024 * 1024);
     }
 
     // Files of the kernel's own are regular and tell sizes they do not hold (/sys: a page for

@@ -5,6 +5,7 @@
 #include "db/SchemaUpgrade.h"
 #include "db/SqlScript.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -46,6 +47,9 @@ private slots:
     void earlierDatabaseKeepsItsProductsWhereTheyWere();
     void productRootStepIsTheSameOnBothBackends();
     void earlierHoldsStayHeldForEveryMessage();
+    void keysOfMessageIdsGoOnEitherRoad_data();
+    void keysOfMessageIdsGoOnEitherRoad();
+    void releasedStepsStayAsReleased();
 
 private:
     void WriteStep(const QString &name, const QString &sql);
@@ -341,6 +345,75 @@ void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage()
     QCOMPARE(Scalar(QStringLiteral("select count(*) from SendHeldNumbers where Number='13900000001' "
                                    "and MessageKey is null and Answered=0")).toInt(), 1);
     QVERIFY(m_db.tables().contains(QStringLiteral("SendRunMessages")));
+}
+
+// Step 162 removed the keys "mid:" as released; one later release ran a form of it that kept
+// them. A database of either road, brought up to date, holds the same keys as one that never
+// held any: the keys of unique ids and of whole texts, no key of a Message-ID.
+void TestSchemaUpgrade::keysOfMessageIdsGoOnEitherRoad_data()
+{
+    QTest::addColumn<bool>("rewrittenStepRan");
+    QTest::newRow("step 162 as released") << false;
+    QTest::newRow("step 162 as one release rewrote it") << true;
+}
+
+void TestSchemaUpgrade::keysOfMessageIdsGoOnEitherRoad()
+{
+    QFETCH(bool, rewrittenStepRan);
+    constexpr int lastStepBefore = 161;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("keys"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    {
+        QString error;
+        QVERIFY2(Schema::CreateEmbedded(db, kUpgradeAdminMd5, &error, lastStepBefore), qPrintable(error));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values "
+                                          "(1, 'mid:0a1b', 'bob'), (1, 'MID:0c', 'bob'), (1, 'sum:0a1b', 'bob'), "
+                                          "(1, '6d69643a', 'bob'), (2, 'mid:0a1b', 'ann')")));
+        if (rewrittenStepRan) {
+            QVERIFY2(Schema::Upgrade(db, Schema::UpgradeStepsIn(QStringLiteral(PELMARK_DB_TEST_DATA_DIR "/162-as-rewritten")),
+                                     &error),
+                     qPrintable(error));
+            QCOMPARE(Schema::SchemaVersionOf(db), 162);
+            // That form kept them.
+            QVERIFY(query.exec(QStringLiteral("select count(*) from EmailReceiveUidl")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 5);
+            query.finish();
+        }
+        QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
+        QCOMPARE(Schema::SchemaVersionOf(db), Schema::UpgradeSteps(Schema::Backend::Sqlite).last().number);
+        QVERIFY(query.exec(QStringLiteral("select group_concat(MailboxId || ' ' || Uidl, ', ') "
+                                          "from (select MailboxId, Uidl from EmailReceiveUidl order by ID)")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("1 sum:0a1b, 1 6d69643a"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("keys"));
+}
+
+// A step once released is never changed, or databases it upgraded would differ from those it
+// upgrades now: the steps listed with their SHA-256 (each release adds its new steps) are as
+// they were released.
+void TestSchemaUpgrade::releasedStepsStayAsReleased()
+{
+    QFile list(QStringLiteral(PELMARK_DB_TEST_DATA_DIR "/released-steps.sha256"));
+    QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    int checked = 0;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        QCOMPARE(fields.size(), 2);
+        QFile step(QStringLiteral(PELMARK_DB_SOURCE_DIR "/") + QString::fromUtf8(fields.at(1)));
+        QVERIFY2(step.open(QIODevice::ReadOnly), qPrintable(step.fileName()));
+        QVERIFY2(QCryptographicHash::hash(step.readAll(), QCryptographicHash::Sha256).toHex() == fields.at(0),
+                 qPrintable(QStringLiteral("%1 differs from the step as released").arg(step.fileName())));
+        ++checked;
+    }
+    QVERIFY(checked > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

@@ -9,8 +9,11 @@ from the start of the connection (so that it works the same over TLS); later one
   swallow:N     the link carries nothing more from the client and keeps the connection;
   lostanswer:N  everything reaches the server; its next answer is lost as the link breaks.
   drop:N        the link takes (and acknowledges) everything more the client sends without
-                passing it on, and breaks once the client went quiet (a proxy or NAT that
-                resets after the data: the server never got the end of the message).
+                passing it on, and breaks once the message's final dot came (a proxy or NAT
+                that resets after the data: the server never got the end of the message).
+                Through TLS no dot shows: the link then takes all until the client, waiting
+                for its answer, gives up. A client slowed down mid-message is never taken for
+                one that is done.
 The link holds little in flight (a small receive window), as a real one between two computers:
 what it has not passed on, it has not acknowledged either.
 """
@@ -56,7 +59,7 @@ class Link:
                     break
                 if self.mode == "drop" and self.passed + len(chunk) >= self.limit:
                     self.server.sendall(chunk[: self.limit - self.passed])
-                    self.drain()
+                    self.drain(chunk[self.limit - self.passed :])
                     break
                 if self.mode in ("cut", "swallow") and self.passed + len(chunk) >= self.limit:
                     self.server.sendall(chunk[: self.limit - self.passed])
@@ -72,14 +75,16 @@ class Link:
             pass
         self.close()
 
-    def drain(self):
-        """Reads what the client sends until it waits for an answer."""
-        self.client.settimeout(2)
-        try:
-            while self.client.recv(65536):
-                pass
-        except socket.timeout:
-            pass
+    def drain(self, taken):
+        """Takes what the client sends until the final dot of its message (dot-stuffing leaves
+        no other line of a lone dot), or until it closes."""
+        end = b"\r\n.\r\n"
+        seen = taken
+        while end not in seen:
+            chunk = self.client.recv(65536)
+            if not chunk:
+                return
+            seen = seen[-(len(end) - 1) :] + chunk
 
     def downstream(self):
         try:

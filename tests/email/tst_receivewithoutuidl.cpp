@@ -1,12 +1,11 @@
 // A POP3 server without UIDL: messages already stored are recognised by their text, so a session cut before its deletions took effect stores nothing twice.
 
-#include "db/Schema.h"
-#include "db/SchemaUpgrade.h"
 #include "email/EmailReceiver.h"
 #include "email/ReceivedMailStore.h"
 #include "Pop3TestMailbox.h"
 #include "tests/core/EmbeddedCommon.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 namespace {
@@ -106,31 +105,6 @@ private slots:
         }
         QCOMPARE(server.Received(), 0);
         QCOMPARE(db.Column(QStringLiteral("select 邮件内容 from EmailReceive order by 编号")).last(), QStringLiteral("page 2\r\n"));
-    }
-
-    // A database of the version that kept keys of a Message-ID: the update keeps every key, so
-    // that a message kept on the server under one of them is not fetched and stored again.
-    void updateKeepsKeysOfMessageIds()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier keys"));
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        QVERIFY(db.open());
-        {
-            QString error;
-            QVERIFY2(Schema::CreateEmbedded(db, QStringLiteral("0123456789abcdef0123456789abcdef"), &error, 161),
-                     qPrintable(error));
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values "
-                                              "(1, 'mid:0a1b', 'bob'), (1, 'MID:0c', 'bob'), (1, 'sum:0a1b', 'bob'), "
-                                              "(1, '6d69643a', 'bob'), (2, 'mid:0a1b', 'ann')")));
-            QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
-            QVERIFY(query.exec(QStringLiteral("select group_concat(Uidl, ' ') from (select Uidl from EmailReceiveUidl order by ID)")));
-            QVERIFY(query.next());
-            QCOMPARE(query.value(0).toString(), QStringLiteral("mid:0a1b MID:0c sum:0a1b 6d69643a mid:0a1b"));
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("earlier keys"));
     }
 
     // Messages an earlier version stored under the key of their Message-ID and that stayed on the

@@ -11,11 +11,13 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QListWidget>
 #include <QPair>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
+#include <QtTest>
 
 #include <cstdio>
 #include <functional>
@@ -265,6 +267,28 @@ protected:
     QString ChooseDocumentFile() override { return chosenDocument; }
     std::optional<QString> ChooseSchedule() override { return schedule; }
 };
+
+// The columns of a table of numbers typed into a composer's input box: what was typed, what the
+// composer lists and what it tells.
+inline void AddTypedNumberColumns()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("told");
+}
+
+// Types the row's numbers into the composer's input box; what it lists then.
+template <typename Form>
+QStringList ListedAfterTyping(Form &form)
+{
+    QFETCH(QString, typed);
+    form.typedNumbers = typed;
+    form.TypeNumbersClick();
+    QStringList items;
+    for (int i = 0; i < form.CheckListBox1->count(); ++i)
+        items << form.CheckListBox1->item(i)->text();
+    return items;
+}
 
 // A file of the given size in the folder; its path.
 inline QString MakeDocument(const QString &folder, const QString &name, qint64 size)

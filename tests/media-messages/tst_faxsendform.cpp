@@ -39,6 +39,8 @@ private slots:
     void init();
     void cleanup();
     void typedNumbersChecked();
+    void typedNumbersTakeTheirMobileForm_data();
+    void typedNumbersTakeTheirMobileForm();
     void contactNumberBecomesGridRow();
     void documentLimits();
     void sendChecks();
@@ -79,6 +81,29 @@ void TestFaxSendForm::cleanup()
     form_.reset();
     gateway_.reset();
     db_.reset();
+}
+
+// Numbers typed as people write them are listed as the check takes them: as typed when it
+// does, else in their mobile form; one that still fails is named.
+void TestFaxSendForm::typedNumbersTakeTheirMobileForm_data()
+{
+    AddTypedNumberColumns();
+    const QStringList none;
+    QTest::newRow("+86 fixed line") << "+86 10 8888 7777" << QStringList{QStringLiteral("01088887777")} << none;
+    QTest::newRow("area code and dash") << "010-88887777" << QStringList{QStringLiteral("01088887777")} << none;
+    QTest::newRow("brackets and 0086, two numbers")
+        << "(010) 8888 7777,0086 21 6666 0000"
+        << QStringList{QStringLiteral("01088887777"), QStringLiteral("02166660000")} << none;
+    QTest::newRow("a mobile is no fax number") << "+86 139 1234 5678" << none
+                                               << QStringList{QStringLiteral("13912345678\r\n无效的传真号码")};
+}
+
+void TestFaxSendForm::typedNumbersTakeTheirMobileForm()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, told);
+    QCOMPARE(ListedAfterTyping(*form_), listed);
+    QCOMPARE(form_->informed, told);
 }
 
 void TestFaxSendForm::typedNumbersChecked()

@@ -37,6 +37,8 @@ private slots:
     void sendChecks();
     void noTickedRecipient();
     void typedNumbersChecked();
+    void typedNumbersGoInTheirMobileForm_data();
+    void typedNumbersGoInTheirMobileForm();
     void lookupsInChunksOfAThousand();
     void sharedNumberGivesOneRow();
     void gridSurvivesAUser();
@@ -285,6 +287,41 @@ void TestMmsSendForm::typedNumbersChecked()
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("13900000001\n13900000002"));
     QCOMPARE(form_->Label2->text(), QStringLiteral("共2条"));
     QCOMPARE(form_->Label9->text(), QStringLiteral("2条"));
+}
+
+// Numbers typed (or pasted) as people write them: the box shows, and the service gets, the mobile
+// form, whether or not the box was left before the send; another country's number is refused.
+void TestMmsSendForm::typedNumbersGoInTheirMobileForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("sent"); // empty: refused
+    QTest::newRow("+86 and brackets") << "+86 (139) 0000 0001" << QStringList{QStringLiteral("13900000001")};
+    QTest::newRow("0086 and dashes, two lines") << "0086-139-0000-0001\n13900000002"
+                                                << QStringList{QStringLiteral("13900000001"), QStringLiteral("13900000002")};
+    QTest::newRow("86, as exchanges write it") << "8613900000001" << QStringList{QStringLiteral("13900000001")};
+    QTest::newRow("another country") << "+852 9123 4567" << QStringList();
+}
+
+void TestMmsSendForm::typedNumbersGoInTheirMobileForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, sent);
+    form_->Memo1->setPlainText(typed);
+    QCOMPARE(form_->CheckTypedNumbers(), !sent.isEmpty());
+    if (sent.isEmpty()) {
+        QCOMPARE(form_->informed, QStringList{QStringLiteral("号码列表里包含有无效的号码，请重新输入该号码")});
+        return;
+    }
+    QCOMPARE(form_->Memo1->toPlainText(), sent.join(QLatin1Char('\n')));
+    QCOMPARE(form_->Label2->text(), QStringLiteral("共%1条").arg(sent.size()));
+    form_->Memo1->setPlainText(typed);
+    const QString picture = MakeDocument(files_.path(), QStringLiteral("f.jpg"), 300);
+    form_->LoadLogged({QStringLiteral("t"), {MmsFrame{picture, QString(), QString(), QString()}}});
+    form_->SendMessages();
+    QCOMPARE(form_->informed, QStringList{QStringLiteral("彩信发送成功")});
+    QCOMPARE(gateway_->calls.size(), 1);
+    QCOMPARE(gateway_->calls.first().numbers, sent);
+    QVERIFY(form_->Memo1->toPlainText().isEmpty());
 }
 
 void TestMmsSendForm::lookupsInChunksOfAThousand()

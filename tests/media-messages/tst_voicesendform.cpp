@@ -66,6 +66,8 @@ private slots:
     void init();
     void cleanup();
     void typedNumbersChecked();
+    void typedNumbersTakeTheirMobileForm_data();
+    void typedNumbersTakeTheirMobileForm();
     void wavLength_data();
     void wavLength();
     void voiceSources();
@@ -106,6 +108,30 @@ void TestVoiceSendForm::PickVoice(int seconds)
 {
     form_->picked = ChosenVoice{MakeVoice(files_.path(), QStringLiteral("tmp101.wav"), seconds), QStringLiteral("问候")};
     form_->LibraryVoiceClick();
+}
+
+// Numbers typed as people write them are listed as the check takes them: as typed when it
+// does, else in their mobile form; one that still fails is named.
+void TestVoiceSendForm::typedNumbersTakeTheirMobileForm_data()
+{
+    AddTypedNumberColumns();
+    const QStringList none;
+    QTest::newRow("+86 mobile") << "+86 139 1234 5678" << QStringList{QStringLiteral("13912345678")} << none;
+    QTest::newRow("brackets round the network") << "+86 (139) 1234 5678" << QStringList{QStringLiteral("13912345678")}
+                                                << none;
+    QTest::newRow("area code in brackets") << "(010) 8888 7777" << QStringList{QStringLiteral("01088887777")} << none;
+    QTest::newRow("an extension keeps its dash") << "010123456789-1234"
+                                                 << QStringList{QStringLiteral("010123456789-1234")} << none;
+    QTest::newRow("another country") << "+852 9123 4567" << none
+                                     << QStringList{QStringLiteral("+85291234567\r\n无效的电话号码")};
+}
+
+void TestVoiceSendForm::typedNumbersTakeTheirMobileForm()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, told);
+    QCOMPARE(ListedAfterTyping(*form_), listed);
+    QCOMPARE(form_->informed, told);
 }
 
 void TestVoiceSendForm::typedNumbersChecked()

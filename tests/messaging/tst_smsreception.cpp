@@ -73,6 +73,8 @@ private slots:
     void secondAccountAsksTheVendorOnly();
     void vendorRunWithoutSmsStoresNothing();
     void threeItemsNamedFromOwnAndSharedContacts();
+    void senderNamedWhateverItsCountryPrefix_data();
+    void senderNamedWhateverItsCountryPrefix();
     void oneSmsNotice();
     void unreadableItemKeepsTheOthers();
     void controlCharactersArrive();
@@ -178,6 +180,44 @@ void TestSmsReception::threeItemsNamedFromOwnAndSharedContacts()
     QCOMPARE(world_->notices.first().text, QStringLiteral("短信发送者:\r\n张三\n李四\n13800000003"));
     QCOMPARE(world_->statusTexts.first(), QStringLiteral("正在接收短信..."));
     QCOMPARE(world_->statusTexts.last(), QStringLiteral("短信接收完毕(共有3条新短信)"));
+}
+
+// A sender is the contact whose mobile is the same number, with or without China's country prefix
+// on either side; the message keeps the number as it came.
+void TestSmsReception::senderNamedWhateverItsCountryPrefix_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("+86 sender") << "移动电话1" << "13912345678" << "+8613912345678" << "张三";
+    QTest::newRow("0086 sender") << "移动电话1" << "13912345678" << "008613912345678" << "张三";
+    QTest::newRow("86 sender") << "移动电话1" << "13912345678" << "8613912345678" << "张三";
+    QTest::newRow("+86 sender, second mobile") << "移动电话2" << "13912345678" << "+8613912345678" << "张三";
+    QTest::newRow("stored with +86") << "移动电话1" << "+8613912345678" << "13912345678" << "张三";
+    QTest::newRow("stored with 0086, sent with +86") << "移动电话2" << "008613912345678" << "+8613912345678"
+                                                    << "张三";
+    QTest::newRow("as stored") << "移动电话1" << "13912345678" << "13912345678" << "张三";
+    QTest::newRow("another number") << "移动电话1" << "13912345678" << "+8613912345679" << "";
+    QTest::newRow("a service number is no local number") << "移动电话1" << "8695555" << "95555" << "";
+}
+
+void TestSmsReception::senderNamedWhateverItsCountryPrefix()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, sender);
+    QFETCH(QString, name);
+    TCommon &common = world_->Common();
+    common.ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, %1, UserId) values ('张三', '甲公司', ?, 'bob')").arg(column),
+                   {stored});
+    const SmsStoreResult result = StoreReceivedSms(common, ReceptionListOf({Item(sender, QStringLiteral("你好"))}));
+    QCOMPARE(result.stored.size(), 1);
+    QCOMPARE(result.stored.first().shownName, name.isEmpty() ? sender : name);
+    QSqlQuery row = common.ExecSql(QStringLiteral("select 姓名, 手机号码 from smsreceive"));
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toString(), name);
+    QCOMPARE(row.value(1).toString(), sender);
 }
 
 void TestSmsReception::oneSmsNotice()

@@ -87,6 +87,8 @@ private slots:
     void cleanup();
     void countersFollowTheText();
     void sendsQueueAndTypedNumbers();
+    void typedNumbersGoInTheirMobileForm_data();
+    void typedNumbersGoInTheirMobileForm();
     void cancelStopsAModalSend_data();
     void cancelStopsAModalSend();
     void failedSendKeepsTheNumbers();
@@ -192,6 +194,45 @@ void TestSmsSendForm::sendsQueueAndTypedNumbers()
     QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 姓名='王小明' and 单位='华信商贸'")), 1);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     QVERIFY(form->RichEdit1->toPlainText().isEmpty());
+}
+
+// Numbers typed (or pasted) as people write them are taken as the imports take them: the box
+// shows, and the service gets, the mobile form; a number of another country is still refused.
+void TestSmsSendForm::typedNumbersGoInTheirMobileForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("sent"); // empty: refused
+    QTest::newRow("+86 and brackets") << "+86 (139) 1234 5678" << QStringList{QStringLiteral("13912345678")};
+    QTest::newRow("0086 and dashes") << "0086-139-1234-5678" << QStringList{QStringLiteral("13912345678")};
+    QTest::newRow("86, as exchanges write it") << "8613912345678" << QStringList{QStringLiteral("13912345678")};
+    QTest::newRow("beside a national number") << "+8613912345678\n13600001111"
+                                              << QStringList{QStringLiteral("13912345678"), QStringLiteral("13600001111")};
+    QTest::newRow("another country") << "+852 9123 4567" << QStringList();
+}
+
+void TestSmsSendForm::typedNumbersGoInTheirMobileForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, sent);
+    auto form = OpenForm(false);
+    form->RichEdit1->setPlainText(QStringLiteral("明天上午九点开会"));
+    form->Memo1->setPlainText(typed);
+    form->Memo1Exit();
+    if (sent.isEmpty()) {
+        QCOMPARE(form->informed, QStringList{QStringLiteral("号码列表里包含有无效的号码，请重新输入该号码")});
+        return;
+    }
+    QCOMPARE(form->informed, QStringList());
+    QCOMPARE(form->Memo1->toPlainText(), sent.join(QLatin1Char('\n')));
+    QCOMPARE(form->Label9->text(), QStringLiteral("%1条").arg(sent.size()));
+    // Sent straight from the box as typed, without leaving it first.
+    form->Memo1->setPlainText(typed);
+    form->Button1->click();
+    QCOMPARE(form->informed, QStringList{QStringLiteral("短信发送成功")});
+    QCOMPARE(gateway_.calls.size(), 1);
+    QCOMPARE(gateway_.calls.first().numbers, sent);
+    QCOMPARE(db_->Count(QStringLiteral("SendLogNumbers where 手机号码 in ('13912345678','13600001111')")), sent.size());
+    QVERIFY(form->Memo1->toPlainText().isEmpty());
 }
 
 void TestSmsSendForm::failedSendKeepsTheNumbers()

@@ -54,6 +54,29 @@ QStringList GroupCaptions(const QTreeWidget &tree)
     return captions;
 }
 
+// The window on a world of its own, sending through a gateway that takes every number; its
+// messages kept.
+struct SpSmsWindow
+{
+    NetCommonWorld world;
+    AcceptingGateway gateway;
+    TSpSMSCreate form{nullptr, &gateway};
+    QStringList messages;
+
+    SpSmsWindow()
+    {
+        form.ShowMessage = [this](const QString &text) { messages << text; };
+    }
+    void FillList(const QStringList &numbers)
+    {
+        form.StringGrid1->setRowCount(int(numbers.size()));
+        for (int row = 0; row < numbers.size(); ++row) {
+            form.StringGrid1->setItem(row, 0, new QTableWidgetItem(numbers.at(row)));
+            form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
+        }
+    }
+};
+
 } // namespace
 
 class TestSpSmsCreateForm : public QObject
@@ -72,6 +95,8 @@ private slots:
     void heldNumbersGoOnlyOnTheUsersWord();
     void allRowsHeldSendNothing();
     void retryQuestionStandsOverTheProgress();
+    void typedListNumbersGoInTheirMobileForm_data();
+    void typedListNumbersGoInTheirMobileForm();
 };
 
 void TestSpSmsCreateForm::sheetToListToSend()
@@ -231,17 +256,12 @@ void TestSpSmsCreateForm::cancelStopsAModalSend_data()
 void TestSpSmsCreateForm::cancelStopsAModalSend()
 {
     QFETCH(bool, posted);
-    NetCommonWorld world;
-    QVERIFY(world.IsReady());
-    AcceptingGateway gateway;
-    TSpSMSCreate form(nullptr, &gateway);
-    QStringList messages;
-    form.ShowMessage = [&](const QString &text) { messages << text; };
-    form.StringGrid1->setRowCount(3);
-    for (int row = 0; row < 3; ++row) {
-        form.StringGrid1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1380000000%1").arg(row)));
-        form.StringGrid1->setItem(row, 1, new QTableWidgetItem(QStringLiteral("您好")));
-    }
+    SpSmsWindow window;
+    QVERIFY(window.world.IsReady());
+    TSpSMSCreate &form = window.form;
+    AcceptingGateway &gateway = window.gateway;
+    const QStringList &messages = window.messages;
+    window.FillList({QStringLiteral("13800000000"), QStringLiteral("13800000001"), QStringLiteral("13800000002")});
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
     bool clicked = false;
@@ -365,6 +385,29 @@ void TestSpSmsCreateForm::retryQuestionStandsOverTheProgress()
     poll.start(20);
     form.SendMessages();
     QCOMPARE(owner, QStringLiteral("TProgressForm"));
+}
+
+// A number typed into the list as people write it goes to the service in its mobile form.
+void TestSpSmsCreateForm::typedListNumbersGoInTheirMobileForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("+86 and brackets") << "+86 (138) 0000 0001" << "13800000001";
+    QTest::newRow("0086") << "008613800000001" << "13800000001";
+    QTest::newRow("86") << "8613800000001" << "13800000001";
+    QTest::newRow("as the check takes it") << "13800000001" << "13800000001";
+}
+
+void TestSpSmsCreateForm::typedListNumbersGoInTheirMobileForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    SpSmsWindow window;
+    QVERIFY(window.world.IsReady());
+    window.FillList({typed});
+    window.form.SendMessages();
+    QCOMPARE(window.gateway.numbers, QStringList{sent});
+    QCOMPARE(window.messages.last(), QStringLiteral("短信发送完成"));
 }
 
 QTEST_MAIN(TestSpSmsCreateForm)

@@ -22,6 +22,8 @@ private slots:
     void ordersRespectVisibility();
     void workOrdersRespectOwner();
     void generateSkipsRejectedNumbers();
+    void generateTakesTheMobileForm_data();
+    void generateTakesTheMobileForm();
 };
 
 void TestSpSmsTemplate::fillTemplate_data()
@@ -207,12 +209,35 @@ void TestSpSmsTemplate::workOrdersRespectOwner()
 
 void TestSpSmsTemplate::generateSkipsRejectedNumbers()
 {
-    const QStringList numbers{QStringLiteral("13800000001"), QStringLiteral("abc"), QString(), QStringLiteral("13800000002")};
+    const QStringList numbers{QStringLiteral("13800000001"), QStringLiteral("abc"), QString(), QStringLiteral("13800000002"),
+                              QStringLiteral("+852 9123 4567")};
     const QList<Message> messages = GenerateMessages(QStringLiteral("<%号码%>"), {QStringLiteral("号码")}, QStringLiteral("号码"),
                                                      int(numbers.size()), [&](int row, const QString &) { return numbers.at(row); });
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages.at(1).number, QStringLiteral("13800000002"));
     QCOMPARE(messages.at(1).text, QStringLiteral("13800000002"));
+}
+
+// A sheet's numbers as people write them become the messages' numbers in their mobile form.
+void TestSpSmsTemplate::generateTakesTheMobileForm_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("+86 and brackets") << "+86 (138) 0000 0001" << "13800000001";
+    QTest::newRow("0086 and dashes") << "0086-138-0000-0001" << "13800000001";
+    QTest::newRow("area code and dash") << "010-88887777" << "01088887777";
+    QTest::newRow("an extension keeps its dash") << "010123456789-1234" << "010123456789-1234";
+}
+
+void TestSpSmsTemplate::generateTakesTheMobileForm()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, number);
+    const QList<Message> messages = GenerateMessages(QStringLiteral("您好<%号码%>"), {QStringLiteral("号码")}, QStringLiteral("号码"),
+                                                     1, [&](int, const QString &) { return written; });
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().number, number);
+    QCOMPARE(messages.first().text, QStringLiteral("您好") + written);
 }
 
 QTEST_GUILESS_MAIN(TestSpSmsTemplate)

@@ -62,7 +62,7 @@ void TestStatusReportReception::AddSends()
         "insert into SendLogNumbers (短信编号, 手机号码, ClientSeq, UserId) values "
         "(3, '13800000001', '|123|', 'bob'), (9, '13800000001', '|77||123|', 'bob'), "
         "(4, '13800000002', '|123|', 'bob'), (5, '13800000003', '|9123|', 'bob'), "
-        "(6, '13800000004', '|2500000001|', 'bob')"));
+        "(6, '13800000004', '|2500000001|', 'bob'), (7, '+8613800000005', '|321|', 'bob')"));
     common.ExecSql(QStringLiteral("insert into VoiceSendLogNumbers (ID, 电话号码, ClientSeq) values "
                                   "(11, '02088880000', 4000000001), (12, '02088880001', 4000000001)"));
     common.ExecSql(QStringLiteral("insert into FaxSendLogNumbers (ID, 传真号码, ClientSeq) values "
@@ -117,6 +117,14 @@ void TestStatusReportReception::matching_data()
     QTest::newRow("fax, SMS sequence") << 4 << "13800000001" << "123" << qint64(0);
     QTest::newRow("MMS") << 5 << "13800000001" << "123" << qint64(0);
     QTest::newRow("not a number") << 1 << "13800000001" << "12x" << qint64(0);
+    // The report may write the recipient with China's country prefix, or the send may have.
+    QTest::newRow("SMS, +86 recipient") << 1 << "+8613800000001" << "123" << qint64(9);
+    QTest::newRow("WAP push, 0086 recipient") << 2 << "008613800000002" << "123" << qint64(4);
+    QTest::newRow("SMS, 86 recipient") << 1 << "8613800000004" << "2500000001" << qint64(6);
+    QTest::newRow("SMS, sent with +86") << 1 << "13800000005" << "321" << qint64(7);
+    QTest::newRow("SMS, +86 of another number") << 1 << "+8613800000009" << "123" << qint64(0);
+    QTest::newRow("voice, +86 fixed line") << 3 << "+862088880001" << "4000000001" << qint64(12);
+    QTest::newRow("fax, 0086 fixed line") << 4 << "00862066660000" << "55" << qint64(21);
 }
 
 void TestStatusReportReception::matching()

@@ -186,6 +186,39 @@ private slots:
         QVERIFY(page.contains(folder.path()));
     }
 
+    // The page's bounds a file at a time: a picture larger than 20 MiB is never read, however
+    // much of the page's 60 MiB is left, and past 256 files the pictures keep their addresses
+    // unread.
+    void aPageReadsWithinItsFileBounds_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<int>("carried");
+        QTest::newRow("one of 30 MiB") << 1 << 30 * 1024 * 1024LL << 0;
+        QTest::newRow("one byte past 20 MiB") << 1 << 20 * 1024 * 1024LL + 1 << 0;
+        QTest::newRow("300 small pictures") << 300 << 1024LL << 256;
+    }
+    void aPageReadsWithinItsFileBounds()
+    {
+        QFETCH(int, files);
+        QFETCH(qint64, fileSize);
+        QFETCH(int, carried);
+        QTemporaryDir folder;
+        QString answer;
+        for (int i = 0; i < files; ++i) {
+            const QString path = folder.filePath(QStringLiteral("p%1.png").arg(i));
+            QVERIFY(WriteSparsePicture(path, fileSize));
+            answer += QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(path).toString());
+        }
+        const qint64 before = BytesReadSoFar();
+        const QString page = WorkRecordHtmlPage(QStringLiteral("<%Answer%>"), {{QStringLiteral("Answer"), answer}});
+        const qint64 read = BytesReadSoFar() - before;
+        QCOMPARE(page.count(QStringLiteral("data:image/png;base64,")), carried);
+        QVERIFY2(read < carried * fileSize + 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        if (files > carried && carried > 0)
+            QCOMPARE(page.count(folder.path()), files - carried);
+    }
+
     // Not a web address nor a file: the link is told as written, and the picture it names is
     // never read.
     void anUnopenableLinkIsToldAsWritten()

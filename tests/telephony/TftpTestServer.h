@@ -1,7 +1,9 @@
 #pragma once
-// tftpd-hpa serving a folder of the test's own on a loopback port of its own. The test binds the
-// port and hands the socket to in.tftpd as its standard input (the inetd way), so no name
+// atftpd serving the files of a folder of the test's own on a loopback port of its own. The test
+// binds the port and hands the socket to atftpd as its standard input (the inetd way), so no name
 // lookup is needed where the network has nothing but loopback. Files are named by absolute path.
+// atftpd stays the test's own user and group, so the tests run as any user (tftpd-hpa sets its
+// groups for every request, which only root may do: run by another user it never answers).
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -21,23 +24,22 @@ class TftpTestServer
 public:
     static QString InstalledProgram()
     {
-        return QStandardPaths::findExecutable(QStringLiteral("in.tftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        return QStandardPaths::findExecutable(QStringLiteral("atftpd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     }
 
     explicit TftpTestServer(const QString &program = InstalledProgram())
     {
         if (program.isEmpty()) {
-            unusable_ = QStringLiteral("in.tftpd is not installed: the test needs tftpd-hpa");
+            unusable_ = QStringLiteral("atftpd is not installed: the test needs atftpd");
             return;
         }
         // Another TFTP server may install a program of the same name with other options.
         QProcess version;
-        version.start(program, {QStringLiteral("-V")});
+        version.start(program, {QStringLiteral("--version")});
         version.waitForFinished(60000);
         const QString said = QString::fromLocal8Bit(version.readAllStandardOutput() + version.readAllStandardError()).trimmed();
-        if (!said.contains(QLatin1String("tftp-hpa"))) {
-            unusable_ = program + QStringLiteral(" is not tftpd-hpa's (\"") + said.left(80)
-                + QStringLiteral("\"): the test needs tftpd-hpa");
+        if (!said.startsWith(QLatin1String("atftp-"))) {
+            unusable_ = program + QStringLiteral(" is not atftpd (\"") + said.left(80) + QStringLiteral("\"): the test needs atftpd");
             return;
         }
         socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -50,9 +52,12 @@ public:
             return;
         port_ = ntohs(address.sin_port);
         const passwd *user = ::getpwuid(::geteuid());
-        // -p: plain file permissions; -u: stay the test's own user, who owns the folder.
+        const group *userGroup = ::getgrgid(::getegid());
+        // Files by absolute path, from the root; the test's own user and group.
         process_.setProgram(program);
-        process_.setArguments({QStringLiteral("-p"), QStringLiteral("-u"), QString::fromLocal8Bit(user ? user->pw_name : "root")});
+        process_.setArguments({QStringLiteral("--user"), QString::fromLocal8Bit(user ? user->pw_name : "root"),
+                               QStringLiteral("--group"), QString::fromLocal8Bit(userGroup ? userGroup->gr_name : "root"),
+                               QStringLiteral("--logfile"), QStringLiteral("/dev/null"), QStringLiteral("/")});
         const int socket = socket_;
         process_.setChildProcessModifier([socket] { ::dup2(socket, STDIN_FILENO); });
         process_.start();
@@ -94,11 +99,11 @@ private:
     QString unusable_;
 };
 
-// Skips the test when in.tftpd is missing or another server's, and fails it when tftpd-hpa
+// Skips the test when atftpd is missing or another server's program, and fails it when atftpd
 // did not start.
 #define REQUIRE_TFTP_SERVER(server)                                                                                    \
     do {                                                                                                               \
         if (!(server).Unusable().isEmpty())                                                                            \
             QSKIP(qPrintable((server).Unusable()));                                                                    \
-        QVERIFY2((server).IsRunning(), "in.tftpd (tftpd-hpa) did not start");                                          \
+        QVERIFY2((server).IsRunning(), "atftpd did not start");                                          \
     } while (false)

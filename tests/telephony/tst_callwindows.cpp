@@ -11,6 +11,7 @@
 #include "core/CommonCtiReplies.h"
 #include "core/NewSpeedButton.h"
 #include "core/NoticeForm.h"
+#include "core/NumberCheck.h"
 #include "core/SqlDialect.h"
 #include "core/WindowOpeners.h"
 #include "telephony/CallInInfoForm.h"
@@ -209,6 +210,51 @@ private slots:
         QCOMPARE(window->DBEdit1()->text(), found ? QStringLiteral("王小明") : QString());
         QCOMPARE(window->DBEdit3()->text(), found ? QStringLiteral("西湖贸易") : QString());
         QCOMPARE(window->NewSpeedButton4()->isEnabled(), found);
+    }
+
+    // A caller whose number comes with China's country prefix, or without the one the contact's
+    // number was stored with, is still the contact: on the incoming-call road from the CTI server,
+    // and in the look-up every call window uses.
+    void callerMatchedWhateverItsCountryPrefix_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("86 before a mobile") << "移动电话1" << "13800138002" << "8613800138002" << true;
+        QTest::newRow("+86 before a mobile") << "移动电话2" << "13800138002" << "+8613800138002" << true;
+        QTest::newRow("0086 before a mobile") << "移动电话1" << "13800138002" << "008613800138002" << true;
+        QTest::newRow("mobile stored with +86") << "移动电话1" << "+8613800138002" << "13800138002" << true;
+        QTest::newRow("+86 before a fixed line") << "固定电话1" << "057188886666" << "+8657188886666" << true;
+        QTest::newRow("fixed line stored with 0086") << "固定电话2" << "008657188886666" << "057188886666" << true;
+        QTest::newRow("0086 before a fixed line") << "固定电话2" << "057188886666" << "008657188886666" << true;
+        QTest::newRow("86 before a fixed line") << "固定电话2" << "057188886666" << "8657188886666" << true;
+        QTest::newRow("another mobile") << "移动电话1" << "13800138002" << "8613800138003" << false;
+        QTest::newRow("a short number is no local one") << "固定电话1" << "8610086" << "10086" << false;
+    }
+
+    void callerMatchedWhateverItsCountryPrefix()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, caller);
+        QFETCH(bool, found);
+        CallFixture f;
+        f.db.LogIn(QStringLiteral("bob"));
+        f.db.Common().ExecSql(QStringLiteral("insert into addrbook (姓名, 单位, %1, userId, 分组编号) "
+                                             "values ('王小明', '西湖贸易', ?, 'bob', 1)")
+                                  .arg(column),
+                              {stored});
+        RegisterCallWindows(f.db.Common(), f.client, f.handler);
+
+        f.Notify(ctiCallIn, caller + QLatin1Char('|') + CallId);
+        QTRY_COMPARE(OpenWindows<TCallInInfoFrm>().size(), 1);
+        TCallInInfoFrm *window = OpenWindows<TCallInInfoFrm>().first();
+        QCOMPARE(window->Edit1()->text(), caller);
+        QCOMPARE(window->DBEdit1()->text(), found ? QStringLiteral("王小明") : QString());
+        QCOMPARE(window->NewSpeedButton4()->isEnabled(), found);
+        for (const CallerScope scope : {CallerScope::AdminSeesAll, CallerScope::OwnOnly})
+            QCOMPARE(LookupCaller(f.db.Common(), caller, scope).has_value(), found);
     }
 
     void blankNumberShowsCardOnly()
@@ -705,7 +751,7 @@ private slots:
     {
         QFETCH(bool, isAdmin);
         LinkManTestDatabase db;
-        QVariantList values(4, Number);
+        QVariantList values = CallerLookupNumbers(QStringLiteral("+8613800138002"));
         if (!isAdmin)
             values << QStringLiteral("bob");
         QSqlQuery plan = db.Common().ExecSql(
@@ -725,13 +771,14 @@ private slots:
         // Only the columns the windows use: the card and the numbers the history pages search by.
         const QString columns = QStringLiteral("编号, 姓名, 性别, 单位, 移动电话1, 移动电话2, 固定电话1, 固定电话2, 传真, "
                                                "电子邮件地址, 附件");
+        const QString numbers = QStringLiteral("(移动电话1 in (?,?,?,?,?) or 移动电话2 in (?,?,?,?,?) or 固定电话1 in (?,?,?,?,?) "
+                                               "or 固定电话2 in (?,?,?,?,?))");
         QCOMPARE(CallerLookupSql(true, dialect),
-                 QStringLiteral("select top 1 ") + columns
-                     + QStringLiteral(" from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?) "
-                                      "and (coalesce(userId,'')='' or userId=?)"));
+                 QStringLiteral("select top 1 ") + columns + QStringLiteral(" from addrbook where ") + numbers
+                     + QStringLiteral(" and (coalesce(userId,'')='' or userId=?)"));
         QCOMPARE(CallerLookupSql(false, dialect),
-                 QStringLiteral("select top 1 ") + columns
-                     + QStringLiteral(" from addrbook where (移动电话1=? or 移动电话2=? or 固定电话1=? or 固定电话2=?)"));
+                 QStringLiteral("select top 1 ") + columns + QStringLiteral(" from addrbook where ") + numbers);
+        QCOMPARE(CallerLookupNumbers(Number).size(), 4 * NumberSpellingCount);
     }
 
     // Each column the look-up reads lands in its own member: the stored row read back by name.

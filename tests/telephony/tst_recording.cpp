@@ -1,4 +1,4 @@
-// Recording playback against tftpd-hpa on loopback: whole files of one and several blocks, a
+// Recording playback against atftpd on loopback: whole files of one and several blocks, a
 // file of exactly one block, failures that leave no file behind, a server that never answers,
 // refusals in the program's own words, cancelling, the cache of the run, and the calls that are
 // refused before anything is fetched.
@@ -104,18 +104,18 @@ private slots:
     }
 
     // A program of the same name from another TFTP server is no server for these tests.
-    void anotherServersInTftpdIsRecognised()
+    void anotherServersProgramIsRecognised()
     {
         QTemporaryDir folder;
-        const QString fake = folder.filePath(QStringLiteral("in.tftpd"));
+        const QString fake = folder.filePath(QStringLiteral("atftpd"));
         QFile script(fake);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 'atftpd-0.8.0 (server)'\n");
+        script.write("#!/bin/sh\necho 'tftp-hpa 5.2, with remap, with tcpwrappers'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const TftpTestServer other(fake);
         QVERIFY(!other.IsRunning());
-        QVERIFY2(other.Unusable().contains(QStringLiteral("is not tftpd-hpa's (\"atftpd-0.8.0 (server)\")")),
+        QVERIFY2(other.Unusable().contains(QStringLiteral("is not atftpd (\"tftp-hpa 5.2, with remap, with tcpwrappers\")")),
                  qPrintable(other.Unusable()));
         QVERIFY(TftpTestServer(QString()).Unusable().contains(QStringLiteral("not installed")));
     }

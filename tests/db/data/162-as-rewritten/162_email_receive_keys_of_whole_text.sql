@@ -1,0 +1,5 @@
+-- A message from a server without UIDL is known by a digest of its whole text. The keys "mid:"
+-- of an earlier version named a Message-ID alone, which scanners and printers send with every
+-- message: they stay, and a message kept on the server that one of them names is taken for the
+-- stored one only when a stored row holds its sender, subject, date and text; its key of the
+-- whole text is then kept beside it. Nothing to change in the tables.
