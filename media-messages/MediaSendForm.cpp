@@ -353,7 +353,13 @@ void TMediaSendForm::FormClose()
     closed_ = true;
     // The window closes all the same; a queue left behind is emptied by the next opener. A failure
     // is told with the rest of the close, after the window went.
-    RunDatabaseStep(CloseReport::Tell, HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
+    RunDatabaseStep([this](const QString &text) { InformAfterClose(text); }, HandlerError::DeleteFailed,
+                    [this] { common_.ClearSendQueue(); });
+}
+
+void TMediaSendForm::InformAfterClose(const QString &text)
+{
+    CloseReport::Tell(text);
 }
 
 void TMediaSendForm::closeEvent(QCloseEvent *event)

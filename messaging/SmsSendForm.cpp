@@ -433,7 +433,13 @@ void TSMSSendForm::FormClose()
     BestEffortSettings::Write([&] { settings.Write(settingsFile_); });
     // The window closes all the same; a queue left behind is emptied when the composer opens next.
     // A failure is told with the rest of the close, after the window went.
-    RunDatabaseStep(CloseReport::Tell, SmsMessage::DeleteFailed, [this] { ClearQueue(); });
+    RunDatabaseStep([this](const QString &text) { InformAfterClose(text); }, SmsMessage::DeleteFailed,
+                    [this] { ClearQueue(); });
+}
+
+void TSMSSendForm::InformAfterClose(const QString &text)
+{
+    CloseReport::Tell(text);
 }
 
 void TSMSSendForm::FormDestroy()

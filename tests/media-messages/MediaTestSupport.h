@@ -258,6 +258,7 @@ public:
 
 protected:
     void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
     bool AskRetry(const QString &question) override
     {
         questions << question;
@@ -353,6 +354,7 @@ public:
 
 protected:
     void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
     bool AskRetry(const QString &question) override
     {
         questions << question;
