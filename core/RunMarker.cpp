@@ -30,6 +30,35 @@ QString MarkerPath(const QString &table, qint64 id)
     return MarkerFolder() + QLatin1Char('/') + table + QLatin1Char('-') + QString::number(id);
 }
 
+// The bytes a marker keeps for its notes: the answered numbers of a batch or two.
+constexpr qint64 NoteRoom = 16 * 1024;
+const QByteArray AnsweredNote = QByteArrayLiteral("answered ");
+const QByteArray RanToEndNote = QByteArrayLiteral("ended");
+const QByteArray ToldNote = QByteArrayLiteral("told");
+
+// Writes the lines into the marker's free room (the bytes after its last note), as many whole
+// lines as fit, and syncs it.
+void WriteNotes(const QString &path, const QList<QByteArray> &lines)
+{
+    QFile marker(path);
+    if (!marker.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray content = marker.read(NoteRoom);
+    const qsizetype used = content.indexOf('\0');
+    if (used < 0)
+        return;
+    QByteArray notes;
+    for (const QByteArray &line : lines) {
+        if (used + notes.size() + line.size() + 1 > content.size())
+            break;
+        notes += line + '\n';
+    }
+    if (notes.isEmpty() || !marker.seek(used) || marker.write(notes) != notes.size() || !marker.flush())
+        return;
+    marker.close();
+    DiskSync::File(path);
+}
+
 // The rows of this program's own runs that are still going on.
 QSet<QString> &LiveRuns()
 {
@@ -106,9 +135,14 @@ bool Set(const QString &table, qint64 id)
     QFile marker(path);
     if (!marker.open(QIODevice::WriteOnly))
         return false;
+    // The room for the run's notes, written now: a note written later on a full disk overwrites
+    // blocks the file already has.
+    const bool written = marker.write(QByteArray(NoteRoom, '\0')) == NoteRoom;
     marker.close();
-    if (marker.error() != QFileDevice::NoError || !QFileInfo::exists(path))
+    if (!written || marker.error() != QFileDevice::NoError || !QFileInfo::exists(path)) {
+        QFile::remove(path);
         return false;
+    }
     // On the disk before the run's first call: after a power cut the marker must still say that
     // this computer's run may have sent its written-ahead numbers.
     if (!DiskSync::File(path) || !DiskSync::Folder(folder) || (folderMade && !SyncNewFolders(folder))) {
@@ -134,6 +168,49 @@ void Clear(const QString &table, qint64 id)
 void Release(const QString &table, qint64 id)
 {
     LiveRuns().remove(MarkerPath(table, id));
+}
+
+bool Live(const QString &table, qint64 id)
+{
+    return LiveRuns().contains(MarkerPath(table, id));
+}
+
+void NoteAnswered(const QString &table, qint64 id, const QStringList &numbers)
+{
+    QList<QByteArray> lines;
+    for (const QString &number : numbers)
+        lines << AnsweredNote + number.toUtf8();
+    WriteNotes(MarkerPath(table, id), lines);
+}
+
+void NoteRanToEnd(const QString &table, qint64 id)
+{
+    WriteNotes(MarkerPath(table, id), {RanToEndNote});
+}
+
+void NoteTold(const QString &table, qint64 id)
+{
+    WriteNotes(MarkerPath(table, id), {ToldNote});
+}
+
+Notes NotesOf(const QString &table, qint64 id)
+{
+    Notes notes;
+    QFile marker(MarkerPath(table, id));
+    if (!marker.open(QIODevice::ReadOnly))
+        return notes;
+    QByteArray content = marker.read(NoteRoom);
+    if (const qsizetype end = content.indexOf('\0'); end >= 0)
+        content.truncate(end);
+    for (const QByteArray &line : content.split('\n')) {
+        if (line.startsWith(AnsweredNote))
+            notes.answered << QString::fromUtf8(line.mid(AnsweredNote.size()));
+        else if (line == RanToEndNote)
+            notes.ranToEnd = true;
+        else if (line == ToldNote)
+            notes.told = true;
+    }
+    return notes;
 }
 
 bool LeftBehind(const QString &table, qint64 id)

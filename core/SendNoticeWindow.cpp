@@ -69,12 +69,6 @@ namespace SendNotices {
 
 namespace {
 
-// What a send goes to: mail to addresses, the other kinds to numbers.
-QString TargetWord(const QString &caption)
-{
-    return caption == QStringLiteral("邮件") ? QStringLiteral("地址") : QStringLiteral("号码");
-}
-
 QString NumberLines(const QStringList &numbers)
 {
     return numbers.join(QLatin1Char('\n'));
@@ -91,73 +85,28 @@ QString NoticeText(const SendNotice &notice)
             .arg(notice.caption)
             .arg(notice.mayHaveGone.size())
             .arg(word);
-    QString text = QStringLiteral("上次的%1发送被中断。").arg(notice.caption);
+    // A run that went through all it was given was not interrupted: only its end could not be
+    // written.
+    QString text = notice.ranToEnd ? QStringLiteral("上次的%1发送已经结束，但没能记下发送的结束。").arg(notice.caption)
+                                   : QStringLiteral("上次的%1发送被中断。").arg(notice.caption);
     if (!notice.sent.isEmpty())
-        text += QStringLiteral("%1个%2已经发出（服务已应答，已记入发送记录）。").arg(notice.sent.size()).arg(word);
+        text += QStringLiteral("%1个%2已经发出（服务已应答）。").arg(notice.sent.size()).arg(word);
     if (!notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("%1个%2发送结果未知，可能已经发出（已记入发送记录）。").arg(notice.mayHaveGone.size()).arg(word);
+        text += QStringLiteral("%1个%2发送结果未知，可能已经发出。").arg(notice.mayHaveGone.size()).arg(word);
     if (!notice.sent.isEmpty() || !notice.mayHaveGone.isEmpty())
-        text += QStringLiteral("这些%1不会再自动发送，以后向这些%1发送同样的内容前会先询问。").arg(word);
+        text += QStringLiteral("这些%1已记入发送记录，不会再自动发送；以后无论发送什么内容，发送到这些%1前都会先询问。").arg(word);
     if (!notice.neverWent.isEmpty())
         text += QStringLiteral("%1个%2没有发出，可以复制后再次发送。").arg(notice.neverWent.size()).arg(word);
     return text;
 }
 
-namespace {
-
-struct NumberList
-{
-    QString title;
-    const QStringList &numbers;
-};
-
-// Each list that has numbers: its title, count and numbers, a blank line between lists.
-QString ListedNumbers(const QString &word, std::initializer_list<NumberList> lists)
-{
-    QStringList parts;
-    for (const NumberList &list : lists)
-        if (!list.numbers.isEmpty())
-            parts << list.title.arg(word) + QStringLiteral("（%1个）：\n").arg(list.numbers.size())
-                         + NumberLines(list.numbers);
-    return parts.join(QStringLiteral("\n\n"));
-}
-
-const QString SentTitle = QStringLiteral("已经发出的%1");
-const QString UnknownTitle = QStringLiteral("发送结果未知、可能已经发出的%1");
-
-} // namespace
-
 QString NoticeNumberText(const SendNotice &notice)
 {
-    const QString mayHaveGone = notice.Unconfirmed() ? QStringLiteral("服务器没有确认的%1") : UnknownTitle;
-    return ListedNumbers(TargetWord(notice.caption), {{SentTitle, notice.sent},
-                                                      {mayHaveGone, notice.mayHaveGone},
-                                                      {QStringLiteral("没有发出的%1"), notice.neverWent}});
-}
-
-QString AskHeldText(const QString &caption, const HeldNumbers &held)
-{
-    const QString word = TargetWord(caption);
-    // Mail is not charged: what a second send costs is a second copy in the receivers' boxes.
-    const QString cost = caption == QStringLiteral("邮件") ? QStringLiteral("再次发送会使收件人重复收到这封邮件")
-                                                           : QStringLiteral("再次发送可能重复收费");
-    QStringList counts;
-    if (!held.answered.isEmpty())
-        counts << QStringLiteral("%1个已经发出（服务已应答）").arg(held.answered.size());
-    if (!held.unknown.isEmpty())
-        counts << QStringLiteral("%1个发送结果未知，可能已经发出").arg(held.unknown.size());
-    return QStringLiteral("以下%1在被中断的%2发送中：%3。%4。\n是否仍然发送到这些%1？选“否”则不发送这些%1。")
-        .arg(word, caption, counts.join(QStringLiteral("，")), cost);
-}
-
-QString HeldNumberText(const QString &caption, const HeldNumbers &held)
-{
-    return ListedNumbers(TargetWord(caption), {{SentTitle, held.answered}, {UnknownTitle, held.unknown}});
-}
-
-QString HeldLeftOutText(int count, const QString &caption)
-{
-    return QStringLiteral("%1个可能已经发出的%2没有再次发送。").arg(count).arg(TargetWord(caption));
+    const QString mayHaveGone = notice.Unconfirmed() ? QStringLiteral("服务器没有确认的%2（%1个）：")
+                                                     : QStringLiteral("发送结果未知、可能已经发出的%2（%1个）：");
+    return NumberLists(TargetWord(notice.caption), {{QStringLiteral("已经发出的%2（%1个）："), notice.sent},
+                                                    {mayHaveGone, notice.mayHaveGone},
+                                                    {QStringLiteral("没有发出的%2（%1个）："), notice.neverWent}});
 }
 
 void AtLogIn(TCommon &common, QWidget *parent)
@@ -173,6 +122,11 @@ void AtLogIn(TCommon &common, QWidget *parent)
 void ShowUnseen(TCommon &common, const QString &userId, QWidget *parent)
 {
     for (const SendNotice &notice : SendRecovery::UnseenNotices(common, userId)) {
+        // Its run's end box told the same numbers already.
+        if (notice.told) {
+            SendRecovery::MarkSeen(common, {notice.id});
+            continue;
+        }
         SendNumbersDialog window(parent, ApplicationTitle(), NoticeText(notice), NoticeNumberText(notice), false);
         if (!notice.neverWent.isEmpty())
             window.AddCopyButton(QStringLiteral("复制没有发出的%1").arg(TargetWord(notice.caption)), notice.neverWent);

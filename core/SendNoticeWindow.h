@@ -3,12 +3,13 @@
 // gone and what never went (those copyable on their own), and the question before held numbers go out again. A text above a read-only,
 // scrolling list the user can copy from, sized for a 1366x768 screen.
 
+#include "core/HeldTexts.h"
+
 #include <QDialog>
 #include <QStringList>
 
 class QPlainTextEdit;
 class TCommon;
-struct HeldNumbers;
 struct SendNotice;
 
 class SendNumbersDialog : public QDialog
@@ -46,9 +47,5 @@ void ShowNumbers(QWidget *parent, const QString &title, const QString &text, con
 // What the notice says of its numbers: sent (answered and logged), result unknown, never sent.
 QString NoticeText(const SendNotice &notice);
 QString NoticeNumberText(const SendNotice &notice);
-QString AskHeldText(const QString &caption, const HeldNumbers &held);
-QString HeldNumberText(const QString &caption, const HeldNumbers &held);
-// caption: the kind ("邮件" names addresses, the others numbers).
-QString HeldLeftOutText(int count, const QString &caption = QString());
 
 } // namespace SendNotices

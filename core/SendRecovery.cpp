@@ -71,25 +71,27 @@ QList<EndedSendRun> EndedRunsOf(TCommon &common, const SendRunKind &kind, const 
 
 void InsertRunNotice(TCommon &common, const QString &userId, const SendNotice &notice)
 {
-    common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,Seen) "
-                                  "select ?,?,?,?,?,?,?,?,0 where not exists "
+    common.ExecSql(QStringLiteral("insert into SendRunNotice (UserId,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,"
+                                  "RanToEnd,Told,Seen) select ?,?,?,?,?,?,?,?,?,?,0 where not exists "
                                   "(select 1 from SendRunNotice where LogTable=? and LogId=?)"),
                    {userId, notice.caption, notice.logTable, notice.logId, JoinNoticeNumbers(notice.sent),
                     JoinNoticeNumbers(notice.mayHaveGone), JoinNoticeNumbers(notice.neverWent), notice.created,
-                    notice.logTable, notice.logId});
+                    notice.ranToEnd ? 1 : 0, notice.told ? 1 : 0, notice.logTable, notice.logId});
 }
 
 // What went or may have gone, told apart: the numbers the service answered (and the run logged)
 // and those whose answer was lost.
 void SplitAnswered(TCommon &common, const SendRunKind &kind, const EndedSendRun &run, const QStringList &gone,
-                   SendNotice &notice)
+                   const QStringList &noted, SendNotice &notice)
 {
-    const QStringList answered = kind.answered && run.running ? kind.answered(common, run.logId) : QStringList();
+    QStringList answered = kind.answered && run.running ? kind.answered(common, run.logId) : QStringList();
+    // Those whose log rows a full disk refused: the run noted them in its marker.
+    answered << noted;
     QHash<QString, int> left;
     for (const QString &number : answered)
-        ++left[number];
+        ++left[SendHolds::Key(number)];
     for (const QString &number : gone) {
-        int &count = left[number];
+        int &count = left[SendHolds::Key(number)];
         if (count > 0) {
             --count;
             notice.sent << number;
@@ -99,45 +101,46 @@ void SplitAnswered(TCommon &common, const SendRunKind &kind, const EndedSendRun 
     }
 }
 
-// The message each number of the run got: the kind's own, or the run's for every number.
-QList<HeldRecipient> MessagesOf(TCommon &common, const SendRunKind &kind, qint64 logId)
+// What went or may have gone stays held, the numbers the service answered told apart, each with
+// what the question tells of the send it was in.
+struct RunSends
 {
-    if (kind.messages)
-        return kind.messages(common, logId);
-    const QString message = SendRunNumbers::MessageOf(common, kind.logTable, logId);
-    return message.isEmpty() ? QList<HeldRecipient>() : QList<HeldRecipient>{{QString(), message}};
+    EarlierSend run;
+    QHash<QString, EarlierSend> numbers;
+};
+
+RunSends SendsOf(TCommon &common, const SendRunKind &kind, qint64 logId)
+{
+    RunSends sends;
+    if (kind.describe)
+        sends.run = kind.describe(common, logId);
+    if (kind.describeNumbers)
+        sends.numbers = kind.describeNumbers(common, logId);
+    return sends;
 }
 
-// What went or may have gone stays held for the message it got (for any message when the run
-// named none), the numbers the service answered told apart.
-void HoldGone(TCommon &common, const SendRunKind &kind, const EndedSendRun &run, const SendNotice &notice,
-              const QList<HeldRecipient> &messages)
+void HoldGone(TCommon &common, const SendRunKind &kind, const EndedSendRun &run, const RunSends &sends,
+              const QStringList &numbers, HeldState state)
 {
     const QString table = kind.heldTable.isEmpty() ? kind.logTable : kind.heldTable;
-    QMultiHash<QString, QString> keysOf;
-    QString runKey;
-    for (const HeldRecipient &message : messages) {
-        if (message.number.isEmpty())
-            runKey = message.messageKey;
-        else
-            keysOf.insert(message.number.toLower(), message.messageKey);
-    }
-    for (const bool answered : {true, false}) {
-        QMap<QString, QStringList> byMessage;
-        for (const QString &number : answered ? notice.sent : notice.mayHaveGone) {
-            const QStringList keys = keysOf.values(number.toLower());
-            if (keys.isEmpty())
-                byMessage[runKey] << number;
-            for (const QString &key : QSet<QString>(keys.cbegin(), keys.cend()))
-                byMessage[key] << number;
+    QList<EarlierSend> order;
+    QHash<int, QStringList> bySend;
+    for (const QString &number : numbers) {
+        const EarlierSend send = sends.numbers.value(SendHolds::Key(number), sends.run);
+        qsizetype at = order.indexOf(send);
+        if (at < 0) {
+            at = order.size();
+            order << send;
         }
-        for (auto message = byMessage.cbegin(); message != byMessage.cend(); ++message)
-            SendRecovery::Hold(common, run.userId, table, run.logId, message.value(), message.key(), answered);
+        bySend[int(at)] << number;
     }
+    for (int at = 0; at < order.size(); ++at)
+        SendHolds::Hold(common, run.userId, table, run.logId, bySend.value(at), order.at(at), state);
 }
 
 void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun &run)
 {
+    const RunMarker::Notes noted = RunMarker::NotesOf(kind.logTable, run.logId);
     {
         SqlTransaction transaction(common, SqlTransaction::Write);
         SendNotice notice;
@@ -145,36 +148,51 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
         notice.logTable = kind.logTable;
         notice.logId = run.logId;
         notice.created = QDateTime::currentDateTime();
+        notice.ranToEnd = noted.ranToEnd;
+        notice.told = noted.told;
         QStringList gone;
         if (run.running)
             gone = kind.writtenAhead(common, run.logId);
+        // A completed row's numbers were logged and told as sent when its run ended: its rows
+        // still marked (their queue delete failed) only leave the queue, and stay held as sent,
+        // so that no later send takes them again unasked.
+        QStringList loggedMarked;
         const QString mark = SendQueueMarks::RunMark(kind.logTable, run.logId);
         if (kind.queue) {
-            // A completed row's numbers were logged and told as sent when its run ended: its rows
-            // still marked (their queue delete failed) only leave the queue.
-            const QStringList logged = run.running ? QStringList() : kind.writtenAhead(common, run.logId);
+            QSet<QString> logged;
+            if (!run.running)
+                for (const QString &number : kind.writtenAhead(common, run.logId))
+                    logged.insert(SendHolds::Key(number));
+            QSet<QString> named;
+            for (const QString &number : std::as_const(gone))
+                named.insert(SendHolds::Key(number));
             SendQueueMarks marks(common, run.userId, *kind.queue);
-            for (const QString &number : marks.MarkedNumbers(mark))
-                if (!gone.contains(number) && !logged.contains(number, Qt::CaseInsensitive))
-                    gone << number;
+            for (const QString &number : marks.MarkedNumbers(mark)) {
+                const QString key = SendHolds::Key(number);
+                if (named.contains(key))
+                    continue;
+                named.insert(key);
+                (logged.contains(key) ? loggedMarked : gone) << number;
+            }
         }
-        SplitAnswered(common, kind, run, gone, notice);
+        SplitAnswered(common, kind, run, gone, noted.answered, notice);
         if (kind.neverWent)
             notice.neverWent = kind.neverWent(common, run.logId);
         // Of the numbers written with the run, those it never reached.
         notice.neverWent << SendRunNumbers::NotAmong(SendRunNumbers::Of(common, kind.logTable, run.logId),
-                                                     gone + notice.neverWent);
+                                                     gone + loggedMarked + notice.neverWent);
         // The notice first: whatever is taken away below is named.
         if (!gone.isEmpty() || !notice.neverWent.isEmpty())
             InsertRunNotice(common, run.userId, notice);
+        // Read before the row is completed and the run's numbers go.
+        const RunSends sends = SendsOf(common, kind, run.logId);
         if (run.running)
             kind.completeInterrupted(common, run.logId);
         if (kind.queue)
             SendQueueMarks(common, run.userId, *kind.queue).Remove(mark);
-        // Read before the run's numbers and message go.
-        const QList<HeldRecipient> messages = MessagesOf(common, kind, run.logId);
         SendRunNumbers::Remove(common, kind.logTable, run.logId);
-        HoldGone(common, kind, run, notice, messages);
+        HoldGone(common, kind, run, sends, notice.sent + loggedMarked, HeldState::Answered);
+        HoldGone(common, kind, run, sends, notice.mayHaveGone, HeldState::Unknown);
         if (kind.leavePending && !gone.isEmpty())
             kind.leavePending(common, run.userId, run.logId, gone);
         transaction.Commit();
@@ -240,7 +258,7 @@ int TryRecoverEndedRuns(TCommon &common, const QString &userId)
 
 QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
 {
-    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created "
+    QSqlQuery rows = common.ExecSql(QStringLiteral("select ID,Caption,LogTable,LogId,Sent,MayHaveGone,NeverWent,Created,RanToEnd,Told "
                                                    "from SendRunNotice where UserId=? and Seen=0 order by ID"),
                                     {userId});
     QList<SendNotice> notices;
@@ -248,7 +266,7 @@ QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId)
         notices.append({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
                         rows.value(3).toLongLong(), SplitNoticeNumbers(rows.value(4).toString()),
                         SplitNoticeNumbers(rows.value(5).toString()), SplitNoticeNumbers(rows.value(6).toString()),
-                        rows.value(7).toDateTime()});
+                        rows.value(7).toDateTime(), rows.value(8).toBool(), rows.value(9).toBool()});
     return notices;
 }
 
@@ -257,124 +275,6 @@ void MarkSeen(TCommon &common, const QList<qint64> &noticeIds)
     if (!noticeIds.isEmpty())
         common.ExecSql(QStringLiteral("update SendRunNotice set Seen=1 where ID in (%1)")
                            .arg(SqlLiteral::NumberList(noticeIds)));
-}
-
-namespace {
-
-struct HeldRow
-{
-    QString messageKey; // empty: held for any message
-    bool answered = false;
-};
-
-// Few numbers are ever held: read them all rather than send the whole list to the server.
-QMultiHash<QString, HeldRow> HeldRowsOf(TCommon &common, const QString &userId, const QString &logTable)
-{
-    QSqlQuery rows = common.ExecSql(
-        QStringLiteral("select Number,MessageKey,Answered from SendHeldNumbers where UserId=? and LogTable=?"),
-        {userId, logTable});
-    QMultiHash<QString, HeldRow> held;
-    while (rows.next())
-        held.insert(rows.value(0).toString().toLower(), {rows.value(1).toString(), rows.value(2).toBool()});
-    return held;
-}
-
-// Held among the recipients, each named once in the send's order; anyMessage: held for whatever
-// message, else for the recipient's own (or for any, a hold naming none).
-HeldNumbers HeldIn(TCommon &common, const QString &userId, const QString &logTable,
-                   const QList<HeldRecipient> &recipients, bool anyMessage)
-{
-    if (recipients.isEmpty())
-        return {};
-    const QMultiHash<QString, HeldRow> held = HeldRowsOf(common, userId, logTable);
-    HeldNumbers found;
-    QSet<QString> named;
-    for (const HeldRecipient &recipient : recipients) {
-        const QString key = recipient.number.toLower();
-        if (named.contains(key))
-            continue;
-        bool isHeld = false;
-        bool answered = false;
-        for (auto row = held.constFind(key); row != held.cend() && row.key() == key; ++row)
-            if (anyMessage || row->messageKey.isEmpty()
-                || row->messageKey.compare(recipient.messageKey, Qt::CaseInsensitive) == 0) {
-                isHeld = true;
-                answered = answered || row->answered;
-            }
-        if (!isHeld)
-            continue;
-        named.insert(key);
-        // Told apart only for the question; in the send's order otherwise.
-        (answered && !anyMessage ? found.answered : found.unknown) << recipient.number;
-    }
-    return found;
-}
-
-} // namespace
-
-QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers)
-{
-    QList<HeldRecipient> recipients;
-    for (const QString &number : numbers)
-        recipients.append({number, QString()});
-    return HeldIn(common, userId, logTable, recipients, true).All();
-}
-
-HeldNumbers HeldFor(TCommon &common, const QString &userId, const QString &logTable,
-                    const QList<HeldRecipient> &recipients)
-{
-    return HeldIn(common, userId, logTable, recipients, false);
-}
-
-HeldAnswer AskAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
-                        const QList<HeldRecipient> &recipients, const std::function<bool(const HeldNumbers &held)> &ask)
-{
-    const HeldNumbers held = HeldFor(common, userId, logTable, recipients);
-    if (held.isEmpty())
-        return {};
-    HeldAnswer answer;
-    if (!ask || !ask(held)) {
-        answer.leftOut = held.All();
-        return answer;
-    }
-    QSet<QString> named;
-    for (const QString &number : held.All())
-        named.insert(number.toLower());
-    for (const HeldRecipient &recipient : recipients)
-        if (named.contains(recipient.number.toLower()))
-            answer.confirmed << recipient;
-    return answer;
-}
-
-void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable,
-                 const QList<HeldRecipient> &recipients)
-{
-    QMap<QString, QStringList> byMessage;
-    for (const HeldRecipient &recipient : recipients)
-        byMessage[recipient.messageKey] << recipient.number;
-    for (auto message = byMessage.cbegin(); message != byMessage.cend(); ++message)
-        common.ExecSql(QStringLiteral("delete from SendHeldNumbers where UserId=? and LogTable=? and Number in (%1) "
-                                      "and (MessageKey is null or MessageKey=?)")
-                           .arg(SqlLiteral::TextList(message.value())),
-                       {userId, logTable, message.key()});
-}
-
-void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers,
-          const QString &messageKey, bool answered)
-{
-    if (numbers.isEmpty())
-        return;
-    QSqlQuery insert = common.PrepareSql(QStringLiteral(
-        "insert into SendHeldNumbers (UserId,LogTable,Number,LogId,MessageKey,Answered) values (?,?,?,?,?,?)"));
-    for (const QString &number : numbers) {
-        insert.addBindValue(userId);
-        insert.addBindValue(logTable);
-        insert.addBindValue(number);
-        insert.addBindValue(logId);
-        insert.addBindValue(messageKey.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(messageKey));
-        insert.addBindValue(answered ? 1 : 0);
-        TCommon::ExecPrepared(insert);
-    }
 }
 
 qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &notice)
@@ -405,6 +305,28 @@ std::function<QStringList(TCommon &, qint64)> SendRunKind::NumbersOfRow(const QS
         QStringList numbers;
         while (rows.next())
             numbers << rows.value(0).toString();
+        return numbers;
+    };
+}
+
+std::function<EarlierSend(TCommon &, qint64)> SendRunKind::SendOfRow(const QString &sql)
+{
+    return [sql](TCommon &common, qint64 logId) {
+        QSqlQuery row = common.ExecSql(sql, {logId});
+        if (!row.next())
+            return EarlierSend();
+        return EarlierSend{EarlierSend::FirstWords(row.value(0).toString()), row.value(1).toDateTime()};
+    };
+}
+
+std::function<QList<SendRunKind::RunningNumber>(TCommon &, const QString &)> SendRunKind::RunningNumbersOf(const QString &sql)
+{
+    return [sql](TCommon &common, const QString &userId) {
+        QSqlQuery rows = common.ExecSql(sql, {userId});
+        QList<RunningNumber> numbers;
+        while (rows.next())
+            numbers.append({rows.value(0).toString(), rows.value(1).toLongLong(),
+                            {EarlierSend::FirstWords(rows.value(2).toString()), rows.value(3).toDateTime()}});
         return numbers;
     };
 }

@@ -5,14 +5,16 @@
 // found and completed; recovery then, per ended run and in one transaction, records a notice for
 // the user first, completes the log row "(发送中断)" with exactly the numbers written ahead, takes
 // the run's marked rows out of the queue and its numbers out of the pending items they came from,
-// and holds those numbers for the run's message: a later send of it names them and asks before
-// they go out again, until the user says yes and a run writes them ahead. The notice
+// and holds those numbers: any later send of the kind that includes one asks before it goes out
+// again (SendHolds). The notice
 // tells apart what was sent, what may have gone and what never went (of the numbers written with
 // the run, see SendRunNumbers).
 
+#include "core/SendHolds.h"
 #include "core/SendQueueMarks.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,25 +24,6 @@
 #include <optional>
 
 class TCommon;
-
-// A number as a send gives it, with the key of the message it gets (see SendMessageKey).
-struct HeldRecipient
-{
-    QString number;
-    QString messageKey;
-};
-
-// The held numbers a send includes, as the question names them: those the service answered (they
-// went) apart from those whose result is unknown. Reads as all of them.
-struct HeldNumbers
-{
-    QStringList answered;
-    QStringList unknown;
-
-    QStringList All() const { return answered + unknown; }
-    bool isEmpty() const { return answered.isEmpty() && unknown.isEmpty(); }
-    operator QStringList() const { return All(); }
-};
 
 struct SendRunKind
 {
@@ -66,9 +49,22 @@ struct SendRunKind
     std::function<QStringList(TCommon &, qint64 logId)> neverWent;
     // The log table its numbers are held under, when another kind's sends ask about them.
     QString heldTable;
-    // Optional: the message each of the run's numbers got, where each has its own (a personalised
-    // run); otherwise the numbers are held for the run's message (SendRunNumbers::MessageOf).
-    std::function<QList<HeldRecipient>(TCommon &, qint64 logId)> messages;
+    // What a hold of the run's numbers tells of it: its message's first words (or subject) and
+    // when it went.
+    std::function<EarlierSend(TCommon &, qint64 logId)> describe;
+    // Optional: where each of the run's numbers got a message of its own (a personalised run),
+    // what a hold of the number tells of it, by SendHolds::Key.
+    std::function<QHash<QString, EarlierSend>(TCommon &, qint64 logId)> describeNumbers;
+    // Optional: the numbers the user's running rows of the kind wrote ahead (runs going on here,
+    // on another computer, or cut short and not yet finished), with what each row sends. A later
+    // send asks about them as about held numbers.
+    struct RunningNumber
+    {
+        QString number;
+        qint64 logId = 0;
+        EarlierSend send;
+    };
+    std::function<QList<RunningNumber>(TCommon &, const QString &userId)> runningNumbers;
 
     // runningUser by a select of the row's user whose first '?' is the log row's key, the others
     // bound to values (the running state).
@@ -76,6 +72,11 @@ struct SendRunKind
                                                                                     const QVariantList &values = {});
     // writtenAhead by a select of the numbers whose one '?' is the log row's key.
     static std::function<QStringList(TCommon &, qint64 logId)> NumbersOfRow(const QString &sql);
+    // describe by a select of the message text and the time whose one '?' is the log row's key.
+    static std::function<EarlierSend(TCommon &, qint64 logId)> SendOfRow(const QString &sql);
+    // runningNumbers by a select of number, log row, message text and time whose one '?' is the
+    // user.
+    static std::function<QList<RunningNumber>(TCommon &, const QString &userId)> RunningNumbersOf(const QString &sql);
 };
 
 // A cut-short run as the user is told about it, until he has seen it.
@@ -91,6 +92,12 @@ struct SendNotice
     QStringList mayHaveGone;
     QStringList neverWent;
     QDateTime created;
+    // The run went through all it was given and could not record its end (a full disk): it was
+    // not interrupted.
+    bool ranToEnd = false;
+    // The run ended on a failure its end box told, naming what went: the notice is on record and
+    // not shown again.
+    bool told = false;
 
     // The log table of a notice a run that ended (not cut short) records for a batch whose whole
     // message went and whose answer never came (mail): mayHaveGone names its addresses.
@@ -116,37 +123,6 @@ int TryRecoverEndedRuns(TCommon &common, const QString &userId);
 // The notices the user has not yet closed, oldest first.
 QList<SendNotice> UnseenNotices(TCommon &common, const QString &userId);
 void MarkSeen(TCommon &common, const QList<qint64> &noticeIds);
-
-// Held numbers: those of the kind (log table) that may already have gone to the user's
-// recipients, each for the message it may have got (holds an older version made name none and
-// stand for every message). A send of the same message asks before sending them again, and they
-// stay held until a run the user said yes for writes them ahead (SendRunHolds, in the same
-// transaction); a different message goes without asking.
-// Those held for any message.
-QStringList HeldAmong(TCommon &common, const QString &userId, const QString &logTable, const QStringList &numbers);
-// Those held for the message each recipient gets, once each, in the send's order.
-HeldNumbers HeldFor(TCommon &common, const QString &userId, const QString &logTable,
-                    const QList<HeldRecipient> &recipients);
-// The user's word on the held numbers among a send's recipients.
-struct HeldAnswer
-{
-    // Said no: they stay out of this send and stay held.
-    QStringList leftOut;
-    // Said yes: they go, and leave the hold as the run writes them ahead.
-    QList<HeldRecipient> confirmed;
-};
-// Asks (given the held numbers, when there are any) whether they go. Holds nothing and releases
-// nothing. Throws SqlError.
-HeldAnswer AskAboutHeld(TCommon &common, const QString &userId, const QString &logTable,
-                        const QList<HeldRecipient> &recipients, const std::function<bool(const HeldNumbers &held)> &ask);
-// The numbers leave their holds for the message each gets (and those for any message). Inside the
-// transaction that writes them ahead.
-void ReleaseHeld(TCommon &common, const QString &userId, const QString &logTable,
-                 const QList<HeldRecipient> &recipients);
-// Numbers the run may have sent (answered: it did) with the message messageKey (empty: unknown,
-// held for any message).
-void Hold(TCommon &common, const QString &userId, const QString &logTable, qint64 logId, const QStringList &numbers,
-          const QString &messageKey, bool answered = false);
 
 // Records a notice (for a run that ends knowing what it left behind); its id.
 qint64 RecordNotice(TCommon &common, const QString &userId, const SendNotice &notice);

@@ -51,24 +51,31 @@ QString UserOf(TCommon &common, const QString &logTable, qint64 logId)
 void Remove(TCommon &common, const QString &logTable, qint64 logId)
 {
     common.ExecSql(QStringLiteral("delete from SendRunNumbers where LogTable=? and LogId=?"), {logTable, logId});
-    common.ExecSql(QStringLiteral("delete from SendRunMessages where LogTable=? and LogId=?"), {logTable, logId});
 }
 
-void WriteMessage(TCommon &common, const QString &logTable, qint64 logId, const QString &messageKey)
+void WriteAnswered(TCommon &common, const QString &userId, const QString &logTable, qint64 logId,
+                   const QStringList &numbers)
 {
-    if (messageKey.isEmpty())
+    if (numbers.isEmpty())
         return;
-    // A pending message sent again runs under its own row: one message per run.
-    common.ExecSql(QStringLiteral("delete from SendRunMessages where LogTable=? and LogId=?"), {logTable, logId});
-    common.ExecSql(QStringLiteral("insert into SendRunMessages (LogTable,LogId,MessageKey) values (?,?,?)"),
-                   {logTable, logId, messageKey});
+    QSqlQuery insert = common.PrepareSql(
+        QStringLiteral("insert into SendRunNumbers (UserId,LogTable,LogId,Position,Number,ItemId) values (?,?,?,?,?,?)"));
+    for (const QString &number : numbers) {
+        insert.addBindValue(userId);
+        insert.addBindValue(logTable);
+        insert.addBindValue(logId);
+        insert.addBindValue(NoPosition);
+        insert.addBindValue(number);
+        insert.addBindValue(AnsweredItem);
+        TCommon::ExecPrepared(insert);
+    }
 }
 
-QString MessageOf(TCommon &common, const QString &logTable, qint64 logId)
+QString AnsweredSql(const QString &logTable)
 {
-    QSqlQuery row = common.ExecSql(
-        QStringLiteral("select MessageKey from SendRunMessages where LogTable=? and LogId=?"), {logTable, logId});
-    return row.next() ? row.value(0).toString() : QString();
+    return QStringLiteral("select Number from SendRunNumbers where LogTable='%1' and LogId=? and ItemId=%2")
+        .arg(logTable)
+        .arg(AnsweredItem);
 }
 
 QStringList NotAmong(const QList<Entry> &entries, const QStringList &accounted)
@@ -78,6 +85,9 @@ QStringList NotAmong(const QList<Entry> &entries, const QStringList &accounted)
         ++left[number.trimmed().toLower()];
     QStringList numbers;
     for (const Entry &entry : entries) {
+        // Entries at no place only say what the service answered for.
+        if (entry.position < 0)
+            continue;
         int &count = left[entry.number.trimmed().toLower()];
         if (count > 0)
             --count;

@@ -1,9 +1,8 @@
 #pragma once
-// The numbers a send run was given, and the message it carries, written with the run and gone when
-// it ends normally. What the program held only in a window (a typed list, the rows of a
-// personalised send) dies with it; these rows let the recovery of a run cut short name the numbers
-// that never went and hold those that may have gone for the message they may have got. A run is
-// named as its markers and notices name it: its log table and row.
+// The numbers a send run was given, written with the run and gone when it ends normally. What the
+// program held only in a window (a typed list, the rows of a personalised send) dies with it;
+// these rows let the recovery of a run cut short name the numbers that never went. A run is named
+// as its markers and notices name it: its log table and row.
 
 #include <QList>
 #include <QString>
@@ -30,14 +29,18 @@ void SetItem(TCommon &common, const QString &logTable, qint64 logId, int positio
 QList<Entry> Of(TCommon &common, const QString &logTable, qint64 logId);
 // The user the run was written for; empty when the run has no numbers written.
 QString UserOf(TCommon &common, const QString &logTable, qint64 logId);
-// The numbers and the message of the run go.
+// The numbers of the run go.
 void Remove(TCommon &common, const QString &logTable, qint64 logId);
 
-// The run's message (its key, see SendHolds.h); nothing is written for an empty key. Inside the
-// transaction that starts the run.
-void WriteMessage(TCommon &common, const QString &logTable, qint64 logId, const QString &messageKey);
-// Empty when the run wrote none (an older version's run): its numbers are held for any message.
-QString MessageOf(TCommon &common, const QString &logTable, qint64 logId);
+// The service answered for the numbers (a kind whose log keeps no sequence number tells them
+// apart so): entries at no place of the list, whose item is AnsweredItem. Inside the caller's
+// transaction.
+inline constexpr qint64 AnsweredItem = -1;
+inline constexpr int NoPosition = -1;
+void WriteAnswered(TCommon &common, const QString &userId, const QString &logTable, qint64 logId,
+                   const QStringList &numbers);
+// The select of the numbers of a run the service answered for, its one '?' the run's key.
+QString AnsweredSql(const QString &logTable);
 
 // The numbers of entries that are not among accounted (each accounted number consumes one entry
 // of it, so a number listed twice and sent once is named once).

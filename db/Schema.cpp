@@ -122,7 +122,7 @@ QStringList TableNames()
         // core data
         QStringLiteral("SchemaVersion"), QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue"), QStringLiteral("QueryScm"),
         QStringLiteral("UserAddrBookOpLog"), QStringLiteral("DatabaseIdentity"), QStringLiteral("SendRunNotice"),
-        QStringLiteral("SendHeldNumbers"), QStringLiteral("SendRunNumbers"), QStringLiteral("SendRunMessages"),
+        QStringLiteral("SendHeldNumbers"), QStringLiteral("SendRunNumbers"),
         // messaging
         QStringLiteral("smsreceive"), QStringLiteral("smssendlog"), QStringLiteral("SendLogNumbers"),
         QStringLiteral("smsoutbox"), QStringLiteral("SmsOutboxNumbers"), QStringLiteral("MessageLibType"),

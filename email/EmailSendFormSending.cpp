@@ -10,6 +10,7 @@
 #include "core/PathList.h"
 #include "core/ProgressForm.h"
 #include "core/SendNoticeWindow.h"
+#include "core/SendRecovery.h"
 #include "core/WindowOpeners.h"
 #include "email/ConnectionStatusText.h"
 #include "email/EmailSendLogForm.h"
@@ -185,6 +186,12 @@ void TEmailSendForm::SendMail()
         SendNotices::ShowNumbers(this, windowTitle(), message, named);
     else if (!message.isEmpty())
         ShowMessage(this, message);
+    // The end box told the addresses the server never confirmed: not told again at the next log-in.
+    try {
+        SendRecovery::MarkSeen(common_, outcome.unansweredNotices);
+    } catch (const SqlError &) {
+        // Told once more at the next log-in.
+    }
     if (outcome.success && wasPending)
         accept();
 }

@@ -4,6 +4,7 @@
 #include "core/PathList.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
+#include "core/HeldTexts.h"
 #include "core/SendRunNumbers.h"
 #include "email/EmailSenderBatch.h"
 #include "email/MailListQueries.h"
@@ -48,20 +49,17 @@ QString MailSendJob::LogFailureMessage(const Outcome &outcome)
     return text;
 }
 
-QStringList MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const HeldNumbers &)> &ask,
-                                      SendRunHolds &holds, const QString &messageKey)
+SendHolds::Answer MailSendJob::LeaveOutHeld(QList<MailRecipient> &recipients,
+                                             const std::function<bool(const HeldNumbers &)> &ask)
 {
-    QList<HeldRecipient> addresses;
+    QStringList addresses;
     for (const MailRecipient &recipient : std::as_const(recipients))
-        addresses.append({recipient.address, messageKey});
-    const SendRecovery::HeldAnswer answer =
-        SendRecovery::AskAboutHeld(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses, ask);
-    holds = SendRunHolds(messageKey, answer.confirmed);
-    const QStringList &held = answer.leftOut;
-    if (held.isEmpty())
-        return {};
-    recipients.removeIf([&held](const MailRecipient &recipient) { return held.contains(recipient.address, Qt::CaseInsensitive); });
-    return held;
+        addresses << recipient.address;
+    const SendHolds::Answer answer =
+        SendHolds::Ask(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses, ask);
+    if (!answer.LeftOut().isEmpty())
+        recipients.removeIf([&answer](const MailRecipient &recipient) { return answer.IsLeftOut(recipient.address); });
+    return answer;
 }
 
 QString MailSendJob::EndMessage(const Outcome &outcome)
@@ -72,13 +70,13 @@ QString MailSendJob::EndMessage(const Outcome &outcome)
     if (!outcome.unanswered.isEmpty())
         lines << UnansweredText;
     if (!outcome.heldLeftOut.isEmpty())
-        lines << SendNotices::HeldLeftOutText(int(outcome.heldLeftOut.size()), MailSendLogStore::Caption);
+        lines << SendNotices::HeldLeftOutText(outcome.heldLeftOut, MailSendLogStore::Caption);
     return lines.join(QStringLiteral("\r\n"));
 }
 
 QStringList MailSendJob::EndAddresses(const Outcome &outcome)
 {
-    return outcome.unanswered + outcome.heldLeftOut;
+    return outcome.unanswered + outcome.heldLeftOut.All();
 }
 
 MailSendJob::MailSendJob(TCommon &common, SenderFactory factory) : common_(common), factory_(std::move(factory)) {}
@@ -128,17 +126,11 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     BuildMessage(input.composition, nullptr, message);
     MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
-    // The mail as its receivers get it (a personalised subject is the same template).
-    const QString messageKey = SendMessageKey::Of(
-        {QStringLiteral("mail"), input.composition.subject, input.composition.html}, input.composition.attachments);
-    SendRunHolds holds;
-    outcome.heldLeftOut = LeaveOutHeld(toSend, input.askSendHeld, holds, messageKey);
+    const SendHolds::Answer held = LeaveOutHeld(toSend, input.askSendHeld);
+    outcome.heldLeftOut = held.LeftOutHeld();
+    // What a hold of the run's addresses tells of the mail.
+    const EarlierSend mail{EarlierSend::FirstWords(input.composition.subject), QDateTime::currentDateTime()};
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments), toSend);
-    // Killed before this, the run's addresses are held for any mail: asked about, never lost.
-    try {
-        holds.Begin(common_, MailSendLogStore::TableName, log.LogId());
-    } catch (const SqlError &) {
-    }
 
     std::vector<std::unique_ptr<BatchSender>> senders;
     for (const MailboxRow &mailbox : mailboxes)
@@ -161,8 +153,8 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         try {
             // Held addresses the user said yes for leave their holds in the transaction that
             // writes them ahead: from then on this run's recovery covers them.
-            batch = log.WriteAhead(batch, [this, &holds](const QStringList &addresses) {
-                holds.WrittenAhead(common_, common_.CurrentUserId, MailSendLogStore::TableName, addresses);
+            batch = log.WriteAhead(batch, [this, &held](const QStringList &addresses) {
+                SendHolds::ReleaseConfirmed(common_, common_.CurrentUserId, MailSendLogStore::TableName, held, addresses);
             });
         } catch (const SqlError &error) {
             failed(error);
@@ -176,8 +168,9 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     // held with the release.
     const auto release = [&](bool unconfirmed) {
         try {
-            log.Release(unconfirmed, [this, &log, &holds](const QStringList &addresses) {
-                holds.HoldUnknown(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses);
+            log.Release(unconfirmed, [this, &log, &mail](const QStringList &addresses) {
+                SendHolds::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses, mail,
+                                HeldState::Unconfirmed);
             });
         } catch (const SqlError &error) {
             // They stay marked: the next send takes them out, never mails them again unasked.
@@ -233,6 +226,13 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     if (!result.deliveredAny)
         log.DiscardUndelivered();
     log.End();
+    outcome.unansweredNotices = log.UnconfirmedNotices();
+    // The run's end: the holds the user said no for end with it.
+    try {
+        SendHolds::EndLeftOut(common_, common_.CurrentUserId, MailSendLogStore::TableName, held);
+    } catch (const SqlError &) {
+        // They stay held: asked about once more, never mailed unasked.
+    }
     if (!result.deliveredAny && !unanswered) {
         // Nothing was left to send once the addresses that may have received it were left out:
         // nothing failed.

@@ -4,7 +4,7 @@
 // the log written, the batches sent by MailSendRun, and the status and message the composer
 // shows afterwards. No widgets: the composer supplies progress and cancel through the hooks.
 
-#include "core/SendRunHolds.h"
+#include "core/SendHolds.h"
 #include "email/CurlSession.h"
 #include "email/EmailMessage.h"
 #include "email/MailSendRun.h"
@@ -56,13 +56,16 @@ public:
         // next send takes them out unsent.
         QString logError;
         QStringList stuckAddresses;
-        // Addresses that may have received the mail in an earlier run, left out as the user did
-        // not want them mailed again.
-        QStringList heldLeftOut;
+        // Held addresses left out as the user did not want them mailed again, as the question told
+        // them.
+        HeldNumbers heldLeftOut;
         // Addresses whose message went to the server whole and the server never confirmed it:
         // they may or may not have received it; not logged, still in the lists, held (the next
         // send asks before mailing them again) and not sent again in this run.
         QStringList unanswered;
+        // The notices recorded for them: the end box tells them, so they are not told again at the
+        // next log-in.
+        QList<qint64> unansweredNotices;
     };
 
     inline static const QString SucceededText = QStringLiteral("邮件发送成功");
@@ -112,11 +115,10 @@ public:
                              EmailMessage &message);
 
 private:
-    // Takes the addresses held for the same mail (messageKey) out of recipients unless the user
-    // wants them mailed again: then holds takes them, and they leave their holds once the run
-    // wrote them ahead; otherwise they stay held. The addresses left out.
-    QStringList LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const HeldNumbers &)> &ask,
-                             SendRunHolds &holds, const QString &messageKey);
+    // Asks about the held addresses among recipients, whatever the mail: those the user does not
+    // want mailed again leave recipients (their holds end with the run's end); those he does
+    // leave their holds as the run writes them ahead.
+    SendHolds::Answer LeaveOutHeld(QList<MailRecipient> &recipients, const std::function<bool(const HeldNumbers &)> &ask);
     // The recipients not handed over (left) as the pending mail pendingId, rewritten with copies
     // of its own. The mail's ID (pendingId also when it cannot be written: it holds them already).
     qint64 KeepUndelivered(const Input &input, const QList<MailRecipient> &left, qint64 pendingId);

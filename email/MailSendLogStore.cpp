@@ -384,6 +384,7 @@ void MailSendLogStore::Settle()
 
 void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
 {
+    qint64 noticeId = 0;
     try {
         SqlTransaction transaction(common_, SqlTransaction::Write);
         if (unconfirmed) {
@@ -395,7 +396,7 @@ void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
             notice.logId = firstRow_;
             notice.mayHaveGone = aheadAddresses_;
             notice.created = QDateTime::currentDateTime();
-            SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
+            noticeId = SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
             if (hold)
                 hold(aheadAddresses_);
             DropTyped(aheadPlaces_);
@@ -418,6 +419,8 @@ void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
         undeliveredLeft_ = true;
         throw;
     }
+    if (noticeId != 0)
+        unconfirmedNotices_ << noticeId;
     if (split_) {
         pending_ = true;
         contentDue_ = false;

@@ -86,6 +86,8 @@ public:
     // the recovery when it cannot); a pending mail stays.
     void DiscardUndelivered();
     qint64 LogId() const { return logId_; }
+    // The notices Release recorded for unconfirmed batches.
+    const QList<qint64> &UnconfirmedNotices() const { return unconfirmedNotices_; }
 
     // Saves the composed mail as pending ("保存为待发邮件"): a pending mail keeps its ID and its
     // recipients are replaced. Its pictures and attached files are kept as copies of its own
@@ -156,4 +158,5 @@ private:
     bool marksLeft_ = false;
     // A batch that may not have gone out is still marked and logged (its release failed).
     bool undeliveredLeft_ = false;
+    QList<qint64> unconfirmedNotices_;
 };

@@ -232,38 +232,25 @@ QString TMediaSendForm::SendCaption() const
     return kind ? kind->caption : QString();
 }
 
-bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, const QString &messageKey, SendRunHolds &holds,
-                                  QStringList &heldLeftOut)
+bool TMediaSendForm::LeaveOutHeld(QList<MediaRecipient> &recipients, SendHolds::Answer &held)
 {
-    heldLeftOut.clear();
-    QList<HeldRecipient> asked;
-    for (const MediaRecipient &recipient : std::as_const(recipients))
-        asked.append({recipient.number, messageKey});
-    SendRecovery::HeldAnswer answer;
     if (!DatabaseStep(HandlerError::QueryFailed, [&] {
-            answer = SendRecovery::AskAboutHeld(common_, common_.CurrentUserId, SendLogTable(), asked,
-                                                [this](const HeldNumbers &held) { return AskSendHeld(held); });
+            held = SendHolds::Ask(common_, common_.CurrentUserId, SendLogTable(), RecipientNumbers(recipients),
+                                  [this](const HeldNumbers &asked) { return AskSendHeld(asked); });
         }))
         return false;
-    holds = SendRunHolds(messageKey, answer.confirmed);
-    const QStringList &held = answer.leftOut;
-    if (held.isEmpty())
+    if (held.LeftOut().isEmpty())
         return true;
-    recipients.removeIf([&held](const MediaRecipient &recipient) { return held.contains(recipient.number); });
-    heldLeftOut = held;
+    recipients.removeIf([&held](const MediaRecipient &recipient) { return held.IsLeftOut(recipient.number); });
     if (!recipients.isEmpty())
         return true;
+    // Nothing is left to send: this send ends here, and with it the holds the user said no for.
+    DatabaseStep(HandlerError::SaveFailed,
+                 [&] { SendHolds::EndLeftOut(common_, common_.CurrentUserId, SendLogTable(), held); });
     MediaSendOutcome nothingSent;
-    nothingSent.heldLeftOut = held;
-    InformNumbers(SendNotices::HeldLeftOutText(int(held.size())), MediaRunEndNumbers(nothingSent));
+    nothingSent.heldLeftOut = held.LeftOutHeld();
+    InformNumbers(SendNotices::HeldLeftOutText(nothingSent.heldLeftOut), MediaRunEndNumbers(nothingSent));
     return false;
-}
-
-void TMediaSendForm::HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId, const SendRunHolds &holds)
-{
-    DatabaseStep(HandlerError::SaveFailed, [&] {
-        holds.HoldUnknown(common_, common_.CurrentUserId, SendLogTable(), logId, outcome.resultUnknown);
-    });
 }
 
 bool TMediaSendForm::AskRetry(const QString &question)
@@ -463,8 +450,9 @@ bool TMediaSendForm::GatherJob(MediaSendJob &job, const std::function<QList<Medi
 
 void TMediaSendForm::RunSend(MediaSendJob job, const MediaRunTexts &texts)
 {
-    if (!LeaveOutHeld(job.recipients, MediaMessageKey(job), job.holds, heldLeftOut_))
+    if (!LeaveOutHeld(job.recipients, job.held))
         return;
+    heldLeftOut_ = job.held.LeftOutHeld();
     Button1->setEnabled(false);
     BitBtn1->setEnabled(false);
     const auto enable = qScopeGuard([this] {
@@ -478,7 +466,6 @@ void TMediaSendForm::RunSend(MediaSendJob job, const MediaRunTexts &texts)
                       [&] { outcome = RunMediaComposerSend(run, common_, gateway_, job, Aborted); }))
         return;
     outcome.heldLeftOut = heldLeftOut_;
-    HoldUnknownResults(outcome, 0, job.holds);
     AfterSend(outcome, texts);
 }
 

@@ -129,16 +129,12 @@ protected:
     // At every send, before its checks (an empty list included): runs cut short are finished
     // and told.
     void RecoverBeforeSend();
-    // The numbers among the recipients held for the same message (messageKey) are named and
-    // asked about; without a yes they leave the recipients, heldLeftOut names them and they stay
-    // held; with a yes holds takes them, and they leave their holds as the run writes them ahead.
-    // False when nothing is left to send or the question could not be put (a database failure);
-    // either is told.
-    bool LeaveOutHeld(QList<MediaRecipient> &recipients, const QString &messageKey, SendRunHolds &holds,
-                      QStringList &heldLeftOut);
-    // The numbers of an unknown result are held after the run for its message: the next send of
-    // it asks first.
-    void HoldUnknownResults(const MediaSendOutcome &outcome, qint64 logId, const SendRunHolds &holds);
+    // The held numbers among the recipients are named and asked about, whatever the message;
+    // without a yes they leave the recipients, and their holds end with the send's end; with a yes
+    // they leave their holds as the run writes them ahead (held). False when nothing is left to
+    // send (those holds end then) or the question could not be put (a database failure); either
+    // is told.
+    bool LeaveOutHeld(QList<MediaRecipient> &recipients, SendHolds::Answer &held);
     // The send log table and the kind's caption, as recovery names them.
     QString SendLogTable() const;
     QString SendCaption() const;
@@ -182,7 +178,7 @@ private:
     void AfterSend(const MediaSendOutcome &outcome, const MediaRunTexts &texts);
 
     RecipientQueueKind kind_;
-    QStringList heldLeftOut_; // of the send being gathered
+    HeldNumbers heldLeftOut_; // of the send being gathered
     QString settingsFile_;
     QString splitKey_;
     SmsQueueModel *queueModel_ = nullptr;

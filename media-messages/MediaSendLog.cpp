@@ -3,7 +3,6 @@
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/RecipientRows.h"
-#include "core/RunMarker.h"
 #include "core/SendRunNumbers.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
@@ -73,13 +72,7 @@ qint64 MediaSendLog::InsertRunningRow(const MediaLogFields &fields, const QDateT
 {
     MediaLogFields row = fields;
     row << qMakePair(QStringLiteral("发送时间"), QVariant(startedAt));
-    const qint64 id = InsertRow(MediaLogState::Running, row);
-    if (!RunMarker::Set(tables_.log, id)) {
-        // Without its marker a killed run could never be told from one still going: no call.
-        DeleteMessage(id);
-        throw SqlError(RunMarker::FailureText());
-    }
-    return id;
+    return InsertRow(MediaLogState::Running, row);
 }
 
 SendRunKind RunKindOf(const RunningLogTable &table, const QString &caption, const std::function<void(TCommon &, qint64 id)> &deleteEmpty)
@@ -95,6 +88,13 @@ SendRunKind RunKindOf(const RunningLogTable &table, const QString &caption, cons
         QStringLiteral("select %1 from %2 where ID=? order by 编号").arg(table.numberColumn, table.numbers));
     kind.answered = SendRunKind::NumbersOfRow(QStringLiteral("select %1 from %2 where ID=? and ClientSeq is not null order by 编号")
                                                   .arg(table.numberColumn, table.numbers));
+    const QString title = SqlLiteral::Identifier(table.titleColumn);
+    kind.describe = SendRunKind::SendOfRow(QStringLiteral("select %1,发送时间 from %2 where ID=?").arg(title, table.log));
+    // The running state as a literal: the partial index of running rows serves only that.
+    kind.runningNumbers = SendRunKind::RunningNumbersOf(
+        QStringLiteral("select n.%1,l.ID,l.%2,l.发送时间 from %3 l join %4 n on n.ID=l.ID where l.UserId=? and l.%5=%6")
+            .arg(table.numberColumn, title, table.log, table.numbers, state)
+            .arg(table.running));
     // The write-ahead took every going number out of the pending message already.
     kind.completeInterrupted = [table, state, deleteEmpty](TCommon &common, qint64 logId) {
         const QString title = SqlLiteral::Identifier(table.titleColumn);
@@ -177,30 +177,24 @@ QString MediaSendLog::QueueMark(qint64 logId) const
     return SendQueueMarks::RunMark(tables_.log, logId);
 }
 
-QList<MediaRecipient> MediaSendLog::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId,
-                                               const SendRunHolds &holds)
+QList<MediaRecipient> MediaSendLog::WriteAheadRows(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Durable);
     const QList<MediaRecipient> going = ClaimBatch(common_, userId_, batch, QueueMark(logId));
     InsertNumberRows(logId, going, QVariant(QMetaType(QMetaType::LongLong)));
-    holds.WrittenAhead(common_, userId_, tables_.log, RecipientNumbers(going));
     if (IsPending(pendingId)) {
         for (const MediaRecipient &recipient : going)
             common_.ExecSql(QStringLiteral("delete from %1 where ID=? and %2=?").arg(tables_.numbers, tables_.numberColumn),
                             {pendingId, recipient.number});
     }
-    transaction.Commit();
     return going;
 }
 
-void MediaSendLog::Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId)
+void MediaSendLog::WithdrawRows(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("delete from %1 where ID=? and ClientSeq is null").arg(tables_.numbers), {logId});
     SendQueueMarks(common_, userId_).Release(QueueMark(logId));
     if (IsPending(pendingId))
         InsertPendingRows(pendingId, going);
-    transaction.Commit();
 }
 
 void MediaSendLog::SetClientSeq(qint64 logId, quint32 clientSeq)
@@ -214,7 +208,7 @@ void MediaSendLog::LeaveQueue(qint64 logId)
     SendQueueMarks(common_, userId_).Remove(QueueMark(logId));
 }
 
-void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)
+void MediaSendLog::CompleteRow(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt)
 {
     QStringList sets{QStringLiteral("[状态]=?"), QStringLiteral("[发送时间]=?")};
     QVariantList values{MediaLogState::Sent, sentAt};
@@ -223,18 +217,20 @@ void MediaSendLog::CompleteSent(qint64 logId, const MediaLogFields &fields, cons
         values << field.second;
     }
     values << logId;
-    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("update %1 set %2 where ID=?").arg(tables_.log, sets.join(QLatin1Char(','))), values);
+}
+
+void MediaSendLog::DeleteRows(qint64 logId)
+{
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {logId});
+    common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.log), {logId});
     SendRunNumbers::Remove(common_, tables_.log, logId);
-    transaction.Commit();
 }
 
 void MediaSendLog::DeleteMessage(qint64 logId)
 {
     SqlTransaction transaction(common_);
-    common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.numbers), {logId});
-    common_.ExecSql(QStringLiteral("delete from %1 where ID=?").arg(tables_.log), {logId});
-    SendRunNumbers::Remove(common_, tables_.log, logId);
+    DeleteRows(logId);
     transaction.Commit();
 }
 
@@ -253,17 +249,6 @@ QStringList TypedNumbers(const QList<MediaRecipient> &recipients)
         if (recipient.queueId == 0)
             numbers << recipient.number;
     return numbers;
-}
-
-void MediaSendLog::WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients, const SendRunHolds &holds)
-{
-    const QStringList typed = TypedNumbers(recipients);
-    if (typed.isEmpty() && holds.MessageKey().isEmpty())
-        return;
-    SqlTransaction transaction(common_, SqlTransaction::Write);
-    SendRunNumbers::Write(common_, userId_, tables_.log, logId, typed);
-    holds.Begin(common_, tables_.log, logId);
-    transaction.Commit();
 }
 
 qint64 MediaSendLog::SavePending(qint64 pendingId, const MediaLogFields &fields,

@@ -5,7 +5,6 @@
 // statements through TCommon and throws SqlError; the multi-statement ones write all or nothing.
 
 #include "core/SendRecovery.h"
-#include "core/SendRunHolds.h"
 
 #include <QDateTime>
 #include <QList>
@@ -82,34 +81,33 @@ public:
     MediaSendLog(TCommon &common, MediaKind kind, QString userId);
 
     const MediaLogTables &Tables() const { return tables_; }
+    TCommon &Common() const { return common_; }
+    const QString &UserId() const { return userId_; }
     // The kind's runs as recovery finishes those cut short.
     static SendRunKind RunKind(MediaKind kind);
 
     // The run's own row, state 3, with the message's fields and the start time, so that a run
-    // the program never finished can still be completed; returns its ID. A run marker that cannot
-    // be written takes the row away again and throws SqlError: the run makes no call.
+    // the program never finished can still be completed; returns its ID. Inside the run's
+    // transaction that starts it.
     qint64 InsertRunningRow(const MediaLogFields &fields, const QDateTime &startedAt);
-    // The typed numbers of the run, kept with it: killed, the run names those it never sent (the
-    // typed box dies with the program); and its message, that what it leaves is held for. Gone
-    // when the message row is completed or deleted.
-    void WriteRunNumbers(qint64 logId, const QList<MediaRecipient> &recipients, const SendRunHolds &holds);
-    // Before a batch's call, all or nothing: its queue rows marked as carried by this run, its
-    // number rows written under the run's row without a sequence number (in flight), and its
-    // numbers taken from the pending message being sent again, so that neither a killed run nor
-    // a failed write offers them for sending again; held numbers the user said yes for leave
-    // their holds (holds). Returns the recipients that go: the typed ones and those whose queue
-    // row this run could mark (not one gone or carried by another run).
-    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId,
-                                     const SendRunHolds &holds);
-    // The call was refused: the rows in flight go, the queue rows are free again, and the pending
-    // message has the numbers again.
-    void Withdraw(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId);
+    // Before a batch's call, inside the run's write-ahead: its queue rows marked as carried by
+    // this run, its number rows written under the run's row without a sequence number (in
+    // flight), and its numbers taken from the pending message being sent again, so that neither a
+    // killed run nor a failed write offers them for sending again. Returns the recipients that go:
+    // the typed ones and those whose queue row this run could mark (not one gone or carried by
+    // another run).
+    QList<MediaRecipient> WriteAheadRows(qint64 logId, const QList<MediaRecipient> &batch, qint64 pendingId);
+    // The call did not go (or the user gave up on it): the rows in flight go, the queue rows are
+    // free again, and the pending message has the numbers again. Inside the caller's transaction.
+    void WithdrawRows(qint64 logId, const QList<MediaRecipient> &going, qint64 pendingId);
     // The call was accepted: the rows in flight get the batch's sequence number.
     void SetClientSeq(qint64 logId, quint32 clientSeq);
     // The call was accepted: the queue rows this run marked leave the queue.
     void LeaveQueue(qint64 logId);
-    // The row becomes sent with the fields and the time.
-    void CompleteSent(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
+    // The row becomes sent with the fields and the time. Inside the caller's transaction.
+    void CompleteRow(qint64 logId, const MediaLogFields &fields, const QDateTime &sentAt);
+    // The message row and its number rows, inside the caller's transaction.
+    void DeleteRows(qint64 logId);
     // The message row and its number rows.
     void DeleteMessage(qint64 logId);
     // Stores a pending message with its recipients. pendingId -1, or a pending row that no

@@ -2,7 +2,6 @@
 
 #include "core/CommonSqlError.h"
 #include "core/PathList.h"
-#include "core/RunMarker.h"
 #include "messaging/HandlerErrors.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsMessages.h"
@@ -23,15 +22,6 @@ QList<MediaBatch> PlanMediaBatches(int recipients, bool flagTail)
         batches << batch;
     }
     return batches;
-}
-
-QString MediaMessageKey(const MediaSendJob &job)
-{
-    // What the recipient gets: a voice message's title is only logged.
-    if (job.kind == MediaKind::Voice)
-        return SendMessageKey::Of({QStringLiteral("voice"), job.content}, {job.file});
-    return SendMessageKey::Of({QStringLiteral("fax"), job.title, job.content, job.senderName, job.receiverName},
-                              {job.file});
 }
 
 namespace {
@@ -99,7 +89,7 @@ QString MediaRunEndText(const QString &stoppedLine, const QString &endedLine, co
     const bool stopped = outcome.aborted || !outcome.resultUnknown.isEmpty() || !outcome.vanished.isEmpty();
     QString text = stopped ? stoppedLine : endedLine;
     // Held numbers left out on the user's word did not fail: MediaRunEndNumbers names them.
-    if (numbersLeft > outcome.resultUnknown.size() + outcome.heldLeftOut.size())
+    if (numbersLeft > outcome.resultUnknown.size() + outcome.heldLeftOut.All().size())
         text += leftNumbers;
     return text.trimmed();
 }
@@ -118,31 +108,47 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
         send.awaitPace();
     if (host.progress)
         host.progress(position, count);
-    for (;;) {
-        if (stop)
-            return false;
+    int code = 0;
+    bool noneGoing = false;
+    bool declined = false;
+    SendAttempts attempts;
+    attempts.awaitPace = send.awaitPace;
+    attempts.writeAhead = [&] {
         try {
-            if (send.beforeCall && !send.beforeCall())
-                return false;
+            noneGoing = send.beforeCall && !send.beforeCall();
         } catch (const SqlError &error) {
             outcome.writeAheadError = error.Text();
             throw;
         }
-        const int result = send.call();
-        if (result == 0)
-            return true;
-        outcome.failureSeen = true;
-        if (send.refused)
-            send.refused();
-        if (!host.askRetry || !host.askRetry(send.question(result))) {
-            if (result == SmsGateway::NoReplyCode && send.numbers)
-                NoteOnce(outcome.resultUnknown, send.numbers());
-            stop = true;
-            return false;
-        }
-        if (send.awaitPace)
-            send.awaitPace();
+        return !noneGoing;
+    };
+    attempts.call = [&] {
+        code = send.call();
+        if (code == 0)
+            return SendCallEnd::Accepted;
+        return code == SmsGateway::NoReplyCode ? SendCallEnd::Unanswered : SendCallEnd::Refused;
+    };
+    attempts.withdraw = [&] { send.withdraw(false); };
+    attempts.ask = [&](SendCallEnd) {
+        declined = !host.askRetry || !host.askRetry(send.question(code));
+        return !declined;
+    };
+    bool stillAhead = false;
+    const SendCallEnd end = CallUntilAnswered(attempts, stop, outcome.failureSeen, stillAhead);
+    if (end == SendCallEnd::Accepted)
+        return true;
+    if (noneGoing)
+        return false;
+    if (stillAhead) {
+        // Given up, or stopped, with the answer lost: it may have gone, so it is taken back held.
+        const QStringList numbers = send.numbers ? send.numbers() : QStringList();
+        send.withdraw(end == SendCallEnd::Unanswered);
+        if (end == SendCallEnd::Unanswered)
+            NoteOnce(outcome.resultUnknown, numbers);
     }
+    if (declined)
+        stop = true;
+    return false;
 }
 
 MediaSendLoop::MediaSendLoop(MediaGateway &gateway, MediaSendLog &log, Host host, bool &abortRequested)
@@ -184,15 +190,15 @@ MediaLogFields MessageFields(const MediaSendJob &job)
 
 } // namespace
 
-void MediaSendLoop::LogAccepted(const QList<MediaRecipient> &sent, qint64 logId, quint32 clientSeq,
+void MediaSendLoop::LogAccepted(SendRun &run, const QList<MediaRecipient> &sent, quint32 clientSeq,
                                 MediaSendOutcome &outcome)
 {
+    const qint64 logId = run.RunId();
     // The numbers stand in the log already; a failure here stops the run and loses nothing.
-    try {
-        log_.SetClientSeq(logId, clientSeq);
-    } catch (const SqlError &error) {
+    const auto write = [this, logId, clientSeq] { log_.SetClientSeq(logId, clientSeq); };
+    if (!run.Accepted(RecipientNumbers(sent), write, write, [] {})) {
         if (outcome.logError.isEmpty())
-            outcome.logError = error.Text();
+            outcome.logError = run.AcceptedLog().FirstError();
         abort_ = true;
     }
     try {
@@ -211,6 +217,17 @@ void MediaSendLoop::LogAccepted(const QList<MediaRecipient> &sent, qint64 logId,
     }
 }
 
+namespace {
+
+// What a hold tells of the message: a fax's title (or its content), a voice message's text.
+EarlierSend SendOf(const MediaSendJob &job, const QDateTime &now)
+{
+    const QString text = job.kind == MediaKind::Fax && !job.title.trimmed().isEmpty() ? job.title : job.content;
+    return {EarlierSend::FirstWords(text.isEmpty() ? job.title : text), now};
+}
+
+} // namespace
+
 MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &now)
 {
     MediaSendOutcome outcome;
@@ -220,63 +237,69 @@ MediaSendOutcome MediaSendLoop::Run(const MediaSendJob &job, const QDateTime &no
             outcome.logError = error.Text();
     };
     wroteAhead_ = false;
-    const qint64 logId = log_.InsertRunningRow(MessageFields(job), now);
+    SendRun run(log_.Common(), {log_.UserId(), log_.Tables().log, QString(), SendOf(job, now), job.held});
     try {
-        log_.WriteRunNumbers(logId, job.recipients, job.holds);
+        run.Begin([&] { return log_.InsertRunningRow(MessageFields(job), now); }, TypedNumbers(job.recipients));
     } catch (const SqlError &) {
-        // Nothing went: the run's row goes with its marker, else the next run completes it.
-        try {
-            log_.DeleteMessage(logId);
-            RunMarker::Clear(log_.Tables().log, logId);
-        } catch (const SqlError &) {
-            RunMarker::Release(log_.Tables().log, logId);
-        }
+        // Nothing went: the run ends on the error its caller tells.
+        run.EndCutShort();
         throw;
     }
     try {
         for (int k = 0; k < batches.size() && !abort_; ++k)
-            SendBatch(job, batches, k, logId, outcome);
+            SendBatch(run, job, batches, k, outcome);
     } catch (const SqlError &error) {
         if (outcome.writeAheadError.isEmpty())
             noteError(error);
         abort_ = true;
     }
-    // A run a failed statement ended after it wrote numbers ahead, and a row that cannot be
-    // completed, stay running with their markers, as a killed run: recovery names and holds
-    // every number they sent or may have sent.
-    bool finished = false;
-    if (!RunFailed(outcome) || !wroteAhead_) {
-        try {
-            Finish(job, logId, now, outcome);
-            RunMarker::Clear(log_.Tables().log, logId);
-            finished = true;
-        } catch (const SqlError &error) {
-            noteError(error);
-        }
-    }
-    if (!finished)
-        RunMarker::Release(log_.Tables().log, logId);
+    if (!run.WriteAcceptedAgain().isEmpty() && outcome.logError.isEmpty())
+        outcome.logError = run.AcceptedLog().FirstError();
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
+    // A run a failed statement ended after it wrote numbers ahead stays running with its marker,
+    // as a killed run: recovery names and holds every number it sent or may have sent.
+    if (RunFailed(outcome) && wroteAhead_) {
+        run.EndCutShort();
+        return outcome;
+    }
+    const qint64 logId = run.RunId();
+    QString error;
+    const bool ended = run.End(
+        [&] {
+            if (outcome.sentAnything)
+                log_.CompleteRow(logId, MessageFields(job), now);
+            else
+                log_.DeleteRows(logId);
+        },
+        !outcome.aborted, &error);
+    if (!ended && outcome.logError.isEmpty())
+        outcome.logError = error;
     return outcome;
 }
 
-void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &batches, int k, qint64 logId,
+void MediaSendLoop::SendBatch(SendRun &run, const MediaSendJob &job, const QList<MediaBatch> &batches, int k,
                               MediaSendOutcome &outcome)
 {
     const MediaBatch &batch = batches.at(k);
     const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
     QList<MediaRecipient> going;
     quint32 clientSeq = 0;
+    const qint64 logId = run.RunId();
     MediaBatchSend send;
     send.awaitPace = [this] { gateway_.AwaitSendPace(); };
     send.beforeCall = [&] {
-        going = log_.WriteAhead(logId, recipients, job.pendingId, job.holds);
+        SendRun::Ahead ahead(run);
+        going = log_.WriteAheadRows(logId, recipients, job.pendingId);
+        ahead.Going(RecipientNumbers(going));
+        ahead.Commit();
         wroteAhead_ = true;
         NoteVanished(recipients, going, outcome);
         return !going.isEmpty();
     };
-    send.refused = [&] { log_.Withdraw(logId, going, job.pendingId); };
+    send.withdraw = [&](bool answerLost) {
+        run.Withdraw([&] { log_.WithdrawRows(logId, going, job.pendingId); }, RecipientNumbers(going), answerLost);
+    };
     send.numbers = [&] { return RecipientNumbers(going); };
     send.call = [&] {
         clientSeq = 0;
@@ -287,14 +310,5 @@ void MediaSendLoop::SendBatch(const MediaSendJob &job, const QList<MediaBatch> &
         return;
     outcome.sentAnything = true;
     ++outcome.acceptedBatches;
-    LogAccepted(going, logId, clientSeq, outcome);
-}
-
-void MediaSendLoop::Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome)
-{
-    if (!outcome.sentAnything) {
-        log_.DeleteMessage(logId);
-        return;
-    }
-    log_.CompleteSent(logId, MessageFields(job), now);
+    LogAccepted(run, going, clientSeq, outcome);
 }

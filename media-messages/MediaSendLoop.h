@@ -4,6 +4,7 @@
 // with its sequence number, and the run's log row completed or removed at the end. Widget-free;
 // the composer answers the questions through Host.
 
+#include "core/SendRun.h"
 #include "media-messages/MediaGateway.h"
 #include "media-messages/MediaSendLog.h"
 
@@ -40,14 +41,10 @@ struct MediaSendJob
     QString file;         // the fax document sent, or the voice file (empty: the text is spoken)
     QString schedule;     // empty, or "yyyyMMddHHmm00"
     qint64 pendingId = -1; // the pending message sent again; its numbers leave it as they go
-    // The message, and the held numbers the user said yes for: they leave their holds as they
-    // are written ahead.
-    SendRunHolds holds;
+    // The user's word on the held numbers among the recipients: those he said yes for leave
+    // their holds as they are written ahead, those he said no for with the run's end.
+    SendHolds::Answer held;
 };
-
-// The message a fax or voice job carries, as holds name it: what the recipient gets, its texts
-// and its file's content.
-QString MediaMessageKey(const MediaSendJob &job);
 
 struct MediaSendOutcome
 {
@@ -65,13 +62,13 @@ struct MediaSendOutcome
     // as in flight until recovery takes them out (they never go out again unasked).
     QString queueError;
     // Numbers of a batch whose call got no answer (the service may have taken it) and that the
-    // user did not send again: they stay listed, but their result is unknown.
+    // user did not send again: they stay listed, held, their result unknown.
     QStringList resultUnknown;
     // Listed numbers the run did not send because their queue rows were gone when their batch
     // came (taken out elsewhere, or carried by another run).
     QStringList vanished;
-    // Numbers that may have gone in a run cut short, left out of this send on the user's word.
-    QStringList heldLeftOut;
+    // Held numbers left out of this send on the user's word, as the question told them.
+    HeldNumbers heldLeftOut;
     bool HeldBack() const { return !resultUnknown.isEmpty() || !vanished.isEmpty() || !heldLeftOut.isEmpty(); }
     // The run sent less than it was given: stopped, refused, or numbers held back.
     bool Incomplete() const { return failureSeen || aborted || HeldBack(); }
@@ -118,22 +115,24 @@ struct MediaSendHost
 };
 
 // One batch of a fax, voice or MMS run through the gateway until it is accepted or the user
-// stops. The stop flag is tested after the progress step (which reads a 取消 waiting in the event
-// queue while the previous call blocked) and again right before every call: after 取消 only the
-// call already in flight completes. A refused batch asks whether to send it again.
+// stops (CallUntilAnswered). The stop flag is tested after the progress step (which reads a 取消
+// waiting in the event queue while the previous call blocked) and again right before every call:
+// after 取消 only the call already in flight completes. A refused batch is taken back and asks
+// whether to send it again; a batch whose answer was lost stays written ahead while it asks, and
+// given up is taken back and held in one transaction.
 struct MediaBatchSend
 {
     std::function<int()> call;                  // the gateway call: 0 accepted, else the code
     std::function<QString(int code)> question;  // the retry question of a refused call
     // Before the progress step and before a retry: what is left of the send pace.
     std::function<void()> awaitPace;
-    // Right before each call: its numbers written down as in flight; false when none of them may
-    // go (the batch is passed over). A SqlError stops the run before the call goes out.
+    // Right before a call whose numbers are not written ahead: its numbers written down as in
+    // flight; false when none of them may go (the batch is passed over). A SqlError stops the run
+    // before the call goes out.
     std::function<bool()> beforeCall;
-    // A refused call: what beforeCall wrote is taken back.
-    std::function<void()> refused;
-    // The numbers of the call, noted as of an unknown result when no answer came and the user
-    // does not send them again.
+    // What beforeCall wrote is taken back: held when answerLost (the call may have gone).
+    std::function<void(bool answerLost)> withdraw;
+    // The numbers of the call.
     std::function<QStringList()> numbers;
 };
 // True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
@@ -162,11 +161,10 @@ public:
 
 private:
     // One batch until it is accepted and logged or the user stops.
-    void SendBatch(const MediaSendJob &job, const QList<MediaBatch> &batches, int k, qint64 logId,
+    void SendBatch(SendRun &run, const MediaSendJob &job, const QList<MediaBatch> &batches, int k,
                    MediaSendOutcome &outcome);
     int Call(const MediaSendJob &job, const QStringList &numbers, bool sameBlock, quint32 &clientSeq);
-    void LogAccepted(const QList<MediaRecipient> &sent, qint64 logId, quint32 clientSeq, MediaSendOutcome &outcome);
-    void Finish(const MediaSendJob &job, qint64 logId, const QDateTime &now, MediaSendOutcome &outcome);
+    void LogAccepted(SendRun &run, const QList<MediaRecipient> &sent, quint32 clientSeq, MediaSendOutcome &outcome);
 
     MediaGateway &gateway_;
     MediaSendLog &log_;

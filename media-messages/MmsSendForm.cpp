@@ -588,8 +588,7 @@ void TMMSSendForm::SendMessages()
         Inform(MmsMessage::NoRecipient);
         return;
     }
-    QStringList heldLeftOut;
-    if (!LeaveOutHeld(job.recipients, MmsMessageKey(job), job.holds, heldLeftOut))
+    if (!LeaveOutHeld(job.recipients, job.held))
         return;
     Aborted = false;
     Button1->setEnabled(false);
@@ -620,8 +619,7 @@ void TMMSSendForm::SendMessages()
     MmsSendRun run(gateway_, common_, common_.CurrentUserId, host, Aborted);
     MmsSendOutcome outcome = run.Run(job, MmsPackageFolder());
     progress.hide();
-    outcome.heldLeftOut = heldLeftOut;
-    HoldUnknownResults(outcome, outcome.logId, job.holds);
+    outcome.heldLeftOut = job.held.LeftOutHeld();
     AfterSend(outcome, job);
 }
 

@@ -1,25 +1,15 @@
 #include "media-messages/MmsSendRun.h"
 
+#include "core/Common.h"
 #include "core/CommonSqlError.h"
-#include "core/RunMarker.h"
+#include "core/SendRunNumbers.h"
 
-#include <utility>
 
 MmsSendRun::MmsSendRun(MediaGateway &gateway, TCommon &common, QString userId, MediaSendLoop::Host host,
                        bool &abortRequested)
-    : gateway_(gateway), store_(common, std::move(userId)), host_(std::move(host)), abort_(abortRequested)
+    : common_(common), userId_(userId), gateway_(gateway), store_(common, std::move(userId)), host_(std::move(host)),
+      abort_(abortRequested)
 {
-}
-
-QString MmsMessageKey(const MmsSendJob &job)
-{
-    QStringList texts{QStringLiteral("mms"), job.title};
-    QStringList files;
-    for (const MmsFrame &frame : job.frames) {
-        texts << frame.text << frame.seconds;
-        files << frame.pictureFile << frame.soundFile;
-    }
-    return SendMessageKey::Of(texts, files);
 }
 
 QString MmsSendRun::FailureQuestion(int batchNumber, int code)
@@ -31,9 +21,12 @@ QString MmsSendRun::FailureQuestion(int batchNumber, int code)
 MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFolder, const QDateTime &now)
 {
     MmsSendOutcome outcome;
+    const QString title = MmsLogTitle(job.title);
+    SendRun run(common_, {userId_, MmsLogTable, QString(), {EarlierSend::FirstWords(title), now}, job.held});
     const MmsPackageResult package = BuildMmsPackage(job.frames, packageFolder);
     if (!package.ok()) {
         outcome.prepareError = package.error;
+        run.EndCutShort();
         return outcome;
     }
     // The copies are made before anything is charged, so logging cannot fail on a file.
@@ -41,9 +34,9 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
         store_.StageFrames(job.frames);
     } catch (const SqlError &error) {
         outcome.prepareError = error.Text();
+        run.EndCutShort();
         return outcome;
     }
-    const QString title = MmsLogTitle(job.title);
     const QList<MediaBatch> batches = PlanMediaBatches(int(job.recipients.size()), true);
     runId_ = -1;
     restId_ = -1;
@@ -55,11 +48,14 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             MediaBatchSend send;
             send.awaitPace = [this] { gateway_.AwaitSendPace(); };
             send.beforeCall = [&] {
-                lastKept = WriteAhead(job, batch, now, going);
+                lastKept = WriteAhead(run, job, batch, now, going);
                 NoteVanished(job.recipients.mid(batch.first, batch.size), going, outcome);
                 return !going.isEmpty();
             };
-            send.refused = [&] { Withdraw(job, going, lastKept, outcome.acceptedBatches == 0); };
+            send.withdraw = [&](bool answerLost) {
+                run.Withdraw([&] { store_.WithdrawRows(runId_, lastKept, going, restId_); }, RecipientNumbers(going),
+                             answerLost);
+            };
             send.numbers = [&] { return RecipientNumbers(going); };
             send.call = [&] {
                 return gateway_.SendMmsBatch(title, RecipientNumbers(going), package.path, int(job.frames.size()),
@@ -72,65 +68,66 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
             ++outcome.acceptedBatches;
             outcome.logId = runId_;
             outcome.loggedFrames = store_.LoggedFrames();
-            LeaveQueue(going, outcome);
+            LogAccepted(run, going, outcome);
         }
     } catch (const SqlError &error) {
         if (outcome.writeAheadError.isEmpty() && outcome.logError.isEmpty())
             outcome.logError = error.Text();
         abort_ = true;
     }
-    Finish(job, outcome);
     // A stop that came with the last call in flight held nothing back.
     outcome.aborted = abort_ && outcome.acceptedBatches < batches.size();
+    Finish(run, job, outcome);
     return outcome;
 }
 
-qint64 MmsSendRun::WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
+qint64 MmsSendRun::WriteAhead(SendRun &run, const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
                               QList<MediaRecipient> &going)
 {
     const QList<MediaRecipient> recipients = job.recipients.mid(batch.first, batch.size);
+    SendRun::Ahead ahead(run);
+    qint64 lastKept = 0;
     if (runId_ != -1) {
-        const qint64 lastKept = store_.LastNumberRow(runId_);
-        going = store_.WriteAhead(runId_, recipients, restId_, job.holds);
+        lastKept = store_.LastNumberRow(runId_);
+        going = store_.WriteAheadRows(runId_, recipients, restId_);
+        ahead.Going(RecipientNumbers(going));
+        ahead.Commit();
         return lastKept;
     }
     // A pending MMS becomes the run's row; the recipients after this batch become a pending MMS
     // of their own in the same write, so that a run that never ends loses none of them.
     const QList<MediaRecipient> rest =
         job.pendingId != -1 ? job.recipients.mid(batch.first + batch.size) : QList<MediaRecipient>();
-    // Sets the run's marker first: a run whose marker cannot be written makes no call.
-    runId_ = store_.WriteRunning(job.pendingId, job.title, job.frames, now, recipients, going, rest, restId_,
-                                 TypedNumbers(job.recipients), job.holds);
-    // None of the batch may go (its queue rows are gone or carried by another run): the pending
-    // MMS is written back as it was, a new row goes.
-    if (going.isEmpty())
-        Withdraw(job, going, 0, true);
-    return 0;
+    qint64 restId = -1;
+    try {
+        const qint64 id = store_.WriteRunningRows(ahead, job.pendingId, job.title, job.frames, now, recipients, going,
+                                                  rest, restId, TypedNumbers(job.recipients));
+        ahead.Going(RecipientNumbers(going));
+        ahead.Commit();
+        runId_ = id;
+        restId_ = restId;
+    } catch (...) {
+        store_.RolledBack();
+        throw;
+    }
+    store_.Committed();
+    return lastKept;
 }
 
-void MmsSendRun::Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept,
-                          bool nothingAccepted)
+void MmsSendRun::LogAccepted(SendRun &run, const QList<MediaRecipient> &sent, MmsSendOutcome &outcome)
 {
-    if (!nothingAccepted) {
-        store_.Withdraw(runId_, lastKept, going, restId_);
-        return;
+    // The MMS call hands out no sequence number: the run's entries say which numbers the service
+    // answered for, so that a run cut short tells them as sent.
+    const auto write = [this, numbers = RecipientNumbers(sent)] {
+        SqlTransaction transaction(common_, SqlTransaction::Write);
+        SendRunNumbers::WriteAnswered(common_, userId_, MmsLogTable, runId_, numbers);
+        transaction.Commit();
+    };
+    if (!run.Accepted(RecipientNumbers(sent), write, write, [] {})) {
+        if (outcome.logError.isEmpty())
+            outcome.logError = run.AcceptedLog().FirstError();
+        abort_ = true;
     }
-    // Nothing went out: the pending MMS is as it was, a new one is not logged at all.
-    store_.ReleaseQueue(runId_);
-    if (restId_ != -1)
-        store_.DeleteMessage(restId_);
-    restId_ = -1;
-    if (runId_ == job.pendingId) {
-        store_.WritePending(job.pendingId, job.title, job.frames, job.recipients);
-        RunMarker::Clear(MmsLogTable, runId_);
-    } else {
-        store_.DeleteMessage(runId_);
-    }
-    runId_ = -1;
-}
-
-void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome)
-{
     try {
         store_.LeaveQueue(runId_);
     } catch (const SqlError &error) {
@@ -147,30 +144,51 @@ void MmsSendRun::LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &o
     }
 }
 
-void MmsSendRun::Finish(const MmsSendJob &job, MmsSendOutcome &outcome)
+void MmsSendRun::Finish(SendRun &run, const MmsSendJob &job, MmsSendOutcome &outcome)
 {
-    try {
-        if (restId_ != -1 && store_.LastNumberRow(restId_) == 0)
-            store_.DeleteMessage(std::exchange(restId_, -1));
-    } catch (const SqlError &) {
-        // An empty pending MMS stays: the composer rewrites it with the recipients left.
-    }
-    if (runId_ != -1 && RunFailed(outcome)) {
+    if (run.Begun() && RunFailed(outcome)) {
         // As a killed run: recovery names and holds every number it sent or may have sent.
-        RunMarker::Release(MmsLogTable, runId_);
-    } else if (runId_ != -1) {
-        try {
-            if (outcome.sentAnything)
-                store_.CompleteSent(runId_);
-            else
-                Withdraw(job, {}, 0, true);
-        } catch (const SqlError &error) {
-            // The row stays running with its numbers: the next send completes it.
-            if (outcome.logError.isEmpty())
-                outcome.logError = error.Text();
-            RunMarker::Release(MmsLogTable, runId_);
-        }
+        run.EndCutShort();
+        outcome.restPendingId = restId_;
+        return;
     }
+    // Nothing went out: the pending MMS is as it was, a new one is not logged at all.
+    const bool undo = !outcome.sentAnything;
+    const qint64 rest = restId_;
+    bool restGone = false;
+    QString error;
+    const bool ended = run.End(
+        [&] {
+            if (!undo) {
+                store_.CompleteRow(runId_);
+            } else if (runId_ == job.pendingId) {
+                store_.RestorePendingRows(runId_, job.recipients);
+            } else {
+                store_.DeleteRows(runId_);
+            }
+            // A pending MMS of the rest that is left without recipients (or all of whose
+            // recipients are back in the pending MMS) goes.
+            if (rest != -1 && (undo || store_.LastNumberRow(rest) == 0)) {
+                store_.DeleteRows(rest);
+                restGone = true;
+            }
+        },
+        !outcome.aborted, &error);
+    if (!ended) {
+        // The row stays running with its numbers: the next send completes it.
+        if (outcome.logError.isEmpty())
+            outcome.logError = error;
+        outcome.restPendingId = restId_;
+        return;
+    }
+    if (restGone) {
+        MmsSendStore::DropCopiesOf(rest);
+        restId_ = -1;
+    }
+    if (undo && run.Begun() && runId_ != job.pendingId)
+        MmsSendStore::DropCopiesOf(runId_);
+    if (undo)
+        runId_ = -1;
     outcome.restPendingId = restId_;
 }
 

@@ -14,14 +14,10 @@ struct MmsSendJob
     QString title;
     QList<MmsFrame> frames;
     QList<MediaRecipient> recipients;
-    // The message, and the held numbers the user said yes for: they leave their holds as they
-    // are written ahead.
-    SendRunHolds holds;
+    // The user's word on the held numbers among the recipients: those he said yes for leave
+    // their holds as they are written ahead, those he said no for with the run's end.
+    SendHolds::Answer held;
 };
-
-// The message an MMS job carries, as holds name it: its title, and each frame's text, picture,
-// sound and time.
-QString MmsMessageKey(const MmsSendJob &job);
 
 struct MmsSendOutcome : MediaSendOutcome
 {
@@ -46,18 +42,19 @@ public:
     static QString FailureQuestion(int batchNumber, int code);
 
 private:
-    // Before a call: the batch's numbers in flight under the run's row (written at the first),
-    // and out of the pending MMS of the rest. Returns the run row's last number row before them.
-    // going gets the recipients that go.
-    qint64 WriteAhead(const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now, QList<MediaRecipient> &going);
-    // A refused call takes its numbers back; with nothing sent yet the run's row goes (a pending
-    // MMS is written back as it was).
-    void Withdraw(const MmsSendJob &job, const QList<MediaRecipient> &going, qint64 lastKept, bool nothingAccepted);
-    // An accepted batch: its queue rows and typed numbers leave the recipients.
-    void LeaveQueue(const QList<MediaRecipient> &sent, MmsSendOutcome &outcome);
-    // The run's row becomes the sent MMS, or goes (a pending MMS written back) when nothing went.
-    void Finish(const MmsSendJob &job, MmsSendOutcome &outcome);
+    // Before a call, in one write-ahead: the batch's numbers in flight under the run's row
+    // (written, and the run begun on it, with the first batch), and out of the pending MMS of the
+    // rest. Returns the run row's last number row before them; going gets the recipients that go.
+    qint64 WriteAhead(SendRun &run, const MmsSendJob &job, const MediaBatch &batch, const QDateTime &now,
+                      QList<MediaRecipient> &going);
+    // An accepted batch: noted as answered, its queue rows and typed numbers leave the recipients.
+    void LogAccepted(SendRun &run, const QList<MediaRecipient> &sent, MmsSendOutcome &outcome);
+    // The run's end: its row becomes the sent MMS, or, when nothing went, the pending MMS it ran
+    // on is as it was (a new row goes).
+    void Finish(SendRun &run, const MmsSendJob &job, MmsSendOutcome &outcome);
 
+    TCommon &common_;
+    QString userId_;
     MediaGateway &gateway_;
     MmsSendStore store_;
     MediaSendLoop::Host host_;

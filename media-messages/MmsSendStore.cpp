@@ -4,7 +4,6 @@
 #include "core/CommonSqlError.h"
 #include "core/DataFolder.h"
 #include "core/FileCopy.h"
-#include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
 #include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
@@ -160,9 +159,7 @@ qint64 MmsSendStore::WriteRows(qint64 pendingId, const QString &title, int state
 }
 
 qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
-                                  const std::function<void(qint64 id)> &writeNumbers,
-                                  const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite,
-                                  bool durable)
+                                  const std::function<void(qint64 id)> &writeNumbers)
 {
     if (!staged_)
         throw SqlError(QStringLiteral("彩信内容未准备好"));
@@ -171,22 +168,31 @@ qint64 MmsSendStore::WriteMessage(qint64 pendingId, const QString &title, int st
     QList<MmsFrame> logged;
     qint64 id = -1;
     try {
-        SqlTransaction transaction(common_, durable ? SqlTransaction::Durable : SqlTransaction::ReadThenWrite);
+        SqlTransaction transaction(common_, SqlTransaction::ReadThenWrite);
         id = WriteRows(pendingId, title, state, sentAt, staging_, writeNumbers, logged);
-        if (alsoWrite)
-            alsoWrite(id, rewrotePending_);
         transaction.Commit();
     } catch (...) {
         RollBackCopies();
         throw;
     }
+    Committed();
+    loggedFrames_ = logged;
+    return id;
+}
+
+void MmsSendStore::Committed()
+{
     for (const auto &install : std::as_const(installed_)) {
         if (!install.second.isEmpty())
             DeleteOwnFolderTree(install.second);
     }
     installed_.clear();
-    loggedFrames_ = logged;
-    return id;
+}
+
+void MmsSendStore::RolledBack()
+{
+    RollBackCopies();
+    DropStaging();
 }
 
 namespace {
@@ -213,10 +219,10 @@ QList<MediaRecipient> MmsSendStore::ClaimAndInsert(qint64 logId, const QList<Med
     return going;
 }
 
-qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
-                                  const QDateTime &sentAt, const QList<MediaRecipient> &batch,
-                                  QList<MediaRecipient> &going, const QList<MediaRecipient> &rest, qint64 &restId,
-                                  const QStringList &runNumbers, const SendRunHolds &holds)
+qint64 MmsSendStore::WriteRunningRows(SendRun::Ahead &ahead, qint64 pendingId, const QString &title,
+                                      const QList<MmsFrame> &frames, const QDateTime &sentAt,
+                                      const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
+                                      const QList<MediaRecipient> &rest, qint64 &restId, const QStringList &runNumbers)
 {
     if (!staged_)
         StageFrames(frames);
@@ -225,64 +231,45 @@ qint64 MmsSendStore::WriteRunning(qint64 pendingId, const QString &title, const 
     if (pendingId != -1 && !rest.isEmpty())
         restCopies = StageCopies(frames);
     const auto dropRest = qScopeGuard([&restCopies] { DropCopies(restCopies); });
+    // Staged copies serve one write, whatever becomes of it.
+    const auto drop = qScopeGuard([this] { DropStaging(); });
     restId = -1;
-    qint64 newRestId = -1;
-    const auto writeRest = [&](qint64, bool rewrotePending) {
-        // Only a pending MMS that still stands is split; a new row stands alone.
-        if (!rewrotePending || restCopies.folder.isEmpty())
-            return;
+    QList<MmsFrame> logged;
+    const qint64 id = WriteRows(pendingId, title, MmsLogState::Running, sentAt, staging_,
+                                [&](qint64 logId) {
+                                    // The run's marker is on the disk before anything of it can go.
+                                    ahead.Begin(logId, runNumbers);
+                                    going = ClaimAndInsert(logId, batch);
+                                },
+                                logged);
+    // Only a pending MMS that still stands is split; a new row stands alone.
+    if (rewrotePending_ && !restCopies.folder.isEmpty()) {
         QList<MmsFrame> unused;
-        newRestId = WriteRows(-1, title, MmsLogState::Pending, QDateTime(), restCopies,
-                              [this, &rest](qint64 restRow) { InsertPendingNumbers(restRow, rest); }, unused);
-    };
-    qint64 marked = -1;
-    const auto writeNumbers = [this, &batch, &going, &marked, &runNumbers, &holds](qint64 logId) {
-        // The marker is on the disk before the write-ahead commits: no number stands in flight
-        // without it.
-        if (!RunMarker::Set(MmsLogTable, logId))
-            throw SqlError(RunMarker::FailureText());
-        marked = logId;
-        if (!runNumbers.isEmpty())
-            SendRunNumbers::Write(common_, userId_, MmsLogTable, logId, runNumbers);
-        holds.Begin(common_, MmsLogTable, logId);
-        going = ClaimAndInsert(logId, batch);
-        holds.WrittenAhead(common_, userId_, MmsLogTable, RecipientNumbers(going));
-    };
-    try {
-        const qint64 id =
-            WriteMessage(pendingId, title, MmsLogState::Running, sentAt, writeNumbers, writeRest, true);
-        restId = newRestId;
-        return id;
-    } catch (...) {
-        if (marked != -1)
-            RunMarker::Clear(MmsLogTable, marked);
-        throw;
+        restId = WriteRows(-1, title, MmsLogState::Pending, QDateTime(), restCopies,
+                           [this, &rest](qint64 restRow) { InsertPendingNumbers(restRow, rest); }, unused);
     }
+    loggedFrames_ = logged;
+    return id;
 }
 
-QList<MediaRecipient> MmsSendStore::WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId,
-                                               const SendRunHolds &holds)
+QList<MediaRecipient> MmsSendStore::WriteAheadRows(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Durable);
     const QList<MediaRecipient> going = ClaimAndInsert(logId, batch);
-    holds.WrittenAhead(common_, userId_, MmsLogTable, RecipientNumbers(going));
     if (restId != -1) {
         for (const MediaRecipient &recipient : going)
             common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 电话号码=?"),
                             {restId, recipient.number});
     }
-    transaction.Commit();
     return going;
 }
 
-void MmsSendStore::Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId)
+void MmsSendStore::WithdrawRows(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going,
+                                qint64 restId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=? and 编号>?"), {logId, lastKeptNumberRow});
     ReleaseQueue(logId);
     if (restId != -1)
         InsertPendingNumbers(restId, going);
-    transaction.Commit();
 }
 
 void MmsSendStore::ReleaseQueue(qint64 logId)
@@ -301,14 +288,27 @@ qint64 MmsSendStore::LastNumberRow(qint64 logId)
     return last.next() ? last.value(0).toLongLong() : 0;
 }
 
-void MmsSendStore::CompleteSent(qint64 logId)
+void MmsSendStore::CompleteRow(qint64 logId)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("update mmssendlog set State=? where ID=? and State=?"),
                     {MmsLogState::Sent, logId, MmsLogState::Running});
-    SendRunNumbers::Remove(common_, MmsLogTable, logId);
-    transaction.Commit();
-    RunMarker::Clear(MmsLogTable, logId);
+}
+
+void MmsSendStore::RestorePendingRows(qint64 pendingId, const QList<MediaRecipient> &recipients)
+{
+    common_.ExecSql(QStringLiteral("update mmssendlog set State=?,发送时间=null where ID=?"), {MmsLogState::Pending, pendingId});
+    common_.ExecSql(QStringLiteral("delete from MMSSendLogNumbers where ID=?"), {pendingId});
+    InsertPendingNumbers(pendingId, recipients);
+}
+
+void MmsSendStore::DeleteRows(qint64 logId)
+{
+    DeleteMmsRows(common_, logId);
+}
+
+void MmsSendStore::DropCopiesOf(qint64 logId)
+{
+    DeleteMmsCopies(logId);
 }
 
 void MmsSendStore::DeleteMessage(qint64 logId)
@@ -316,7 +316,6 @@ void MmsSendStore::DeleteMessage(qint64 logId)
     SqlTransaction transaction(common_);
     DeleteMmsRows(common_, logId);
     transaction.Commit();
-    RunMarker::Clear(MmsLogTable, logId);
     DeleteMmsCopies(logId);
 }
 
@@ -330,8 +329,8 @@ SendRunKind MmsSendStore::RunKind()
         // A run's row without numbers was never sent: its copies serve nothing.
         DeleteMmsCopies(id);
     });
-    // The MMS call hands out no ClientSeq: its number rows do not tell an answered batch apart.
-    kind.answered = nullptr;
+    // The MMS call hands out no ClientSeq: the run's entries tell an answered batch apart.
+    kind.answered = SendRunKind::NumbersOfRow(SendRunNumbers::AnsweredSql(MmsLogTable));
     return kind;
 }
 

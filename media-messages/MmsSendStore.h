@@ -5,6 +5,7 @@
 // after the user's own files moved. Every write is one transaction; SQL and copy failures throw
 // SqlError and leave neither rows nor copies behind.
 
+#include "core/SendRun.h"
 #include "media-messages/MediaSendLog.h"
 #include "media-messages/MmsPackage.h"
 
@@ -46,41 +47,46 @@ public:
     // MMS's id. Throws SqlError naming the file that could not be copied.
     void StageFrames(const QList<MmsFrame> &frames);
 
-    // The run's row, written before its first call with that batch's numbers in flight: a
-    // pendingId whose row exists becomes it (its frames and numbers replaced), otherwise a new
-    // row. The batch's queue rows are marked as carried by the run; going gets the recipients
-    // that go (the typed ones and those whose queue row the run could mark). Stages the frames
-    // itself when StageFrames did not run. Returns the row's ID. The row's run marker is set (on
-    // the disk) before the write commits, and the commit is on the disk when this returns; a
-    // marker that cannot be written fails the write (SqlError, nothing written).
+    // The run's row, written inside the run's first write-ahead (ahead) with that batch's numbers
+    // in flight: a pendingId whose row exists becomes it (its frames and numbers replaced),
+    // otherwise a new row; the run begins on it (its marker, and runNumbers: the typed numbers
+    // that die with the window). The batch's queue rows are marked as carried by the run; going
+    // gets the recipients that go (the typed ones and those whose queue row the run could mark).
+    // Stages the frames itself when StageFrames did not run. Returns the row's ID.
     // For a pending MMS sent again, in the same transaction the recipients after the batch (rest)
     // become a new pending MMS of their own, so that a run that never ends loses none of them and
     // none stands twice. restId gets that row; -1 when rest is empty or the pending MMS no longer
     // stood (the run's row is a new one then).
-    // runNumbers (the run's typed numbers) are written with it: a run cut short names those it
-    // never sent, though the typed box died with the program; so is its message (holds), and
-    // held numbers of the batch the user said yes for leave their holds.
-    qint64 WriteRunning(qint64 pendingId, const QString &title, const QList<MmsFrame> &frames, const QDateTime &sentAt,
-                        const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
-                        const QList<MediaRecipient> &rest, qint64 &restId, const QStringList &runNumbers = {},
-                        const SendRunHolds &holds = SendRunHolds());
-    // A later batch's numbers in flight, written before its call as WriteRunning does, and taken
-    // from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns those
-    // that go.
-    QList<MediaRecipient> WriteAhead(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId,
-                                     const SendRunHolds &holds = SendRunHolds());
-    // A refused call: the number rows after the given one go, the queue rows are free again, and
-    // the pending MMS of the rest has the numbers again.
-    void Withdraw(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId);
+    // The frame copies move into place at once: Committed or RolledBack tells the store how the
+    // write-ahead ended.
+    qint64 WriteRunningRows(SendRun::Ahead &ahead, qint64 pendingId, const QString &title, const QList<MmsFrame> &frames,
+                            const QDateTime &sentAt, const QList<MediaRecipient> &batch, QList<MediaRecipient> &going,
+                            const QList<MediaRecipient> &rest, qint64 &restId, const QStringList &runNumbers = {});
+    void Committed();
+    void RolledBack();
+    // A later batch's numbers in flight, written inside its write-ahead as WriteRunningRows does,
+    // and taken from the pending MMS of the recipients not yet sent (restId; -1 for none). Returns
+    // those that go.
+    QList<MediaRecipient> WriteAheadRows(qint64 logId, const QList<MediaRecipient> &batch, qint64 restId);
+    // A refused call, or one given up: the number rows after the given one go, the queue rows are
+    // free again, and the pending MMS of the rest has the numbers again. Inside the caller's
+    // transaction.
+    void WithdrawRows(qint64 logId, qint64 lastKeptNumberRow, const QList<MediaRecipient> &going, qint64 restId);
     // The queue rows the run marked are free again.
     void ReleaseQueue(qint64 logId);
     // The call was accepted: the queue rows the run marked leave the queue.
     void LeaveQueue(qint64 logId);
     // The newest number row of the MMS; 0 when it has none.
     qint64 LastNumberRow(qint64 logId);
-    // The run's row becomes the sent MMS.
-    void CompleteSent(qint64 logId);
-    // The run's row and its frames and copies, for a run that sent nothing.
+    // The run's row becomes the sent MMS. Inside the caller's transaction.
+    void CompleteRow(qint64 logId);
+    // A run that sent nothing leaves no trace, inside the caller's transaction: a pending MMS it
+    // ran on is pending again with all its recipients (its frames are the run's copies of the same
+    // files), a new row goes (DropCopiesOf takes its files once that is committed).
+    void RestorePendingRows(qint64 pendingId, const QList<MediaRecipient> &recipients);
+    void DeleteRows(qint64 logId);
+    static void DropCopiesOf(qint64 logId);
+    // The MMS with its frames and copies.
     void DeleteMessage(qint64 logId);
     // MMS runs as recovery finishes those cut short.
     static SendRunKind RunKind();
@@ -102,13 +108,9 @@ private:
     static Staging StageCopies(const QList<MmsFrame> &frames);
     static void DropCopies(Staging &staging);
 
-    // One transaction: the MMS's rows with the staged copies, then alsoWrite (more rows of the
-    // same transaction) with its ID and whether it rewrote the row pendingId. Returns the ID.
-    // durable: the commit is on the disk when this returns (a write-ahead).
+    // One transaction: the MMS's rows with the staged copies. Returns the ID.
     qint64 WriteMessage(qint64 pendingId, const QString &title, int state, const QDateTime &sentAt,
-                        const std::function<void(qint64 id)> &writeNumbers,
-                        const std::function<void(qint64 id, bool rewrotePending)> &alsoWrite = {},
-                        bool durable = false);
+                        const std::function<void(qint64 id)> &writeNumbers);
     // The rows of one MMS inside the caller's transaction; its copies move into its folder
     // (RollBackCopies takes them back). logged gets the frames as written; rewrotePending_ tells
     // whether the row pendingId stood and was rewritten.

@@ -1,5 +1,6 @@
 #include "messaging/SmsMessages.h"
 
+#include "core/HeldTexts.h"
 #include "messaging/SmsGateway.h"
 
 QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent)
@@ -12,7 +13,7 @@ QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent)
     return head + QStringLiteral("\r\n列表里剩余的号码为发送失败或未发送的号码，您可以立即再次进行发送或是保存到待发短信箱里下次发送");
 }
 
-QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, const QStringList &heldLeftOut)
+QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, const HeldNumbers &heldLeftOut)
 {
     QStringList parts;
     const auto add = [&parts](const QString &title, const QStringList &numbers) {
@@ -21,7 +22,8 @@ QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, c
     };
     add(QStringLiteral("以下%1个号码发送结果未知，可能已经发出（仍在列表里，再次发送前会先询问）："), unknown);
     add(QStringLiteral("以下%1个号码在发送中已从列表移走（在别处发送或删除），本次没有发送："), vanished);
-    add(QStringLiteral("以下%1个号码可能已经发出，按您的选择没有再次发送（不是发送失败）："), heldLeftOut);
+    if (const QString leftOut = SendNotices::HeldLeftOutNumbers(heldLeftOut); !leftOut.isEmpty())
+        parts << leftOut;
     return parts.join(QStringLiteral("\n\n"));
 }
 

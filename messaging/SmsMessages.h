@@ -2,6 +2,7 @@
 // The SMS composer's messages and status texts.
 
 #include "core/ListQuery.h"
+#include "core/SendHolds.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,9 @@ inline const QString WithoutSequence = QStringLiteral("以下号码已经发出�
 // message names on its own).
 QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent = true);
 // The numbers an end message names: those whose answer was lost, the queue rows gone under the
-// run, and the held numbers the user chose not to send again. Empty when none.
-QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, const QStringList &heldLeftOut);
+// run, and the held numbers the user chose not to send again (as the question told them). Empty
+// when none.
+QString SmsEndNumbers(const QStringList &unknown, const QStringList &vanished, const HeldNumbers &heldLeftOut);
 // The question after a failed send of the message at place ("2-1": batch and segment, "3": a
 // row). After no reply, or another result that leaves it open, the message may have gone out,
 // and the question says so.

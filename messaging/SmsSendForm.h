@@ -152,10 +152,10 @@ private:
     double LabelNumber(const QLabel *label) const;
     void OpenQueue();
     bool HasRecipients();
-    // Held numbers of the same message go only on the user's word: without it they leave the
-    // recipients (and are kept in heldLeftOut_ for the end message) and stay held; with it the
-    // job takes them (job.holds) and they leave their holds as the run writes them ahead. False
-    // when the look-up failed (told).
+    // Held numbers go only on the user's word, whatever the message: without it they leave the
+    // recipients (kept in heldLeftOut_ for the end message), and their holds end with the send's
+    // end; with it they leave their holds as the run writes them ahead (job.held). False when the
+    // look-up failed (told).
     bool LeaveOutHeld(SmsSendJob &job);
     void ShowPreviewPane(bool open);
     void ClearQueue();
@@ -175,7 +175,7 @@ private:
     int selected_ = 0;
     bool previewOpen_ = true;
     QWidget *progress_ = nullptr; // the send's progress window while it shows
-    QStringList heldLeftOut_;     // of the last send
+    HeldNumbers heldLeftOut_;     // of the last send
     QLabel *status0_ = nullptr;
     QLabel *status1_ = nullptr;
 };

@@ -113,6 +113,9 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
     if (!LeaveOutHeld(job))
         return;
     if (job.recipients.isEmpty()) {
+        // Nothing is left to send: this send ends here, and with it the holds the user said no for.
+        DatabaseStep(SmsMessage::SaveFailed,
+                     [&] { SendHolds::EndLeftOut(common_, common_.CurrentUserId, SmsSendLogStore::TableName, job.held); });
         InformNumbers(SmsSendEndMessage(true, false, false), SmsEndNumbers({}, {}, heldLeftOut_));
         return;
     }
@@ -135,23 +138,19 @@ void TSMSSendForm::SendMessages(bool push, const QString &schTime)
 
 bool TSMSSendForm::LeaveOutHeld(SmsSendJob &job)
 {
-    heldLeftOut_.clear();
-    const QString message = SmsSendLogStore::MessageKey(RichEdit1->toPlainText(), job.push ? job.url : QString());
-    QList<HeldRecipient> recipients;
+    heldLeftOut_ = {};
+    QStringList numbers;
     for (const SmsRecipient &recipient : std::as_const(job.recipients))
-        recipients.append({recipient.number, message});
-    SendRecovery::HeldAnswer answer;
+        numbers << recipient.number;
     if (!DatabaseStep(SmsMessage::QueryFailed, [&] {
-            answer = SendRecovery::AskAboutHeld(common_, common_.CurrentUserId, SmsSendLogStore::TableName, recipients,
-                                                [this](const HeldNumbers &asked) { return AskSendHeld(asked); });
+            job.held = SendHolds::Ask(common_, common_.CurrentUserId, SmsSendLogStore::TableName, numbers,
+                                      [this](const HeldNumbers &asked) { return AskSendHeld(asked); });
         }))
         return false;
-    job.holds = SendRunHolds(message, answer.confirmed);
-    if (answer.leftOut.isEmpty())
+    if (job.held.LeftOut().isEmpty())
         return true;
-    const QSet<QString> leftOut(answer.leftOut.cbegin(), answer.leftOut.cend());
-    job.recipients.removeIf([&leftOut](const SmsRecipient &recipient) { return leftOut.contains(recipient.number); });
-    heldLeftOut_ = answer.leftOut;
+    job.recipients.removeIf([&job](const SmsRecipient &recipient) { return job.held.IsLeftOut(recipient.number); });
+    heldLeftOut_ = job.held.LeftOutHeld();
     return true;
 }
 

@@ -2,10 +2,7 @@
 
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
-#include "core/RunMarker.h"
 #include "core/SendRecovery.h"
-#include "core/SendRunHolds.h"
-#include "core/SendRunNumbers.h"
 #include "core/SendQueueMarks.h"
 #include "core/SqlLiteral.h"
 #include "messaging/SmsSendLoop.h"
@@ -18,28 +15,6 @@ const QString TypedNumberUnit = QStringLiteral("新号码");
 
 SmsSendLogStore::SmsSendLogStore(TCommon &common, QString userId) : common_(common), userId_(std::move(userId))
 {
-}
-
-qint64 SmsSendLogStore::InsertRunning(const QString &content, const QString &note, int segments,
-                                      const QDateTime &startedAt)
-{
-    const qint64 id = InsertRunningRow(content, note, segments, startedAt);
-    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
-    if (!RunMarker::Set(TableName, id)) {
-        DeleteRow(id);
-        throw SqlError(RunMarker::FailureText());
-    }
-    return id;
-}
-
-void SmsSendLogStore::WriteRunNumbers(qint64 logId, const QStringList &typedNumbers, const SendRunHolds &holds)
-{
-    if (typedNumbers.isEmpty() && holds.MessageKey().isEmpty())
-        return;
-    SqlTransaction transaction(common_, SqlTransaction::Write);
-    SendRunNumbers::Write(common_, userId_, TableName, logId, typedNumbers);
-    holds.Begin(common_, TableName, logId);
-    transaction.Commit();
 }
 
 qint64 SmsSendLogStore::InsertRunningRow(const QString &content, const QString &note, int segments,
@@ -58,17 +33,8 @@ qint64 SmsSendLogStore::InsertRunningRow(const QString &content, const QString &
     return id.toLongLong();
 }
 
-SmsSendLogStore::Ahead SmsSendLogStore::WriteAhead(qint64 logId, const QList<SmsRecipient> &recipients, qint64 draftId,
-                                                   const SendRunHolds &holds)
-{
-    SqlTransaction transaction(common_, SqlTransaction::Durable);
-    const Ahead ahead = WriteAheadRows(logId, recipients, draftId, holds);
-    transaction.Commit();
-    return ahead;
-}
-
 SmsSendLogStore::Ahead SmsSendLogStore::WriteAheadRows(qint64 logId, const QList<SmsRecipient> &recipients,
-                                                       qint64 draftId, const SendRunHolds &holds)
+                                                       qint64 draftId)
 {
     const QString mark = SendQueueMarks::RunMark(TableName, logId);
     QList<qint64> queueIds;
@@ -106,13 +72,19 @@ SmsSendLogStore::Ahead SmsSendLogStore::WriteAheadRows(qint64 logId, const QList
         common_.ExecSql(QStringLiteral("delete from SmsOutboxNumbers where 编号=? and 手机号码 in (%1)")
                             .arg(SqlLiteral::TextList(goingNumbers)),
                         {draftId});
-    holds.WrittenAhead(common_, userId_, TableName, goingNumbers);
     return ahead;
 }
 
 void SmsSendLogStore::LogAccepted(qint64 logId, qint64 after, const QString &clientSeqList, const QStringList &dropped)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
+    LogAcceptedRows(logId, after, clientSeqList, dropped);
+    transaction.Commit();
+}
+
+void SmsSendLogStore::LogAcceptedRows(qint64 logId, qint64 after, const QString &clientSeqList,
+                                      const QStringList &dropped)
+{
     if (!dropped.isEmpty())
         common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>? and 手机号码 in (%1)")
                             .arg(SqlLiteral::TextList(dropped)),
@@ -120,7 +92,6 @@ void SmsSendLogStore::LogAccepted(qint64 logId, qint64 after, const QString &cli
     common_.ExecSql(QStringLiteral("update SendLogNumbers set ClientSeq=? where 短信编号=? and 编号>?"),
                     {clientSeqList, logId, after});
     LeaveQueueRows(logId, dropped);
-    transaction.Commit();
 }
 
 void SmsSendLogStore::LeaveQueue(qint64 logId, const QStringList &dropped)
@@ -139,39 +110,28 @@ void SmsSendLogStore::LeaveQueueRows(qint64 logId, const QStringList &dropped)
     marks.Remove(mark);
 }
 
-void SmsSendLogStore::ReleaseBatch(qint64 logId, qint64 after, qint64 draftId, const QStringList &numbers,
-                                   bool resultUnknown, const SendRunHolds &holds)
+void SmsSendLogStore::ReleaseRows(qint64 logId, qint64 after, qint64 draftId, const QStringList &numbers)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
-    if (resultUnknown)
-        holds.HoldUnknown(common_, userId_, TableName, logId, numbers);
     common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=? and 编号>?"), {logId, after});
     SendQueueMarks(common_, userId_).Release(SendQueueMarks::RunMark(TableName, logId));
     if (draftId != -1)
         for (const QString &number : numbers)
             common_.ExecSql(QStringLiteral("insert into SmsOutboxNumbers (编号,手机号码,userId) values (?,?,?)"),
                             {draftId, number, userId_});
-    transaction.Commit();
 }
 
-void SmsSendLogStore::Finish(qint64 logId, const QString &content, const QString &note, int segments,
-                             int recipients, const QDateTime &sentAt)
+void SmsSendLogStore::FinishRow(qint64 logId, const QString &content, const QString &note, int segments,
+                                int recipients, const QDateTime &sentAt)
 {
-    SqlTransaction transaction(common_, SqlTransaction::Write);
     common_.ExecSql(QStringLiteral("update smssendlog set 短信内容=?,发送时间=?,说明=?,内容条数=?,接收号码个数=? "
                                    "where 编号=?"),
                     {content, sentAt, note.left(NoteChars), segments, recipients, logId});
-    SendRunNumbers::Remove(common_, TableName, logId);
-    transaction.Commit();
 }
 
-void SmsSendLogStore::DeleteRow(qint64 logId)
+void SmsSendLogStore::DeleteRows(qint64 logId)
 {
-    SqlTransaction transaction(common_);
     common_.ExecSql(QStringLiteral("delete from SendLogNumbers where 短信编号=?"), {logId});
     common_.ExecSql(QStringLiteral("delete from smssendlog where 编号=?"), {logId});
-    SendRunNumbers::Remove(common_, TableName, logId);
-    transaction.Commit();
 }
 
 void SmsSendLogStore::CompleteInterrupted(qint64 logId)
@@ -213,12 +173,12 @@ SendRunKind SmsSendLogStore::RunKind()
     kind.completeInterrupted = [](TCommon &common, qint64 logId) {
         SmsSendLogStore(common, QString()).CompleteInterrupted(logId);
     };
+    kind.describe = SendRunKind::SendOfRow(QStringLiteral("select 短信内容,发送时间 from smssendlog where 编号=?"));
+    // Personalised runs' rows too: each is a running smssendlog row of its own.
+    kind.runningNumbers = SendRunKind::RunningNumbersOf(
+        QStringLiteral("select n.手机号码,l.编号,l.短信内容,l.发送时间 from smssendlog l "
+                       "join SendLogNumbers n on n.短信编号=l.编号 where l.UserId=? and l.接收号码个数=-1"));
     return kind;
-}
-
-QString SmsSendLogStore::MessageKey(const QString &text, const QString &url)
-{
-    return SendMessageKey::Of({QStringLiteral("sms"), text, url});
 }
 
 QString SmsSendLogStore::NoteText(const QString &logNote, bool push, const QString &schTime)

@@ -4,8 +4,7 @@
 // rejected segment, and the log of what went out. Runs on the main thread; the window keeps
 // itself alive through the Host callbacks.
 
-#include "core/AcceptedBatches.h"
-#include "core/SendRunHolds.h"
+#include "core/SendRun.h"
 #include "messaging/SmsGateway.h"
 
 #include <QDateTime>
@@ -36,9 +35,9 @@ struct SmsSendJob
     // The pending SMS being sent (-1: none): a typed number leaves its list before its call, so
     // that what a killed send may have sent is never offered again from there.
     qint64 draftId = -1;
-    // The message, and the held numbers the user said yes for: they leave their holds as they
-    // are written ahead.
-    SendRunHolds holds;
+    // The user's word on the held numbers among the recipients: those he said yes for leave
+    // their holds as they are written ahead, those he said no for (left out) with the run's end.
+    SendHolds::Answer held;
 };
 
 struct SmsSendOutcome
@@ -120,23 +119,23 @@ private:
         bool isSameBlock = false;
         bool mobile = true;
     };
-    void SendGroup(const SmsSendJob &job, const Group &group, qint64 logId, SmsSendOutcome &outcome);
-    void SendBatch(const SmsSendJob &job, const Group &group, const Batch &batch, qint64 logId,
+    void SendGroup(SendRun &run, const SmsSendJob &job, const Group &group, SmsSendOutcome &outcome);
+    void SendBatch(SendRun &run, const SmsSendJob &job, const Group &group, const Batch &batch,
                    SmsSendOutcome &outcome);
     int Call(const SmsSendJob &job, bool mobile, QStringList &numbers, const QString &text, quint32 &clientSeq,
              bool isSameBlock);
     // True when the write-ahead went through; the run stops otherwise.
-    bool WriteAhead(const SmsSendJob &job, const Batch &batch, qint64 logId, QList<int> &going, qint64 &after,
+    bool WriteAhead(SendRun &run, const SmsSendJob &job, const Batch &batch, QList<int> &going, qint64 &after,
                     SmsSendOutcome &outcome);
     // Logs an accepted call at once; false stops the run.
-    bool LogAccepted(const SmsSendJob &job, const QList<int> &going, const QStringList &kept, qint64 logId,
+    bool LogAccepted(SendRun &run, const SmsSendJob &job, const QList<int> &going, const QStringList &kept,
                      qint64 after, const QString &clientSeqList, bool firstSegment);
-    // The batch was written ahead and no call of it was accepted: its numbers are free again.
-    // resultUnknown: the last answer was lost, so the numbers are held as well.
-    void ReleaseUnsent(bool release, bool resultUnknown, const SmsSendJob &job, const QList<int> &going, qint64 logId,
-                       qint64 after, SmsSendOutcome &outcome);
+    // The batch was written ahead and no call of it was accepted: its numbers are free again, and
+    // held when the last answer was lost.
+    void ReleaseUnsent(SendRun &run, bool answerLost, const SmsSendJob &job, const QList<int> &going, qint64 after,
+                       SmsSendOutcome &outcome);
     static QString LogContent(const SmsSendJob &job);
-    void Finish(const SmsSendJob &job, const Group &mobile, qint64 logId, SmsSendOutcome &outcome);
+    void Finish(SendRun &run, const SmsSendJob &job, const Group &mobile, SmsSendOutcome &outcome);
 
     SmsGateway &gateway_;
     SmsSendLogStore &log_;
@@ -146,5 +145,4 @@ private:
     int maximum_ = 0;
     int callsMade_ = 0; // of the maximum_ planned
     bool wroteAhead_ = false; // numbers of the run were written ahead: something may have gone
-    AcceptedBatches accepted_;
 };

@@ -482,28 +482,25 @@ void TSpSMSCreate::Button4Click()
     Button4->setEnabled(true);
 }
 
-QStringList TSpSMSCreate::LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts, SendRunHolds &holds)
+SendHolds::Answer TSpSMSCreate::LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts)
 {
-    // Each row is its own message.
-    QList<HeldRecipient> recipients;
+    QStringList numbers;
     for (const SpSms::Message &row : rows)
-        recipients.append({row.number.trimmed(), SmsSendLogStore::MessageKey(row.text)});
-    const SendRecovery::HeldAnswer answer = SendRecovery::AskAboutHeld(
-        *Common, Common->CurrentUserId, SmsSendLogStore::TableName, recipients, [this](const HeldNumbers &asked) {
+        numbers << row.number.trimmed();
+    const SendHolds::Answer answer = SendHolds::Ask(
+        *Common, Common->CurrentUserId, SmsSendLogStore::TableName, numbers, [this](const HeldNumbers &asked) {
             return AskSendHeld ? AskSendHeld(asked) : SendNotices::AskSendHeld(this, QStringLiteral("短信"), asked);
         });
-    holds = SendRunHolds(QString(), answer.confirmed);
-    const QStringList &held = answer.leftOut;
-    if (held.isEmpty())
-        return {};
+    if (answer.LeftOut().isEmpty())
+        return answer;
     // Left out of this run by an empty text, given back afterwards.
     texts.clear();
     for (SpSms::Message &row : rows) {
         texts << row.text;
-        if (held.contains(row.number.trimmed()))
+        if (answer.IsLeftOut(row.number))
             row.text.clear();
     }
-    return held;
+    return answer;
 }
 
 void TSpSMSCreate::SendMessages()
@@ -511,8 +508,7 @@ void TSpSMSCreate::SendMessages()
     QList<SpSms::Message> rows = ListRows();
     SendRecovery::TryRecoverEndedRuns(*Common, Common->CurrentUserId);
     QStringList texts;
-    SendRunHolds holds;
-    const QStringList heldLeftOut = LeaveOutHeld(rows, texts, holds);
+    const SendHolds::Answer held = LeaveOutHeld(rows, texts);
     const auto giveBack = [&rows, &texts] {
         for (int i = 0; i < texts.size() && i < rows.size(); ++i)
             if (!rows.at(i).number.isEmpty() && rows.at(i).text.isEmpty())
@@ -529,7 +525,7 @@ void TSpSMSCreate::SendMessages()
 
     SpSms::SendLoop loop(*Common, *gateway_);
     loop.Interactive = CheckBox1->isChecked();
-    loop.Holds = holds;
+    loop.Held = held;
     loop.StopRequested = [this] { return StopRequested; };
     loop.Progress = [&](int rowNumber, int rowCount) {
         ShowListRows(rows);
@@ -562,8 +558,8 @@ void TSpSMSCreate::SendMessages()
     giveBack();
     ShowListRows(rows);
     progress.reset();
-    const QString end = SpSms::EndMessage(result, int(heldLeftOut.size()));
-    const QString numbers = SpSms::EndNumbers(result, heldLeftOut);
+    const QString end = SpSms::EndMessage(result, int(held.LeftOut().size()));
+    const QString numbers = SpSms::EndNumbers(result, held.LeftOutHeld());
     if (numbers.isEmpty())
         Tell(end);
     else if (ShowMessage)

@@ -3,6 +3,7 @@
 // "<%label%>" placeholders filled from the rows of an Excel sheet, the contacts, chosen orders
 // or chosen work orders; the generated list is checked, edited and sent row by row.
 
+#include "core/SendHolds.h"
 #include "messaging/ExcelWorkbook.h"
 #include "messaging/SpSmsTemplate.h"
 
@@ -12,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-class SendRunHolds;
+
 struct HeldNumbers;
 
 class QCheckBox;
@@ -85,7 +86,7 @@ public:
     // empty text for the run (texts keeps every row's text to give back) and they stay held;
     // with it holds takes them and they leave their holds as the run writes them ahead. The
     // numbers left out.
-    QStringList LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts, SendRunHolds &holds);
+    SendHolds::Answer LeaveOutHeld(QList<SpSms::Message> &rows, QStringList &texts);
 
     // Handlers.
     void Button1Click();

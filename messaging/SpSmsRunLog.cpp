@@ -1,14 +1,10 @@
 #include "messaging/SpSmsRunLog.h"
 
 #include "core/Common.h"
-#include "core/RunMarker.h"
 #include "core/SendRecovery.h"
-#include "core/SendRunHolds.h"
 #include "core/SendRunNumbers.h"
 #include "messaging/SmsSendLogStore.h"
-#include "messaging/SmsSendLoop.h"
 
-#include <QDateTime>
 #include <QSqlQuery>
 
 namespace SpSms {
@@ -31,64 +27,6 @@ QString RunRowNumbersSql(const QString &rowTest)
 
 } // namespace
 
-RunLog::RunLog(TCommon &common, SmsSendLogStore &log, QString userId)
-    : common_(common), log_(log), userId_(std::move(userId))
-{
-}
-
-RunLog::Item RunLog::WriteAhead(const QStringList &runNumbers, int position, const QString &number,
-                                const QString &content, const QString &note, int segments,
-                                const SendRunHolds &holds)
-{
-    SqlTransaction transaction(common_, SqlTransaction::Durable);
-    Item item;
-    item.logId = log_.InsertRunningRow(content, note, segments, QDateTime::currentDateTime());
-    const bool starting = runId_ == 0;
-    if (starting) {
-        // The marker before anything of the run can go: a run that could not say it is going on
-        // here would, killed, leave its rows running for ever.
-        if (!RunMarker::Set(TableName, item.logId))
-            throw SqlError(RunMarker::FailureText());
-        runId_ = item.logId;
-    }
-    try {
-        if (starting)
-            SendRunNumbers::Write(common_, userId_, TableName, runId_, runNumbers);
-        item.after = log_.WriteAheadRows(item.logId, {SmsRecipient{number, QString(), QString(), 0}}, -1, holds).after;
-        SendRunNumbers::SetItem(common_, TableName, runId_, position, item.logId);
-        transaction.Commit();
-    } catch (const SqlError &) {
-        if (starting) {
-            // Nothing of the run was written: its marker goes with it.
-            RunMarker::Clear(TableName, runId_);
-            runId_ = 0;
-        }
-        throw;
-    }
-    return item;
-}
-
-void RunLog::End()
-{
-    if (runId_ == 0)
-        return;
-    try {
-        SendRunNumbers::Remove(common_, TableName, runId_);
-    } catch (const SqlError &) {
-        Release();
-        throw;
-    }
-    RunMarker::Clear(TableName, runId_);
-    runId_ = 0;
-}
-
-void RunLog::Release()
-{
-    if (runId_ != 0)
-        RunMarker::Release(TableName, runId_);
-    runId_ = 0;
-}
-
 SendRunKind RunLog::RunKind()
 {
     SendRunKind kind;
@@ -108,13 +46,15 @@ SendRunKind RunLog::RunKind()
     kind.answered = SendRunKind::NumbersOfRow(RunRowNumbersSql(
         QStringLiteral(" and (l.接收号码个数<>-1 or exists (select 1 from SendLogNumbers n "
                        "where n.短信编号=l.编号 and n.ClientSeq<>''))")));
-    // Each number is held for its own message: the text of its row.
-    kind.messages = [](TCommon &common, qint64 runId) {
-        QSqlQuery rows = common.ExecSql(RunRowsSql(QStringLiteral("r.Number,l.短信内容")), {runId});
-        QList<HeldRecipient> messages;
+    kind.describe = SendRunKind::SendOfRow(QStringLiteral("select 短信内容,发送时间 from smssendlog where 编号=?"));
+    // Each number's message is the text of its own row.
+    kind.describeNumbers = [](TCommon &common, qint64 runId) {
+        QSqlQuery rows = common.ExecSql(RunRowsSql(QStringLiteral("r.Number,l.短信内容,l.发送时间")), {runId});
+        QHash<QString, EarlierSend> sends;
         while (rows.next())
-            messages.append({rows.value(0).toString(), SmsSendLogStore::MessageKey(rows.value(1).toString())});
-        return messages;
+            sends.insert(SendHolds::Key(rows.value(0).toString()),
+                         {EarlierSend::FirstWords(rows.value(1).toString()), rows.value(2).toDateTime()});
+        return sends;
     };
     kind.completeInterrupted = [](TCommon &common, qint64 runId) {
         QSqlQuery rows =

@@ -4,6 +4,7 @@
 #include "messaging/SmsComposition.h"
 #include "messaging/SmsMessages.h"
 #include "messaging/SmsSendLogStore.h"
+#include "core/SendRunNumbers.h"
 #include "messaging/SmsSendLoop.h"
 #include "messaging/SpSmsRunLog.h"
 
@@ -45,7 +46,7 @@ QString EndMessage(const SendResult &result, int heldLeftOut)
     return QStringLiteral("短信发送完成");
 }
 
-QString EndNumbers(const SendResult &result, const QStringList &heldLeftOut)
+QString EndNumbers(const SendResult &result, const HeldNumbers &heldLeftOut)
 {
     // After a failed log write the box names what went; the next log-in tells the same run again.
     const QString went = result.logError.isEmpty() ? QString() : SmsLoggedNumbers(result.sentNumbers, result.unloggedNumbers);
@@ -59,7 +60,8 @@ SendResult SendLoop::Run(QList<Message> &rows)
 {
     SendResult result;
     SmsSendLogStore log(common_, common_.CurrentUserId);
-    RunLog run(common_, log, common_.CurrentUserId);
+    SendRun run(common_, {common_.CurrentUserId, RunLog::TableName, SmsSendLogStore::TableName,
+                          {QString(), QDateTime::currentDateTime()}, Held});
     const QList<int> going = RunRows(rows);
     try {
         SendRows(rows, going, run, log, result);
@@ -69,24 +71,25 @@ SendResult SendLoop::Run(QList<Message> &rows)
         if (result.logError.isEmpty())
             result.logError = error.Text();
     }
+    result.unloggedNumbers = run.WriteAcceptedAgain();
+    if (!run.AcceptedLog().FirstError().isEmpty() && result.logError.isEmpty())
+        result.logError = run.AcceptedLog().FirstError();
     // A sent row is emptied; a row sent in part keeps the text not sent.
     for (int i : going)
         if (!rows.at(i).text.isEmpty())
             ++result.rowsLeft;
     // A run stopped by a failed log write is finished by the recovery, as one cut short.
     if (!result.logError.isEmpty()) {
-        run.Release();
+        run.EndCutShort();
         return result;
     }
-    try {
-        run.End();
-    } catch (const SqlError &error) {
-        result.logError = error.Text();
-    }
+    QString error;
+    if (!run.End({}, result.rowsLeft == 0, &error))
+        result.logError = error;
     return result;
 }
 
-void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, RunLog &run, SmsSendLogStore &log,
+void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, SendRun &run, SmsSendLogStore &log,
                         SendResult &result)
 {
     // The run's numbers, written with its first row so that a run cut short names those it never
@@ -95,6 +98,8 @@ void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, RunLog &r
     for (int i : going)
         runNumbers << rows.at(i).number;
     const int rowCount = int(rows.size());
+    // The row under way is finished whatever the stop flag says.
+    const bool rowUnderWay = false;
     for (int position = 0; position < going.size(); ++position) {
         if (StopRequested && StopRequested())
             break;
@@ -109,48 +114,68 @@ void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, RunLog &r
         if (StopRequested && StopRequested())
             break;
 
-        RunLog::Item ahead;
-        if (!WriteAhead(run, runNumbers, position, row, int(segments.size()), ahead, result))
-            break;
+        Item ahead;
+        bool aheadFailed = false;
         QString clientSeqList;
         int sent = 0;
         bool declined = false;
-        bool resultUnknown = false;
+        bool stillAhead = false;
+        SendCallEnd end = SendCallEnd::Refused;
         while (sent < segments.size()) {
+            int code = 0;
             quint32 clientSeq = 0;
-            QStringList numbers{row.number};
-            const int code = Interactive ? gateway_.SendVendorSms(numbers, segments.at(sent), QString())
-                                         : gateway_.SendSmsBatch(numbers, segments.at(sent), clientSeq, QString(), true);
-            if (code == 0) {
-                // The vendor library gives no sequence number: its segments leave no pair.
-                if (!Interactive)
-                    clientSeqList += QLatin1Char('|') + QString::number(clientSeq) + QLatin1Char('|');
-                ++sent;
-                continue;
+            SendAttempts attempts;
+            attempts.call = [&] {
+                QStringList numbers{row.number};
+                code = Interactive ? gateway_.SendVendorSms(numbers, segments.at(sent), QString())
+                                   : gateway_.SendSmsBatch(numbers, segments.at(sent), clientSeq, QString(), true);
+                if (code == 0)
+                    return SendCallEnd::Accepted;
+                return gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode ? SendCallEnd::Unanswered
+                                                                                        : SendCallEnd::Refused;
+            };
+            attempts.ask = [&](SendCallEnd failed) {
+                if (!result.logError.isEmpty())
+                    return false;
+                return AskRetry && AskRetry(SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code,
+                                                             failed == SendCallEnd::Unanswered));
+            };
+            // Until a segment of the row went, the row is written ahead before a call and taken
+            // back after a refusal.
+            if (sent == 0) {
+                attempts.writeAhead = [&] {
+                    aheadFailed = !WriteAhead(run, log, runNumbers, position, row, int(segments.size()), ahead, result);
+                    return !aheadFailed;
+                };
+                attempts.withdraw = [&] { Withdraw(run, log, ahead, row, false, result); };
             }
-            const bool mayHaveGone = gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode;
-            const QString question =
-                SmsRetryQuestion(QString::number(i + 1), gateway_.ErrorText(code), code, mayHaveGone);
-            if (!AskRetry || !AskRetry(question)) {
+            bool failureSeen = false;
+            end = CallUntilAnswered(attempts, rowUnderWay, failureSeen, stillAhead);
+            if (aheadFailed)
+                return;
+            if (end != SendCallEnd::Accepted) {
                 declined = true;
-                resultUnknown = mayHaveGone;
                 break;
             }
+            // The vendor library gives no sequence number: its segments leave no pair.
+            if (!Interactive)
+                clientSeqList += QLatin1Char('|') + QString::number(clientSeq) + QLatin1Char('|');
+            ++sent;
         }
         if (declined) {
             // The segments that went out were delivered and charged: they belong in the log,
             // and the row keeps only the text not yet sent, so a second start sends just that.
             if (sent > 0) {
                 Message part{row.number, segments.mid(0, sent).join(QString())};
-                LogMessage(log, ahead, part, sent, clientSeqList, result);
+                LogMessage(run, log, ahead, part, sent, clientSeqList, result);
                 row.text = segments.mid(sent).join(QString());
-            } else {
-                Withdraw(log, ahead, row, resultUnknown, result);
+            } else if (stillAhead) {
+                Withdraw(run, log, ahead, row, end == SendCallEnd::Unanswered, result);
             }
             ++result.failures;
             break;
         }
-        const bool logged = LogMessage(log, ahead, row, int(segments.size()), clientSeqList, result);
+        const bool logged = LogMessage(run, log, ahead, row, int(segments.size()), clientSeqList, result);
         if (logged)
             ++result.successes;
         // Sent is sent: the row leaves the list even without its log row.
@@ -160,11 +185,19 @@ void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, RunLog &r
     }
 }
 
-bool SendLoop::WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
-                          int segmentCount, RunLog::Item &ahead, SendResult &result)
+bool SendLoop::WriteAhead(SendRun &run, SmsSendLogStore &log, const QStringList &runNumbers, int position,
+                          const Message &message, int segmentCount, Item &ahead, SendResult &result)
 {
     try {
-        ahead = run.WriteAhead(runNumbers, position, message.number, message.text, LogNote, segmentCount, Holds);
+        SendRun::Ahead writing(run);
+        ahead.logId = log.InsertRunningRow(message.text, LogNote, segmentCount, QDateTime::currentDateTime());
+        // The first row starts the run: its marker, then every number of the run in order.
+        if (!run.Begun())
+            writing.Begin(ahead.logId, runNumbers);
+        ahead.after = log.WriteAheadRows(ahead.logId, {SmsRecipient{message.number, QString(), QString(), 0}}, -1).after;
+        SendRunNumbers::SetItem(common_, RunLog::TableName, run.RunId(), position, ahead.logId);
+        writing.Going({message.number});
+        writing.Commit();
     } catch (const SqlError &error) {
         // What cannot be written ahead does not go out.
         result.logError = error.Text();
@@ -173,35 +206,42 @@ bool SendLoop::WriteAhead(RunLog &run, const QStringList &runNumbers, int positi
     return true;
 }
 
-void SendLoop::Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, bool resultUnknown,
-                        SendResult &result)
+bool SendLoop::Withdraw(SendRun &run, SmsSendLogStore &log, const Item &ahead, const Message &message,
+                        bool answerLost, SendResult &result)
 {
     const QString &number = message.number;
+    const EarlierSend send{EarlierSend::FirstWords(message.text), QDateTime::currentDateTime()};
     try {
-        log.ReleaseBatch(ahead.logId, ahead.after, -1, {number}, resultUnknown,
-                         SendRunHolds(SmsSendLogStore::MessageKey(message.text)));
-        log.DeleteRow(ahead.logId);
-        if (resultUnknown)
+        run.Withdraw(
+            [&] {
+                log.ReleaseRows(ahead.logId, ahead.after, -1, {number});
+                log.DeleteRows(ahead.logId);
+            },
+            {number}, answerLost, &send);
+        if (answerLost)
             result.unknownNumbers << number;
     } catch (const SqlError &error) {
         // The row stays running with the number: the recovery tells it as may-have-gone.
         result.logError = error.Text();
-    }
-}
-
-bool SendLoop::LogMessage(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, int segmentCount,
-                          const QString &clientSeqList, SendResult &result)
-{
-    try {
-        log.LogAccepted(ahead.logId, ahead.after, clientSeqList, {});
-        log.Finish(ahead.logId, message.text, LogNote, segmentCount, 1, QDateTime::currentDateTime());
-        result.sentNumbers << message.number;
-    } catch (const SqlError &error) {
-        // Written ahead, the number is in the log; the running row is completed by the recovery.
-        result.logError = error.Text();
-        result.unloggedNumbers << message.number;
         return false;
     }
+    return true;
+}
+
+bool SendLoop::LogMessage(SendRun &run, SmsSendLogStore &log, const Item &ahead, const Message &message,
+                          int segmentCount, const QString &clientSeqList, SendResult &result)
+{
+    const auto write = [&log, ahead, message, segmentCount, clientSeqList, this] {
+        SqlTransaction transaction(common_, SqlTransaction::Write);
+        log.LogAcceptedRows(ahead.logId, ahead.after, clientSeqList, {});
+        log.FinishRow(ahead.logId, message.text, LogNote, segmentCount, 1, QDateTime::currentDateTime());
+        transaction.Commit();
+    };
+    // Written ahead, the number is in the log; a row that stays running is completed by the
+    // recovery, told by the marker that the service answered for it.
+    if (!run.Accepted({message.number}, write, write, [] {}))
+        return false;
+    result.sentNumbers << message.number;
     return true;
 }
 

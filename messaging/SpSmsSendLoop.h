@@ -7,7 +7,7 @@
 // cut short is finished as a whole by the recovery. No widgets: the window
 // gives the questions, the progress and the stop flag.
 
-#include "core/SendRunHolds.h"
+#include "core/SendRun.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SpSmsRunLog.h"
 #include "messaging/SpSmsTemplate.h"
@@ -46,7 +46,7 @@ struct SendResult
 QString EndMessage(const SendResult &result, int heldLeftOut = 0);
 // The numbers the end names apart (sent before a failed log write, sent without a log row,
 // unknown result, held left out), each once, for the scrolling list.
-QString EndNumbers(const SendResult &result, const QStringList &heldLeftOut);
+QString EndNumbers(const SendResult &result, const HeldNumbers &heldLeftOut);
 
 class SendLoop
 {
@@ -55,9 +55,9 @@ public:
 
     // Sends through the vendor library ("发送互动短信") instead of the service.
     bool Interactive = false;
-    // The held numbers the user said yes for, each with its message: they leave their holds as
-    // their rows are written ahead.
-    SendRunHolds Holds;
+    // The user's word on the held numbers among the rows: those he said yes for leave their holds
+    // as their rows are written ahead, those he said no for with the run's end.
+    SendHolds::Answer Held;
     // The retry question (topmost Yes/No); true for Yes.
     std::function<bool(const QString &question)> AskRetry;
     // Before the row's first segment: rowNumber from 1, rowCount all rows.
@@ -71,18 +71,26 @@ public:
     SendResult Run(QList<Message> &rows);
 
 private:
+    // A row written ahead: its running log row and the number row before it.
+    struct Item
+    {
+        qint64 logId = 0;
+        qint64 after = 0;
+    };
     // The rows in turn, until one's log cannot be written or the user stops.
-    void SendRows(QList<Message> &rows, const QList<int> &going, RunLog &run, SmsSendLogStore &log,
+    void SendRows(QList<Message> &rows, const QList<int> &going, SendRun &run, SmsSendLogStore &log,
                   SendResult &result);
-    // False (with the failure in result) when the log could not be written: the row does not go.
-    bool WriteAhead(RunLog &run, const QStringList &runNumbers, int position, const Message &message,
-                    int segmentCount, RunLog::Item &ahead, SendResult &result);
+    // Before the row's first call, in the run's write-ahead: its running log row with its number;
+    // the first row also starts the run with every number in order. position: the row's place
+    // among runNumbers. False (with the failure in result) when it could not be written: the row
+    // does not go.
+    bool WriteAhead(SendRun &run, SmsSendLogStore &log, const QStringList &runNumbers, int position,
+                    const Message &message, int segmentCount, Item &ahead, SendResult &result);
     // No segment went out: the log row goes; a number whose answer was lost is held.
-    void Withdraw(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, bool resultUnknown,
+    bool Withdraw(SendRun &run, SmsSendLogStore &log, const Item &ahead, const Message &message, bool answerLost,
                   SendResult &result);
-    // The log row finished with what went out; false (with the failure in result) when it could
-    // not be written.
-    bool LogMessage(SmsSendLogStore &log, const RunLog::Item &ahead, const Message &message, int segmentCount,
+    // The log row finished with what went out; false when it could not be written.
+    bool LogMessage(SendRun &run, SmsSendLogStore &log, const Item &ahead, const Message &message, int segmentCount,
                     const QString &clientSeqList, SendResult &result);
 
     TCommon &common_;

@@ -742,11 +742,3 @@ CREATE TABLE dbo.SendRunNumbers (
 )
 GO
 
--- The message a send run carries, gone when it ends: what a run cut short leaves is held for it.
-CREATE TABLE dbo.SendRunMessages (
-  ID int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-  LogTable varchar(40) NOT NULL,
-  LogId bigint NOT NULL,
-  MessageKey varchar(64) NOT NULL
-)
-GO

@@ -683,10 +683,3 @@ CREATE TABLE SendRunNumbers (
   ItemId INTEGER
 );
 
--- The message a send run carries, gone when it ends: what a run cut short leaves is held for it.
-CREATE TABLE SendRunMessages (
-  ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  LogTable VARCHAR(40) COLLATE NOCASE NOT NULL,
-  LogId INTEGER NOT NULL,
-  MessageKey VARCHAR(64) COLLATE NOCASE NOT NULL
-);

@@ -16,7 +16,7 @@
 #include "core/WindowOpeners.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
-#include "core/SendRunHolds.h"
+#include "core/SendRun.h"
 #include "messaging/SmsGateway.h"
 #include "messaging/SmsSendForm.h"
 #include "messaging/SmsSendLogStore.h"
@@ -221,13 +221,18 @@ void TestContactCommands::ticksOfAKilledSendAreCountedAndSendAgain()
         // The run's records up to its first call: its running log row, and the queue rows it
         // carries written ahead. Then the program died, its run with it.
         SmsSendLogStore store(fixture.Common(), QStringLiteral("bob"));
-        const qint64 run = store.InsertRunning(QStringLiteral("明天开会"), QString(), 1, QDateTime::currentDateTime());
+        SendRun run(fixture.Common(), {QStringLiteral("bob"), SmsSendLogStore::TableName, {}, {}, {}});
+        run.Begin([&] { return store.InsertRunningRow(QStringLiteral("明天开会"), QString(), 1, QDateTime::currentDateTime()); });
         QList<SmsRecipient> recipients;
         QSqlQuery queued = fixture.Common().ExecSql(QStringLiteral("select ID,手机号码 from sendqueue order by ID"));
         while (queued.next())
             recipients << SmsRecipient{queued.value(1).toString(), QString(), QString(), queued.value(0).toLongLong()};
-        QCOMPARE(store.WriteAhead(run, recipients, -1, SendRunHolds()).going.size(), 2);
-        RunMarker::Release(SmsSendLogStore::TableName, run);
+        queued.finish();
+        SendRun::Ahead ahead(run);
+        QCOMPARE(store.WriteAheadRows(run.RunId(), recipients, -1).going.size(), 2);
+        ahead.Commit();
+        // Killed: the run ends without a word.
+        RunMarker::Release(SmsSendLogStore::TableName, run.RunId());
     }
     QCOMPARE(fixture.Count(QStringLiteral("选择=1")), 2);
 

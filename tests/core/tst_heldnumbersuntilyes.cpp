@@ -1,26 +1,36 @@
-// A held number stays held for the message it may have got: a send of the same message asks
-// every time until the user says yes, and the hold ends only in the transaction that writes the
-// number ahead in a run he said yes for; a different message goes without asking. A hold that
-// names no message (an older version's) is asked about by every message. Held numbers of other
-// kinds, and of other users, stay held.
+// A held number is asked about before any later send of its kind that includes it, whatever the
+// message. Yes: its hold ends only in the transaction that writes it ahead. No: it stays out of
+// the send, and its hold ends with that send's normal end; a send killed before its end leaves it
+// held. Holds an older version made (no earlier send named) are asked about like any other. The
+// question tells what is known of each number and names the earlier sends. Numbers another
+// unfinished run of the user wrote ahead are asked about too. Holds of other kinds and other
+// users stay.
 #include "EmbeddedCommon.h"
 
+#include "core/RunMarker.h"
 #include "core/SendRecovery.h"
-#include "core/SendRunHolds.h"
+#include "core/SendRun.h"
 
 namespace {
 
 const QString Sms = QStringLiteral("smssendlog");
 const QString Fax = QStringLiteral("FaxSendLog");
+const QString Bob = QStringLiteral("bob");
 const QString Held = QStringLiteral("13900000002");
 const QStringList Numbers{QStringLiteral("13900000001"), Held};
 
-QList<HeldRecipient> Recipients(const QString &messageKey)
+const EarlierSend Monday{QStringLiteral("周一开会"), QDateTime(QDate(2026, 12, 14), QTime(9, 30))};
+const EarlierSend Tuesday{QStringLiteral("周二开会"), QDateTime(QDate(2026, 12, 15), QTime(9, 30))};
+
+// A kind whose running rows are listed by a test table: (number, log row).
+SendRunKind RunningTestKind()
 {
-    QList<HeldRecipient> recipients;
-    for (const QString &number : Numbers)
-        recipients.append({number, messageKey});
-    return recipients;
+    SendRunKind kind;
+    kind.logTable = QStringLiteral("TestSendLog");
+    kind.caption = QStringLiteral("测试");
+    kind.runningNumbers = SendRunKind::RunningNumbersOf(
+        QStringLiteral("select Number,LogId,'周三开会','2026-12-16 09:30:00' from TestRunning where UserId=?"));
+    return kind;
 }
 
 } // namespace
@@ -30,118 +40,120 @@ class TestHeldNumbersUntilYes : public QObject
     Q_OBJECT
 
 private slots:
-    void heldUntilWrittenAheadAfterYes_data();
-    void heldUntilWrittenAheadAfterYes();
-    void answeredToldApartFromUnknown();
-    void messageKeyIsOfWhatTheRecipientGets();
+    void heldWhateverTheMessage_data();
+    void heldWhateverTheMessage();
+    void questionTellsWhatIsKnown();
+    void writtenAheadElsewhereIsAsked();
 };
 
-void TestHeldNumbersUntilYes::heldUntilWrittenAheadAfterYes_data()
+void TestHeldNumbersUntilYes::heldWhateverTheMessage_data()
 {
-    QTest::addColumn<QString>("heldFor");   // the message of the hold; empty: an older version's hold
-    QTest::addColumn<QString>("sending");   // the message of the send
+    QTest::addColumn<bool>("olderHold"); // an older version's hold: no earlier send named
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("writeAhead"); // "none", "rolled back" (a kill before its commit), "committed"
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("heldAfter");    // asked again by the next send of the same message
-    const QString a = SendMessageKey::Of({QStringLiteral("sms"), QStringLiteral("明天开会")});
-    const QString b = SendMessageKey::Of({QStringLiteral("sms"), QStringLiteral("后天开会")});
-    QTest::newRow("same message, no") << a << a << false << "none" << true << true;
-    QTest::newRow("same message, no, run written ahead") << a << a << false << "committed" << true << true;
-    QTest::newRow("same message, yes, killed before its write-ahead") << a << a << true << "none" << true << true;
-    QTest::newRow("same message, yes, write-ahead rolled back") << a << a << true << "rolled back" << true << true;
-    QTest::newRow("same message, yes, written ahead") << a << a << true << "committed" << true << false;
-    QTest::newRow("different message: goes without asking") << a << b << false << "committed" << false << true;
-    QTest::newRow("older hold, any message asks") << QString() << b << false << "none" << true << true;
-    QTest::newRow("older hold, yes, written ahead") << QString() << b << true << "committed" << true << false;
+    QTest::addColumn<bool>("ended");         // the send reached its normal end (else it was killed)
+    QTest::addColumn<bool>("heldAfter");
+    QTest::newRow("no, the send ended") << false << false << "committed" << true << false;
+    QTest::newRow("no, the send killed") << false << false << "committed" << false << true;
+    QTest::newRow("no, nothing left to send, ended") << false << false << "none" << true << false;
+    QTest::newRow("yes, killed before its write-ahead") << false << true << "none" << false << true;
+    QTest::newRow("yes, write-ahead rolled back") << false << true << "rolled back" << false << true;
+    QTest::newRow("yes, written ahead") << false << true << "committed" << false << false;
+    QTest::newRow("yes, never reached, the send ended") << false << true << "none" << true << true;
+    QTest::newRow("older hold, no, the send ended") << true << false << "committed" << true << false;
+    QTest::newRow("older hold, yes, written ahead") << true << true << "committed" << true << false;
 }
 
-void TestHeldNumbersUntilYes::heldUntilWrittenAheadAfterYes()
+void TestHeldNumbersUntilYes::heldWhateverTheMessage()
 {
-    QFETCH(QString, heldFor);
-    QFETCH(QString, sending);
+    QFETCH(bool, olderHold);
     QFETCH(bool, yes);
     QFETCH(QString, writeAhead);
-    QFETCH(bool, asked);
+    QFETCH(bool, ended);
     QFETCH(bool, heldAfter);
     EmbeddedCommon db;
     TCommon &common = *db.common;
-    const QString bob = QStringLiteral("bob");
-    SendRecovery::Hold(common, bob, Sms, 7, {Held}, heldFor);
-    SendRecovery::Hold(common, bob, Fax, 8, {Held}, heldFor);
-    SendRecovery::Hold(common, QStringLiteral("ann"), Sms, 9, {Held}, heldFor);
+    const EarlierSend earlier = olderHold ? EarlierSend() : Monday;
+    SendHolds::Hold(common, Bob, Sms, 7, {Held}, earlier, HeldState::Unknown);
+    SendHolds::Hold(common, Bob, Fax, 8, {Held}, earlier, HeldState::Unknown);
+    SendHolds::Hold(common, QStringLiteral("ann"), Sms, 9, {Held}, earlier, HeldState::Unknown);
     QList<QStringList> questions;
     const auto ask = [&questions, yes](const HeldNumbers &held) {
         questions << held.All();
         return yes;
     };
 
-    const SendRecovery::HeldAnswer answer = SendRecovery::AskAboutHeld(common, bob, Sms, Recipients(sending), ask);
-    QCOMPARE(questions, asked ? QList<QStringList>{{Held}} : QList<QStringList>());
-    QCOMPARE(answer.leftOut, asked && !yes ? QStringList{Held} : QStringList());
-    QCOMPARE(answer.confirmed.size(), asked && yes ? 1 : 0);
+    // Any message: the question comes all the same.
+    const SendHolds::Answer answer = SendHolds::Ask(common, Bob, Sms, Numbers, ask);
+    QCOMPARE(questions, QList<QStringList>{{Held}});
+    QCOMPARE(answer.LeftOut(), yes ? QStringList() : QStringList{Held});
+    QCOMPARE(answer.Confirmed(), yes ? QStringList{Held} : QStringList());
+    QCOMPARE(answer.IsLeftOut(Held), !yes);
     // The question alone ends no hold.
-    QCOMPARE(SendRecovery::HeldAmong(common, bob, Sms, Numbers), QStringList{Held});
+    QCOMPARE(SendHolds::Among(common, Bob, Sms, Numbers).All(), QStringList{Held});
 
-    // The run writes ahead what goes (the held number only when it goes).
-    const SendRunHolds holds(sending, answer.confirmed);
-    const QStringList going = answer.leftOut.isEmpty() ? Numbers : QStringList{Numbers.first()};
-    if (writeAhead != QLatin1String("none")) {
-        SqlTransaction transaction(common, SqlTransaction::Durable);
-        holds.WrittenAhead(common, bob, Sms, going);
-        if (writeAhead == QLatin1String("committed"))
-            transaction.Commit();
+    {
+        SendRun run(common, {Bob, Sms, QString(), {}, answer});
+        if (writeAhead != QLatin1String("none")) {
+            SendRun::Ahead ahead(run);
+            ahead.Going(yes ? Numbers : QStringList{Numbers.first()});
+            if (writeAhead == QLatin1String("committed"))
+                ahead.Commit();
+        }
+        if (ended)
+            QVERIFY(run.End({}, true));
     }
 
     questions.clear();
-    SendRecovery::AskAboutHeld(common, bob, Sms, Recipients(heldFor.isEmpty() ? sending : heldFor), ask);
+    SendHolds::Ask(common, Bob, Sms, Numbers, ask);
     QCOMPARE(questions.size(), heldAfter ? 1 : 0);
-    QCOMPARE(SendRecovery::HeldAmong(common, bob, Sms, Numbers), heldAfter ? QStringList{Held} : QStringList());
-    QCOMPARE(SendRecovery::HeldAmong(common, bob, Fax, Numbers), QStringList{Held});
-    QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("ann"), Sms, Numbers), QStringList{Held});
+    QCOMPARE(SendHolds::Among(common, Bob, Sms, Numbers).All(), heldAfter ? QStringList{Held} : QStringList());
+    QCOMPARE(SendHolds::Among(common, Bob, Fax, Numbers).All(), QStringList{Held});
+    QCOMPARE(SendHolds::Among(common, QStringLiteral("ann"), Sms, Numbers).All(), QStringList{Held});
 }
 
-// The question names the numbers the service answered (they went) apart from those whose answer
-// was lost; a number answered once counts as went.
-void TestHeldNumbersUntilYes::answeredToldApartFromUnknown()
+// The question names the numbers the service answered (they went) apart from those whose result
+// is unknown and those a mail server never confirmed, each once, the best known first; and the
+// earlier sends they were in, oldest first, each once.
+void TestHeldNumbersUntilYes::questionTellsWhatIsKnown()
 {
     EmbeddedCommon db;
     TCommon &common = *db.common;
-    const QString key = SendMessageKey::Of({QStringLiteral("sms"), QStringLiteral("x")});
-    const QStringList numbers{QStringLiteral("13900000001"), QStringLiteral("13900000002"), QStringLiteral("13900000003")};
-    SendRecovery::Hold(common, QStringLiteral("bob"), Sms, 1, {numbers.at(0), numbers.at(2)}, key, true);
-    SendRecovery::Hold(common, QStringLiteral("bob"), Sms, 2, {numbers.at(1), numbers.at(2)}, key, false);
-    QList<HeldRecipient> recipients;
-    for (const QString &number : numbers)
-        recipients.append({number, key});
-    const HeldNumbers held = SendRecovery::HeldFor(common, QStringLiteral("bob"), Sms, recipients);
+    const QStringList numbers{QStringLiteral("a@example.cn"), QStringLiteral("b@example.cn"),
+                              QStringLiteral("c@example.cn"), QStringLiteral("d@example.cn")};
+    SendHolds::Hold(common, Bob, Sms, 1, {numbers.at(0), numbers.at(2)}, Tuesday, HeldState::Answered);
+    SendHolds::Hold(common, Bob, Sms, 2, {numbers.at(1), numbers.at(2)}, Monday, HeldState::Unknown);
+    SendHolds::Hold(common, Bob, Sms, 3, {numbers.at(3)}, Tuesday, HeldState::Unconfirmed);
+    // Addresses without letter case, as the send gives them.
+    const HeldNumbers held = SendHolds::Among(common, Bob, Sms, {numbers.at(0), numbers.at(1).toUpper(), numbers.at(2),
+                                                                 numbers.at(3), QStringLiteral("e@example.cn")});
     QCOMPARE(held.answered, (QStringList{numbers.at(0), numbers.at(2)}));
-    QCOMPARE(held.unknown, QStringList{numbers.at(1)});
+    QCOMPARE(held.unknown, QStringList{numbers.at(1).toUpper()});
+    QCOMPARE(held.unconfirmed, QStringList{numbers.at(3)});
+    QVERIFY(held.elsewhere.isEmpty());
+    QCOMPARE(held.earlier, (QList<EarlierSend>{Monday, Tuesday}));
 }
 
-void TestHeldNumbersUntilYes::messageKeyIsOfWhatTheRecipientGets()
+// A number another unfinished run of the user wrote ahead (on another computer, or cut short and
+// not finished here) is asked about like a held one; one of a run this program still goes on
+// with, or of another user, is not.
+void TestHeldNumbersUntilYes::writtenAheadElsewhereIsAsked()
 {
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("a.tif"));
-    const QString copy = folder.filePath(QStringLiteral("copy of a.tif"));
-    for (const QString &path : {file, copy}) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("page one");
-    }
-    const QString key = SendMessageKey::Of({QStringLiteral("fax"), QStringLiteral("报价")}, {file});
-    QCOMPARE(key.size(), 64);
-    // A copy of the same file (a pending fax keeps its own) is the same message.
-    QCOMPARE(SendMessageKey::Of({QStringLiteral("fax"), QStringLiteral("报价")}, {copy}), key);
-    QVERIFY(SendMessageKey::Of({QStringLiteral("fax"), QStringLiteral("报价单")}, {file}) != key);
-    // Parts do not run into each other.
-    QVERIFY(SendMessageKey::Of({QStringLiteral("ab"), QStringLiteral("c")})
-            != SendMessageKey::Of({QStringLiteral("a"), QStringLiteral("bc")}));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::Append));
-    out.write(" and two");
-    out.close();
-    QVERIFY(SendMessageKey::Of({QStringLiteral("fax"), QStringLiteral("报价")}, {file}) != key);
+    EmbeddedCommon db;
+    TCommon &common = *db.common;
+    db.Run(QStringLiteral("create table TestRunning (UserId text, Number text, LogId integer)"));
+    db.Run(QStringLiteral("insert into TestRunning values ('bob','13900000001',41),('bob','13900000002',42),"
+                          "('ann','13900000003',43)"));
+    SendRecovery::Register(RunningTestKind());
+    // Run 42 goes on in this program.
+    QVERIFY(RunMarker::Set(QStringLiteral("TestSendLog"), 42));
+    const HeldNumbers held = SendHolds::Among(common, Bob, QStringLiteral("TestSendLog"),
+                                              {QStringLiteral("13900000001"), QStringLiteral("13900000002"),
+                                               QStringLiteral("13900000003")});
+    RunMarker::Clear(QStringLiteral("TestSendLog"), 42);
+    QCOMPARE(held.elsewhere, QStringList{QStringLiteral("13900000001")});
+    QCOMPARE(held.earlier.size(), 1);
+    QCOMPARE(held.earlier.first().message, QStringLiteral("周三开会"));
 }
 
 QTEST_MAIN(TestHeldNumbersUntilYes)

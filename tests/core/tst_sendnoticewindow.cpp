@@ -152,7 +152,7 @@ void TestSendNoticeWindow::mailNamesAddresses()
     QFETCH(QString, other);
     const HeldNumbers held{ManyNumbers(1), ManyNumbers(2).mid(1)};
     for (const QString &text : {SendNotices::NoticeText(NoticeOf(caption, 1, 1, 1)), SendNotices::AskHeldText(caption, held),
-                                SendNotices::HeldLeftOutText(2, caption)}) {
+                                SendNotices::HeldLeftOutText(held, caption)}) {
         QVERIFY2(text.contains(word), qPrintable(text));
         QVERIFY2(!text.contains(other), qPrintable(text));
     }

@@ -46,6 +46,7 @@ private slots:
     void earlierDatabaseKeepsItsProductsWhereTheyWere_data();
     void earlierDatabaseKeepsItsProductsWhereTheyWere();
     void productRootStepIsTheSameOnBothBackends();
+    void earlierHoldsStayHeldForEveryMessage_data();
     void earlierHoldsStayHeldForEveryMessage();
     void keysOfMessageIdsGoOnEitherRoad_data();
     void keysOfMessageIdsGoOnEitherRoad();
@@ -326,25 +327,46 @@ void TestSchemaUpgrade::productRootStepIsTheSameOnBothBackends()
     }
 }
 
-// Numbers an earlier version held name no message: the step keeps them, held for every message
-// (no message key) and of unknown result, and adds the table of the runs' messages.
+// Numbers an earlier version held stay held, of unknown result: those of a version before
+// message keys, and those held for one message (a later send of any message asks about them
+// all). The keys and the table of the runs' messages go.
+void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("before message keys") << 167;
+    QTest::newRow("held for one message") << 168;
+}
+
 void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage()
 {
+    QFETCH(int, version);
     QSqlQuery query(m_db);
     QVERIFY(query.exec(QStringLiteral("drop table SendHeldNumbers")));
-    QVERIFY(query.exec(QStringLiteral("drop table SendRunMessages")));
+    QVERIFY(query.exec(QStringLiteral("drop table if exists SendRunMessages")));
     QVERIFY(query.exec(QStringLiteral("CREATE TABLE SendHeldNumbers (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                                       "UserId VARCHAR(20) COLLATE NOCASE NOT NULL, LogTable VARCHAR(40) COLLATE NOCASE NOT NULL, "
                                       "Number NVARCHAR(100) COLLATE NOCASE NOT NULL, LogId INTEGER NOT NULL)")));
     QVERIFY(query.exec(QStringLiteral("insert into SendHeldNumbers (UserId,LogTable,Number,LogId) "
                                       "values ('bob','smssendlog','13900000001',7)")));
-    QVERIFY(query.exec(QStringLiteral("update SchemaVersion set Version = 167")));
+    if (version == 168) {
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendHeldNumbers ADD COLUMN MessageKey VARCHAR(64) COLLATE NOCASE")));
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendHeldNumbers ADD COLUMN Answered BOOLEAN NOT NULL DEFAULT 0")));
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE SendRunMessages (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                          "LogTable VARCHAR(40) NOT NULL, LogId INTEGER NOT NULL, MessageKey VARCHAR(64) NOT NULL)")));
+        QVERIFY(query.exec(QStringLiteral("update SendHeldNumbers set MessageKey='ab12'")));
+        QVERIFY(query.exec(QStringLiteral("insert into SendRunMessages (LogTable,LogId,MessageKey) values ('smssendlog',7,'ab12')")));
+    }
+    // The notices as they stood then.
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN RanToEnd")));
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN Told")));
+    QVERIFY(query.exec(QStringLiteral("update SchemaVersion set Version = %1").arg(version)));
     QString error;
     QVERIFY2(Schema::Upgrade(m_db, Schema::Backend::Sqlite, &error), qPrintable(error));
-    QVERIFY(Schema::SchemaVersionOf(m_db) >= 168);
-    QCOMPARE(Scalar(QStringLiteral("select count(*) from SendHeldNumbers where Number='13900000001' "
-                                   "and MessageKey is null and Answered=0")).toInt(), 1);
-    QVERIFY(m_db.tables().contains(QStringLiteral("SendRunMessages")));
+    QVERIFY(Schema::SchemaVersionOf(m_db) >= 170);
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from SendHeldNumbers where Number='13900000001' and Answered=0 "
+                                   "and Unconfirmed=0 and Message is null and SentAt is null")).toInt(), 1);
+    QVERIFY(!m_db.tables().contains(QStringLiteral("SendRunMessages")));
+    QVERIFY(!m_db.record(QStringLiteral("SendHeldNumbers")).contains(QStringLiteral("MessageKey")));
 }
 
 // Step 162 removed the keys "mid:" as released; one later release ran a form of it that kept

@@ -246,8 +246,8 @@ private slots:
     }
 
     // The server takes the whole message of one address and never answers: the end box names it
-    // as not confirmed, it stays in the list and out of the log, and the next send names it
-    // again and asks before mailing it; the user says no.
+    // as not confirmed, it stays in the list and out of the log, and the next send asks before
+    // mailing it; the user says no.
     void unconfirmedAddressStaysListed()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -279,13 +279,16 @@ private slots:
         QCOMPARE(form.CheckListBox1->item(0)->text(), QStringLiteral("swallow@example.cn"));
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({QStringLiteral("a@example.cn")}));
 
-        // The notice, the question, and the end box naming what was left out.
+        // Told once: the question (no notice before it, the end box told it already), then the
+        // end box naming what was left out. The run ended: the question does not call it
+        // interrupted.
         form.Button1->click();
-        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.size(), 3);
         QVERIFY2(shown[1].contains(QStringLiteral("服务器没有确认")), qPrintable(shown[1]));
-        for (int n = 1; n < 4; ++n)
+        QVERIFY2(shown[1].contains(QStringLiteral("是否仍然发送")), qPrintable(shown[1]));
+        QVERIFY2(!shown[1].contains(QStringLiteral("中断")), qPrintable(shown[1]));
+        for (int n = 1; n < 3; ++n)
             QVERIFY2(shown[n].endsWith(QStringLiteral("swallow@example.cn")), qPrintable(shown[n]));
-        QVERIFY2(shown[2].contains(QStringLiteral("是否仍然发送")), qPrintable(shown[2]));
         QCOMPARE(server.Received(), 2);
     }
 

@@ -117,7 +117,7 @@ private slots:
             QVERIFY2(db.Column(QStringLiteral("select count(*) from EmailSendLogAddr where Email='%1'").arg(address))
                          == QStringList{QStringLiteral("0")},
                      qPrintable(address));
-        QCOMPARE(SendRecovery::HeldAmong(*db.common, db.common->CurrentUserId, MailSendLogStore::TableName, addresses),
+        QCOMPARE(SendHolds::Among(*db.common, db.common->CurrentUserId, MailSendLogStore::TableName, addresses).All(),
                  unconfirmed);
         if (unconfirmed.isEmpty())
             return;

@@ -380,7 +380,8 @@ private slots:
     // A full disk once the first address was handed over: its queue delete fails, and the log
     // would not take the next address either. The run stops and names the address that stays in
     // the list as delivered; the recovery takes it out without a word (it was told, its record
-    // stands as sent, not interrupted), and the next send mails only the others, asking nothing.
+    // stands as sent, not interrupted) and holds it as sent: a next send that includes it asks
+    // first (told no, it mails only the others).
     void fullDiskNeverMailsAnAddressTwice()
     {
         LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
@@ -416,8 +417,8 @@ private slots:
             return false;
         };
         const MailSendJob::Outcome next = MailSendJob(*db->common).Run(again, settings, {LoopbackMailbox(server)}, {}, {});
-        QVERIFY(asked.isEmpty());
-        QVERIFY(next.heldLeftOut.isEmpty());
+        QCOMPARE(asked, QStringList({QStringLiteral("r1@example.cn")}));
+        QCOMPARE(next.heldLeftOut.answered, QStringList({QStringLiteral("r1@example.cn")}));
         QCOMPARE(server.Received(), 3);
         QCOMPARE(server.Envelope(2).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r2@example.cn")}));
         QCOMPARE(server.Envelope(3).value(QStringLiteral("to")).toArray(), QJsonArray({QStringLiteral("r3@example.cn")}));
@@ -444,8 +445,10 @@ private slots:
         const MailSendJob::Outcome outcome =
             MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
         QVERIFY(attempts.isEmpty());
-        QCOMPARE(outcome.heldLeftOut, QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
-        QCOMPARE(MailSendJob::EndMessage(outcome), SendNotices::HeldLeftOutText(2, QStringLiteral("邮件")));
+        HeldNumbers leftOut;
+        leftOut.unknown = QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")});
+        QCOMPARE(outcome.heldLeftOut.All(), leftOut.unknown);
+        QCOMPARE(MailSendJob::EndMessage(outcome), SendNotices::HeldLeftOutText(leftOut, QStringLiteral("邮件")));
         QCOMPARE(outcome.status, MailSendJob::EndedText);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
         QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);

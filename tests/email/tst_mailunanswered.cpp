@@ -133,7 +133,7 @@ void TestMailUnanswered::neverSentTwice()
     QCOMPARE(db.Column(QStringLiteral("select Email || '|' || coalesce(InFlight, '') from EmailSendQueue")),
              queued ? QStringList({addresses[1] + u'|'}) : QStringList());
     // Held, and named at the next log-in.
-    QCOMPARE(SendRecovery::HeldAmong(*db.common, QStringLiteral("bob"), MailSendLogStore::TableName, addresses),
+    QCOMPARE(SendHolds::Among(*db.common, QStringLiteral("bob"), MailSendLogStore::TableName, addresses).All(),
              QStringList({addresses[1]}));
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(*db.common, QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);

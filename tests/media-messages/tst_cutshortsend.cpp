@@ -259,14 +259,10 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
     QCOMPARE(db.Count(QStringLiteral("SendRunNotice where Seen=0")), 0);
 
-    // Held until a yes: the next send of the same message asks again and, told no, sends none of
-    // them; told yes, they go, once, and are held no more.
+    // Left out on the user's word, their holds ended with that send's end: the next send takes
+    // them without asking, once.
     composer.Send();
-    QCOMPARE(composer.HeldAsked(), (QList<QStringList>{writtenAhead, writtenAhead}));
-    QCOMPARE(SentNumbers(next), numbers.mid(100));
-    composer.AnswerHeld(true);
-    composer.Send();
-    QCOMPARE(composer.HeldAsked().size(), 3);
+    QCOMPARE(composer.HeldAsked().size(), 1);
     QCOMPARE(SentNumbers(next), numbers.mid(100) + writtenAhead);
     QCOMPARE(db.Count(QStringLiteral("SendHeldNumbers")), 0);
 }
@@ -425,7 +421,9 @@ void TestCutShortSend::lostAnswerIsOfUnknownResult()
     composer.Send();
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{numbers});
     QCOMPARE(gateway.calls.size(), 1);
-    QCOMPARE(composer.Informed().last(), SendNotices::HeldLeftOutText(3));
+    HeldNumbers leftOut;
+    leftOut.unknown = numbers;
+    QCOMPARE(composer.Informed().last(), SendNotices::HeldLeftOutText(leftOut));
     QVERIFY(composer.EndNumbers().last().contains(numbers.first()));
 }
 
@@ -464,12 +462,17 @@ void TestCutShortSend::typedListNamesWhatNeverWent()
     for (const QString &number : MobileNumbers(150))
         typed << MediaRecipient{number, QString(), QString(), 0};
     MediaSendLog log(common, MediaKind::Fax, QStringLiteral("bob"));
-    const qint64 logId = log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}},
-                                              QDateTime::currentDateTime());
-    log.WriteRunNumbers(logId, typed, SendRunHolds());
-    log.WriteAhead(logId, typed.mid(0, 100), -1, SendRunHolds());
-    log.SetClientSeq(logId, 5);
-    RunMarker::Release(log.Tables().log, logId);
+    SendRun run(common, {QStringLiteral("bob"), log.Tables().log, {}, {}, {}});
+    run.Begin([&] { return log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}}, QDateTime::currentDateTime()); },
+              TypedNumbers(typed));
+    {
+        SendRun::Ahead ahead(run);
+        log.WriteAheadRows(run.RunId(), typed.mid(0, 100), -1);
+        ahead.Commit();
+    }
+    log.SetClientSeq(run.RunId(), 5);
+    // Killed: the run ends without a word.
+    RunMarker::Release(log.Tables().log, run.RunId());
     QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(common, QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);
@@ -492,10 +495,17 @@ void TestCutShortSend::typedMmsListNamesWhatNeverWent()
     store.StageFrames(TextFrame);
     QList<MediaRecipient> going;
     qint64 restId = -1;
-    const qint64 logId = store.WriteRunning(-1, QStringLiteral("新品"), TextFrame, QDateTime::currentDateTime(),
-                                            typed.mid(0, 100), going, {}, restId, TypedNumbers(typed));
+    SendRun run(common, {QStringLiteral("bob"), MmsLogTable, {}, {}, {}});
+    {
+        SendRun::Ahead ahead(run);
+        store.WriteRunningRows(ahead, -1, QStringLiteral("新品"), TextFrame, QDateTime::currentDateTime(), typed.mid(0, 100),
+                               going, {}, restId, TypedNumbers(typed));
+        ahead.Commit();
+        store.Committed();
+    }
     QCOMPARE(going.size(), 100);
-    RunMarker::Release(MmsLogTable, logId);
+    // Killed: the run ends without a word.
+    RunMarker::Release(MmsLogTable, run.RunId());
     QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(common, QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);

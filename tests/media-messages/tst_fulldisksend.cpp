@@ -306,7 +306,7 @@ private slots:
         SendRecovery::RecoverEndedRuns(*common, QStringLiteral("bob"));
         const QStringList named = TakeNoticedNumbers(*common, QStringLiteral("bob"));
         QCOMPARE(named, sent);
-        QCOMPARE(SendRecovery::HeldAmong(*common, QStringLiteral("bob"), LogTableOf(kind), numbers), sent);
+        QCOMPARE(SendHolds::Among(*common, QStringLiteral("bob"), LogTableOf(kind), numbers).All(), sent);
         // What never went stays in the list, free for the next send.
         QSqlQuery left = common->ExecSql(QStringLiteral("select count(*),count(InFlight) from sendqueue"));
         QVERIFY(left.next());
@@ -351,7 +351,7 @@ private slots:
         common = StartOnSmallDisk(folder);
         SendRecovery::RecoverEndedRuns(*common, QStringLiteral("bob"));
         QCOMPARE(TakeNoticedNumbers(*common, QStringLiteral("bob")), sent);
-        QCOMPARE(SendRecovery::HeldAmong(*common, QStringLiteral("bob"), SmsSendLogStore::TableName, numbers), sent);
+        QCOMPARE(SendHolds::Among(*common, QStringLiteral("bob"), SmsSendLogStore::TableName, numbers).All(), sent);
         common.reset();
     }
 
@@ -397,8 +397,10 @@ private slots:
             calls = gateway.calls.size();
         }
         QCOMPARE(calls, 0);
+        // In the program's words: the marker, taking its room first, or the database finds the disk
+        // full.
         const QString text = told.join(QLatin1Char('\n'));
-        QVERIFY2(text.contains(QStringLiteral("disk is full")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("磁盘已满")) || text.contains(QStringLiteral("磁盘空间不足")), qPrintable(text));
     }
 };
 

@@ -332,7 +332,7 @@ void TestMediaSendLoop::acceptedBatchLeavesTheQueue()
     QCOMPARE(db.Count(tables.log + QStringLiteral(" where 状态=1")), 1);
     const QStringList sent = RecipientNumbers(recipients.mid(0, 100));
     QCOMPARE(TakeNoticedNumbers(db.Common(), QStringLiteral("bob")), sent);
-    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), tables.log, RecipientNumbers(recipients)), sent);
+    QCOMPARE(SendHolds::Among(db.Common(), QStringLiteral("bob"), tables.log, RecipientNumbers(recipients)).All(), sent);
     LoopRun next;
     MediaSendJob again = FaxJob(QueuedRecipients(db));
     again.kind = MediaKind(kind);

@@ -7,6 +7,7 @@
 
 #include "core/DataFolder.h"
 #include "core/RunMarker.h"
+#include "core/SendRun.h"
 #include "messaging/SmsSendLogStore.h"
 
 #include <QDir>
@@ -16,28 +17,38 @@ namespace {
 
 const QList<MmsFrame> UpdateTestFrame{MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}};
 
-// The run of the kind written ahead with the user's whole queue; its log row.
+// The run of the kind written ahead with the user's whole queue, then cut short; its log row.
 qint64 WriteAheadQueue(TCommon &common, const QString &kind)
 {
     const QString user = QStringLiteral("bob");
-    if (kind == SmsSendLogStore::TableName) {
-        SmsSendLogStore log(common, user);
-        const qint64 id = log.InsertRunning(QStringLiteral("您好"), QString(), 1, QDateTime::currentDateTime());
-        log.WriteAhead(id, QueuedRecipients(common), -1, SendRunHolds());
-        return id;
-    }
+    SendRun run(common, {user, kind, {}, {}, {}});
     if (kind == MmsLogTable) {
         MmsSendStore store(common, user);
         store.StageFrames(UpdateTestFrame);
         QList<MediaRecipient> going;
         qint64 restId = -1;
-        return store.WriteRunning(-1, QStringLiteral("新品"), UpdateTestFrame, QDateTime::currentDateTime(),
-                                  QueueRecipients(common), going, {}, restId);
+        SendRun::Ahead ahead(run);
+        store.WriteRunningRows(ahead, -1, QStringLiteral("新品"), UpdateTestFrame, QDateTime::currentDateTime(),
+                               QueueRecipients(common), going, {}, restId);
+        ahead.Commit();
+        store.Committed();
+    } else if (kind == SmsSendLogStore::TableName) {
+        SmsSendLogStore log(common, user);
+        run.Begin([&] { return log.InsertRunningRow(QStringLiteral("您好"), QString(), 1, QDateTime::currentDateTime()); });
+        SendRun::Ahead ahead(run);
+        log.WriteAheadRows(run.RunId(), QueuedRecipients(common), -1);
+        ahead.Commit();
+    } else {
+        MediaSendLog log(common, MediaKind::Fax, user);
+        run.Begin([&] {
+            return log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}}, QDateTime::currentDateTime());
+        });
+        SendRun::Ahead ahead(run);
+        log.WriteAheadRows(run.RunId(), QueueRecipients(common), -1);
+        ahead.Commit();
     }
-    MediaSendLog log(common, MediaKind::Fax, user);
-    const qint64 id = log.InsertRunningRow({{QStringLiteral("标题"), QStringLiteral("报价")}}, QDateTime::currentDateTime());
-    log.WriteAhead(id, QueueRecipients(common), -1, SendRunHolds());
-    return id;
+    // Killed: the run ends without a word.
+    return run.RunId();
 }
 
 // Whether the log row of the kind is still running.
@@ -96,12 +107,7 @@ private slots:
         QCOMPARE(notices.first().mayHaveGone, numbers);
         QVERIFY(!RunRowStillRunning(*db, kind, id));
         QCOMPARE(db->Count(QStringLiteral("sendqueue")), 0);
-        QCOMPARE(SendRecovery::HeldAmong(*updated, QStringLiteral("bob"), kind, numbers), numbers);
-        // The old run named no message: its numbers are asked about by whatever message goes next.
-        QList<HeldRecipient> nextSend;
-        for (const QString &number : numbers)
-            nextSend.append({number, SendMessageKey::Of({QStringLiteral("any message")})});
-        QCOMPARE(SendRecovery::HeldFor(*updated, QStringLiteral("bob"), kind, nextSend).All(), numbers);
+        QCOMPARE(SendHolds::Among(*updated, QStringLiteral("bob"), kind, numbers).unknown, numbers);
         // Read once: neither the old marker nor one of this version stays.
         QVERIFY(!QFileInfo::exists(running + name));
         QVERIFY(!QFileInfo::exists(running + RunMarker::Database() + QLatin1Char('/') + name));

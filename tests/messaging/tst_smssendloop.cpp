@@ -407,7 +407,8 @@ void TestSmsSendLoop::failedLogStopsTheSend()
 
 // The disk fills up after the service accepted the first batch: neither its log nor the delete
 // of its queue rows can be written. Once there is room again, the next send over the queue as it
-// stands never sends those 200 again: they leave the list as may-have-gone, already logged.
+// stands never sends those 200 again: they leave the list, already logged, told as sent (as the
+// end of the first send told them), not as of an unknown result.
 void TestSmsSendLoop::fullDiskNeverSendsTwice()
 {
     const SmsSendJob first = QueueJob(450, 10);
@@ -428,8 +429,9 @@ void TestSmsSendLoop::fullDiskNeverSendsTwice()
     QCOMPARE(SendRecovery::RecoverEndedRuns(db_->Common(), QStringLiteral("bob")), 1);
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(db_->Common(), QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().mayHaveGone.size(), 200);
-    QCOMPARE(notices.first().mayHaveGone.first(), first.recipients.first().number);
+    QCOMPARE(notices.first().sent.size(), 200);
+    QCOMPARE(notices.first().sent.first(), first.recipients.first().number);
+    QVERIFY(notices.first().mayHaveGone.isEmpty());
     SmsSendJob again = first;
     again.recipients = QueuedRecipients(db_->Common());
     QCOMPARE(again.recipients.size(), 250);
@@ -457,8 +459,8 @@ void TestSmsSendLoop::lostAnswerDeclinedIsHeldAndNamed()
     const SmsSendOutcome outcome = Send(job);
     QCOMPARE(outcome.unknownNumbers, MobileNumbers(200));
     QCOMPARE(db_->Count(QStringLiteral("sendqueue where InFlight is null")), 250);
-    QCOMPARE(SendRecovery::HeldAmong(db_->Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
-                                     MobileNumbers(250)),
+    QCOMPARE(SendHolds::Among(db_->Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     MobileNumbers(250)).All(),
              MobileNumbers(200));
     const QString numbers = SmsEndNumbers(outcome.unknownNumbers, outcome.vanishedNumbers, {});
     QVERIFY(numbers.contains(QStringLiteral("结果未知，可能已经发出")));
@@ -503,8 +505,8 @@ void TestSmsSendLoop::failedGatewayStatementEndsAsKilled()
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(db_->Common(), QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().mayHaveGone, MobileNumbers(450).mid(200, 200));
-    QCOMPARE(SendRecovery::HeldAmong(db_->Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
-                                     MobileNumbers(450)),
+    QCOMPARE(SendHolds::Among(db_->Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     MobileNumbers(450)).All(),
              MobileNumbers(400));
 }
 

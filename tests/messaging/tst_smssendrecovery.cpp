@@ -447,8 +447,8 @@ void TestSmsSendRecovery::markerOfAnotherDatabaseIsNotTaken()
     RunMarker::Release(SmsSendLogStore::TableName, row);
     QCOMPARE(SendRecovery::RecoverEndedRuns(db.Common(), QStringLiteral("bob")), 1);
     QCOMPARE(SendRecovery::UnseenNotices(db.Common(), QStringLiteral("bob")).size(), 1);
-    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
-                                     {QStringLiteral("13900000002"), QStringLiteral("13900000001")}),
+    QCOMPARE(SendHolds::Among(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13900000002"), QStringLiteral("13900000001")}).All(),
              QStringList{QStringLiteral("13900000001")});
 }
 

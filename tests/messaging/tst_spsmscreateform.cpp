@@ -285,12 +285,13 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord_data()
     QTest::addColumn<QString>("leftInList"); // the number of the first row afterwards
     QTest::addColumn<bool>("heldAfter");
     const QStringList both{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
-    QTest::newRow("no: left out, still held") << QStringLiteral("您好") << false << true
-                                              << QStringList{QStringLiteral("13800000001")}
-                                              << QStringLiteral("13800000000") << true;
+    // A no leaves the number out; its hold ends with the run's end.
+    QTest::newRow("no: left out") << QStringLiteral("您好") << false << true << QStringList{QStringLiteral("13800000001")}
+                                  << QStringLiteral("13800000000") << false;
     QTest::newRow("yes: sent and released") << QStringLiteral("您好") << true << true << both << QString() << false;
-    QTest::newRow("another text: sent unasked, still held for its own")
-        << QStringLiteral("明天开会") << false << false << both << QString() << true;
+    QTest::newRow("another text: asked all the same")
+        << QStringLiteral("明天开会") << false << true << QStringList{QStringLiteral("13800000001")}
+        << QStringLiteral("13800000000") << false;
 }
 
 void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
@@ -304,8 +305,8 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     TCommon &common = *world.common;
-    SendRecovery::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")},
-                       SmsSendLogStore::MessageKey(heldFor));
+    SendHolds::Hold(common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, {QStringLiteral("13800000000")},
+                    {heldFor, QDateTime::currentDateTime()}, HeldState::Unknown);
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
@@ -326,10 +327,9 @@ void TestSpSmsCreateForm::heldNumbersGoOnlyOnTheUsersWord()
     QCOMPARE(form.StringGrid1->item(0, 0)->text(), leftInList);
     QCOMPARE(messages.last().contains(QStringLiteral("没有再次发送")), asked && !yes);
     QVERIFY(!messages.last().contains(QStringLiteral("发送失败或未发送")));
-    // A yes ended the hold as the run wrote the number ahead; a no leaves it held, and so does a
-    // send of another text (the hold is for its own).
-    QCOMPARE(SendRecovery::HeldAmong(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
-                                     {QStringLiteral("13800000000")}).size(),
+    // A yes ended the hold as the run wrote the number ahead, a no with the run's end.
+    QCOMPARE(SendHolds::Among(common, QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13800000000")}).All().size(),
              heldAfter ? 1 : 0);
 }
 
@@ -339,7 +339,7 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     NetCommonWorld world;
     QVERIFY(world.IsReady());
     const QStringList numbers{QStringLiteral("13800000000"), QStringLiteral("13800000001")};
-    SendRecovery::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers, QString());
+    SendHolds::Hold(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, 1, numbers, {}, HeldState::Unknown);
     AcceptingGateway gateway;
     TSpSMSCreate form(nullptr, &gateway);
     QStringList messages;
@@ -355,6 +355,8 @@ void TestSpSmsCreateForm::allRowsHeldSendNothing()
     QVERIFY2(messages.last().startsWith(QStringLiteral("没有发送短信。")), qPrintable(messages.last()));
     QVERIFY(!messages.last().contains(QStringLiteral("短信发送完成")));
     QVERIFY(messages.last().contains(numbers.last()));
+    // The send ended: the holds the user said no for ended with it.
+    QVERIFY(SendHolds::Among(*world.common, QStringLiteral("bob"), SmsSendLogStore::TableName, numbers).isEmpty());
 }
 
 // A refused row's question opens over the progress window of the send, not wherever the window

@@ -284,8 +284,8 @@ void TestSpSmsSendLoop::lostAnswerDeclinedIsHeld()
     QCOMPARE(result.unknownNumbers, QStringList{QStringLiteral("13800000001")});
     QCOMPARE(rows.first().text, QStringLiteral("a"));
     QCOMPARE(db.Count(QStringLiteral("smssendlog")), 0);
-    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
-                                     {QStringLiteral("13800000001")}),
+    QCOMPARE(SendHolds::Among(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+                                     {QStringLiteral("13800000001")}).All(),
              QStringList{QStringLiteral("13800000001")});
     const QString message = EndMessage(result);
     QVERIFY(!message.contains(QStringLiteral("发送失败或未发送")));
@@ -321,9 +321,9 @@ void TestSpSmsSendLoop::failedGatewayStatementEndsAsKilled()
     const QList<SendNotice> notices = SendRecovery::UnseenNotices(db.Common(), QStringLiteral("bob"));
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().mayHaveGone, QStringList{QStringLiteral("13800000002")});
-    QCOMPARE(SendRecovery::HeldAmong(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
+    QCOMPARE(SendHolds::Among(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName,
                                      {QStringLiteral("13800000001"), QStringLiteral("13800000002"),
-                                      QStringLiteral("13800000003")}),
+                                      QStringLiteral("13800000003")}).All(),
              (QStringList{QStringLiteral("13800000001"), QStringLiteral("13800000002")}));
 }
 
