@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
