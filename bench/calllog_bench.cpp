@@ -19,6 +19,7 @@
 // Usage: calllog_bench [CALLS [distinct|one-time]]
 //        calllog_bench --open DATA_FOLDER   (a child: opens the window once, prints its peak memory)
 
+#include "BenchScreen.h"
 #include "BenchShell.h"
 #include "BenchSqlite.h"
 
@@ -45,6 +46,8 @@
 
 namespace {
 
+using BenchScreen::Settle;
+using BenchScreen::ShowChanges;
 using BenchShell::Seconds;
 
 constexpr int Repetitions = 3;
@@ -60,23 +63,6 @@ long PeakKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-// What the action posted is done: the layouts, the paint of what changed (the window system's
-// update request is an event like the others) and what the paint posted in turn.
-void ShowChanges()
-{
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::processEvents();
-}
-
-// Lets what the last step left (timers, late paints) run before the next one is timed.
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // The mean seconds of the action over the repetitions, after one untimed round; `before` runs

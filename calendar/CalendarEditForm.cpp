@@ -33,7 +33,8 @@
 namespace {
 
 // A digit typed into a full section of a time box replaces it: the box itself refuses a digit
-// added to "09", so a click and typed digits would change nothing.
+// added to "09", so a click and typed digits would change nothing. Typed over the whole text
+// (Ctrl+A), the digits start the hours: the box itself refuses a lone digit for "HH:mm".
 class TypedDigitsReplaceSection : public QObject
 {
 public:
@@ -46,8 +47,10 @@ protected:
             const QString typed = static_cast<QKeyEvent *>(event)->text();
             const QLineEdit *line = edit_->findChild<QLineEdit *>();
             const QDateTimeEdit::Section section = edit_->currentSection();
-            if (typed.size() == 1 && typed.front().isDigit() && line && !line->hasSelectedText()
-                && edit_->sectionText(section).size() >= 2)
+            const bool digit = typed.size() == 1 && typed.front().isDigit() && line;
+            if (digit && line->hasSelectedText() && line->selectedText() == line->text())
+                edit_->setSelectedSection(edit_->sectionAt(0));
+            else if (digit && !line->hasSelectedText() && edit_->sectionText(section).size() >= 2)
                 edit_->setSelectedSection(section);
         }
         return QObject::eventFilter(watched, event);

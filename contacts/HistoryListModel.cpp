@@ -24,6 +24,14 @@ QDateTime DateTimeValue(const QVariant &value)
     return value.toDateTime();
 }
 
+bool IsMoneyField(HistoryTab tab, const QString &field)
+{
+    static const QStringList orderMoney{QStringLiteral("SalePrice"), QStringLiteral("SettlementPrice"),
+                                        QStringLiteral("OtherFee"), QStringLiteral("Amount")};
+    return (tab == HistoryTab::Orders && orderMoney.contains(field))
+        || (tab == HistoryTab::WorkOrders && field == QStringLiteral("呈报价格"));
+}
+
 } // namespace
 
 QList<HistoryColumn> HistoryColumnsOf(HistoryTab tab)
@@ -98,6 +106,8 @@ QString HistoryCellText(HistoryTab tab, const QString &field, const QVariant &va
         const QDateTime time = DateTimeValue(value);
         return time.isValid() ? time.toString(QStringLiteral("yy-MM-dd hh:mm:ss")) : value.toString();
     }
+    if (IsMoneyField(tab, field))
+        return CommonFormats::MoneyText(value);
     if (value.metaType().id() == QMetaType::QDateTime)
         return CommonFormats::DateTimeText(value.toDateTime());
     return value.toString();

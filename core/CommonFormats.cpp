@@ -110,4 +110,84 @@ bool ParseDateAndTime(const QString &text, QDate &date, QTime &time)
     return true;
 }
 
+namespace {
+
+// The sign, whole digits and decimal digits of a plain decimal text; false for anything else.
+bool SplitDecimal(const QString &text, bool &negative, QString &whole, QString &fraction)
+{
+    static const QRegularExpression decimal(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?\\s*$"));
+    const QRegularExpressionMatch match = decimal.match(text);
+    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
+        return false;
+    negative = match.captured(1) == QLatin1String("-");
+    whole = match.captured(2);
+    fraction = match.captured(3);
+    return true;
+}
+
+// The stored value as a plain decimal text: a binary number by its shortest exact text.
+QString DecimalTextOf(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (type != QMetaType::Double && type != QMetaType::Float)
+        return value.toString();
+    const QString shortest = value.toString();
+    return shortest.contains(u'e', Qt::CaseInsensitive) ? QString::number(value.toDouble(), 'f', 4) : shortest;
+}
+
+// The decimal rounded half away from zero to two decimals, with every whole digit.
+QString RoundedToFen(bool negative, const QString &whole, const QString &fraction)
+{
+    const QString padded = fraction + QStringLiteral("000");
+    QString digits = (whole.isEmpty() ? QStringLiteral("0") : whole) + padded.left(2);
+    if (padded.at(2) >= u'5') {
+        qsizetype at = digits.size() - 1;
+        while (at >= 0 && digits.at(at) == u'9')
+            digits[at--] = u'0';
+        if (at < 0)
+            digits.prepend(u'1');
+        else
+            digits[at] = QChar(digits.at(at).unicode() + 1);
+    }
+    // No leading zeros but the one before the point.
+    qsizetype first = 0;
+    while (first < digits.size() - 3 && digits.at(first) == u'0')
+        ++first;
+    digits = digits.mid(first);
+    const bool zero = digits.count(u'0') == digits.size();
+    return (negative && !zero ? QStringLiteral("-") : QString()) + digits.left(digits.size() - 2) + u'.' + digits.right(2);
+}
+
+} // namespace
+
+qint64 MoneyUnits(const QVariant &value)
+{
+    bool negative = false;
+    QString whole;
+    QString fraction;
+    if (!SplitDecimal(DecimalTextOf(value), negative, whole, fraction))
+        return 0;
+    const qint64 units = whole.toLongLong() * 10000 + (fraction + QStringLiteral("0000")).left(4).toLongLong();
+    return negative ? -units : units;
+}
+
+QString MoneyText(qint64 units)
+{
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    return RoundedToFen(units < 0, QString::number(magnitude / 10000),
+                        QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0')));
+}
+
+QString MoneyText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return QString();
+    bool negative = false;
+    QString whole;
+    QString fraction;
+    if (!SplitDecimal(DecimalTextOf(stored), negative, whole, fraction))
+        return stored.toString();
+    return RoundedToFen(negative, whole, fraction);
+}
+
 } // namespace CommonFormats

@@ -120,6 +120,12 @@ void TListWindowBase::BuildControls()
             connect(pages, &SqlPageModel::SortAboutToChange, this, &TListWindowBase::HoldRowsForSort);
             connect(pages, &SqlPageModel::SortChanged, this, &TListWindowBase::ReselectRowsAfterSort);
         }
+        if (settings_.readRowsByKey) {
+            connect(pages, &SqlPageModel::SortChanged, this, [this] {
+                rowTotal_ = model_->rowCount();
+                countLabel_->setText(CountLabelText(rowTotal_));
+            });
+        }
         model_ = pages;
     } else {
         model_ = new QSqlQueryModel(this);
@@ -202,6 +208,7 @@ QString TListWindowBase::OpenPages(const QStringList &conditions)
     statement.values = ValuesToBind(conditions);
     statement.selectPage = [this](int skip, int n, const QString &rest) { return session_.SelectPage(skip, n, rest); };
     statement.identifier = [this](const QString &name) { return session_.Identifier(name); };
+    statement.paging = settings_.readRowsByKey ? SqlPageModel::Paging::ByKey : SqlPageModel::Paging::ByPlace;
     const QString error = static_cast<SqlPageModel *>(model_)->Open(std::move(statement));
     if (error.isEmpty())
         rowTotal_ = model_->rowCount();

@@ -72,6 +72,11 @@ struct ListWindowSettings
     // which reads the pages again in the column's order. Otherwise the list is read whole at
     // every load: no statement stays open to hold the shared database's other writers off.
     bool readRowsByPage = false;
+    // With readRowsByPage: the keys of every row read at each load and sort and the pages read by
+    // them (SqlPageModel::Paging::ByKey): every row listed once however others write, a page step
+    // as cheap at the end of a million rows as at the start, whatever the order; a sort is a new
+    // read of the list, and the count label follows it.
+    bool readRowsByKey = false;
     // With readRowsByPage: after a sort the current and selected records are found again in the
     // new order (one statement over the list when they are not on its first page).
     bool keepRowsAcrossSort = true;

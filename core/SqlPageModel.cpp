@@ -1,6 +1,7 @@
 #include "core/SqlPageModel.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -122,40 +123,143 @@ QString SqlPageModel::RunSql(int firstPage, int pages) const
 
 QString SqlPageModel::PageSql(int page) const
 {
+    if (ByKey())
+        return RowsByKeySql(qMax(0, RunEnd(page, 1) - page * PageSize));
     return RunSql(page, 1);
 }
 
-bool SqlPageModel::Run(QSqlQuery &query, const QString &sql, bool forwardOnly) const
+bool SqlPageModel::Run(QSqlQuery &query, const QString &sql, bool forwardOnly, const QVariantList &extra) const
 {
     query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         return false;
     for (const QVariant &value : statement_.values)
         query.addBindValue(value);
+    for (const QVariant &value : extra)
+        query.addBindValue(value);
     return query.exec();
+}
+
+QString SqlPageModel::KeysSql() const
+{
+    return QStringLiteral("select ") + statement_.identifier(statement_.key) + QStringLiteral(" from (") + statement_.select
+        + QStringLiteral(") listed\n") + OrderBy();
+}
+
+QString SqlPageModel::RowsByKeySql(int keys) const
+{
+    QString sql = QStringLiteral("select * from (") + statement_.select + QStringLiteral(") listed where ");
+    if (keys <= 0)
+        return sql + QStringLiteral("1=0");
+    return sql + statement_.identifier(statement_.key) + QStringLiteral(" in (")
+        + QStringList(keys, QStringLiteral("?")).join(u',') + u')';
+}
+
+QString SqlPageModel::ReadKeys(ListKeys &keys) const
+{
+    QSqlQuery query(statement_.database);
+    if (!Run(query, KeysSql(), true))
+        return query.lastError().text();
+    keys.Clear();
+    while (query.next())
+        keys.Append(query.value(0));
+    // An ODBC connection runs one statement at a time.
+    query.finish();
+    return QString();
+}
+
+QVector<SqlPageModel::Row> SqlPageModel::PlacedByKey(QSqlQuery &query, const QVariantList &keys) const
+{
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    const int keyColumn = record.indexOf(statement_.key);
+    QHash<QString, Row> byKey;
+    while (query.next())
+        byKey.insert(query.value(keyColumn).toString(), PagedRowValues(query, columns));
+    QVector<Row> rows;
+    rows.reserve(keys.size());
+    for (const QVariant &key : keys)
+        rows << byKey.value(key.toString());
+    return rows;
+}
+
+bool SqlPageModel::ReadRowsByKey(qsizetype first, qsizetype count, QVector<Row> &rows, QString *error) const
+{
+    rows.reserve(count);
+    for (qsizetype start = first; start < first + count; start += KeysPerStatement) {
+        QVariantList keys;
+        for (qsizetype row = start; row < qMin(first + count, start + KeysPerStatement); ++row)
+            keys << keys_.At(row);
+        QSqlQuery query(statement_.database);
+        if (!Run(query, RowsByKeySql(int(keys.size())), true, keys)) {
+            *error = query.lastError().text();
+            return false;
+        }
+        rows << PlacedByKey(query, keys);
+    }
+    return true;
+}
+
+bool SqlPageModel::ReadRowsByPlace(int first, int count, QVector<Row> &rows, QString *error) const
+{
+    QSqlQuery query(statement_.database);
+    if (!Run(query, RunSql(first, count), true)) {
+        *error = query.lastError().text();
+        return false;
+    }
+    const int columns = query.record().count();
+    const int wanted = qMax(0, RunEnd(first, count) - first * PageSize);
+    rows.reserve(wanted);
+    while (rows.size() < wanted && query.next())
+        rows << PagedRowValues(query, columns);
+    // Rows deleted since the count leave empty rows where the read ran out: at the end of the
+    // list, or at the start of a run read from the end.
+    if (ReadsFromEnd(first, count)) {
+        std::reverse(rows.begin(), rows.end());
+        rows.insert(rows.begin(), wanted - rows.size(), Row());
+    } else {
+        rows.resize(wanted);
+    }
+    return true;
 }
 
 QString SqlPageModel::Open(Statement statement)
 {
     std::swap(statement_, statement);
-    const auto keepFormer = [this, &statement](const QSqlQuery &failed) {
+    const auto keepFormer = [this, &statement](const QString &error) {
         std::swap(statement_, statement);
-        return failed.lastError().text();
+        return error;
     };
-    QSqlQuery count(statement_.database);
-    if (!Run(count, CountSql(), true) || !count.next())
-        return keepFormer(count);
-    const int total = count.value(0).toInt();
-    count.finish();
+    int total = 0;
+    ListKeys keys;
+    QVariantList firstKeys;
+    if (ByKey()) {
+        if (const QString error = ReadKeys(keys); !error.isEmpty())
+            return keepFormer(error);
+        total = int(keys.Size());
+        for (qsizetype row = 0; row < qMin(qsizetype(PageSize), keys.Size()); ++row)
+            firstKeys << keys.At(row);
+    } else {
+        QSqlQuery count(statement_.database);
+        if (!Run(count, CountSql(), true) || !count.next())
+            return keepFormer(count.lastError().text());
+        total = count.value(0).toInt();
+        count.finish();
+    }
     // The first page also gives the model its columns: a query a QSqlQueryModel may hold.
     QSqlQuery first(statement_.database);
-    if (!Run(first, PageSql(0), false))
-        return keepFormer(first);
+    if (!Run(first, ByKey() ? RowsByKeySql(int(firstKeys.size())) : PageSql(0), false, firstKeys))
+        return keepFormer(first.lastError().text());
     QVector<Row> rows;
-    const int columns = first.record().count();
-    while (rows.size() < PageSize && first.next())
-        rows << PagedRowValues(first, columns);
+    if (ByKey()) {
+        rows = PlacedByKey(first, firstKeys);
+    } else {
+        const int columns = first.record().count();
+        while (rows.size() < PageSize && first.next())
+            rows << PagedRowValues(first, columns);
+    }
     count_ = total;
+    keys_ = std::move(keys);
     pages_.clear();
     pages_.insert(0, rows);
     pagesRead_ = 1;
@@ -170,24 +274,12 @@ QString SqlPageModel::Open(Statement statement)
 
 QString SqlPageModel::ReadPages(int first, int count) const
 {
-    QSqlQuery query(statement_.database);
-    if (!Run(query, RunSql(first, count), true))
-        return query.lastError().text();
-    const int columns = query.record().count();
     const int start = first * PageSize;
     const int wanted = qMax(0, RunEnd(first, count) - start);
     QVector<Row> rows;
-    rows.reserve(wanted);
-    while (rows.size() < wanted && query.next())
-        rows << PagedRowValues(query, columns);
-    // Rows deleted since the count leave empty rows where the read ran out: at the end of the
-    // list, or at the start of a run read from the end.
-    if (ReadsFromEnd(first, count)) {
-        std::reverse(rows.begin(), rows.end());
-        rows.insert(rows.begin(), wanted - rows.size(), Row());
-    } else {
-        rows.resize(wanted);
-    }
+    QString error;
+    if (ByKey() ? !ReadRowsByKey(start, wanted, rows, &error) : !ReadRowsByPlace(first, count, rows, &error))
+        return error;
     for (int page = first; page < first + count; ++page) {
         const int at = page * PageSize - start;
         pages_.insert(page, rows.mid(at, qMax(0, qMin(PageSize, wanted - at))));
@@ -280,6 +372,15 @@ QString SqlPageModel::RowsOfKeysSql(int keys) const
 QHash<QString, int> SqlPageModel::RowsOfKeys(const QVariantList &keys) const
 {
     QHash<QString, int> rows;
+    if (ByKey()) {
+        QSet<QString> texts;
+        for (const QVariant &key : keys)
+            texts << key.toString();
+        const QHash<QString, qsizetype> found = keys_.RowsOf(texts);
+        for (auto row = found.cbegin(); row != found.cend(); ++row)
+            rows.insert(row.key(), int(row.value()));
+        return rows;
+    }
     QHash<QString, QVariant> wanted;
     for (const QVariant &key : keys)
         wanted.insert(key.toString(), key);
@@ -329,14 +430,29 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
     if (!statement_.identifier || (field == formerField && order == formerOrder))
         return;
     emit SortAboutToChange();
+    // By key the sort is a new read of the list: its keys in the new order, rows others added
+    // since the open among them.
+    ListKeys keys;
+    QString error = ByKey() ? ReadKeys(keys) : QString();
+    const int formerCount = count_;
     beginResetModel();
     pages_.clear();
     nextPage_ = -1;
     previousPage_ = -1;
-    const QString error = count_ == 0 ? QString() : ReadPages(0, 1);
+    const bool newKeys = error.isEmpty() && ByKey();
+    if (newKeys) {
+        std::swap(keys_, keys);
+        count_ = int(keys_.Size());
+    }
+    if (error.isEmpty() && count_ > 0)
+        error = ReadPages(0, 1);
     if (!error.isEmpty()) {
         sortField_ = formerField;
         sortOrder_ = formerOrder;
+        if (newKeys) {
+            std::swap(keys_, keys);
+            count_ = formerCount;
+        }
     }
     endResetModel();
     emit SortChanged();
@@ -347,6 +463,7 @@ void SqlPageModel::sort(int column, Qt::SortOrder order)
 void SqlPageModel::clear()
 {
     count_ = 0;
+    keys_.Clear();
     pages_.clear();
     nextPage_ = -1;
     previousPage_ = -1;

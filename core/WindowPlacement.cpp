@@ -1,5 +1,6 @@
 #include "core/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -28,7 +29,14 @@ void KeepOnScreen(QWidget *window)
         return;
     // The frame (title bar, borders) belongs to the window: the client area gets what is left. A
     // window made now knows its frame where the platform tells it before the window is shown.
+    // Its owner's widgets stay without windows of their own: Qt gives the siblings of a widget
+    // made native windows too, and from there the main window's MDI windows, which the window
+    // system may then stack otherwise than Qt does (a click on one list reaching the contact
+    // list under it).
+    const bool nativeSiblings = !QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     window->winId();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, !nativeSiblings);
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),

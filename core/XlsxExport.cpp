@@ -72,7 +72,9 @@ QString XlsxExport::Write(const QAbstractItemModel &model, const QString &path, 
     }
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int i = 0; i < order.size(); ++i) {
-            const QVariant value = model.data(model.index(row, order.at(i)));
+            const QModelIndex index = model.index(row, order.at(i));
+            const QVariant sheetValue = model.data(index, SheetValueRole);
+            const QVariant value = sheetValue.isValid() ? sheetValue : model.data(index);
             if (value.isNull())
                 continue;
             if (IsNumber(value)) {

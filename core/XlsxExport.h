@@ -3,6 +3,7 @@
 // then every row; numbers stay numbers, everything else is written as text.
 
 #include <QList>
+#include <Qt>
 #include <QString>
 
 class QAbstractItemModel;
@@ -10,6 +11,10 @@ class QAbstractItemModel;
 class XlsxExport
 {
 public:
+    // A model may give a cell's value for the sheet under this role, where the text it shows is not
+    // the value (money shown to the fen is written as its stored number); else the shown value.
+    static constexpr int SheetValueRole = Qt::UserRole + 0x5e;
+
     // The file name the workbook is written under: a typed ".xlsx" stays, a typed ".xls" becomes
     // ".xlsx" (the format written), any other name gets ".xlsx" appended.
     static QString FileName(const QString &typed);

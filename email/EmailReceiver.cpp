@@ -102,19 +102,6 @@ QString EmailReceiver::MessageKey(const QByteArray &text)
     return QStringLiteral("sum:") + Digest(kept + text.mid(bodyStart));
 }
 
-QString EmailReceiver::EarlierMessageKey(const QByteArray &text)
-{
-    qsizetype bodyStart = 0;
-    for (const HeaderField &field : HeaderFields(text, bodyStart)) {
-        if (field.name != "message-id")
-            continue;
-        const QByteArray id = field.lines.mid(field.lines.indexOf(':') + 1).simplified();
-        if (!id.isEmpty())
-            return QStringLiteral("mid:") + Digest(id);
-    }
-    return QString();
-}
-
 int EmailReceiver::ListMessages(QList<Pop3Client::Listing> &messages)
 {
     if (client_->List(messages)) {
@@ -179,37 +166,12 @@ EmailReceiver::Outcome EmailReceiver::Take(const Pop3Client::Listing &listing, i
         key = MessageKey(text);
         if (const std::optional<Outcome> known = Known(key))
             return *known;
-        if (const std::optional<Outcome> known = KnownByEarlierKey(text, key))
-            return *known;
     }
     if (!StoreMessage(text, key))
         return Outcome::Keep;
     ++Stored;
     if (hooks.Stored)
         hooks.Stored();
-    return Outcome::Delete;
-}
-
-std::optional<EmailReceiver::Outcome> EmailReceiver::KnownByEarlierKey(const QByteArray &text, const QString &key)
-{
-    const QString earlier = EarlierMessageKey(text);
-    if (earlier.isEmpty())
-        return std::nullopt;
-    const std::optional<Outcome> known = Known(earlier);
-    if (known != Outcome::Delete)
-        return known;
-    const std::optional<ReceivedMail> mail = ReceivedMail::Parse(text);
-    if (!mail)
-        return std::nullopt;
-    try {
-        if (!ReceivedMailStore::Holds(common_, *mail))
-            return std::nullopt;
-        common_.ExecSql(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (?, ?, ?)"),
-                        {mailboxId_, key, common_.CurrentUserId});
-    } catch (const SqlError &error) {
-        qWarning("mailbox %lld: stored messages not read: %s", mailboxId_, qPrintable(error.Text()));
-        return Outcome::Keep;
-    }
     return Outcome::Delete;
 }
 

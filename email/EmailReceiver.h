@@ -65,12 +65,8 @@ public:
     static QString UidlKey(const QString &uidl);
     // The stored form of a message from a server without UIDL: "sum:" and a digest of its text
     // without the status lines some servers add to a message they keep, never the hexadecimal
-    // digits of a unique id. (Keys "mid:" of an earlier version named a Message-ID alone, which
-    // other messages share; no key of this form equals one.)
+    // digits of a unique id.
     static QString MessageKey(const QByteArray &text);
-    // The key "mid:" an earlier version kept for a message of a server without UIDL: a digest of
-    // its Message-ID alone; empty when it has none.
-    static QString EarlierMessageKey(const QByteArray &text);
 
 private:
     // On the worker thread: the messages by unique id, or by number when the server refuses
@@ -82,11 +78,6 @@ private:
     // Delete when the message of key (UidlKey or MessageKey) was stored before, Keep when that
     // cannot be read, nothing when it is new.
     std::optional<Outcome> Known(const QString &key);
-    // A message an earlier version stored under the key of its Message-ID: Delete when it is the
-    // stored one (a row of the inbox holds what it would store) and its key of the whole text is
-    // now kept beside the old one; nothing when it is a message of its own (devices send one
-    // Message-ID with every message); Keep when that cannot be read or written.
-    std::optional<Outcome> KnownByEarlierKey(const QByteArray &text, const QString &key);
     // Retrieves and stores the message at the position (from 1) of the list unless it is known.
     Outcome Take(const Pop3Client::Listing &listing, int position, const Hooks &hooks);
     // Names a message beyond the bounds in TooLarge: by its first bytes when it was retrieved,

@@ -51,22 +51,4 @@ qint64 Store(TCommon &common, const ReceivedMail &mail)
     return insert.lastInsertId().toLongLong();
 }
 
-bool Holds(TCommon &common, const ReceivedMail &mail)
-{
-    const bool dated = mail.date.isValid();
-    QVariantList values{common.CurrentUserId, FitColumn(mail.fromAddress, kAddressWidth),
-                        FitColumn(mail.subject, kSubjectWidth)};
-    if (dated)
-        values << common.Dialect().BindValue(mail.date);
-    QSqlQuery rows = common.ExecSql(
-        QStringLiteral("select 邮件内容 from EmailReceive where UserId=? and Email=? and 标题=? and ")
-            + (dated ? QStringLiteral("发送时间=?") : QStringLiteral("发送时间 is null")),
-        values);
-    // The text is compared here: SQL Server compares no long text.
-    while (rows.next())
-        if (rows.value(0).toString() == mail.body)
-            return true;
-    return false;
-}
-
 } // namespace ReceivedMailStore

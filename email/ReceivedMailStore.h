@@ -11,8 +11,5 @@ namespace ReceivedMailStore {
 
 // The new row's 编号. Throws SqlError.
 qint64 Store(TCommon &common, const ReceivedMail &mail);
-// Whether a row of the current user holds what Store would write of the mail: its sender,
-// subject, date and text. Throws SqlError.
-bool Holds(TCommon &common, const ReceivedMail &mail);
 
 } // namespace ReceivedMailStore

@@ -3,15 +3,20 @@
 #include "core/CommonDataSet.h"
 #include "core/CommonFormats.h"
 #include "core/SqlPageModel.h"
+#include "core/XlsxExport.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QTableView>
+
+#include <memory>
+#include <utility>
 
 GridColumnsModel::GridColumnsModel(QList<GridColumn> columns, QObject *parent)
     : QSortFilterProxyModel(parent), columns_(std::move(columns))
@@ -41,10 +46,19 @@ int DataSetColumnOf(const QAbstractItemModel *source, const QString &field)
     return -1;
 }
 
+GridColumn MoneyColumn(const QString &field, const QString &caption, int width)
+{
+    GridColumn column{field, caption, width};
+    column.money = true;
+    return column;
+}
+
 QVariant GridCellText(const GridColumn &column, const QVariant &value)
 {
     if (column.text)
         return column.text(value);
+    if (column.money)
+        return CommonFormats::MoneyText(value);
     if (value.typeId() == QMetaType::QDateTime)
         return CommonFormats::DateTimeText(value.toDateTime());
     return value;
@@ -107,6 +121,8 @@ QString GridColumnsModel::FieldOf(int column) const
 
 void GridColumnsModel::sort(int column, Qt::SortOrder order)
 {
+    if (const GridColumn *shown = column < 0 ? nullptr : ColumnFor(FieldOf(column)); shown && !shown->sortable)
+        return;
     // A page model holds a few pages of its rows: it sorts them all in the database.
     if (auto *pages = qobject_cast<SqlPageModel *>(sourceModel())) {
         pages->sort(column < 0 ? -1 : GridToSourceColumn(column), order);
@@ -134,6 +150,10 @@ QVariant GridColumnsModel::data(const QModelIndex &index, int role) const
         const GridColumn *column = ColumnFor(SourceField(mapToSource(index).column()));
         if (column && column->icon)
             return GridCellIcon(*column, QSortFilterProxyModel::data(index, Qt::DisplayRole));
+    }
+    if (role == XlsxExport::SheetValueRole && index.isValid()) {
+        const GridColumn *column = ColumnFor(SourceField(mapToSource(index).column()));
+        return column && column->money ? QSortFilterProxyModel::data(index, Qt::DisplayRole) : QVariant();
     }
     const QVariant value = QSortFilterProxyModel::data(index, role);
     if (role != Qt::DisplayRole || !index.isValid())
@@ -191,6 +211,20 @@ void ShowGridColumns(QTableView &grid, GridColumnsModel &model)
     grid.setSortingEnabled(true);
     const QPointer<QTableView> view(&grid);
     const QPointer<GridColumnsModel> columns(&model);
+    // A click on the title of a column that does not sort leaves the sort and its mark as they were.
+    QHeaderView *titles = grid.horizontalHeader();
+    auto sorted = std::make_shared<std::pair<int, Qt::SortOrder>>(-1, Qt::AscendingOrder);
+    QObject::connect(titles, &QHeaderView::sortIndicatorChanged, &grid,
+                     [titles, columns, sorted](int column, Qt::SortOrder order) {
+                         const GridColumn *shown =
+                             columns && column >= 0 ? columns->ColumnFor(columns->FieldOf(column)) : nullptr;
+                         if (!shown || shown->sortable) {
+                             *sorted = {column, order};
+                             return;
+                         }
+                         const QSignalBlocker blocker(titles);
+                         titles->setSortIndicator(sorted->first, sorted->second);
+                     });
     auto layOut = [view, columns] {
         if (!view || !columns)
             return;

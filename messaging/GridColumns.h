@@ -24,7 +24,15 @@ struct GridColumn
     std::function<QVariant(const QVariant &value)> text = {};
     // A picture for the stored value (a document mark); unset or a null icon: none.
     std::function<QIcon(const QVariant &value)> icon = {};
+    // Money: shown with two decimals and every digit (CommonFormats::MoneyText); a sheet exported
+    // from the grid gets the stored number.
+    bool money = false;
+    // A title click sorts the grid by the column.
+    bool sortable = true;
 };
+
+// The column of a money field.
+GridColumn MoneyColumn(const QString &field, const QString &caption, int width = 0);
 
 class GridColumnsModel : public QSortFilterProxyModel
 {
@@ -36,6 +44,8 @@ public:
     const QList<GridColumn> &Columns() const { return columns_; }
     // The grid column of a field; -1 when it is not shown.
     int ColumnOf(const QString &field) const;
+    // The listed column of a field; null when it is not listed.
+    const GridColumn *ColumnFor(const QString &field) const;
     // The field of a grid column; empty for none.
     QString FieldOf(int column) const;
     // The column of a field in the dataset, shown or not; -1 when the dataset has none.
@@ -57,7 +67,6 @@ protected:
 private:
     QString SourceField(int sourceColumn) const;
     int GridToSourceColumn(int column) const;
-    const GridColumn *ColumnFor(const QString &field) const;
 
     QList<GridColumn> columns_;
 };

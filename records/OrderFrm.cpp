@@ -25,6 +25,12 @@ QPointer<TOrderFrm> OrderFrm;
 
 namespace {
 
+GridColumn NotSorted(GridColumn column)
+{
+    column.sortable = false;
+    return column;
+}
+
 QList<GridColumn> OrderGridColumns()
 {
     return {{QStringLiteral("OrderId"), QStringLiteral("订单编号"), 100},
@@ -33,14 +39,14 @@ QList<GridColumn> OrderGridColumns()
             {QStringLiteral("单位"), QStringLiteral("单位"), 120},
             {QStringLiteral("商品名称"), QStringLiteral("商品名称"), 120},
             {QStringLiteral("rDate"), QStringLiteral("日期时间"), 130},
-            {QStringLiteral("SalePrice"), QStringLiteral("销售价格"), 80},
-            {QStringLiteral("SettlementPrice"), QStringLiteral("结算单价"), 80},
-            {QStringLiteral("OtherFee"), QStringLiteral("其它费用"), 80},
+            MoneyColumn(QStringLiteral("SalePrice"), QStringLiteral("销售价格"), 80),
+            MoneyColumn(QStringLiteral("SettlementPrice"), QStringLiteral("结算单价"), 80),
+            MoneyColumn(QStringLiteral("OtherFee"), QStringLiteral("其它费用"), 80),
             {QStringLiteral("payMode"), QStringLiteral("付款类型"), 120},
             {QStringLiteral("discount"), QStringLiteral("折扣"), 50},
             {QStringLiteral("InvoiceState"), QStringLiteral("发票状态"), 100},
             {QStringLiteral("Nums"), QStringLiteral("数量"), 60},
-            {QStringLiteral("Amount"), QStringLiteral("总金额"), 80},
+            MoneyColumn(QStringLiteral("Amount"), QStringLiteral("总金额"), 80),
             {QStringLiteral("payType"), QStringLiteral("付款类型"), 100},
             {QStringLiteral("InvoiceTitle"), QStringLiteral("发票开头"), 120},
             {QStringLiteral("RecordMan"), QStringLiteral("操作人"), 100},
@@ -56,7 +62,7 @@ QList<GridColumn> OrderGridColumns()
             {QStringLiteral("InteTranPol"), QStringLiteral("累计积分转换策略"), 100},
             {QStringLiteral("IntePol"), QStringLiteral("积分策略"), 100},
             {QStringLiteral("InteScm"), QStringLiteral("积分方案"), 100},
-            {QStringLiteral("Nt"), QStringLiteral("备注"), 100},
+            NotSorted({QStringLiteral("Nt"), QStringLiteral("备注"), 100}),
             {QStringLiteral("UserId"), QStringLiteral("所属用户"), 80}};
 }
 
@@ -78,6 +84,9 @@ ListWindowSettings OrderListSettings(TCommon &common, const TListWindowBase *win
     // Years of orders: the count and the pages the grid shows, each read by a statement that
     // ends with it, so another user's write never meets a read held open here.
     settings.readRowsByPage = true;
+    // Rows others add while it is open must neither hide nor repeat any; a page of a million rows
+    // sorted by any column costs what the first does.
+    settings.readRowsByKey = true;
     settings.handOverTable = QStringLiteral("orders");
     settings.dateColumn = QStringLiteral("rDate");
     for (const GridColumn &column : OrderGridColumns()) {

@@ -3,26 +3,6 @@
 #include "core/CommonFormats.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
-
-qint64 MoneyUnits(const QVariant &value)
-{
-    static const QRegularExpression decimal(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?\\s*$"));
-    const QRegularExpressionMatch match = decimal.match(value.toString());
-    if (!match.hasMatch())
-        return 0;
-    const qint64 whole = match.captured(2).toLongLong();
-    const qint64 fraction = (match.captured(3) + QStringLiteral("0000")).left(4).toLongLong();
-    const qint64 units = whole * 10000 + fraction;
-    return match.captured(1) == QLatin1String("-") ? -units : units;
-}
-
-QString MoneyText(qint64 units)
-{
-    const QString sign = units < 0 ? QStringLiteral("-") : QString();
-    const qint64 cents = ((units < 0 ? -units : units) + 50) / 100; // shown to the fen, rounded half up
-    return sign + QString::number(cents / 100) + u'.' + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-}
 
 namespace {
 
@@ -72,17 +52,17 @@ RecordReport OrderReport(const QList<QVariantMap> &lines)
     qint64 otherFee = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QVariantMap &line = lines.at(i);
-        report.rows << ReportRow{QStringLiteral("第%1项").arg(i + 1), QString()};
+        report.rows << ReportRow{QStringLiteral("第%1项").arg(i + 1), QString(), false, true};
         for (const ReportField &field : OrderLineFields) {
             const QVariant value = line.value(QString::fromUtf8(field.name));
             report.rows << ReportRow{QString::fromUtf8(field.caption),
-                                     field.money && !value.isNull() ? MoneyText(MoneyUnits(value)) : ReportText(value)};
+                                     field.money ? CommonFormats::MoneyText(value) : ReportText(value)};
         }
-        amount += MoneyUnits(line.value(QStringLiteral("Amount")));
-        otherFee += MoneyUnits(line.value(QStringLiteral("OtherFee")));
+        amount += CommonFormats::MoneyUnits(line.value(QStringLiteral("Amount")));
+        otherFee += CommonFormats::MoneyUnits(line.value(QStringLiteral("OtherFee")));
     }
-    report.rows << ReportRow{QStringLiteral("总金额合计"), MoneyText(amount)}
-                << ReportRow{QStringLiteral("其它费用合计"), MoneyText(otherFee)}
-                << ReportRow{QStringLiteral("应付合计"), MoneyText(amount + otherFee)};
+    report.rows << ReportRow{QStringLiteral("总金额合计"), CommonFormats::MoneyText(amount)}
+                << ReportRow{QStringLiteral("其它费用合计"), CommonFormats::MoneyText(otherFee)}
+                << ReportRow{QStringLiteral("应付合计"), CommonFormats::MoneyText(amount + otherFee)};
     return report;
 }

@@ -7,9 +7,5 @@
 #include <QList>
 #include <QVariantMap>
 
-// Money as whole ten-thousandths (the columns keep four decimals), so sums stay exact.
-qint64 MoneyUnits(const QVariant &value);
-QString MoneyText(qint64 units);
-
 // The report of an order's lines (orders_v rows of one OrderId, each as field name → value).
 RecordReport OrderReport(const QList<QVariantMap> &lines);

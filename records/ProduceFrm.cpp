@@ -53,8 +53,11 @@ QList<GridColumn> ProductGridColumns(const QList<ProductField> &fields)
     for (const ProductField &field : fields) {
         if (field.kind == ProductFieldKind::Memo)
             continue; // the notes have their own tab
-        columns << GridColumn{field.name, field.caption, field.width,
-                              [field](const QVariant &value) { return QVariant(ProductCellText(field, value)); }};
+        if (field.kind == ProductFieldKind::Money)
+            columns << MoneyColumn(field.name, field.caption, field.width);
+        else
+            columns << GridColumn{field.name, field.caption, field.width,
+                                  [field](const QVariant &value) { return QVariant(ProductCellText(field, value)); }};
     }
     return columns;
 }

@@ -83,4 +83,7 @@ protected:
 namespace ProductGroupMessage {
 inline const QString NameRequired = QStringLiteral("请输入分组名称");
 inline const QString ChooseGroup = QStringLiteral("请选择分组");
+// The group was deleted (by another user) since the tree showed it.
+inline const QString GoneNotEdited = QStringLiteral("该分组已经不存在，无法修改");
+inline const QString GoneNotDeleted = QStringLiteral("该分组已经不存在，无法删除");
 } // namespace ProductGroupMessage

@@ -112,8 +112,10 @@ void TProductGroupTree::ToolButton8Click()
     if (chosen == 0 || !Load(chosen))
         return;
     const ProductGroupChoice choice = CurrentChoice();
-    if (choice.id != chosen)
+    if (choice.id != chosen) {
+        Inform(ProductGroupMessage::GoneNotDeleted);
         return;
+    }
     // The product window takes its captions and the group of new products from a group.
     if (groups_.IsOnlyTopLevel(choice.id)) {
         Inform(QStringLiteral("不能删除组，必需至少保留一个组"));
@@ -134,11 +136,13 @@ void TProductGroupTree::ToolButton9Click()
 {
     // The parents offered are the groups as they are now; a group removed meanwhile is not edited.
     const int chosen = ChosenProductGroup(*dxDBTreeView3);
-    if (chosen == 0 || !Load(chosen) || ChosenProductGroup(*dxDBTreeView3) != chosen)
+    if (chosen == 0 || !Load(chosen))
         return;
     const ProductGroupRow *current = groups_.Find(chosen);
-    if (!current)
+    if (!current || ChosenProductGroup(*dxDBTreeView3) != chosen) {
+        Inform(ProductGroupMessage::GoneNotEdited);
         return;
+    }
     const ProductGroupRow edited = *current;
     // The group and its subtree cannot be its own parent.
     const QList<int> subtree = groups_.SubtreeIdList(edited.id);
@@ -168,7 +172,12 @@ void TProductGroupTree::ToolButton9Click()
         row.customNames = dialog.CustomNames();
     }
     try {
-        ProductGroupStore::Update(common_, row);
+        // Removed while the dialog was open.
+        if (!ProductGroupStore::Update(common_, row)) {
+            Inform(ProductGroupMessage::GoneNotEdited);
+            Load();
+            return;
+        }
     } catch (const SqlError &error) {
         Inform(SaveFailed + error.Text());
         return;

@@ -160,7 +160,7 @@ int Insert(TCommon &common, const ProductGroupRow &row)
     return query.lastInsertId().toInt();
 }
 
-void Update(TCommon &common, const ProductGroupRow &row)
+bool Update(TCommon &common, const ProductGroupRow &row)
 {
     QStringList assignments{QStringLiteral("title=?")};
     for (const QString &column : CustomNameColumns())
@@ -168,7 +168,9 @@ void Update(TCommon &common, const ProductGroupRow &row)
     assignments << QStringLiteral("parentId=?");
     QVariantList values = GroupValues(row);
     values << row.id;
-    common.ExecSql(QStringLiteral("update Producegroup set %1 where id=?").arg(assignments.join(u',')), values);
+    return common.ExecSql(QStringLiteral("update Producegroup set %1 where id=?").arg(assignments.join(u',')), values)
+               .numRowsAffected()
+           > 0;
 }
 
 QStringList DeleteSubtreeSql(const QString &ids)

@@ -58,8 +58,9 @@ namespace ProductGroupStore {
 
 // A new group; its ID. Throws SqlError.
 int Insert(TCommon &common, const ProductGroupRow &row);
-// Title, the fifteen names and the parent of the row's ID. Throws SqlError.
-void Update(TCommon &common, const ProductGroupRow &row);
+// Title, the fifteen names and the parent of the row's ID; false when no group has the ID (any
+// more). Throws SqlError.
+bool Update(TCommon &common, const ProductGroupRow &row);
 // The statements deleting the groups, their products and the products' files, in that order of
 // dependence (files, products, groups).
 QStringList DeleteSubtreeSql(const QString &ids);

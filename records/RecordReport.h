@@ -1,6 +1,7 @@
 #pragma once
 // Printed records (an order, a work order) laid out by the program itself: a title and the
-// record's fields as caption/value rows in a QTextDocument, printed or written as PDF. No widgets.
+// record's fields as caption/value pairs, two to a line, in a QTextDocument, each record of
+// several on pages of its own; printed or written as PDF. No widgets.
 
 #include <QList>
 #include <QString>
@@ -13,6 +14,7 @@ struct ReportRow
     QString caption;
     QString value;
     bool heading = false; // the caption starts one record of a report of several
+    bool section = false; // the caption starts a part of a record (a line of an order)
     bool operator==(const ReportRow &) const = default;
 };
 

@@ -40,8 +40,10 @@ QList<GridColumn> WorkGridColumns()
         {"签单时间", 0},   {"成交焦点", 0},   {"服务方式", 0},    {"服务开始日期", 0}, {"客户约定日期", 0},
         {"计划完成日期", 0}, {"实际完成日期", 0}, {"客户服务分类", 100}, {"客户来源", 100}, {"事件判断", 100},
         {"领导意见", 150}};
-    for (const auto &[name, width] : named)
-        columns << GridColumn{QString::fromUtf8(name), QString::fromUtf8(name), width};
+    for (const auto &[name, width] : named) {
+        const QString field = QString::fromUtf8(name);
+        columns << (field == QStringLiteral("呈报价格") ? MoneyColumn(field, field, width) : GridColumn{field, field, width});
+    }
     columns << GridColumn{QStringLiteral("CreateDate"), QStringLiteral("生成日期")}
             << GridColumn{QStringLiteral("UserId"), QStringLiteral("所属用户")}
             << GridColumn{QStringLiteral("FromUserId"), QStringLiteral("流转来源")};
@@ -65,6 +67,9 @@ ListWindowSettings WorkListSettings(TCommon &common, const TListWindowBase *wind
     // Years of work orders: the count and the pages the grid shows, each read by a statement that
     // ends with it, so another user's write never meets a read held open here.
     settings.readRowsByPage = true;
+    // Rows others add while it is open must neither hide nor repeat any; a page of a million rows
+    // sorted by any column costs what the first does.
+    settings.readRowsByKey = true;
     settings.handOverTable = QStringLiteral("workList");
     settings.handOverRecordsPrevious = true;
     settings.dateColumn = QStringLiteral("CreateDate");
@@ -73,7 +78,7 @@ ListWindowSettings WorkListSettings(TCommon &common, const TListWindowBase *wind
     for (const GridColumn &column : WorkGridColumns()) {
         if (column.field == QLatin1String("UserId"))
             continue;
-        const bool date = column.caption.endsWith(QLatin1String("日期")) || column.caption.endsWith(QLatin1String("时间"));
+        const bool date = column.caption.endsWith(QStringLiteral("日期")) || column.caption.endsWith(QStringLiteral("时间"));
         settings.searchFields << MakeSearchField(column.caption, column.field,
                                                  date ? SearchFieldKind::DateTime : SearchFieldKind::Text,
                                                  date ? SearchDateTag::ByDay : 0);

@@ -196,14 +196,22 @@ void TestMemoEditor::newMemoSaved()
 void TestMemoEditor::typedTimeIsTaken_data()
 {
     QTest::addColumn<QTime>("opened");
-    QTest::newRow("on the minute") << QTime(9, 30);
-    QTest::newRow("with seconds") << QTime(9, 30, 41, 250);
-    QTest::newRow("last second of the day") << QTime(23, 59, 59, 999);
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("typed");
+    for (const bool selectAll : {false, true}) {
+        const char *way = selectAll ? "over Ctrl+A" : "after a click into the hours";
+        QTest::addRow("on the minute, %s", way) << QTime(9, 30) << selectAll << u"1415"_qs;
+        QTest::addRow("with seconds, %s", way) << QTime(9, 30, 41, 250) << selectAll << u"1415"_qs;
+        QTest::addRow("last second of the day, %s", way) << QTime(23, 59, 59, 999) << selectAll << u"1415"_qs;
+    }
+    QTest::newRow("with the colon over Ctrl+A") << QTime(9, 30) << true << u"14:15"_qs;
 }
 
 void TestMemoEditor::typedTimeIsTaken()
 {
     QFETCH(QTime, opened);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, typed);
     EmbeddedCommon db;
     TCalendarEditForm editor(*db.common);
     MemoRecord memo = MemoRecords::NewMemo(u"bob"_qs, 1, QString(), QDate::currentDate());
@@ -213,9 +221,11 @@ void TestMemoEditor::typedTimeIsTaken()
     editor.TextEdit->setPlainText(u"三楼会议室"_qs);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    // The user clicks into the hours and types.
+    // The user clicks into the hours, or selects the whole time, and types.
     QTest::mouseClick(editor.TimeEdit, Qt::LeftButton, {}, QPoint(6, editor.TimeEdit->height() / 2));
-    QTest::keyClicks(editor.TimeEdit, u"1415"_qs);
+    if (selectAll)
+        QTest::keyClick(editor.TimeEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor.TimeEdit, typed);
     QCOMPARE(editor.TimeEdit->time(), QTime(14, 15));
     MessageBoxRecorder boxes;
     editor.accept();

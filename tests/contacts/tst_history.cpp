@@ -8,6 +8,7 @@
 #include "core/WindowOpeners.h"
 #include "contacts/ContactDetailPanel.h"
 #include "contacts/HistoryConditions.h"
+#include "contacts/HistoryListModel.h"
 #include "core/PathList.h"
 #include "core/ListQuery.h"
 #include "core/ShellOpen.h"
@@ -64,6 +65,8 @@ private slots:
     void memoLinkedByItsIds();
     void durationTexts_data();
     void durationTexts();
+    void moneyTexts_data();
+    void moneyTexts();
     void openOnlyDocumentsAndWebLinks();
 
     void everyTabLoadsWhatItShows();
@@ -263,6 +266,30 @@ void TestHistory::durationTexts()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     QCOMPARE(CallDurationText(stored), shown);
+}
+
+// The consumption and work-order tabs show money with two decimals and every digit; other
+// numbers as they are.
+void TestHistory::moneyTexts_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("总金额 of seven whole digits") << int(HistoryTab::Orders) << "Amount" << QVariant(1234567.8) << "1234567.80";
+    QTest::newRow("销售价格 of four decimals") << int(HistoryTab::Orders) << "SalePrice" << QVariant(12345.6789) << "12345.68";
+    QTest::newRow("结算单价 just below 100000") << int(HistoryTab::Orders) << "SettlementPrice" << QVariant(99999.99) << "99999.99";
+    QTest::newRow("其它费用 whole") << int(HistoryTab::Orders) << "OtherFee" << QVariant(7.0) << "7.00";
+    QTest::newRow("呈报价格") << int(HistoryTab::WorkOrders) << "呈报价格" << QVariant(1234567.8) << "1234567.80";
+    QTest::newRow("折扣 is no money") << int(HistoryTab::Orders) << "discount" << QVariant(0.85) << "0.85";
+}
+
+void TestHistory::moneyTexts()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QTEST(HistoryCellText(HistoryTab(tab), field, stored), "shown");
 }
 
 void TestHistory::openOnlyDocumentsAndWebLinks()

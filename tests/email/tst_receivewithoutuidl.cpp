@@ -107,51 +107,6 @@ private slots:
         QCOMPARE(db.Column(QStringLiteral("select 邮件内容 from EmailReceive order by 编号")).last(), QStringLiteral("page 2\r\n"));
     }
 
-    // Messages an earlier version stored under the key of their Message-ID and that stayed on the
-    // server (their deletion never took effect): each is known by what the inbox holds of it and
-    // deleted, not stored a second time; its key of the whole text is kept from then on. A
-    // message with the same Message-ID and another text is one of its own and is stored.
-    void keptMessageOfEarlierKeyIsNotStoredAgain()
-    {
-        EmbeddedCommon db;
-        LoopbackServer server(PELMARK_TEST_POP3_SERVER, {QStringLiteral("--no-uidl")});
-        QVERIFY(server.IsRunning());
-        const auto message = [](const QByteArray &id, const QByteArray &body) {
-            return "From: sender@example.cn\r\nTo: me@example.cn\r\nSubject: kept\r\nDate: Mon, 7 Dec 2026 10:00:00 +0800\r\n"
-                   "Message-ID: " + id + "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n" + body + "\r\n";
-        };
-        const QList<QByteArray> ids{"<k1@example.cn>", "<k2@example.cn>", "<k3@example.cn>"};
-        const QList<QByteArray> kept{message(ids[0], "first"), message(ids[1], "second"), message(ids[2], "third")};
-        // As the earlier version stored them: the inbox's rows and one key of the Message-ID each.
-        for (int n = 0; n < kept.size(); ++n) {
-            const QByteArray &text = kept[n];
-            const QByteArray &id = ids[n];
-            const std::optional<ReceivedMail> mail = ReceivedMail::Parse(text);
-            QVERIFY(mail);
-            ReceivedMailStore::Store(*db.common, *mail);
-            db.Run(QStringLiteral("insert into EmailReceiveUidl (MailboxId, Uidl, UserId) values (1, ?, ?)"),
-                   {QStringLiteral("mid:") + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex()),
-                    db.common->CurrentUserId});
-            QCOMPARE(EmailReceiver::EarlierMessageKey(text), db.Column(QStringLiteral("select Uidl from EmailReceiveUidl order by ID")).last());
-        }
-        for (int n = 0; n < kept.size(); ++n)
-            PlacePop3Message(server, QStringLiteral("k%1").arg(n), kept[n]);
-        // The id of the first with a text of its own.
-        PlacePop3Message(server, QStringLiteral("k9"), message("<k1@example.cn>", "a new scan"));
-        {
-            EmailReceiver receiver(*db.common, Pop3TestMailbox(1, server.port));
-            QCOMPARE(receiver.ReceiveAll(), 4);
-            QCOMPARE(receiver.Stored, 1);
-        }
-        QCOMPARE(server.Received(), 0);
-        QCOMPARE(db.Column(QStringLiteral("select 邮件内容 from EmailReceive order by 编号")),
-                 QStringList({QStringLiteral("first\r\n"), QStringLiteral("second\r\n"), QStringLiteral("third\r\n"),
-                              QStringLiteral("a new scan\r\n")}));
-        for (const QByteArray &text : kept)
-            QCOMPARE(db.Column(QStringLiteral("select count(*) from EmailReceiveUidl where Uidl='%1'").arg(EmailReceiver::MessageKey(text))),
-                     QStringList{QStringLiteral("1")});
-    }
-
     // When two texts count as one message.
     void messageKey_data()
     {

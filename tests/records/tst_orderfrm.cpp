@@ -1,6 +1,7 @@
 #include "ExportedSheet.h"
 #include "ProductTestDatabase.h"
 
+#include "core/CommonFormats.h"
 #include "core/ListQuery.h"
 #include "messaging/GridColumns.h"
 #include "records/OrderFrm.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -165,8 +167,8 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(qint64, units);
-        QCOMPARE(MoneyUnits(value), units);
-        QTEST(MoneyText(units), "text");
+        QCOMPARE(CommonFormats::MoneyUnits(value), units);
+        QTEST(CommonFormats::MoneyText(units), "text");
     }
 
     // The print covers the list as filtered, newest first, one printed order per order number.
@@ -212,6 +214,83 @@ private slots:
         QVERIFY2(content.contains(QStringLiteral("D002")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("张三")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("0.50")), qPrintable(content));
+    }
+
+    // Each printed order starts a page of its own and an order of one line fits its page: the
+    // printout as pdftotext reads it, page by page.
+    void eachPrintedOrderHasItsOwnPage_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("pageHeadings");
+        QTest::newRow("two orders of one line") << "OrderId<>'D002'" << QStringList{"订单 D001", "订单 D003"};
+        QTest::newRow("one order of two lines") << "OrderId='D002'" << QStringList{"订单 D002"};
+        QTest::newRow("every order") << "" << QStringList{"订单 D002", "订单 D001", "订单 D003"};
+    }
+    void eachPrintedOrderHasItsOwnPage()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, pageHeadings);
+        db->common->IsAdmin = true;
+        ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
+        window.Filters().search = search;
+        window.LoadRecords();
+        window.dxBarButton4Click();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("orders.pdf"));
+        QCOMPARE(WriteRecordReportPdf(window.previewed, pdf), QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(120000) || text.exitCode() != 0)
+            QSKIP("pdftotext is not available");
+        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        if (pages.size() > 1 && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        // A page per order; each holds its order whole, from its heading to its totals.
+        QStringList headings;
+        for (const QString &page : std::as_const(pages)) {
+            static const QRegularExpression heading(QStringLiteral("订单 D\\d+"));
+            QStringList onPage;
+            for (auto match = heading.globalMatch(page); match.hasNext();)
+                onPage << match.next().captured();
+            QVERIFY2(onPage.size() == 1, qPrintable(page));
+            QVERIFY2(page.contains(QStringLiteral("应付合计")), qPrintable(page));
+            headings << onPage;
+        }
+        QCOMPARE(headings, pageHeadings);
+    }
+
+    // A click on the title of 备注 sorts nothing and marks nothing; the other titles sort.
+    void notesTitleDoesNotSort()
+    {
+        db->common->IsAdmin = true;
+        db->Run(QStringLiteral("update orders set Nt = ID"));
+        ScriptedOrderFrm window(*db->common);
+        window.UserChoice()->setCurrentIndex(0); // 所有用户
+        window.resize(1200, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QHeaderView *header = window.Grid()->horizontalHeader();
+        const auto clickTitle = [&](const QString &field) {
+            const int column = window.Columns->ColumnOf(field);
+            window.Grid()->scrollTo(window.Columns->index(0, column));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+            return column;
+        };
+        const QStringList newestFirst{"C", "B", "A", "D"};
+        const QString listSelect = window.ListSelect();
+        clickTitle(QStringLiteral("Nt"));
+        QCOMPARE(ListedOrders(window), newestFirst);
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        QCOMPARE(window.ListSelect(), listSelect);
+
+        const int orderId = clickTitle(QStringLiteral("OrderId"));
+        QCOMPARE(header->sortIndicatorSection(), orderId);
+        const QStringList byNumber = ListedOrders(window);
+        clickTitle(QStringLiteral("Nt"));
+        QCOMPARE(ListedOrders(window), byNumber);
+        QCOMPARE(header->sortIndicatorSection(), orderId);
     }
 
     void gridShowsCaptions()

@@ -229,8 +229,8 @@ private slots:
         QCOMPARE(tree.informed, QStringList());
     }
 
-    // A group removed since the tree loaded is not edited; one deleted takes along the sub-groups
-    // added since.
+    // A group removed since the tree loaded is neither edited nor deleted, and the user is told;
+    // one deleted takes along the sub-groups added since.
     void commandsActOnTheGroupsAsTheyAreNow()
     {
         ProductTestDatabase db;
@@ -243,11 +243,36 @@ private slots:
         };
         tree.ToolButton9Click();
         QCOMPARE(db.Column(QStringLiteral("select count(*) from ProduceGroup where Title='改名'")), QStringList{QStringLiteral("0")});
-        QCOMPARE(tree.informed, QStringList());
+        QCOMPARE(tree.informed, QStringList{ProductGroupMessage::GoneNotEdited});
+        tree.informed.clear();
+        tree.Load(11);
+        db.Run(QStringLiteral("delete from ProduceGroup where ID=11"));
+        tree.ToolButton8Click();
+        QCOMPARE(tree.informed, QStringList{ProductGroupMessage::GoneNotDeleted});
+        db.Run(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title) values (11, 10, '果汁')"));
+        tree.informed.clear();
         tree.Load(11);
         db.Run(QStringLiteral("insert into ProduceGroup (ID, ParentId, Title) values (41, 11, '后来的子组')"));
         tree.ToolButton8Click();
         QCOMPARE(db.Column(QStringLiteral("select count(*) from ProduceGroup where ID in (11, 41)")), QStringList{QStringLiteral("0")});
+    }
+
+    // A group another user removes while the dialog of 修改分组 is open is not stored again; the
+    // user is told.
+    void groupRemovedWhileEditedIsToldOf()
+    {
+        ProductTestDatabase db;
+        ScriptedGroupTree tree(*db.common);
+        tree.Load(12);
+        tree.fill = [&db](TPdGroupEdit &dialog) {
+            db.Run(QStringLiteral("delete from ProduceGroup where ID=12"));
+            dialog.Edit1->setText(QStringLiteral("改名"));
+            return true;
+        };
+        tree.ToolButton9Click();
+        QCOMPARE(db.Column(QStringLiteral("select count(*) from ProduceGroup where ID=12 or Title='改名'")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(tree.informed, QStringList{ProductGroupMessage::GoneNotEdited});
     }
 
     // OK without a choice takes the first group in [parentId],[ID] order.

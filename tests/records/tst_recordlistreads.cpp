@@ -1,40 +1,56 @@
 // 订单管理 and 工单管理 on more rows than one read of the grid: another user's write to the shared
-// database file leaves this program's saves free, 刷新 shows that write, and a title click sorts
-// every row of the list, numbers as numbers, the current record staying current.
+// database file leaves this program's saves free, 刷新 shows that write, rows another user adds
+// while the list is open neither hide nor repeat any, and a title click sorts every row of the
+// list, numbers as numbers, the current record staying current.
 
+#include "ExportedSheet.h"
 #include "ProductTestDatabase.h"
 
 #include "core/CommonSqlError.h"
+#include "core/SqlPageModel.h"
+#include "core/WindowPlacement.h"
 #include "messaging/GridColumns.h"
+#include "records/OrderEditFrm.h"
 #include "records/OrderFrm.h"
 #include "records/OrderStore.h"
+#include "records/RecordEditorDialog.h"
+#include "records/WorkEditFrm.h"
 #include "records/WorkListFrm.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
-// The window with its boxes recorded.
+// The window with its boxes recorded and its export's file given.
 template <class Window>
 class QuietListWindow : public Window
 {
 public:
     using Window::Window;
     QStringList informed;
+    QString exportFile;
 
 protected:
     void Inform(const QString &text) override { informed << text; }
     bool Confirm(const QString &) override { return true; }
+    QString ChooseExportFile() override { return exportFile; }
 };
 
 enum class RecordList { Orders, WorkOrders };
@@ -59,24 +75,95 @@ struct OpenRecordList
     std::unique_ptr<TListWindowBase> window;
     GridColumnsModel *columns = nullptr;
     QStringList *informed = nullptr;
+    QString *exportFile = nullptr;
+    std::function<void()> add; // 增加
 };
+
+template <class Window>
+void TakeListWindow(OpenRecordList &open, std::unique_ptr<QuietListWindow<Window>> window)
+{
+    open.columns = window->Columns;
+    open.informed = &window->informed;
+    open.exportFile = &window->exportFile;
+    open.add = [list = window.get()] { list->Button1Click(); };
+    open.window = std::move(window);
+}
 
 OpenRecordList OpenListWindow(RecordList list, TCommon &common)
 {
     OpenRecordList open;
-    if (list == RecordList::Orders) {
-        auto window = std::make_unique<QuietListWindow<TOrderFrm>>(common);
-        open.columns = window->Columns;
-        open.informed = &window->informed;
-        open.window = std::move(window);
-    } else {
-        auto window = std::make_unique<QuietListWindow<TWorkListFrm>>(common);
-        open.columns = window->Columns;
-        open.informed = &window->informed;
-        open.window = std::move(window);
-    }
+    if (list == RecordList::Orders)
+        TakeListWindow(open, std::make_unique<QuietListWindow<TOrderFrm>>(common));
+    else
+        TakeListWindow(open, std::make_unique<QuietListWindow<TWorkListFrm>>(common));
     return open;
 }
+
+// The key text of every listed row, read from first to last as the grid would.
+QStringList ListedKeyTexts(const OpenRecordList &open, const QString &keyField)
+{
+    QStringList texts;
+    for (int row = 0; row < open.columns->rowCount(); ++row)
+        texts << open.window->Model()->record(open.columns->SourceRow(open.columns->index(row, 0))).value(keyField).toString();
+    return texts;
+}
+
+// Another program on the database file: it adds rows, or holds the write lock a while.
+class OtherProgram
+{
+public:
+    OtherProgram(const QString &file, const QString &name) : name_(name), file_(file)
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        other.setDatabaseName(file);
+        other.open();
+    }
+    ~OtherProgram()
+    {
+        if (holder_.joinable())
+            holder_.join();
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    QString Run(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(name_));
+        return query.exec(sql) ? QString() : query.lastError().text();
+    }
+    // Begins a write transaction with the statement and ends it after the time, on a thread of its
+    // own; returns once the lock is held.
+    void HoldWriteLock(const QString &sql, int milliseconds)
+    {
+        held_ = false;
+        holder_ = std::thread([this, sql, milliseconds] {
+            const QString name = name_ + QStringLiteral(" holding");
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                other.setDatabaseName(file_);
+                other.open();
+                QSqlQuery query(other);
+                query.exec(QStringLiteral("begin immediate"));
+                query.exec(sql);
+                held_ = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                query.exec(QStringLiteral("commit"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!held_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+private:
+    QString name_;
+    QString file_;
+    std::thread holder_;
+    std::atomic<bool> held_ = false;
+};
 
 // The stored value of a field in the shown row.
 QVariant ShownValue(const OpenRecordList &open, int row, const QString &field)
@@ -120,6 +207,44 @@ QStringList SelectedKeys(const OpenRecordList &open, const QTableView &grid)
         keys << ShownValue(open, index.row(), QStringLiteral("ID")).toString();
     keys.sort();
     return keys;
+}
+
+// In the editor open over the list: the customer picked, then 确定 while the other program
+// holds the write lock; the key text it stored and whether the editor closed with OK.
+struct SaveInOpenEditor
+{
+    OtherProgram *other;
+    QString otherSql;
+    QString keyField;
+    QString *savedKey;
+    bool *saved;
+
+    void operator()() const
+    {
+        auto *editor = qobject_cast<TRecordEditorDialog *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        editor->Button4Click();
+        if (auto *key = qobject_cast<QLineEdit *>(editor->Editors.value(keyField)))
+            *savedKey = key->text();
+        other->HoldWriteLock(otherSql, 1500);
+        editor->Button1Click();
+        *saved = editor->result() == QDialog::Accepted;
+        if (!*saved)
+            editor->Button2Click();
+    }
+};
+
+// The query plan of the statement, its steps one a line.
+QString PlanOf(const QSqlDatabase &database, const QString &sql)
+{
+    QSqlQuery query(database);
+    QStringList steps;
+    if (!query.exec(QStringLiteral("explain query plan ") + sql))
+        return query.lastError().text();
+    while (query.next())
+        steps << query.value(3).toString();
+    return steps.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -227,6 +352,142 @@ private slots:
         // The other program's row is the newest, and its key text sorts last: first in either list.
         QCOMPARE(ShownValue(open, 0, keyField).toString(), QStringLiteral("Z-OTHER"));
         QCOMPARE(*open.informed, QStringList());
+    }
+
+    void othersRowsNeitherHideNorRepeatRows_data() { lists_data(); }
+    // The list open and read part way, another program adds rows at its top and in its middle:
+    // read to its end and exported, the list holds every row it had once and no other; 刷新 adds
+    // the new ones.
+    void othersRowsNeitherHideNorRepeatRows()
+    {
+        QFETCH(int, list);
+        const RecordList kind = RecordList(list);
+        OpenRecordList open = OpenListWindow(kind, *db->common);
+        const QString keyField = kind == RecordList::Orders ? QStringLiteral("OrderId") : QStringLiteral("WorkId");
+        // The first screen read.
+        for (int row = 0; row < 40; ++row)
+            QVERIFY(ShownValue(open, row, QStringLiteral("ID")).isValid());
+
+        // Newest first: two rows come before every listed one, one among them.
+        OtherProgram other(db->home.filePath(QStringLiteral("PELMARK.db")), QStringLiteral("another program"));
+        const QStringList added{QStringLiteral("Z-1"), QStringLiteral("Z-2"), QStringLiteral("K0300A")};
+        for (int i = 0; i < added.size(); ++i) {
+            const QString at = i < 2 ? QStringLiteral("2027-01-0%1 00:00:00").arg(i + 1) : QStringLiteral("2026-01-01 13:00:30");
+            const QString sql = kind == RecordList::Orders
+                ? QStringLiteral("insert into orders (ID, OrderId, rDate, UserId) values ('NEW%1', '%2', '%3', 'admin')").arg(i).arg(added[i], at)
+                : QStringLiteral("insert into workList (WorkId, CreateDate, UserId) values ('%1', '%2', 'admin')").arg(added[i], at);
+            QCOMPARE(other.Run(sql), QString());
+        }
+
+        QStringList listed = ListedKeyTexts(open, keyField);
+        listed.sort();
+        QStringList expected = keyTexts_;
+        expected.sort();
+        QCOMPARE(listed, expected);
+        QCOMPARE(open.window->CountLabel()->text(), QStringLiteral("（共600条）"));
+
+        QTemporaryDir folder;
+        *open.exportFile = folder.filePath(QStringLiteral("list"));
+        open.window->ExportClick();
+        QStringList exported;
+        for (const QString &line : ExportedLines(*open.exportFile + QStringLiteral(".xlsx")).mid(1))
+            exported << line.section(QLatin1Char('|'), 0, 0);
+        exported.sort();
+        QCOMPARE(exported, expected);
+
+        open.window->RefreshClick();
+        listed = ListedKeyTexts(open, keyField);
+        listed.sort();
+        expected << added;
+        expected.sort();
+        QCOMPARE(listed, expected);
+        QCOMPARE(open.window->CountLabel()->text(), QStringLiteral("（共603条）"));
+    }
+
+    void savedWhileAnotherProgramHoldsTheWriteLock_data() { lists_data(); }
+    // In the main window's area beside another window, a record whose customer was picked is
+    // saved while another program holds the database's write lock: the list shows it and the
+    // other program's row, the windows of the area keep no window-system windows of their own (the
+    // system may stack those otherwise than Qt: a click on 刷新 would reach the other window under
+    // it), and 刷新 reads the list again.
+    void savedWhileAnotherProgramHoldsTheWriteLock()
+    {
+        QFETCH(int, list);
+        const RecordList kind = RecordList(list);
+        RegisterOrderEditors();
+        RegisterWorkEditors();
+        db->Run(QStringLiteral("insert into addrbook (编号, 姓名) values (60, '李四')"));
+        struct RestoredPick
+        {
+            decltype(WindowFactories::PickCurrentContact) saved = WindowOpeners::Factories().PickCurrentContact;
+            ~RestoredPick() { WindowOpeners::Factories().PickCurrentContact = saved; }
+        } restoredPick;
+        // The contact picker as the contact list shows it: a window of its own over the editor,
+        // kept on the screen before it shows.
+        WindowOpeners::Factories().PickCurrentContact = [](QWidget *owner, const std::function<void(qint64)> &take) {
+            QWidget picker(owner, Qt::Window);
+            picker.resize(600, 400);
+            KeepOnScreen(&picker);
+            picker.show();
+            take(60);
+            return true;
+        };
+        QMdiArea area;
+        area.resize(1200, 800);
+        OpenRecordList open = OpenListWindow(kind, *db->common);
+        QWidget *beside = area.addSubWindow(new QLabel(QStringLiteral("客户资料")))->widget();
+        QMdiSubWindow *listed = area.addSubWindow(open.window.get());
+        area.show();
+        listed->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+        OtherProgram other(db->home.filePath(QStringLiteral("PELMARK.db")), QStringLiteral("another program"));
+        const QString otherSql = kind == RecordList::Orders
+            ? QStringLiteral("insert into orders (ID, OrderId, rDate, UserId) values ('OTHER', 'Z-OTHER', '2027-01-01 00:00:00', 'admin')")
+            : QStringLiteral("insert into workList (WorkId, CreateDate, UserId) values ('Z-OTHER', '2027-01-01 00:00:00', 'admin')");
+        const QString keyField = kind == RecordList::Orders ? QStringLiteral("OrderId") : QStringLiteral("WorkId");
+        QString savedKey;
+        bool saved = false;
+        QTimer::singleShot(0, SaveInOpenEditor{&other, otherSql, keyField, &savedKey, &saved});
+        open.add();
+        QVERIFY(saved);
+        QVERIFY(!savedKey.isEmpty());
+        // The other program's row was stored first: the save waited for its lock.
+        const QStringList afterSave = ListedKeyTexts(open, keyField);
+        QVERIFY(afterSave.contains(savedKey));
+        QCOMPARE(afterSave.value(0), QStringLiteral("Z-OTHER"));
+        QCOMPARE(open.window->CountLabel()->text(), QStringLiteral("（共%1条）").arg(ListedRows + 2));
+        QCOMPARE(*open.informed, QStringList());
+
+        const QList<QWidget *> areaWidgets = area.findChildren<QWidget *>();
+        for (const QWidget *widget : areaWidgets)
+            QVERIFY2(widget->isWindow() || !widget->internalWinId(), qPrintable(widget->metaObject()->className()));
+        QVERIFY(!beside->internalWinId());
+
+        const QString laterSql = kind == RecordList::Orders
+            ? QStringLiteral("insert into orders (ID, OrderId, rDate, UserId) values ('LATER', 'ZZ-LATER', '2028-01-01 00:00:00', 'admin')")
+            : QStringLiteral("insert into workList (WorkId, CreateDate, UserId) values ('ZZ-LATER', '2028-01-01 00:00:00', 'admin')");
+        QCOMPARE(other.Run(laterSql), QString());
+        open.window->RefreshClick();
+        QCOMPARE(ListedKeyTexts(open, keyField).value(0), QStringLiteral("ZZ-LATER"));
+        QCOMPARE(area.currentSubWindow(), listed);
+    }
+
+    void listStatementsReadAlongIndexes_data() { lists_data(); }
+    // The keys of the list in its own order are read along an index, without sorting the rows; a
+    // page is read by its keys, never by a scan.
+    void listStatementsReadAlongIndexes()
+    {
+        QFETCH(int, list);
+        OpenRecordList open = OpenListWindow(RecordList(list), *db->common);
+        const auto &pages = *qobject_cast<const SqlPageModel *>(open.window->Model());
+        const QString keys = PlanOf(db->common->Database(), pages.KeysSql());
+        QVERIFY2(keys.contains(RecordList(list) == RecordList::Orders ? QStringLiteral("ix_orders_rDateDesc_ID")
+                                                                     : QStringLiteral("ix_workList_WorkIdDesc_ID"))
+                     && !keys.contains(QStringLiteral("TEMP B-TREE")),
+                 qPrintable(pages.KeysSql() + QLatin1Char('\n') + keys));
+        const QString page = PlanOf(db->common->Database(), pages.PageSql(2));
+        QVERIFY2(!page.contains(QStringLiteral("SCAN")), qPrintable(pages.PageSql(2) + QLatin1Char('\n') + page));
     }
 
     void titleClickSortsEveryRow_data()

@@ -178,6 +178,19 @@ private slots:
 
     // 导出记录 writes the grid as the user sees it: its captions in its order and its texts;
     // never the view's keys (ID, LinkManId) or raw field names.
+    // The query form compares the dates by day: 生成日期 and the six follow-up dates.
+    void searchComparesDatesByDay()
+    {
+        ScriptedWorkListFrm window(*db->common);
+        QStringList dates;
+        for (const SearchField &field : window.SearchFields()) {
+            if (field.kind == SearchFieldKind::DateTime && field.tag == SearchDateTag::ByDay)
+                dates << field.caption;
+        }
+        QCOMPARE(dates, (QStringList{"报价时间", "回访时间", "签单时间", "服务开始日期", "客户约定日期", "计划完成日期",
+                                     "实际完成日期", "生成日期"}));
+    }
+
     void exportWritesTheGridAsShown()
     {
         db->common->IsAdmin = true;
