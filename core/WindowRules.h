@@ -7,7 +7,8 @@
 //   never); Escape closes a modal window that is no dialog, as it closes a dialog;
 // - the keyboard starts in a window's first input box when it first opens, and goes back to the
 //   box the user left in it when it comes back;
-// - inside the main window: a window that closes or is minimised hands the front to the window
+// - inside the main window: a window shown for the first time fills the work area or stands
+//   inside it; a window that closes or is minimised hands the front to the window
 //   used before it, maximised when the one that went was; a window brought to the front comes out
 //   of its minimised state, maximised when the one in front is; when the main window gets the
 //   activation back (a dialog closed, the window manager's choice), the window and the widget the
@@ -42,6 +43,9 @@ public:
     // An inner window the user asked for (a command, the navigation bar) comes to the front with
     // the keyboard in the box the user left in it, else in its first input box.
     void BringToFront(QWidget &window);
+    // An inner window shown for the first time fills the work area when it opens maximised, else
+    // stands inside it.
+    void PlaceNewWindow(QWidget &window, bool maximised);
 
     // A window that opens: the keyboard stays in a box to type in that the window chose itself,
     // else goes to its first input box. A window with no input box keeps the widget Qt chose.

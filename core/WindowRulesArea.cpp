@@ -2,6 +2,7 @@
 // keyboard is.
 
 #include "core/InputBoxes.h"
+#include "core/WindowPlacement.h"
 #include "core/WindowRules.h"
 
 #include <QApplication>
@@ -158,6 +159,29 @@ void WindowRules::BringToFront(QWidget &window)
             usedWidget_ = QApplication::focusWidget();
         }
     });
+}
+
+// The area places a window beside the windows already open, which can reach past its edges on a
+// small screen. The area may still shrink while the main window settles (bars laid out, a scroll
+// bar shown), so the window is fitted again once the events of its showing have run.
+void WindowRules::PlaceNewWindow(QWidget &window, bool maximised)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window.parentWidget());
+    if (!sub || sub->mdiArea() != area_)
+        return;
+    if (maximised) {
+        sub->showMaximized();
+        return;
+    }
+    const auto fit = [area = area_, sub] {
+        if (!area)
+            return;
+        const QRect placed = FitRectInside(sub->geometry(), area->viewport()->rect());
+        if (placed != sub->geometry())
+            sub->setGeometry(placed);
+    };
+    fit();
+    QTimer::singleShot(0, sub, fit);
 }
 
 bool WindowRules::Recording() const

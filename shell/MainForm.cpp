@@ -9,7 +9,6 @@
 #include "core/NamedWindows.h"
 #include "core/ShellOpen.h"
 #include "core/WindowOpeners.h"
-#include "core/WindowPlacement.h"
 #include "core/WindowRules.h"
 #include "contacts/ContactFilter.h"
 #include "messaging/NetCommon.h"
@@ -430,26 +429,9 @@ QWidget *TMainForm::AddToMdiArea(QWidget *window)
     return window;
 }
 
-// A window shown for the first time fills the work area when it opens maximised; any other stands
-// inside the work area: the area places it beside the windows already open, which can reach past
-// its edges on a small screen. The area may still shrink while the main window settles (bars laid
-// out, a scroll bar shown), so the window is fitted again once the events of its showing have run.
 void TMainForm::PlaceNewWindow(FeatureWindow feature, QWidget *window)
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    if (!sub)
-        return;
-    if (FeatureWindows::PlaceOf(feature).opensMaximised) {
-        sub->showMaximized();
-        return;
-    }
-    const auto fit = [this, sub] {
-        const QRect placed = FitRectInside(sub->geometry(), MdiArea->viewport()->rect());
-        if (placed != sub->geometry())
-            sub->setGeometry(placed);
-    };
-    fit();
-    QTimer::singleShot(0, sub, fit);
+    WindowRules::Installed().PlaceNewWindow(*window, FeatureWindows::PlaceOf(feature).opensMaximised);
 }
 
 QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
