@@ -46,6 +46,15 @@ QString Escaped(const std::function<void()> &close)
     return QString();
 }
 
+// A small file system of the test's own with the program's database on it; no database where it
+// cannot be mounted.
+struct FullFolderRun
+{
+    FullFolder folder{"16m"};
+    std::unique_ptr<TCommon> common = folder.Mounted() ? StartOnFullFolder(folder) : nullptr;
+    QString settings = folder.FilePath(QStringLiteral("save.dat"));
+};
+
 } // namespace
 
 class TestCloseOnFullDisk : public QObject
@@ -102,11 +111,12 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(Road, road);
-        FullFolder folder("16m");
-        if (!folder.Mounted())
+        FullFolderRun run;
+        if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        auto common = StartOnFullFolder(folder);
-        const QString settings = folder.FilePath(QStringLiteral("save.dat"));
+        FullFolder &folder = run.folder;
+        TCommon *common = run.common.get();
+        const QString &settings = run.settings;
         QPushButton *cancel = nullptr;
         std::unique_ptr<QWidget> form = MakeWindow(window, *common, settings, &cancel);
         form->show();
@@ -140,11 +150,12 @@ private slots:
     void composerWithNumbersLeftTellsInOneBox()
     {
         QFETCH(QString, window);
-        FullFolder folder("16m");
-        if (!folder.Mounted())
+        FullFolderRun run;
+        if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        auto common = StartOnFullFolder(folder);
-        const QString settings = folder.FilePath(QStringLiteral("save.dat"));
+        FullFolder &folder = run.folder;
+        TCommon *common = run.common.get();
+        const QString &settings = run.settings;
         QStringList said;
         if (window == QLatin1String("sms"))
             said = CloseComposerOnFilledFolder(
@@ -169,11 +180,12 @@ private slots:
     // write went through again, the next failure is told again.
     void windowsInARowTellOnce()
     {
-        FullFolder folder("16m");
-        if (!folder.Mounted())
+        FullFolderRun run;
+        if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        auto common = StartOnFullFolder(folder);
-        const QString settings = folder.FilePath(QStringLiteral("save.dat"));
+        FullFolder &folder = run.folder;
+        TCommon *common = run.common.get();
+        const QString &settings = run.settings;
         std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *common, settings);
         std::unique_ptr<QWidget> fax = MakeWindow(QStringLiteral("fax"), *common, settings);
         QVERIFY(folder.Fill());
