@@ -57,6 +57,21 @@ void SendQueueMarks::Remove(const QString &mark)
     Statements().Exec(QStringLiteral("delete from %1 where InFlight=?").arg(queue_.table), {mark});
 }
 
+void SendQueueMarks::RemoveRows(const QString &mark, const QList<qint64> &ids)
+{
+    // One row at a time through one statement, as Claim marks them.
+    const QString remove = QStringLiteral("delete from %1 where ID=? and InFlight=?").arg(queue_.table);
+    for (qint64 id : ids)
+        Statements().Exec(remove, {id, mark});
+}
+
+void SendQueueMarks::ReleaseRows(const QString &mark, const QList<qint64> &ids)
+{
+    const QString release = QStringLiteral("update %1 set InFlight=null where ID=? and InFlight=?").arg(queue_.table);
+    for (qint64 id : ids)
+        Statements().Exec(release, {id, mark});
+}
+
 QStringList SendQueueMarks::MarkedNumbers(const QString &mark)
 {
     QSqlQuery rows = common_.ExecSql(

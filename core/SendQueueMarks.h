@@ -44,6 +44,10 @@ public:
     void Release(const QString &mark, const QStringList &numbers = {});
     // The call went out and is logged: the rows of the mark leave the queue.
     void Remove(const QString &mark);
+    // The same for the rows ids of the mark only, where a run keeps other rows marked (written
+    // ahead and not yet sent); ReleaseRows frees them.
+    void RemoveRows(const QString &mark, const QList<qint64> &ids);
+    void ReleaseRows(const QString &mark, const QList<qint64> &ids);
     // The numbers of the rows of the mark (whoever's rows they are), in queue order.
     QStringList MarkedNumbers(const QString &mark);
 

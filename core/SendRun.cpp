@@ -40,8 +40,10 @@ void SendRun::Begin(const std::function<qint64()> &writeRow, const QStringList &
     }
 }
 
-SendRun::Ahead::Ahead(SendRun &run)
-    : run_(run), transaction_(std::make_unique<SqlTransaction>(run.common_, SqlTransaction::Durable))
+SendRun::Ahead::Ahead(SendRun &run, StatementCache *statements)
+    : run_(run),
+      transaction_(statements ? std::make_unique<SqlTransaction>(run.common_, SqlTransaction::Durable, *statements)
+                              : std::make_unique<SqlTransaction>(run.common_, SqlTransaction::Durable))
 {
 }
 
@@ -66,7 +68,12 @@ void SendRun::Ahead::Begin(qint64 runId, const QStringList &runNumbers)
 
 void SendRun::Ahead::Going(const QStringList &numbers)
 {
-    SendHolds::ReleaseConfirmed(run_.common_, run_.setup_.userId, run_.HeldTable(), run_.setup_.held, numbers);
+    run_.Going(numbers);
+}
+
+void SendRun::Going(const QStringList &numbers)
+{
+    SendHolds::ReleaseConfirmed(common_, setup_.userId, HeldTable(), setup_.held, numbers);
 }
 
 void SendRun::Ahead::Commit()
@@ -94,13 +101,12 @@ QStringList SendRun::WriteAcceptedAgain()
 }
 
 void SendRun::Withdraw(const std::function<void()> &release, const QStringList &numbers, bool answerLost,
-                       const EarlierSend *message)
+                       const EarlierSend *message, HeldState state)
 {
     SqlTransaction transaction(common_, SqlTransaction::Write);
     release();
     if (answerLost)
-        SendHolds::Hold(common_, setup_.userId, HeldTable(), runId_, numbers, message ? *message : setup_.message,
-                        HeldState::Unknown);
+        SendHolds::Hold(common_, setup_.userId, HeldTable(), runId_, numbers, message ? *message : setup_.message, state);
     transaction.Commit();
 }
 
@@ -136,7 +142,7 @@ bool SendRun::End(const std::function<void()> &finish, bool ranToEnd, QString *e
     return true;
 }
 
-void SendRun::EndCutShort()
+void SendRun::EndCutShort(bool told)
 {
     if (over_)
         return;
@@ -144,7 +150,8 @@ void SendRun::EndCutShort()
     if (Begun()) {
         // Its caller tells the failure and what went: the recovery that finishes the run does not
         // tell the same numbers again.
-        RunMarker::NoteTold(setup_.runTable, runId_);
+        if (told)
+            RunMarker::NoteTold(setup_.runTable, runId_);
         RunMarker::Release(setup_.runTable, runId_);
     }
     const QStringList &leftOut = setup_.held.LeftOut();

@@ -28,6 +28,7 @@
 #include <memory>
 
 class SqlTransaction;
+class StatementCache;
 class TCommon;
 
 // How a call of written-ahead numbers ended.
@@ -73,7 +74,8 @@ public:
     class Ahead
     {
     public:
-        explicit Ahead(SendRun &run);
+        // statements: the kind's prepared statements, when it keeps them for a loop of write-aheads.
+        explicit Ahead(SendRun &run, StatementCache *statements = nullptr);
         ~Ahead();
         Ahead(const Ahead &) = delete;
         Ahead &operator=(const Ahead &) = delete;
@@ -86,6 +88,11 @@ public:
         std::unique_ptr<SqlTransaction> transaction_;
         bool begun_ = false;
     };
+
+    // Inside the caller's transaction, right before numbers go (in their write-ahead, or when a
+    // write-ahead took several calls, in the transaction before each): the held ones the user said
+    // yes for leave their holds; from then on this run's recovery covers them.
+    void Going(const QStringList &numbers);
 
     // Logs an accepted call: write writes the log rows and takes the numbers out of the queue;
     // when it fails, leaveQueue takes them out alone and writeAgain is kept for AcceptedBatches,
@@ -100,9 +107,10 @@ public:
     // Written-ahead numbers that did not go: in one transaction release takes them back (rows,
     // queue marks, pending items) and, when the call's answer was lost, the numbers are held.
     // Throws SqlError; the numbers then stay written ahead, for recovery.
-    // message: what the hold tells of the numbers' message, where it is not the run's.
+    // message: what the hold tells of the numbers' message, where it is not the run's; state: what
+    // is known of them (a mail whose final dot the server never answered is Unconfirmed).
     void Withdraw(const std::function<void()> &release, const QStringList &numbers, bool answerLost,
-                  const EarlierSend *message = nullptr);
+                  const EarlierSend *message = nullptr, HeldState state = HeldState::Unknown);
 
     // The normal end: finish (the kind's completion or removal of its row) in one synced
     // transaction with the end of the holds the user said no for and of the run's numbers; then
@@ -113,11 +121,13 @@ public:
     bool End(const std::function<void()> &finish, bool ranToEnd, QString *error = nullptr);
     // The run ended on a failed statement after it wrote numbers ahead: it stays for recovery as a
     // killed one (its marker kept); the holds the user said no for end all the same, as the run
-    // told its error.
-    void EndCutShort();
+    // told its error. told: false when the caller did not name the numbers the run leaves written
+    // ahead, so that the recovery tells them.
+    void EndCutShort(bool told = true);
 
     const QString &UserId() const { return setup_.userId; }
     const QString &HeldTable() const;
+    const SendHolds::Answer &Held() const { return setup_.held; }
 
 private:
     void SetMarker(qint64 runId);

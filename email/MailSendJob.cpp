@@ -16,6 +16,10 @@
 
 namespace {
 
+// The most messages one synced write-ahead takes: a sync shared by this many costs each a small
+// part of its own time, and a run cut short leaves no more than this many to ask about.
+constexpr int kSharedWriteAhead = 32;
+
 bool SameMailRecipient(const MailRecipient &a, const MailRecipient &b)
 {
     return a.queueId == b.queueId && a.address == b.address;
@@ -124,12 +128,12 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     // Personalising touches the subject only: the body is built once for the whole run.
     EmailMessage message;
     BuildMessage(input.composition, nullptr, message);
-    MailSendLogStore log(common_, input.logId);
     QList<MailRecipient> toSend = input.recipients;
     const SendHolds::Answer held = LeaveOutHeld(toSend, input.askSendHeld);
     outcome.heldLeftOut = held.LeftOutHeld();
     // What a hold of the run's addresses tells of the mail.
     const EarlierSend mail{EarlierSend::FirstWords(input.composition.subject), QDateTime::currentDateTime()};
+    MailSendLogStore log(common_, input.logId, held, mail);
     log.Begin(input.composition.subject, input.composition.html, WritePathList(input.composition.attachments), toSend);
 
     std::vector<std::unique_ptr<BatchSender>> senders;
@@ -142,36 +146,38 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         };
     }
     const auto delivered = hooks.Delivered;
-    // Recipients written ahead and not released: on their way, delivered, or left marked.
+    // Recipients handed over and not released: on their way, delivered, or left marked.
     QList<MailRecipient> handedOver;
     QList<MailRecipient> aheadBatch;
     const auto failed = [&outcome](const SqlError &error) {
         if (outcome.logError.isEmpty())
             outcome.logError = error.Text();
     };
-    hooks.WriteAhead = [&](QList<MailRecipient> &batch) {
+    hooks.WriteAhead = [&](QList<AheadBatch> &batches) {
         try {
-            // Held addresses the user said yes for leave their holds in the transaction that
-            // writes them ahead: from then on this run's recovery covers them.
-            batch = log.WriteAhead(batch, [this, &held](const QStringList &addresses) {
-                SendHolds::ReleaseConfirmed(common_, common_.CurrentUserId, MailSendLogStore::TableName, held, addresses);
-            });
+            log.WriteAhead(batches);
         } catch (const SqlError &error) {
             failed(error);
             return false;
         }
-        aheadBatch = batch;
-        handedOver << batch;
+        return true;
+    };
+    hooks.HandingOver = [&](const AheadBatch &batch) {
+        try {
+            log.HandOver(batch.batch);
+        } catch (const SqlError &error) {
+            failed(error);
+            return false;
+        }
+        aheadBatch = batch.recipients;
+        handedOver << batch.recipients;
         return true;
     };
     // unconfirmed: the whole message went and the server never answered it; its addresses are
     // held with the release.
     const auto release = [&](bool unconfirmed) {
         try {
-            log.Release(unconfirmed, [this, &log, &mail](const QStringList &addresses) {
-                SendHolds::Hold(common_, common_.CurrentUserId, MailSendLogStore::TableName, log.LogId(), addresses, mail,
-                                HeldState::Unconfirmed);
-            });
+            log.Release(unconfirmed);
         } catch (const SqlError &error) {
             // They stay marked: the next send takes them out, never mails them again unasked.
             failed(error);
@@ -211,8 +217,22 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         return release(true);
     };
     const int batchSize = input.personalised ? 1 : std::max(1, settings.sendMaxCount);
-    const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks);
+    // A paced mailbox waits seconds between messages, far longer than a sync: each is written
+    // ahead on its own, right before it goes.
+    const int aheadLimit = paced ? 1 : kSharedWriteAhead;
+    const MailSendRun::Result result = MailSendRun::Run(toSend, batchSize, senders, hooks, aheadLimit);
     settle();
+    if (!result.notHandedOver.isEmpty()) {
+        // Written ahead and never handed over: they did not go.
+        try {
+            log.ReleaseAhead();
+        } catch (const SqlError &error) {
+            // They stay marked: the next send takes them out, never mails them again unasked.
+            failed(error);
+            for (const AheadBatch &batch : result.notHandedOver)
+                handedOver << batch.recipients;
+        }
+    }
 
     outcome.deliveredAny = result.deliveredAny;
     outcome.allGivenUp = result.allGivenUp;
@@ -223,16 +243,12 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
         if (!ListsMailRecipient(handedOver, recipient))
             left << recipient;
     const bool unanswered = !result.unanswered.isEmpty();
-    if (!result.deliveredAny)
-        log.DiscardUndelivered();
-    log.End();
+    QString endError;
+    // A run that cannot write its end stays for the recovery; the holds the user said no for end
+    // with it.
+    if (!log.End(!result.deliveredAny, !result.cancelled && !result.stopped, &endError) && outcome.logError.isEmpty())
+        outcome.logError = endError;
     outcome.unansweredNotices = log.UnconfirmedNotices();
-    // The run's end: the holds the user said no for end with it.
-    try {
-        SendHolds::EndLeftOut(common_, common_.CurrentUserId, MailSendLogStore::TableName, held);
-    } catch (const SqlError &) {
-        // They stay held: asked about once more, never mailed unasked.
-    }
     if (!result.deliveredAny && !unanswered) {
         // Nothing was left to send once the addresses that may have received it were left out:
         // nothing failed.

@@ -100,8 +100,8 @@ public:
     static SenderFactory EmailSenders() { return EmailSenders(SenderHooks()); }
     static SenderFactory EmailSenders(SenderHooks hooks);
 
-    // hooks: progress and cancel of the composer (WriteAhead, NotDelivered and Delivered are the
-    // job's own; the given Delivered is called after each delivered batch, whether its queue rows
+    // hooks: progress and cancel of the composer (WriteAhead, HandingOver, NotDelivered and
+    // Delivered are the job's own; the given Delivered is called after each delivered batch, whether its queue rows
     // left or not: what the server accepted leaves the lists). listsEmpty: whether the composer
     // has no recipient left. Addresses that may have received the mail in an earlier run go only
     // on the user's word. Throws SqlError when the log or the run's marker cannot be written

@@ -3,7 +3,6 @@
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
-#include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
 #include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
@@ -27,12 +26,13 @@ constexpr int kNoPlace = -1;
 
 } // namespace
 
-MailSendLogStore::MailSendLogStore(TCommon &common, qint64 pendingId)
+MailSendLogStore::MailSendLogStore(TCommon &common, qint64 pendingId, SendHolds::Answer held, EarlierSend mail)
     : common_(common),
       statements_(std::make_unique<StatementCache>(common)),
       marks_(common, common.CurrentUserId, SendQueueMarks::EmailQueue()),
       logId_(pendingId),
-      pending_(pendingId != -1)
+      pending_(pendingId != -1),
+      run_(common, SendRun::Setup{common.CurrentUserId, TableName, QString(), std::move(mail), std::move(held)})
 {
 }
 
@@ -58,38 +58,27 @@ void MailSendLogStore::Begin(const QString &subject, const QString &html, const 
     subject_ = subject;
     html_ = html;
     attachments_ = attachments;
-    if (!pending_)
-        WriteRow(subject, html, attachments);
-    // A run that could not say it is going on here would, killed, leave its rows in flight for ever.
-    if (!RunMarker::Set(TableName, logId_)) {
-        if (!pending_) {
-            common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
-            logId_ = -1;
-        }
-        throw SqlError(RunMarker::FailureText());
-    }
-    markerId_ = logId_;
+    // A pending mail's addresses stay in a pending mail until they go.
+    const QStringList typed = pending_ ? QStringList() : PlaceTyped(recipients);
     try {
-        // A pending mail's addresses stay in a pending mail until they go.
-        if (!pending_)
-            WriteTyped(recipients);
+        run_.Begin(
+            [&] {
+                if (!pending_)
+                    WriteRow(subject, html, attachments);
+                return logId_;
+            },
+            typed);
     } catch (const SqlError &) {
-        RunMarker::Clear(TableName, markerId_);
-        markerId_ = -1;
-        if (!pending_) {
-            try {
-                common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"),
-                                {logId_, common_.CurrentUserId});
-            } catch (const SqlError &) {
-                // A running row without a marker holds no address: nothing of it goes out.
-            }
+        // Nothing of the run stands.
+        if (!pending_)
             logId_ = -1;
-        }
+        typedPlaces_.clear();
+        typedAddresses_.clear();
         throw;
     }
 }
 
-void MailSendLogStore::WriteTyped(const QList<MailRecipient> &recipients)
+QStringList MailSendLogStore::PlaceTyped(const QList<MailRecipient> &recipients)
 {
     QStringList typed;
     for (const MailRecipient &recipient : recipients) {
@@ -99,11 +88,7 @@ void MailSendLogStore::WriteTyped(const QList<MailRecipient> &recipients)
         typed << recipient.address;
     }
     typedAddresses_ = typed;
-    if (typed.isEmpty())
-        return;
-    SqlTransaction transaction(common_, SqlTransaction::Write);
-    SendRunNumbers::Write(common_, common_.CurrentUserId, TableName, logId_, typed);
-    transaction.Commit();
+    return typed;
 }
 
 void MailSendLogStore::DropTyped(const QList<int> &places)
@@ -245,67 +230,61 @@ qint64 MailSendLogStore::NewestRow()
     return last.next() ? last.value(0).toLongLong() : 0;
 }
 
-QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch,
-                                                  const std::function<void(const QStringList &addresses)> &alsoWritten)
+void MailSendLogStore::WriteAhead(QList<AheadBatch> &batches)
 {
-    // On the disk before the batch goes: a power cut must not take back who may receive it.
-    SqlTransaction transaction(common_, SqlTransaction::Durable, *statements_);
+    // On the disk before the first of them goes: a power cut must not take back who may receive them.
+    SendRun::Ahead transaction(run_, statements_.get());
     const bool settles = deliveryDue_;
     if (settles)
         WriteDelivered();
-    QList<qint64> queueIds;
-    for (const MailRecipient &recipient : batch)
-        if (recipient.queueId != 0)
-            queueIds << recipient.queueId;
-    const QList<qint64> claimed = marks_.Claim(queueIds, Mark());
-    QList<MailRecipient> going;
-    QStringList addresses;
-    QStringList queued;
-    for (const MailRecipient &recipient : batch) {
-        if (recipient.queueId == 0 || claimed.contains(recipient.queueId)) {
-            going << recipient;
-            addresses << recipient.address;
-            if (recipient.queueId != 0)
-                queued << recipient.address;
-        }
-    }
-    if (going.isEmpty()) {
-        transaction.Commit();
-        if (settles)
-            DeliveryWritten();
-        return going;
-    }
     // The places of the typed addresses that go, taken from the free ones only once committed.
     QHash<QString, QList<int>> freePlaces = typedPlaces_;
-    QList<int> places;
-    QStringList unplaced;
-    for (const MailRecipient &recipient : std::as_const(going)) {
-        const auto free = recipient.queueId == 0 ? freePlaces.find(recipient.address.toLower()) : freePlaces.end();
-        if (free != freePlaces.end() && !free->isEmpty())
-            places << free->takeFirst();
-        else
-            unplaced << recipient.address;
+    QList<AheadRows> written;
+    QList<QList<MailRecipient>> going;
+    bool anyGoing = false;
+    for (const AheadBatch &batch : std::as_const(batches)) {
+        QList<qint64> queueIds;
+        for (const MailRecipient &recipient : batch.recipients)
+            if (recipient.queueId != 0)
+                queueIds << recipient.queueId;
+        const QList<qint64> claimed = marks_.Claim(queueIds, Mark());
+        AheadRows rows;
+        QList<MailRecipient> goes;
+        for (const MailRecipient &recipient : batch.recipients) {
+            if (recipient.queueId != 0 && !claimed.contains(recipient.queueId))
+                continue;
+            goes << recipient;
+            rows.addresses << recipient.address;
+            if (recipient.queueId != 0) {
+                rows.queueIds << recipient.queueId;
+                rows.queued << recipient.address;
+            }
+            const auto free = recipient.queueId == 0 ? freePlaces.find(recipient.address.toLower()) : freePlaces.end();
+            if (free != freePlaces.end() && !free->isEmpty())
+                rows.places << free->takeFirst();
+            else
+                rows.unplaced << recipient.address;
+        }
+        anyGoing = anyGoing || !goes.isEmpty();
+        written << rows;
+        going << goes;
     }
-    const bool split = pending_;
+    const bool split = pending_ && anyGoing;
     const qint64 rest = split ? SplitPending() : restId_;
-    qint64 firstRow = 0;
-    for (const MailRecipient &recipient : going) {
-        const qint64 row = statements_->Insert(kInsertAddress, RowValues(common_, logId_, AsLogged(recipient)));
-        if (firstRow == 0)
-            firstRow = row > 0 ? row : NewestRow();
+    for (qsizetype i = 0; i < going.size(); ++i) {
+        AheadRows &rows = written[i];
+        for (const MailRecipient &recipient : std::as_const(going.at(i))) {
+            const qint64 row = statements_->Insert(kInsertAddress, RowValues(common_, logId_, AsLogged(recipient)));
+            if (rows.firstRow == 0)
+                rows.firstRow = row > 0 ? row : NewestRow();
+            rows.lastRow = row > 0 ? row : rows.firstRow;
+        }
+        // Without the driver's IDs: the run's rows follow each other, and only it adds any.
+        if (going.at(i).size() > 1 && rows.lastRow == rows.firstRow)
+            rows.lastRow = NewestRow();
     }
-    QList<LoggedAddress> movedOut;
-    if (rest != -1) {
-        const QString inBatch = QStringLiteral("邮件编号=? and UserId=? and Email in (%1)").arg(SqlLiteral::TextList(addresses));
-        QSqlQuery taken = common_.ExecSql(QStringLiteral("select 姓名, 单位, Email from EmailSendLogAddr where ") + inBatch,
-                                          {rest, common_.CurrentUserId});
-        while (taken.next())
-            movedOut << LoggedAddress{taken.value(0).toString(), taken.value(1).toString(), taken.value(2).toString()};
-        taken.finish();
-        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where ") + inBatch, {rest, common_.CurrentUserId});
-    }
-    if (alsoWritten)
-        alsoWritten(addresses);
+    if (rest != -1)
+        TakeFromPending(rest, written);
     transaction.Commit();
     // Only now: a write that failed left everything as it was.
     if (settles)
@@ -314,37 +293,98 @@ QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &ba
         pending_ = false;
         contentDue_ = true;
         restId_ = rest;
+        split_ = true;
     }
-    split_ = split;
-    firstRow_ = firstRow;
-    aheadAddresses_ = addresses;
-    aheadQueued_ = queued;
-    aheadPlaces_ = places;
-    aheadUnplaced_ = unplaced;
     typedPlaces_ = freePlaces;
-    movedOut_ = movedOut;
-    return going;
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        batches[i].recipients = going.at(i);
+        if (!going.at(i).isEmpty())
+            ahead_.insert(batches.at(i).batch, written.at(i));
+    }
+}
+
+void MailSendLogStore::TakeFromPending(qint64 rest, QList<AheadRows> &batches)
+{
+    QStringList addresses;
+    for (const AheadRows &batch : std::as_const(batches))
+        addresses << batch.addresses;
+    if (addresses.isEmpty())
+        return;
+    QSqlQuery listed = common_.ExecSql(
+        QStringLiteral("select ID, 姓名, 单位, Email from EmailSendLogAddr where 邮件编号=? and UserId=? and Email in (%1) order by ID")
+            .arg(SqlLiteral::TextList(addresses)),
+        {rest, common_.CurrentUserId});
+    QHash<QString, QList<std::pair<qint64, LoggedAddress>>> rows;
+    while (listed.next())
+        rows[listed.value(3).toString().toLower()].append(
+            {listed.value(0).toLongLong(),
+             LoggedAddress{listed.value(1).toString(), listed.value(2).toString(), listed.value(3).toString()}});
+    listed.finish();
+    QList<qint64> taken;
+    for (AheadRows &batch : batches) {
+        for (const QString &address : std::as_const(batch.addresses)) {
+            const auto found = rows.find(address.toLower());
+            if (found == rows.end() || found->isEmpty())
+                continue;
+            const auto row = found->takeFirst();
+            taken << row.first;
+            batch.movedOut << row.second;
+        }
+    }
+    if (!taken.isEmpty())
+        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where ID in (%1)").arg(SqlLiteral::NumberList(taken)));
+}
+
+void MailSendLogStore::HandOver(int batch)
+{
+    const auto found = ahead_.find(batch);
+    if (found == ahead_.end())
+        return;
+    const bool settles = deliveryDue_;
+    if (settles || !run_.Held().Confirmed().isEmpty()) {
+        // Not synced: what it writes only tells more than the write-ahead on the disk does (a
+        // hold lost to a power cut is asked about once more).
+        SqlTransaction transaction(common_, SqlTransaction::Write, *statements_);
+        if (settles)
+            WriteDelivered();
+        run_.Going(found->addresses);
+        transaction.Commit();
+        if (settles)
+            DeliveryWritten();
+    }
+    current_ = ahead_.take(batch);
+}
+
+QList<MailRecipient> MailSendLogStore::WriteAhead(const QList<MailRecipient> &batch)
+{
+    const int place = ahead_.isEmpty() ? 0 : ahead_.lastKey() + 1;
+    QList<AheadBatch> one{AheadBatch{place, batch}};
+    WriteAhead(one);
+    if (!one.first().recipients.isEmpty())
+        HandOver(place);
+    return one.first().recipients;
 }
 
 void MailSendLogStore::Delivered()
 {
+    if (!current_)
+        return;
     // The batch is done: nothing of it goes back.
     deliveryDue_ = true;
-    dueAddresses_ << aheadQueued_;
-    aheadQueued_.clear();
-    duePlaces_ << aheadPlaces_;
-    aheadPlaces_.clear();
-    dueUnplaced_ << aheadUnplaced_;
-    aheadUnplaced_.clear();
+    dueQueueIds_ << current_->queueIds;
+    dueAddresses_ << current_->queued;
+    duePlaces_ << current_->places;
+    dueUnplaced_ << current_->unplaced;
     split_ = false;
-    movedOut_.clear();
+    current_.reset();
 }
 
 void MailSendLogStore::WriteDelivered()
 {
     if (contentDue_)
         WriteRow(subject_, html_, attachments_);
-    marks_.Remove(Mark());
+    // Only the delivered rows: those of batches written ahead stay marked.
+    marks_.RemoveRows(Mark(), dueQueueIds_);
     // What the server answered for, so that a run cut short tells it as sent.
     if (!duePlaces_.isEmpty()) {
         QList<qint64> positions(duePlaces_.cbegin(), duePlaces_.cend());
@@ -362,6 +402,7 @@ void MailSendLogStore::DeliveryWritten()
 {
     deliveryDue_ = false;
     contentDue_ = false;
+    dueQueueIds_.clear();
     dueAddresses_.clear();
     duePlaces_.clear();
     dueUnplaced_.clear();
@@ -382,100 +423,135 @@ void MailSendLogStore::Settle()
     DeliveryWritten();
 }
 
-void MailSendLogStore::Release(bool unconfirmed, const HoldAddresses &hold)
+void MailSendLogStore::ReleaseRows(const AheadRows &rows)
 {
-    qint64 noticeId = 0;
+    common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID between ? and ? and UserId=?"),
+                    {logId_, rows.firstRow, rows.lastRow, common_.CurrentUserId});
+    for (const LoggedAddress &row : rows.movedOut)
+        InsertRow(common_, restId_, row);
+    marks_.ReleaseRows(Mark(), rows.queueIds);
+}
+
+void MailSendLogStore::RestorePending()
+{
+    common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
+                    {logId_, restId_, common_.CurrentUserId});
+    common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {restId_, common_.CurrentUserId});
+    common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 发送时间=null where ID=? and UserId=?"),
+                    {Pending, logId_, common_.CurrentUserId});
+}
+
+void MailSendLogStore::PendingRestored()
+{
+    pending_ = true;
+    contentDue_ = false;
+    restId_ = -1;
+    split_ = false;
+}
+
+void MailSendLogStore::FreePlaces(const AheadRows &rows)
+{
+    // Free for the batch's next attempt.
+    for (int place : rows.places)
+        typedPlaces_[typedAddresses_.value(place).toLower()] << place;
+}
+
+void MailSendLogStore::ReleaseBatches(const QList<AheadRows> &batches, bool whole, const std::function<void()> &first,
+                                      const QStringList &held)
+{
     try {
-        SqlTransaction transaction(common_, SqlTransaction::Write);
-        if (unconfirmed) {
-            // Named by a notice of their own and held: never mailed again unasked.
-            SendNotice notice;
-            notice.caption = Caption;
-            // One a batch: its first row is gone with it, and no other batch has it.
-            notice.logTable = SendNotice::UnconfirmedTable(TableName);
-            notice.logId = firstRow_;
-            notice.mayHaveGone = aheadAddresses_;
-            notice.created = QDateTime::currentDateTime();
-            noticeId = SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
-            if (hold)
-                hold(aheadAddresses_);
-            DropTyped(aheadPlaces_);
-        }
-        common_.ExecSql(QStringLiteral("delete from EmailSendLogAddr where 邮件编号=? and ID>=? and UserId=?"),
-                        {logId_, firstRow_, common_.CurrentUserId});
-        for (const LoggedAddress &row : movedOut_)
-            InsertRow(common_, restId_, row);
-        marks_.Release(Mark(), aheadAddresses_);
-        if (split_) {
-            common_.ExecSql(QStringLiteral("update EmailSendLogAddr set 邮件编号=? where 邮件编号=? and UserId=?"),
-                            {logId_, restId_, common_.CurrentUserId});
-            common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {restId_, common_.CurrentUserId});
-            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=?, 发送时间=null where ID=? and UserId=?"),
-                            {Pending, logId_, common_.CurrentUserId});
-        }
-        transaction.Commit();
+        run_.Withdraw(
+            [&] {
+                if (first)
+                    first();
+                for (const AheadRows &rows : batches)
+                    ReleaseRows(rows);
+                if (whole)
+                    RestorePending();
+            },
+            held, !held.isEmpty(), nullptr, HeldState::Unconfirmed);
     } catch (const SqlError &) {
         marksLeft_ = true;
         undeliveredLeft_ = true;
         throw;
     }
+    if (held.isEmpty())
+        for (const AheadRows &rows : batches)
+            FreePlaces(rows);
+    if (whole)
+        PendingRestored();
+}
+
+void MailSendLogStore::Release(bool unconfirmed)
+{
+    if (!current_)
+        return;
+    const AheadRows &rows = *current_;
+    qint64 noticeId = 0;
+    // Named by a notice of their own and held: never mailed again unasked.
+    const auto unconfirmedNamed = [&] {
+        SendNotice notice;
+        notice.caption = Caption;
+        // One a batch: its first row is gone with it, and no other batch has it.
+        notice.logTable = SendNotice::UnconfirmedTable(TableName);
+        notice.logId = rows.firstRow;
+        notice.mayHaveGone = rows.addresses;
+        notice.created = QDateTime::currentDateTime();
+        noticeId = SendRecovery::RecordNotice(common_, common_.CurrentUserId, notice);
+        DropTyped(rows.places);
+    };
+    // Nothing else of the run logged: a pending mail it split is whole again.
+    ReleaseBatches({rows}, split_ && ahead_.isEmpty(), unconfirmed ? std::function<void()>(unconfirmedNamed) : nullptr,
+                   unconfirmed ? rows.addresses : QStringList());
     if (noticeId != 0)
         unconfirmedNotices_ << noticeId;
-    if (split_) {
-        pending_ = true;
-        contentDue_ = false;
-        restId_ = -1;
-    }
-    split_ = false;
-    aheadQueued_.clear();
-    if (!unconfirmed) {
-        // Free for the batch's next attempt.
-        for (int place : std::as_const(aheadPlaces_))
-            typedPlaces_[typedAddresses_.value(place).toLower()] << place;
-    }
-    aheadPlaces_.clear();
-    aheadUnplaced_.clear();
-    movedOut_.clear();
+    current_.reset();
 }
 
-void MailSendLogStore::End()
+void MailSendLogStore::ReleaseAhead()
 {
-    if (markerId_ == -1)
+    if (ahead_.isEmpty())
         return;
-    // Rows left marked by a failed queue delete are of deliveries logged and told as delivered:
-    // the mail is sent all the same, and the recovery only takes those rows out of the queue.
-    if (!undeliveredLeft_ && !pending_) {
-        try {
-            common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
-                            {Sent, logId_, Running, common_.CurrentUserId});
-        } catch (const SqlError &) {
-            // It stays running: the recovery completes it with the recipients it holds.
-            marksLeft_ = true;
-        }
-    }
+    ReleaseBatches(ahead_.values(), split_ && !current_, nullptr);
+    ahead_.clear();
+}
+
+bool MailSendLogStore::End(bool discardUndelivered, bool ranToEnd, QString *error)
+{
+    // A batch still written ahead (its release failed, or never came) may have gone: the row
+    // stays running and the recovery names it.
+    if (!ahead_.isEmpty() || current_)
+        undeliveredLeft_ = marksLeft_ = true;
+    const auto complete = [this] {
+        common_.ExecSql(QStringLiteral("update EmailSendLog set 状态=? where ID=? and 状态=? and UserId=?"),
+                        {Sent, logId_, Running, common_.CurrentUserId});
+    };
     if (marksLeft_) {
-        RunMarker::Release(TableName, markerId_);
-        return;
+        // Rows left marked by a failed queue delete are of deliveries logged and told as
+        // delivered: the mail is sent all the same, and the recovery only takes those rows out
+        // of the queue.
+        if (!undeliveredLeft_ && !pending_) {
+            try {
+                complete();
+            } catch (const SqlError &) {
+                // It stays running: the recovery completes it with the recipients it holds.
+            }
+        }
+        run_.EndCutShort(false);
+        return true;
     }
-    try {
-        SendRunNumbers::Remove(common_, TableName, markerId_);
-    } catch (const SqlError &) {
-        // Entries of a run that ended: nothing reads them any more.
-    }
-    RunMarker::Clear(TableName, markerId_);
-}
-
-void MailSendLogStore::DiscardUndelivered()
-{
-    // A row whose batch may have gone (its release failed) stays.
-    if (pending_ || logId_ == -1 || marksLeft_)
-        return;
-    try {
-        common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"), {logId_, common_.CurrentUserId});
-    } catch (const SqlError &) {
-        // It stays running: the recovery removes a row that holds no recipient.
-        marksLeft_ = true;
-        return;
-    }
-    logId_ = -1;
+    // A pending mail stays pending.
+    const bool discard = discardUndelivered && !pending_;
+    const bool ended = run_.End(
+        [&] {
+            if (discard)
+                common_.ExecSql(QStringLiteral("delete from EmailSendLog where ID=? and UserId=?"),
+                                {logId_, common_.CurrentUserId});
+            else if (!pending_)
+                complete();
+        },
+        ranToEnd, error);
+    if (ended && discard && run_.Begun())
+        logId_ = -1;
+    return ended;
 }

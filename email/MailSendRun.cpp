@@ -1,5 +1,7 @@
 #include "email/MailSendRun.h"
 
+#include "email/WriteAheadWindow.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -31,7 +33,8 @@ int MailSendRun::BatchCount(int recipients, int maxCount)
 }
 
 MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int maxCount,
-                                     const std::vector<std::unique_ptr<BatchSender>> &senders, const Hooks &hooks)
+                                     const std::vector<std::unique_ptr<BatchSender>> &senders, const Hooks &hooks,
+                                     int aheadLimit)
 {
     Result result;
     const int size = std::max(1, maxCount);
@@ -68,6 +71,21 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         preparedMailbox = index;
     };
 
+    WriteAheadWindow window(aheadLimit);
+    // Writes batch j ahead with the next ones the window takes; false when that failed.
+    const auto writeAhead = [&](int j) {
+        QList<AheadBatch> group;
+        const QList<int> places = window.NextGroup(j, batchCount);
+        for (int place : places)
+            group << AheadBatch{place, batches.at(place)};
+        if (hooks.WriteAhead && !hooks.WriteAhead(group))
+            return false;
+        for (const AheadBatch &ahead : std::as_const(group))
+            batches[ahead.batch] = ahead.recipients;
+        window.WrittenAhead(places);
+        return true;
+    };
+
     int j = 0;
     // The attempt counter: attempt k goes to mailbox k mod m.
     int k = 0;
@@ -83,21 +101,28 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         if (cancelled())
             break;
         const qsizetype planned = batches.at(j).size();
-        if (hooks.WriteAhead && !hooks.WriteAhead(batches[j])) {
+        if (!window.IsWrittenAhead(j) && !writeAhead(j)) {
             result.stopped = true;
             break;
         }
         if (batches.at(j).isEmpty()) {
+            window.PassedOver(j);
             ++j;
             continue;
         }
+        if (hooks.HandingOver && !hooks.HandingOver(AheadBatch{j, batches.at(j)})) {
+            result.stopped = true;
+            break;
+        }
+        window.HandedOver(j);
         if (preparedBatch != j || preparedMailbox != index || batches.at(j).size() != planned)
             prepare(j, index);
         preparedBatch = -1;
         sender.Start();
         // The next batch's message is written as soon as this one is out, without a turn of the
-        // run in between; it goes out only after this one is logged.
-        if (j + 1 < batchCount)
+        // run in between; it goes out only after this one is logged. One its write-ahead left
+        // empty goes not at all.
+        if (j + 1 < batchCount && !batches.at(j + 1).isEmpty())
             prepare(j + 1, (k + 1) % mailboxes);
         const int code = sender.Finish();
         ++k;
@@ -139,6 +164,9 @@ MailSendRun::Result MailSendRun::Run(const QList<MailRecipient> &recipients, int
         ++j;
     }
     result.cancelled = !result.allGivenUp && j < batchCount && cancelled();
+    for (int place : window.Waiting())
+        if (!batches.at(place).isEmpty())
+            result.notHandedOver << AheadBatch{place, batches.at(place)};
     for (int index : failedOrder) {
         result.notices << QStringLiteral("邮箱[") + senders[size_t(index)]->FromAddress() + QStringLiteral("]\r\n")
                               + reasons.value(index);

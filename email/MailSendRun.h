@@ -3,9 +3,10 @@
 // batch sent by the next mailbox in turn; a refused batch goes to the next mailbox, a mailbox
 // given up (three failures) is skipped, and the run ends when every batch is delivered, every
 // mailbox is given up, or the user cancels. Failures are gathered into one notice per mailbox.
-// Each batch is written ahead right before its hand-over and logged as soon as the server
-// answered, before the next one goes; while a batch is on its way the run writes the next
-// batch's message. No widgets: the composer supplies the senders and hears of each batch.
+// Each batch is written ahead before its hand-over, alone or with the next ones in one synced
+// write (WriteAheadWindow), and logged as soon as the server answered, before the next one goes;
+// while a batch is on its way the run writes the next batch's message. No widgets: the composer
+// supplies the senders and hears of each batch.
 
 #include <QList>
 #include <QString>
@@ -22,6 +23,13 @@ struct MailRecipient
     QString company;
     // The EmailSendQueue row; 0 for an address typed into the composer.
     qint64 queueId = 0;
+};
+
+// A batch as a write-ahead takes it: its place among the run's batches and its recipients.
+struct AheadBatch
+{
+    int batch = 0;
+    QList<MailRecipient> recipients;
 };
 
 // One mailbox as the run uses it (EmailSender in the program, fakes in tests).
@@ -71,12 +79,16 @@ public:
         // Before the message for a batch is taken (its subject): for the batch about to be sent
         // or, while one is on its way, for the next.
         std::function<void(const QList<MailRecipient> &recipients)> Compose;
-        // Right before a batch is handed over (after the mailbox's pause and the stop test): mark
-        // and log it as on its way, leaving in recipients those that may go (none: the batch is
-        // done without a hand-over). False (it could not be written) stops the run before it.
-        std::function<bool(QList<MailRecipient> &recipients)> WriteAhead;
-        // A batch written ahead was not delivered: it is free for another attempt. False (that
-        // could not be written) stops the run.
+        // Before a batch that is not written ahead is handed over (after the mailbox's pause and
+        // the stop test): mark and log it as on its way, with the next batches the run writes
+        // ahead with it, leaving in each those that may go (none: the batch is done without a
+        // hand-over). False (they could not be written) stops the run before the batch.
+        std::function<bool(QList<AheadBatch> &batches)> WriteAhead;
+        // Right before a batch written ahead is handed over. False (that could not be written)
+        // stops the run before it.
+        std::function<bool(const AheadBatch &batch)> HandingOver;
+        // A batch handed over was not delivered: it is free for another attempt, which writes it
+        // ahead again. False (that could not be written) stops the run.
         std::function<bool(const QList<MailRecipient> &recipients)> NotDelivered;
         // After a batch was delivered, in the order of the batches, before the next one is handed
         // over: log it and take it off the lists. False (the log could not hold it) stops the run.
@@ -105,9 +117,14 @@ public:
         int batchesDelivered = 0;
         // The recipients of unanswered batches: the server never confirmed their mail.
         QList<MailRecipient> unanswered;
+        // Batches written ahead and never handed over, in the order they were written: they did
+        // not go, and the caller releases them.
+        QList<AheadBatch> notHandedOver;
     };
 
     static int BatchCount(int recipients, int maxCount);
+    // aheadLimit: the most batches one write-ahead takes (see WriteAheadWindow).
     static Result Run(const QList<MailRecipient> &recipients, int maxCount,
-                      const std::vector<std::unique_ptr<BatchSender>> &senders, const Hooks &hooks);
+                      const std::vector<std::unique_ptr<BatchSender>> &senders, const Hooks &hooks,
+                      int aheadLimit = 1);
 };

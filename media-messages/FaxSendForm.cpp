@@ -147,7 +147,7 @@ int TFaxSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool sho
     SmsQueueFiller::Host host;
     host.invalidNumber = [this](const QString &number) { Inform(number + FaxMessage::InvalidNumberSuffix); };
     host.progress = QueueFillProgress(progress, showProgress);
-    host.hasTypedLine = [this](const QString &number) { return TypedNumbers(false).contains(number); };
+    host.typedLines = TypedNumbers(false);
     host.addTypedLine = [this](const QString &number) {
         const QSignalBlocker blocker(CheckListBox1);
         auto *item = new QListWidgetItem(number, CheckListBox1);

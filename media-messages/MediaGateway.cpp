@@ -43,3 +43,8 @@ void NetCommonMediaGateway::AwaitSendPace()
 {
     NetCommon->AwaitSendPace();
 }
+
+bool NetCommonMediaGateway::LastSendSurelyNotSent()
+{
+    return NetCommon->LastSendSurelyNotSent();
+}

@@ -25,6 +25,9 @@ public:
     // Waits for what is left of the pace after the last send call; a run waits for it before its
     // progress step, so that a cancel clicked meanwhile is seen before the next call.
     virtual void AwaitSendPace() {}
+    // The last send failed before its request left (no connection could be made): whatever its
+    // code, nothing went and nothing was charged.
+    virtual bool LastSendSurelyNotSent() { return false; }
 };
 
 // The gateway over the global NetCommon.
@@ -41,4 +44,5 @@ public:
     double RefreshBalance(const QString &accountId, const QString &password) override;
     QString ErrorText(int code) override;
     void AwaitSendPace() override;
+    bool LastSendSurelyNotSent() override;
 };

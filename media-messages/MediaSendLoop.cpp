@@ -126,7 +126,8 @@ bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int cou
         code = send.call();
         if (code == 0)
             return SendCallEnd::Accepted;
-        return code == SmsGateway::NoReplyCode ? SendCallEnd::Unanswered : SendCallEnd::Refused;
+        const bool mayHaveGone = code == SmsGateway::NoReplyCode && !(send.surelyNotSent && send.surelyNotSent());
+        return mayHaveGone ? SendCallEnd::Unanswered : SendCallEnd::Refused;
     };
     attempts.withdraw = [&] { send.withdraw(false); };
     attempts.ask = [&](SendCallEnd) {
@@ -306,6 +307,7 @@ void MediaSendLoop::SendBatch(SendRun &run, const MediaSendJob &job, const QList
         return Call(job, RecipientNumbers(going), batch.sameBlock, clientSeq);
     };
     send.question = [&](int code) { return FailureQuestion(job.kind, k + 1, gateway_.ErrorText(code), code); };
+    send.surelyNotSent = [this] { return gateway_.LastSendSurelyNotSent(); };
     if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
         return;
     outcome.sentAnything = true;

@@ -134,6 +134,8 @@ struct MediaBatchSend
     std::function<void(bool answerLost)> withdraw;
     // The numbers of the call.
     std::function<QStringList()> numbers;
+    // The refused call surely never reached the service (the gateway's LastSendSurelyNotSent).
+    std::function<bool()> surelyNotSent;
 };
 // True when the batch was accepted; false when the user stopped (stop is set then) or nothing of
 // the batch may go. Notes a refusal (failureSeen), a call without answer that the user does not

@@ -28,7 +28,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -501,10 +500,8 @@ int TMMSSendForm::AddNumbers(const QString &numbers, bool check, bool showProgre
     host.invalidNumber = [this](const QString &number) { Inform(number + QStringLiteral("\r\n无效的手机号码")); };
     host.progress = QueueFillProgress(progress, showProgress);
     const QStringList lines = TypedNumbers(false);
-    QSet<QString> typed(lines.cbegin(), lines.cend());
-    host.hasTypedLine = [&typed](const QString &number) { return typed.contains(number); };
-    host.addTypedLine = [this, &typed](const QString &number) {
-        typed.insert(number);
+    host.typedLines = lines;
+    host.addTypedLine = [this](const QString &number) {
         const QSignalBlocker blocker(Memo1);
         Memo1->appendPlainText(number);
     };

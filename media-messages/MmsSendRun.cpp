@@ -62,6 +62,7 @@ MmsSendOutcome MmsSendRun::Run(const MmsSendJob &job, const QString &packageFold
                                              batch.sameBlock);
             };
             send.question = [k](int code) { return FailureQuestion(k + 1, code); };
+            send.surelyNotSent = [this] { return gateway_.LastSendSurelyNotSent(); };
             if (!SendMediaBatch(host_, abort_, k + 1, int(batches.size()), send, outcome))
                 continue;
             outcome.sentAnything = true;

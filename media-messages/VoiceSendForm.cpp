@@ -242,16 +242,15 @@ int TVoiceSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool s
     TProgressForm progress(this, true, true);
     progress.setWindowTitle(QStringLiteral("载入进度"));
     const auto step = QueueFillProgress(progress, showProgress);
-    QStringList listed = TypedNumbers(false);
+    TypedLineSet listed(TypedNumbers(false));
     const QSignalBlocker blocker(CheckListBox1);
     // Only numbers not listed yet are added and counted: a number typed again is no new one.
     int added = 0;
     for (int i = 0; i < list.size(); ++i) {
-        if (!listed.contains(list.at(i))) {
+        if (listed.Add(list.at(i))) {
             auto *item = new QListWidgetItem(list.at(i), CheckListBox1);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
-            listed << list.at(i);
             ++added;
         }
         if (!step(i + 1, int(list.size())))

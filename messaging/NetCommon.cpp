@@ -210,6 +210,7 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
 {
     Com::BStr price;
     const auto mayRetry = service ? MayRetryServiceSend : VendorSendNotMade;
+    lastSendNotSent_ = false;
     const int result = RunWithRetries(
         RetryCount,
         [&] {
@@ -221,7 +222,7 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
             return attempted;
         },
         mayRetry);
-    lastSendMayHaveGone_ = result != 0 && !mayRetry(result);
+    lastSendMayHaveGone_ = result != 0 && !mayRetry(result) && !lastSendNotSent_;
     if (result == 0) {
         // The service took the batch: a stored balance the database refuses to lower (a full disk)
         // must not undo that for the run, whose own log write then meets the same refusal and
@@ -232,6 +233,14 @@ int TNetCommon::SendWithRetries(BalanceColumn account, qsizetype count,
         }
     }
     return result;
+}
+
+bool TNetCommon::LastRequestNeverSent() const
+{
+    // Sandrel tells it through a second interface; without it, a request without reply may have gone.
+    const Com::Ptr<IMobileSDKRequest> request = sdk_.As<IMobileSDKRequest>();
+    std::int32_t notSent = 0;
+    return request && request->LastRequestNotSent(&notSent) == Com::S_OK && notSent == 1;
 }
 
 void TNetCommon::AwaitSendPace()
@@ -250,7 +259,10 @@ int TNetCommon::SendThroughService(std::uint32_t &clientSeq, qsizetype count, co
         [&](Com::BStr &price) {
             IMobileSDK::LONG seq = static_cast<IMobileSDK::LONG>(clientSeq);
             IMobileSDK::LONG result = 0;
-            Locked([&] { call(price, &seq, &result); });
+            Locked([&] {
+                call(price, &seq, &result);
+                lastSendNotSent_ = result != 0 && LastRequestNeverSent();
+            });
             clientSeq = static_cast<std::uint32_t>(seq);
             return static_cast<int>(result);
         },

@@ -169,6 +169,9 @@ public:
     // The last send failed with a result that leaves open whether the message went out (no reply
     // from the service, or a vendor result that does not say it was not sent).
     bool LastSendMayHaveGone() const { return lastSendMayHaveGone_; }
+    // The last send failed and its request surely never reached the service (no connection could
+    // be made): nothing went, whatever its result code says.
+    bool LastSendSurelyNotSent() const { return lastSendNotSent_; }
 
 private slots:
     void ReadCtiDatagrams();
@@ -183,6 +186,9 @@ private:
     int SendWithRetries(BalanceColumn account, qsizetype count, const std::function<int(Com::BStr &price)> &attempt,
                         bool pauses = true, bool service = false);
     bool lastSendMayHaveGone_ = false;
+    bool lastSendNotSent_ = false;
+    // Asks the library about its last request on this thread.
+    bool LastRequestNeverSent() const;
     SendPace pace_;
     // One service send under the retry rule: call receives the price, sequence and result slots;
     // the sequence it gets is written back into clientSeq after every attempt.

@@ -44,6 +44,11 @@ bool NetCommonSmsGateway::LastSendMayHaveGone()
     return NetCommon->LastSendMayHaveGone();
 }
 
+bool NetCommonSmsGateway::LastSendSurelyNotSent()
+{
+    return NetCommon->LastSendSurelyNotSent();
+}
+
 void NetCommonSmsGateway::AwaitSendPace()
 {
     NetCommon->AwaitSendPace();

@@ -13,6 +13,7 @@ public:
     int SendVendorSms(QStringList &numbers, const QString &content, const QString &schTime) override;
     QString ErrorText(int code) override;
     bool LastSendMayHaveGone() override;
+    bool LastSendSurelyNotSent() override;
     void AwaitSendPace() override;
     double RefreshBalance(const QString &accountId, const QString &password) override;
     int BalanceFailureCode() override;

@@ -27,6 +27,9 @@ public:
     virtual void AwaitSendPace() {}
     // The last send's failure leaves open whether the message went out and was charged.
     virtual bool LastSendMayHaveGone() { return false; }
+    // The last send failed before its request left (no connection could be made): whatever its
+    // code, nothing went and nothing was charged.
+    virtual bool LastSendSurelyNotSent() { return false; }
     // -1 when the query failed; BalanceFailureCode() then gives the code for ErrorText.
     virtual double RefreshBalance(const QString &accountId, const QString &password) = 0;
     virtual int BalanceFailureCode() = 0;

@@ -1,7 +1,6 @@
 #include "messaging/SmsMessages.h"
 
 #include "core/HeldTexts.h"
-#include "messaging/SmsGateway.h"
 
 QString SmsSendEndMessage(bool failureNoted, bool stopped, bool othersUnsent)
 {
@@ -35,7 +34,7 @@ QString SmsSendingStatus(int position, int maximum)
 QString SmsRetryQuestion(const QString &place, const QString &errorText, int code, bool mayHaveGone)
 {
     const QString reason = errorText + QLatin1Char('(') + QString::number(code) + QLatin1Char(')');
-    if (mayHaveGone || code == SmsGateway::NoReplyCode)
+    if (mayHaveGone)
         return QStringLiteral("第") + place + QStringLiteral("短信发送结果未知，可能已发送。原因：") + reason
                + QStringLiteral("\r\n是否继续重发该条?重发可能使对方重复收到该条短信。选择'是'继续发送，选择'否'结束发送");
     return QStringLiteral("第") + place + QStringLiteral("短信发送失败。原因：") + reason

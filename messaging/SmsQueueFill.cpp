@@ -105,6 +105,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
         ++position;
         return !host.progress || host.progress(position, maximum);
     };
+    TypedLineSet typed(host.typedLines);
     QSqlQuery insert = common_.PrepareSql(
         QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid,发送) values (?,?,?,?,?,1)"));
 
@@ -137,7 +138,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
             }
         }
         for (const QString &number : searchList) {
-            if (host.hasTypedLine && host.hasTypedLine(number)) {
+            if (!typed.Add(number)) {
                 --result.added;
                 continue;
             }

@@ -4,6 +4,7 @@
 // typed-number box. Contacts are looked up with one query per chunk of numbers (2000 unless the
 // caller chooses fewer).
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -22,6 +23,24 @@ struct QueueNumberSource
     static QueueNumberSource Fax();    // 传真; IsFaxNumber
 };
 
+// The lines of a composer's typed-number box as a fill adds to them: read once into a set, so
+// that each look-up takes constant time and a paste of many thousands stays linear.
+class TypedLineSet
+{
+public:
+    explicit TypedLineSet(const QStringList &lines) : lines_(lines.cbegin(), lines.cend()) {}
+    // False when number is listed already; otherwise it is listed from now on.
+    bool Add(const QString &number)
+    {
+        const qsizetype before = lines_.size();
+        lines_.insert(number);
+        return lines_.size() != before;
+    }
+
+private:
+    QSet<QString> lines_;
+};
+
 class SmsQueueFiller
 {
 public:
@@ -31,7 +50,8 @@ public:
         std::function<void(const QString &number)> invalidNumber;
         // After each step: position and maximum; false when the user cancelled.
         std::function<bool(int position, int maximum)> progress;
-        std::function<bool(const QString &number)> hasTypedLine;
+        // The typed-number box's lines before the fill; a number among them is not added again.
+        QStringList typedLines;
         std::function<void(const QString &number)> addTypedLine;
     };
 

@@ -605,7 +605,7 @@ int TSMSSendForm::AddNumbersToQueue(const QString &numbers, bool validate, bool 
     SmsQueueFiller::Host host;
     host.invalidNumber = [this](const QString &number) { Inform(number + SmsMessage::InvalidNumberSuffix); };
     host.progress = QueueFillProgress(progress, showProgress);
-    host.hasTypedLine = [this](const QString &number) { return TypedLines().contains(number); };
+    host.typedLines = TypedLines();
     host.addTypedLine = [this](const QString &number) { Memo1->appendPlainText(number); };
     bool queueOpen = ADOQuery1.IsOpen();
     const bool wasOpen = queueOpen;

@@ -168,8 +168,9 @@ void SmsSendLoop::SendBatch(SendRun &run, const SmsSendJob &job, const Group &gr
             if (result == 0)
                 return SendCallEnd::Accepted;
             outcome.failureNoted = true;
-            return gateway_.LastSendMayHaveGone() || result == SmsGateway::NoReplyCode ? SendCallEnd::Unanswered
-                                                                                      : SendCallEnd::Refused;
+            const bool mayHaveGone = !gateway_.LastSendSurelyNotSent()
+                                     && (gateway_.LastSendMayHaveGone() || result == SmsGateway::NoReplyCode);
+            return mayHaveGone ? SendCallEnd::Unanswered : SendCallEnd::Refused;
         };
         attempts.ask = [&](SendCallEnd failed) {
             // A refused batch that could not be taken back stopped the run.

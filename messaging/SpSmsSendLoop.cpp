@@ -131,8 +131,9 @@ void SendLoop::SendRows(QList<Message> &rows, const QList<int> &going, SendRun &
                                    : gateway_.SendSmsBatch(numbers, segments.at(sent), clientSeq, QString(), true);
                 if (code == 0)
                     return SendCallEnd::Accepted;
-                return gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode ? SendCallEnd::Unanswered
-                                                                                        : SendCallEnd::Refused;
+                const bool mayHaveGone = !gateway_.LastSendSurelyNotSent()
+                                         && (gateway_.LastSendMayHaveGone() || code == SmsGateway::NoReplyCode);
+                return mayHaveGone ? SendCallEnd::Unanswered : SendCallEnd::Refused;
             };
             attempts.ask = [&](SendCallEnd failed) {
                 if (!result.logError.isEmpty())

@@ -70,6 +70,22 @@ protected:
     ~IMobileSDK() = default;
 };
 
+// A second interface of the MobileSDK object, asked for through QueryInterface: what became of
+// the calling thread's last request to the service. IMobileSDK's result codes stay as they are;
+// a caller that gets -100 (no reply) learns here whether the request may have reached the service.
+class IMobileSDKRequest : public Com::IUnknown
+{
+public:
+    static constexpr Com::Guid Iid = Com::GuidLiteral("{8AB8138E-20FE-4FF1-904B-5F87FC4751AD}");
+
+    // pVal: 1 when the calling thread's last request surely never reached the service (no
+    // connection could be made: refused, or no such host or proxy); 0 when it went or may have.
+    virtual Com::HRESULT LastRequestNotSent(std::int32_t *pVal) = 0;
+
+protected:
+    ~IMobileSDKRequest() = default;
+};
+
 namespace Sandrel {
 
 // The dispatch identifiers of IMobileSDK's methods, for callers that bind by name.

@@ -170,7 +170,16 @@ MobileSDKObject::MobileSDKObject(Com::ModuleCount &module, Com::IUnknown *outer)
 
 Com::IUnknown *MobileSDKObject::FindInterface(const Com::Guid &iid)
 {
-    return iid == IMobileSDK::Iid ? static_cast<IMobileSDK *>(this) : nullptr;
+    if (iid == IMobileSDK::Iid)
+        return static_cast<IMobileSDK *>(this);
+    if (iid == IMobileSDKRequest::Iid)
+        return static_cast<IMobileSDKRequest *>(this);
+    return nullptr;
+}
+
+Com::HRESULT MobileSDKObject::LastRequestNotSent(std::int32_t *pVal)
+{
+    return Answer(pVal, std::int32_t(CSdkClient::LastRequestNeverSent() ? 1 : 0));
 }
 
 Com::HRESULT MobileSDKObject::QueryInterface(const Com::Guid &iid, void **object)

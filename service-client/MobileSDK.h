@@ -1,12 +1,13 @@
 #pragma once
 // The object of the class MobileSDK: it keeps no state of its own; each method converts its
 // COM strings to GBK, calls one operation of the process-wide client SdkClient and converts
-// the results back.
+// the results back. Through IMobileSDKRequest it tells what became of the calling thread's
+// last request.
 
 #include "platform/com/ServerObject.h"
 #include "service-client/IMobileSDK.h"
 
-class MobileSDKObject final : public IMobileSDK, public Com::ObjectBase
+class MobileSDKObject final : public IMobileSDK, public IMobileSDKRequest, public Com::ObjectBase
 {
 public:
     MobileSDKObject(Com::ModuleCount &module, Com::IUnknown *outer);
@@ -41,6 +42,8 @@ public:
     HRESULT SendContentVoice(BSTR SerialID, BSTR Pwd, BSTR SchTime, BSTR Mobile, BSTR AddiSerial, BSTR Content,
                              INT IsSameBlock, Com::BStr *Price, LONG *ClientSeq, LONG *pVal) override;
     HRESULT SetIP(BSTR IP, LONG Port, LONG *pVal) override;
+
+    HRESULT LastRequestNotSent(std::int32_t *pVal) override;
 
 private:
     Com::IUnknown *FindInterface(const Com::Guid &iid) override;

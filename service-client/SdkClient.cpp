@@ -86,9 +86,22 @@ std::uint32_t CSdkClient::ClientSeqOf(std::string_view seqNum)
     return value;
 }
 
+namespace {
+
+// Each thread's own: its caller asks right after its command, whatever other threads send.
+thread_local bool LastRequestUnsent = false;
+
+} // namespace
+
+bool CSdkClient::LastRequestNeverSent()
+{
+    return LastRequestUnsent;
+}
+
 std::optional<std::string> CSdkClient::SendRequest(std::string_view body)
 {
     std::lock_guard guard(Lock);
+    LastRequestUnsent = false;
     HttpRequestOptions options;
     options.Host = UrlHost(ServerAddress);
     options.Port = ServerPort;
@@ -97,7 +110,7 @@ std::optional<std::string> CSdkClient::SendRequest(std::string_view body)
         options.ProxyUser = ProxyUser;
         options.ProxyPassword = ProxyPassword;
     }
-    return Transport.Post(options, body);
+    return Transport.Post(options, body, &LastRequestUnsent);
 }
 
 std::optional<std::string> CSdkClient::GetResultField(std::string_view reply, std::string *price)

@@ -36,6 +36,9 @@ public:
     // Session, transport and request frame.
     std::string MakeSeqNum();
     std::optional<std::string> SendRequest(std::string_view body);
+    // Whether the calling thread's last request surely never reached the service (see
+    // CHttpTransport::Post); false before its first.
+    static bool LastRequestNeverSent();
     // The Result text, or absent when the reply holds no "</Result>" (treated as no reply).
     // The Reserve text (at most 9 bytes) goes into price when given.
     static std::optional<std::string> GetResultField(std::string_view reply, std::string *price = nullptr);

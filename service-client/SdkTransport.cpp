@@ -146,8 +146,31 @@ void CHttpTransport::Close()
     ProxyName.clear();
 }
 
-std::optional<std::string> CHttpTransport::Post(const HttpRequestOptions &options, std::string_view body)
+namespace {
+
+// The failures of a transfer that made no connection, so that nothing of the request left.
+bool MadeNoConnection(CURLcode code)
 {
+    return code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY;
+}
+
+} // namespace
+
+std::optional<std::string> CHttpTransport::Post(const HttpRequestOptions &options, std::string_view body,
+                                                bool *neverSent)
+{
+    // Until the transfer says otherwise, nothing left.
+    bool unsent = true;
+    struct Report
+    {
+        bool &unsent;
+        bool *target;
+        ~Report()
+        {
+            if (target)
+                *target = unsent;
+        }
+    } report{unsent, neverSent};
     if (!Handle && !OpenSession(std::string()))
         return std::nullopt;
     if (!Handle->Easy && !(Handle->Easy = curl_easy_init()))
@@ -194,7 +217,11 @@ std::optional<std::string> CHttpTransport::Post(const HttpRequestOptions &option
         if (ok && options.ProxyPassword && !options.ProxyPassword->empty())
             ok = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, options.ProxyPassword->c_str()) == CURLE_OK;
     }
-    if (!ok || curl_easy_perform(easy) != CURLE_OK)
+    if (!ok)
+        return std::nullopt;
+    const CURLcode performed = curl_easy_perform(easy);
+    unsent = MadeNoConnection(performed) && source.Offset == 0;
+    if (performed != CURLE_OK)
         return std::nullopt;
 
     long status = 0;

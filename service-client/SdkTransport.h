@@ -38,8 +38,11 @@ public:
 
     // The reply's lines trimmed, the empty ones dropped, the rest joined; absent when the
     // exchange failed or the status is outside 200 to 299. The body goes out at most once:
-    // a connection that dies after it was sent gives absent, never a second post.
-    std::optional<std::string> Post(const HttpRequestOptions &options, std::string_view body);
+    // a connection that dies after it was sent gives absent, never a second post. neverSent
+    // (when given) tells whether the request surely never reached the server: no connection
+    // could be made (refused, no such host or proxy) before any byte of the body was read.
+    std::optional<std::string> Post(const HttpRequestOptions &options, std::string_view body,
+                                    bool *neverSent = nullptr);
 
 private:
     CurlHandle *Handle = nullptr;

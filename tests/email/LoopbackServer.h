@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -32,6 +33,15 @@ public:
     int Received() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.eml")}).size()); }
     // Connections the server closed after a message to "last...", counted once shut.
     int ClosedByServer() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.closed")}).size()); }
+    // Every address the server got a message for, once per message, in the order they came.
+    QStringList ReceivedAddresses() const
+    {
+        QStringList addresses;
+        for (int n = 1; n <= Received(); ++n)
+            for (const QJsonValue &address : Envelope(n).value(QStringLiteral("to")).toArray())
+                addresses << address.toString();
+        return addresses;
+    }
     // The n-th message (from 1) as it arrived.
     QByteArray Message(int n) const { return Read(QString::number(n) + QStringLiteral(".eml")); }
     QJsonObject Envelope(int n) const

@@ -15,6 +15,7 @@
 #include "email/KSEditX.h"
 #include "AcceptMessage.h"
 #include "LoopbackServer.h"
+#include "NumbersWindowRecorder.h"
 #include "tests/core/EmbeddedCommon.h"
 #include "tests/core/GridExercise.h"
 #include "tests/core/ModalTestHelper.h"
@@ -257,17 +258,8 @@ private slots:
         TEmailSendForm form(nullptr, *db->common);
         form.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
         QCOMPARE(form.LoadAddresses(QStringLiteral("a@example.cn, swallow@example.cn"), true, false), 2);
-        // Every window naming addresses, as "text|addresses"; each is closed (否 where asked).
-        QStringList shown;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&shown] {
-            auto *box = qobject_cast<SendNumbersDialog *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            shown << box->findChild<QLabel *>()->text() + u'|' + box->NumbersText();
-            box->reject();
-        });
-        watcher.start(20);
+        NumbersWindowRecorder windows;
+        QStringList &shown = windows.shown;
         QStringList messages;
         MessageCollector collector(&messages);
         form.Button1->click();

@@ -1,6 +1,7 @@
 // A whole send run on the embedded database: fake mailboxes, then two loopback SMTP servers.
 
 #include "core/RunMarker.h"
+#include "core/SendHolds.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
 #include "email/MailSendJob.h"
@@ -44,6 +45,35 @@ private:
     QStringList *log_;
     std::function<bool()> cancelledNow_;
     int failures_ = 0;
+};
+
+// A mailbox that delivers, and notes at each message which of the watched addresses are held.
+class HoldWatcher : public BatchSender
+{
+public:
+    HoldWatcher(TCommon &common, QStringList watched, QStringList *log)
+        : common_(common), watched_(std::move(watched)), log_(log)
+    {
+    }
+    int Send(const QStringList &addresses, const QStringList &) override
+    {
+        QStringList held;
+        for (const QString &address : std::as_const(watched_)) {
+            QSqlQuery query = common_.ExecSql(QStringLiteral("select count(*) from SendHeldNumbers where Number=?"), {address});
+            if (query.next() && query.value(0).toInt() > 0)
+                held << address;
+        }
+        *log_ << addresses.join(u',') + u':' + held.join(u',');
+        return 0;
+    }
+    void AbortSend() override {}
+    QString FromAddress() const override { return QStringLiteral("me@example.cn"); }
+    QString LastError() const override { return {}; }
+
+private:
+    TCommon &common_;
+    QStringList watched_;
+    QStringList *log_;
 };
 
 } // namespace
@@ -142,6 +172,25 @@ private:
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr order by ID")), addresses);
     }
 
+    // A pending mail as the log window keeps it, without recipients; its ID.
+    qint64 SavedPendingMail()
+    {
+        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
+        return db->Column(QStringLiteral("select max(ID) from EmailSendLog")).first().toLongLong();
+    }
+
+    // A run of the mail logId (-1: a new one) to count queued recipients, a message each, which
+    // the user cancels while the message of attempt cancelAt is on its way.
+    MailSendJob::Outcome CancelledRun(int count, qint64 logId, int cancelAt)
+    {
+        MailSendJob::Input input = Input(QueueRecipients(count));
+        input.logId = logId;
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        cancelDuring = cancelAt;
+        return MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+    }
+
     int Count(const QString &table) { return db->Column(QStringLiteral("select count(*) from ") + table).first().toInt(); }
 
 private slots:
@@ -153,6 +202,47 @@ private slots:
         cancelled = false;
     }
     void cleanup() { db.reset(); }
+
+    // Held addresses the user said yes for leave their holds as their message is handed over,
+    // each no earlier: one written ahead with an earlier message stays held until its own goes,
+    // and a write-ahead that failed leaves every hold.
+    void heldAddressSaidYesLeavesItsHoldAsItGoes_data()
+    {
+        QTest::addColumn<bool>("writeAheadFails");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("sent") << false
+                              << QStringList({QStringLiteral("r1@example.cn:r2@example.cn,r3@example.cn"),
+                                              QStringLiteral("r2@example.cn:r3@example.cn"), QStringLiteral("r3@example.cn:")});
+        QTest::newRow("write-ahead failed") << true << QStringList();
+    }
+    void heldAddressSaidYesLeavesItsHoldAsItGoes()
+    {
+        QFETCH(bool, writeAheadFails);
+        QFETCH(QStringList, seen);
+        const QList<MailRecipient> queued = QueueRecipients(3);
+        QStringList addresses;
+        for (const MailRecipient &recipient : queued)
+            addresses << recipient.address;
+        SendHolds::Hold(*db->common, QStringLiteral("bob"), MailSendLogStore::TableName, 7, addresses,
+                        EarlierSend{QStringLiteral("报价"), QDateTime::currentDateTime()}, HeldState::Unconfirmed);
+        if (writeAheadFails)
+            db->Run(QStringLiteral("create trigger FullDisk before insert on EmailSendLogAddr begin select raise(abort, '磁盘已满'); end"));
+        MailSendJob::Input input = Input(queued);
+        QStringList asked;
+        input.askSendHeld = [&asked](const QStringList &held) {
+            asked << held;
+            return true;
+        };
+        MailSettingsRow settings;
+        settings.sendMaxCount = 1;
+        const MailSendJob::SenderFactory watcher = [&](const MailboxRow &, const MailSettingsRow &, EmailMessage *) {
+            return std::make_unique<HoldWatcher>(*db->common, addresses, &attempts);
+        };
+        MailSendJob(*db->common, watcher).Run(input, settings, Mailboxes(1), {}, {});
+        QCOMPARE(asked, addresses);
+        QCOMPARE(attempts, seen);
+        QCOMPARE(Count(QStringLiteral("SendHeldNumbers")), writeAheadFails ? 3 : 0);
+    }
 
     void batchesOverTwoMailboxesAreLogged()
     {
@@ -191,16 +281,9 @@ private slots:
     // pending mail holds exactly the recipients not delivered.
     void partlySentPendingMailKeepsTheRestPending()
     {
-        db->Run(QStringLiteral("insert into EmailSendLog (状态, 标题, UserId) values (2, '待发', 'bob')"));
-        const qint64 id = db->Column(QStringLiteral("select ID from EmailSendLog")).first().toLongLong();
-        MailSendJob::Input input = Input(QueueRecipients(3));
-        input.logId = id;
-        MailSettingsRow settings;
-        settings.sendMaxCount = 1;
+        const qint64 id = SavedPendingMail();
         // The user cancels while the third batch is on its way.
-        cancelDuring = 3;
-        const MailSendJob::Outcome outcome =
-            MailSendJob(*db->common, Fakes({true})).Run(input, settings, Mailboxes(1), CancelHooks(), {});
+        const MailSendJob::Outcome outcome = CancelledRun(3, id, 3);
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.status, QStringLiteral("邮件发送结束"));
         QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
@@ -210,6 +293,41 @@ private slots:
         QCOMPARE(db->Column(QStringLiteral("select 邮件编号 || '|' || Email from EmailSendLogAddr order by 邮件编号, Email")),
                  QStringList({QStringLiteral("%1|r1@example.cn").arg(id), QStringLiteral("%1|r2@example.cn").arg(id),
                               QStringLiteral("%1|r3@example.cn").arg(outcome.pendingId)}));
+    }
+
+    // The user cancels while the fourth message is on its way (it does not go), with the three
+    // after it written ahead together with it: those never handed over go back to the lists as
+    // the fourth does, unmarked and not logged, and the run names none of them.
+    void writtenAheadButNotSentGoesBack_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("new mail") << false;
+        QTest::newRow("pending mail") << true;
+    }
+    void writtenAheadButNotSentGoesBack()
+    {
+        QFETCH(bool, pending);
+        const qint64 id = pending ? SavedPendingMail() : -1;
+        const MailSendJob::Outcome outcome = CancelledRun(7, id, 4);
+        QCOMPARE(attempts.size(), 4);
+        QVERIFY(outcome.cancelled);
+        QCOMPARE(outcome.status, MailSendJob::EndedText);
+        QCOMPARE(outcome.message, MailSendJob::EndedMessage);
+        QVERIFY(outcome.unanswered.isEmpty());
+        const qint64 sent = pending ? id : outcome.logId;
+        QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email").arg(sent)),
+                 QStringList({"r1@example.cn", "r2@example.cn", "r3@example.cn"}));
+        QCOMPARE(db->Column(QStringLiteral("select Email || '|' || coalesce(InFlight, '') from EmailSendQueue order by ID")),
+                 QStringList({"r4@example.cn|", "r5@example.cn|", "r6@example.cn|", "r7@example.cn|"}));
+        if (pending) {
+            QVERIFY(outcome.pendingId != id && outcome.pendingId != -1);
+            QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr where 邮件编号=%1 order by Email")
+                                    .arg(outcome.pendingId)),
+                     QStringList({"r4@example.cn", "r5@example.cn", "r6@example.cn", "r7@example.cn"}));
+        }
+        QCOMPARE(db->Column(QStringLiteral("select 状态 from EmailSendLog where ID=%1").arg(sent)), QStringList({"1"}));
+        QCOMPARE(Count(QStringLiteral("SendRunNotice")), 0);
+        QCOMPARE(Count(QStringLiteral("SendRunNumbers")), 0);
     }
 
     // A new mail that goes out in part stays a new mail in the composer.

@@ -64,7 +64,7 @@ private slots:
     {
         MailSendLogStore store(*db->common, -1);
         store.Begin(QStringLiteral("s"), QStringLiteral("h"), QString());
-        store.DiscardUndelivered();
+        store.End(true);
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendLog")), QStringList({QStringLiteral("0")}));
     }
 
@@ -74,7 +74,7 @@ private slots:
         const qint64 id = SavePending();
         MailSendLogStore store(*db->common, id);
         store.Begin(QStringLiteral("新标题"), QStringLiteral("h"), QString());
-        store.DiscardUndelivered();
+        store.End(true);
         QCOMPARE(db->Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog")), QStringList({QStringLiteral("待发|2")}));
         QCOMPARE(db->Column(QStringLiteral("select Email from EmailSendLogAddr")), QStringList({QStringLiteral("saved@example.cn")}));
     }

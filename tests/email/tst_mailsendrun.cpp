@@ -49,6 +49,8 @@ struct StepWays
     std::function<void(int attempt)> duringFinish;
     // The pause before each hand-over goes into the journal too.
     bool notesWaits = false;
+    // Attempts whose whole message goes and whose answer never comes.
+    QList<int> unanswered;
 };
 
 class StepMailbox : public BatchSender
@@ -85,6 +87,10 @@ public:
         ++attempts_;
         if (ways_.duringFinish)
             ways_.duringFinish(attempts_);
+        if (ways_.unanswered.contains(attempts_)) {
+            *journal_ << address_ + QStringLiteral(" hears nothing for ") + current_;
+            return -4;
+        }
         const bool refuses = refused_.contains(attempts_) || (aborted_ && !ways_.lateToAbort);
         *journal_ << address_ + (refuses ? QStringLiteral(" fails ") : QStringLiteral(" delivers ")) + current_;
         return refuses ? -3 : 0;
@@ -327,12 +333,14 @@ private slots:
         };
         bool writable = true;
         MailSendRun::Hooks hooks;
-        hooks.WriteAhead = [&](QList<MailRecipient> &batch) {
-            journal << QStringLiteral("ahead ") + joined(batch);
-            // r3 left the queue, r5 and r6 belong to another run.
-            batch.removeIf([](const MailRecipient &recipient) {
-                return recipient.address == QLatin1String("r3@example.cn") || recipient.queueId >= 5;
-            });
+        hooks.WriteAhead = [&](QList<AheadBatch> &batches) {
+            for (AheadBatch &batch : batches) {
+                journal << QStringLiteral("ahead ") + joined(batch.recipients);
+                // r3 left the queue, r5 and r6 belong to another run.
+                batch.recipients.removeIf([](const MailRecipient &recipient) {
+                    return recipient.address == QLatin1String("r3@example.cn") || recipient.queueId >= 5;
+                });
+            }
             return writable;
         };
         hooks.NotDelivered = [&](const QList<MailRecipient> &batch) {
@@ -369,6 +377,101 @@ private slots:
         QCOMPARE(journal, QStringList({"A waits", "ahead r1@example.cn"}));
         QVERIFY(result.stopped);
         QVERIFY(!result.deliveredAny);
+    }
+
+    // One write-ahead takes the message about to go and the next ones, as many as went before it
+    // and up to the limit; a refused message is written ahead again before its next attempt, an
+    // unanswered one leaves the others written ahead, and those written ahead and never handed
+    // over (the user cancelled) are the caller's to release.
+    void writeAheadTakesTheNextMessages_data()
+    {
+        QTest::addColumn<int>("recipients");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::addColumn<QList<int>>("unanswered");
+        QTest::addColumn<int>("cancelDuring");
+        QTest::addColumn<QStringList>("journal");
+        QTest::addColumn<QStringList>("notHandedOver");
+        QTest::newRow("seven messages, three write-aheads")
+            << 7 << 4 << QList<int>() << QList<int>() << 0
+            << QStringList{"ahead 1", "A starts 1", "ahead 2+3", "A starts 2", "A starts 3", "ahead 4+5+6+7",
+                           "A starts 4", "A starts 5", "A starts 6", "A starts 7"}
+            << QStringList();
+        QTest::newRow("the limit") << 7 << 2 << QList<int>() << QList<int>() << 0
+                                   << QStringList{"ahead 1", "A starts 1", "ahead 2+3", "A starts 2", "A starts 3",
+                                                  "ahead 4+5", "A starts 4", "A starts 5", "ahead 6+7", "A starts 6",
+                                                  "A starts 7"}
+                                   << QStringList();
+        QTest::newRow("one message at a time") << 3 << 1 << QList<int>() << QList<int>() << 0
+                                               << QStringList{"ahead 1", "A starts 1", "ahead 2", "A starts 2",
+                                                              "ahead 3", "A starts 3"}
+                                               << QStringList();
+        QTest::newRow("refused") << 4 << 4 << QList<int>{2} << QList<int>() << 0
+                                 << QStringList{"ahead 1", "A starts 1", "ahead 2+3", "A starts 2", "released 2",
+                                                "ahead 2+4", "A starts 2", "A starts 3", "A starts 4"}
+                                 << QStringList();
+        QTest::newRow("unanswered") << 4 << 4 << QList<int>() << QList<int>{2} << 0
+                                    << QStringList{"ahead 1", "A starts 1", "ahead 2+3", "A starts 2", "unanswered 2",
+                                                   "A starts 3", "ahead 4", "A starts 4"}
+                                    << QStringList();
+        QTest::newRow("cancelled") << 7 << 4 << QList<int>() << QList<int>() << 4
+                                   << QStringList{"ahead 1", "A starts 1", "ahead 2+3", "A starts 2", "A starts 3",
+                                                  "ahead 4+5+6+7", "A starts 4"}
+                                   << QStringList{"5", "6", "7"};
+    }
+    void writeAheadTakesTheNextMessages()
+    {
+        QFETCH(int, recipients);
+        QFETCH(int, limit);
+        QFETCH(QList<int>, refused);
+        QFETCH(QList<int>, unanswered);
+        QFETCH(int, cancelDuring);
+        QFETCH(QStringList, journal);
+        QFETCH(QStringList, notHandedOver);
+        // Each recipient by its number.
+        const auto numbers = [](const QList<MailRecipient> &batch) {
+            QStringList named;
+            for (const MailRecipient &recipient : batch)
+                named << QString::number(recipient.queueId);
+            return named.join(u',');
+        };
+        QStringList seen;
+        bool cancelled = false;
+        MailSendRun::Hooks hooks;
+        hooks.WriteAhead = [&](QList<AheadBatch> &batches) {
+            QStringList group;
+            for (const AheadBatch &batch : std::as_const(batches))
+                group << numbers(batch.recipients);
+            seen << QStringLiteral("ahead ") + group.join(u'+');
+            return true;
+        };
+        hooks.NotDelivered = [&](const QList<MailRecipient> &batch) {
+            seen << QStringLiteral("released ") + numbers(batch);
+            return true;
+        };
+        hooks.Unanswered = [&](const QList<MailRecipient> &batch) {
+            seen << QStringLiteral("unanswered ") + numbers(batch);
+            return true;
+        };
+        hooks.Cancelled = [&cancelled] { return cancelled; };
+        StepWays ways;
+        ways.unanswered = unanswered;
+        ways.duringFinish = [&](int attempt) { cancelled = cancelled || attempt == cancelDuring; };
+        QStringList mailbox;
+        std::vector<std::unique_ptr<BatchSender>> senders;
+        senders.push_back(std::make_unique<StepMailbox>(QStringLiteral("A"), refused, &mailbox, ways));
+        // The mailbox's journal in the run's, its hand-overs named by number.
+        hooks.HandingOver = [&](const AheadBatch &batch) {
+            seen << QStringLiteral("A starts ") + numbers(batch.recipients);
+            return true;
+        };
+        const MailSendRun::Result result = MailSendRun::Run(Recipients(recipients), 1, senders, hooks, limit);
+        QCOMPARE(seen, journal);
+        QStringList left;
+        for (const AheadBatch &batch : result.notHandedOver)
+            left << numbers(batch.recipients);
+        QCOMPARE(left, notHandedOver);
+        QCOMPARE(result.cancelled, cancelDuring > 0);
     }
 };
 

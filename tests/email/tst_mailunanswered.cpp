@@ -55,13 +55,10 @@ MailSendJob::Input UnansweredInput(const QList<MailRecipient> &recipients)
     return input;
 }
 
-// Every address the server got a message for, once per message.
+// Every address the server got a message for, once per message, sorted.
 QStringList UnansweredReceived(const LoopbackServer &server)
 {
-    QStringList addresses;
-    for (int n = 1; n <= server.Received(); ++n)
-        for (const QJsonValue &address : server.Envelope(n).value(QStringLiteral("to")).toArray())
-            addresses << address.toString();
+    QStringList addresses = server.ReceivedAddresses();
     addresses.sort();
     return addresses;
 }

@@ -62,6 +62,9 @@ public:
     double RefreshBalance(const QString &, const QString &) override { return balance; }
     QString ErrorText(int code) override { return QStringLiteral("错误%1").arg(code); }
     double balance = -1;
+    // What the gateway says of every failed call: its request never left.
+    bool surelyNotSent = false;
+    bool LastSendSurelyNotSent() override { return surelyNotSent; }
     // Runs inside every send call, as the user's actions during a call in flight.
     std::function<void()> duringCall;
     // Runs where a run waits for the send pace.

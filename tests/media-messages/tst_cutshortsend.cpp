@@ -393,26 +393,45 @@ void TestCutShortSend::unwritableMarkerMakesNoCall()
 
 void TestCutShortSend::lostAnswerIsOfUnknownResult_data()
 {
-    AddKinds();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("neverLeft");
+    for (const char *kind : {"fax", "mms"}) {
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, the call never left", kind) << QString::fromLatin1(kind) << true;
+    }
 }
 
 // No answer came (-100) and the user does not send the batch again: the end box names its
 // numbers as of unknown result, not as failed or unsent; they stay listed, and the next send asks
-// before they go.
+// before they go. A call the gateway knows never left (nothing listened at the server's address)
+// is none of that: its numbers stay listed unsent, and the next send sends them without asking.
 void TestCutShortSend::lostAnswerIsOfUnknownResult()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, neverLeft);
     SmsTestDatabase db;
     const QStringList numbers = MobileNumbers(3);
     db.QueueNumbers(numbers);
     FakeMediaGateway gateway;
     gateway.results = {-100};
+    gateway.surelyNotSent = neverLeft;
     QTemporaryDir files;
     CutShortComposer composer(db.Common(), kind, gateway, files.path());
     composer.SetRetryAnswers({false});
     composer.Send();
     QCOMPARE(gateway.calls.size(), 1);
     const QString end = composer.Informed().last();
+    if (neverLeft) {
+        QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is null")), 3);
+        const QString said = composer.Informed().join(u'\n') + composer.EndNumbers().join(u'\n');
+        QVERIFY2(!said.contains(QStringLiteral("结果未知")), qPrintable(said));
+        QCOMPARE(db.Count(QStringLiteral("SendHeldNumbers")), 0);
+        composer.Send();
+        QVERIFY(composer.HeldAsked().isEmpty());
+        QCOMPARE(gateway.calls.size(), 2);
+        QCOMPARE(SentNumbers(gateway).mid(3), numbers);
+        return;
+    }
     QVERIFY2(end.startsWith(StoppedText(kind)) && !end.contains(QStringLiteral("发送失败或未发送")), qPrintable(end));
     const QString named = composer.EndNumbers().last();
     QVERIFY2(named.contains(QStringLiteral("结果未知，可能已经发出")) && named.contains(numbers.last()), qPrintable(named));

@@ -62,6 +62,9 @@ public:
     // What the gateway says of every failed send: it may have gone out.
     bool mayHaveGone = false;
     bool LastSendMayHaveGone() override { return mayHaveGone; }
+    // What the gateway says of every failed send: its request never left.
+    bool surelyNotSent = false;
+    bool LastSendSurelyNotSent() override { return surelyNotSent; }
     double RefreshBalance(const QString &, const QString &) override
     {
         ++balanceQueries;

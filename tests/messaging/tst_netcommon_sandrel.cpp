@@ -8,6 +8,7 @@
 #include "messaging/ReceptionHooks.h"
 #include "platform/com/Unknown.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -23,6 +24,7 @@ private slots:
     void acceptedSmsReachesTheServiceAndCharges();
     void refusedSendIsRetriedAndFree();
     void lostReplyIsNeitherRetriedNorPostedAgain();
+    void requestThatFoundNoServiceSurelyWentNowhere();
     void balanceAndErrorText();
     void receptionThreadsUseTheirOwnInstance();
 
@@ -115,6 +117,36 @@ void TestNetCommonSandrel::lostReplyIsNeitherRetriedNorPostedAgain()
     // Charged for the one accepted send only.
     QVERIFY(qFuzzyCompare(world_->Stored("Balance"), 100 - 0.1));
     QCOMPARE(pauses_, 2);
+}
+
+// With nothing listening at the server's address, an SMS or a fax gets the library's -100 as
+// always, and the gateway knows that nothing went; a request the service read before it hung up
+// may have gone.
+void TestNetCommonSandrel::requestThatFoundNoServiceSurelyWentNowhere()
+{
+    const QString document = world_->home.filePath(QStringLiteral("a.tif"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("II*");
+    file.close();
+    std::uint32_t clientSeq = 0;
+    service_->SetDefault(HttpResponse{200, "<Result>0</Result>", {}, HttpHangup::Close});
+    for (const bool listening : {true, false}) {
+        if (!listening)
+            service_.reset();
+        QCOMPARE(gateway_->SendSmsTo(QStringLiteral("13800000001"), QStringLiteral("x"), clientSeq, QString(), false), -100);
+        QCOMPARE(gateway_->LastSendSurelyNotSent(), !listening);
+        QCOMPARE(gateway_->LastSendMayHaveGone(), listening);
+        QCOMPARE(gateway_->SendFaxBatch({QStringLiteral("01065550001")}, QString(), QString(), QStringLiteral("报价"),
+                                        QString(), QString(), document, false, clientSeq),
+                 -100);
+        QCOMPARE(gateway_->LastSendSurelyNotSent(), !listening);
+        QCOMPARE(gateway_->LastSendMayHaveGone(), listening);
+        if (listening)
+            QCOMPARE(service_->RequestCount(), size_t(2));
+    }
+    // Nothing was charged.
+    QCOMPARE(world_->Stored("Balance"), 100.0);
 }
 
 void TestNetCommonSandrel::balanceAndErrorText()

@@ -48,7 +48,7 @@ SmsQueueFiller::Result TestSmsQueueFill::Add(const QStringList &numbers, bool va
     SmsQueueFiller filler(db_->Common(), QStringLiteral("bob"), false);
     SmsQueueFiller::Host host;
     host.invalidNumber = [this](const QString &number) { invalid_ << number; };
-    host.hasTypedLine = [this](const QString &number) { return typed_.contains(number); };
+    host.typedLines = typed_;
     host.addTypedLine = [this](const QString &number) { typed_ << number; };
     return filler.Add(ToCommaText(numbers), validate, queueOpen_, host);
 }

@@ -47,6 +47,8 @@ private slots:
     void retryYesSendsTheSameSegmentAgain();
     void stopAndEmptyRows();
     void noReplyQuestionSaysItMayHaveGone();
+    void requestThatNeverLeftIsNotHeld_data();
+    void requestThatNeverLeftIsNotHeld();
     void failedLogStopsAndNamesTheSentNumber();
     void unwrittenRowIsNotSent_data();
     void unwrittenRowIsNotSent();
@@ -214,6 +216,40 @@ void TestSpSmsSendLoop::noReplyQuestionSaysItMayHaveGone()
     rows = {{QStringLiteral("13800000002"), QStringLiteral("b")}};
     QCOMPARE(loop.Run(rows).successes, 1);
     QVERIFY(questions.at(1).startsWith(QStringLiteral("第1短信发送结果未知，可能已发送。原因：错误7(7)\r\n")));
+}
+
+// No reply (-100) to a request the gateway knows never left (nothing listened): the question
+// says it failed, and the number declined is not held; one that may have gone is.
+void TestSpSmsSendLoop::requestThatNeverLeftIsNotHeld_data()
+{
+    QTest::addColumn<bool>("neverLeft");
+    QTest::newRow("never left") << true;
+    QTest::newRow("may have gone") << false;
+}
+
+void TestSpSmsSendLoop::requestThatNeverLeftIsNotHeld()
+{
+    QFETCH(bool, neverLeft);
+    const QString number = QStringLiteral("13800000001");
+    SmsTestDatabase db;
+    FakeSmsGateway gateway;
+    gateway.results = {SmsGateway::NoReplyCode};
+    gateway.surelyNotSent = neverLeft;
+    SendLoop loop(db.Common(), gateway);
+    QStringList questions;
+    loop.AskRetry = [&](const QString &question) {
+        questions << question;
+        return false;
+    };
+    QList<Message> rows{{number, QStringLiteral("a")}};
+    const SendResult result = loop.Run(rows);
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions.first().startsWith(QStringLiteral("第1短信发送失败。原因：错误-100(-100)\r\n")), neverLeft);
+    QCOMPARE(questions.first().contains(QStringLiteral("可能已发送")), !neverLeft);
+    QCOMPARE(result.unknownNumbers, neverLeft ? QStringList() : QStringList{number});
+    QCOMPARE(SendHolds::Among(db.Common(), QStringLiteral("bob"), SmsSendLogStore::TableName, {number}).All(),
+             neverLeft ? QStringList() : QStringList{number});
+    QCOMPARE(rows.first().text, QStringLiteral("a"));
 }
 
 // The first row goes out but its log cannot be finished: the run stops there, the row leaves the

@@ -126,9 +126,12 @@ TEST_F(MobileSdkTest, CreatedByEitherProgId)
     }
 }
 
-TEST_F(MobileSdkTest, OffersOnlyIUnknownAndIMobileSdk)
+TEST_F(MobileSdkTest, OffersOnlyIUnknownIMobileSdkAndItsRequestState)
 {
     EXPECT_TRUE(Sdk.As<IUnknown>());
+    EXPECT_TRUE(Sdk.As<IMobileSDKRequest>());
+    // One object behind both interfaces.
+    EXPECT_EQ(Sdk.As<IMobileSDKRequest>().As<IUnknown>().Get(), Sdk.As<IUnknown>().Get());
     void *object = reinterpret_cast<void *>(1);
     EXPECT_EQ(Sdk->QueryInterface(IID_IDispatch, &object), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
@@ -285,6 +288,25 @@ TEST_F(MobileSdkTest, AbsentTextsAndMissingRepliesGiveTheirSpecialValues)
     Sdk->RecvMO(u"SN1", u"pw", &list, &count, &Result);
     EXPECT_TRUE(list.IsNull());
     EXPECT_EQ(Result, -100);
+}
+
+// The codes stay as they are; a caller that got -100 asks whether the request may have gone.
+TEST_F(MobileSdkTest, ARequestThatFoundNoServerIsToldAsNeverSent)
+{
+    const Ptr<IMobileSDKRequest> request = Sdk.As<IMobileSDKRequest>();
+    ASSERT_TRUE(request);
+    std::int32_t notSent = -1;
+    Service.Script(HttpResponse{200, "<Result>0</Result>", {}, HttpHangup::Close});
+    Sdk->SendSMS(u"SN1", u"pw", u"x", u"", u"13800000001", u"", 0, &Price, &ClientSeq, &Result);
+    EXPECT_EQ(Result, -100);
+    EXPECT_EQ(request->LastRequestNotSent(&notSent), S_OK);
+    EXPECT_EQ(notSent, 0);
+    Sdk->SetIP(u"127.0.0.1", 1, &Result); // nothing listens on port 1
+    Sdk->SendSMS(u"SN1", u"pw", u"x", u"", u"13800000001", u"", 0, &Price, &ClientSeq, &Result);
+    EXPECT_EQ(Result, -100);
+    EXPECT_EQ(request->LastRequestNotSent(&notSent), S_OK);
+    EXPECT_EQ(notSent, 1);
+    EXPECT_EQ(request->LastRequestNotSent(nullptr), E_POINTER);
 }
 
 TEST_F(MobileSdkTest, ReceptionListsComeBackAsText)

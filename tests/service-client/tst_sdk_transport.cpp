@@ -62,6 +62,26 @@ TEST_F(SdkClientTest, ServerGoneIsNoReply)
     EXPECT_EQ(Client.CancelMOTransfer("SN1", "pw"), SdkResult::NoReply);
 }
 
+// A request that found nothing listening never left this computer, and the calling thread is
+// told so; one the server read (and then hung up on, or answered) is not.
+TEST_F(SdkClientTest, OnlyARequestWithoutConnectionIsNeverSent)
+{
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, Price, ClientSeq), 0);
+    EXPECT_FALSE(CSdkClient::LastRequestNeverSent());
+    for (const HttpHangup hangup : {HttpHangup::Close, HttpHangup::Reset}) {
+        Service.Script(HttpResponse{200, "<Result>0</Result>", {}, hangup});
+        EXPECT_EQ(Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, Price, ClientSeq), SdkResult::NoReply);
+        EXPECT_FALSE(CSdkClient::LastRequestNeverSent());
+    }
+    ASSERT_TRUE(Client.SetIP("127.0.0.1", 1)); // nothing listens on port 1
+    EXPECT_EQ(Client.SendSMS("SN1", "pw", "x", "", "13800000001", "", 0, Price, ClientSeq), SdkResult::NoReply);
+    EXPECT_TRUE(CSdkClient::LastRequestNeverSent());
+    // Another thread's request tells nothing about this one's.
+    bool otherThread = true;
+    std::thread([&otherThread] { otherThread = CSdkClient::LastRequestNeverSent(); }).join();
+    EXPECT_FALSE(otherThread);
+}
+
 TEST_F(SdkClientTest, RejectedServerSettingKeepsTheOldServer)
 {
     EXPECT_FALSE(Client.SetIP("", 80));
