@@ -114,14 +114,11 @@ private slots:
         FullFolderRun run;
         if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        FullFolder &folder = run.folder;
-        TCommon *common = run.common.get();
-        const QString &settings = run.settings;
         QPushButton *cancel = nullptr;
-        std::unique_ptr<QWidget> form = MakeWindow(window, *common, settings, &cancel);
+        std::unique_ptr<QWidget> form = MakeWindow(window, *run.common, run.settings, &cancel);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(folder.Fill());
+        QVERIFY(run.folder.Fill());
 
         BoxWatch watch;
         QCOMPARE(Escaped([&] {
@@ -153,19 +150,21 @@ private slots:
         FullFolderRun run;
         if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        FullFolder &folder = run.folder;
-        TCommon *common = run.common.get();
-        const QString &settings = run.settings;
+        TCommon &common = *run.common;
         QStringList said;
         if (window == QLatin1String("sms"))
-            said = CloseComposerOnFilledFolder(
-                folder, *common, std::make_unique<ScriptedSmsSendForm>(nullptr, *common, smsGateway_, TSMSSendForm::Hooks{}, settings));
+            said = CloseComposerOnFilledFolder(run.folder, common,
+                                               std::make_unique<ScriptedSmsSendForm>(nullptr, common, smsGateway_,
+                                                                                     TSMSSendForm::Hooks{}, run.settings));
         else if (window == QLatin1String("mms"))
-            said = CloseComposerOnFilledFolder(folder, *common, std::make_unique<TMMSSendForm>(nullptr, *common, gateway_, settings));
+            said = CloseComposerOnFilledFolder(run.folder, common,
+                                               std::make_unique<TMMSSendForm>(nullptr, common, gateway_, run.settings));
         else if (window == QLatin1String("voice"))
-            said = CloseComposerOnFilledFolder(folder, *common, std::make_unique<TVoiceSendForm>(nullptr, *common, gateway_, settings));
+            said = CloseComposerOnFilledFolder(run.folder, common,
+                                               std::make_unique<TVoiceSendForm>(nullptr, common, gateway_, run.settings));
         else
-            said = CloseComposerOnFilledFolder(folder, *common, std::make_unique<ScriptedFaxSendForm>(nullptr, *common, gateway_, settings));
+            said = CloseComposerOnFilledFolder(
+                run.folder, common, std::make_unique<ScriptedFaxSendForm>(nullptr, common, gateway_, run.settings));
         QCOMPARE(said.size(), 2);
         QCOMPARE(said.first(), UnsentNumbersQuestion);
         const QStringList lines = said.last().split(QStringLiteral("\r\n"));
@@ -183,12 +182,9 @@ private slots:
         FullFolderRun run;
         if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        FullFolder &folder = run.folder;
-        TCommon *common = run.common.get();
-        const QString &settings = run.settings;
-        std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *common, settings);
-        std::unique_ptr<QWidget> fax = MakeWindow(QStringLiteral("fax"), *common, settings);
-        QVERIFY(folder.Fill());
+        std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *run.common, run.settings);
+        std::unique_ptr<QWidget> fax = MakeWindow(QStringLiteral("fax"), *run.common, run.settings);
+        QVERIFY(run.folder.Fill());
 
         BoxWatch watch;
         QCOMPARE(Escaped([&] {
@@ -202,10 +198,10 @@ private slots:
         BoxWatch::RunPosted();
         QCOMPARE(watch.said.size(), 1);
 
-        folder.Free();
-        MakeWindow(QStringLiteral("voice"), *common, settings).reset();
-        QVERIFY(folder.Fill());
-        std::unique_ptr<QWidget> again = MakeWindow(QStringLiteral("fax"), *common, settings);
+        run.folder.Free();
+        MakeWindow(QStringLiteral("voice"), *run.common, run.settings).reset();
+        QVERIFY(run.folder.Fill());
+        std::unique_ptr<QWidget> again = MakeWindow(QStringLiteral("fax"), *run.common, run.settings);
         again->close();
         again.reset();
         QTRY_COMPARE_WITH_TIMEOUT(watch.said.size(), 2, 5000);
