@@ -106,7 +106,7 @@ private slots:
         const QTemporaryDir files;
         FakeMediaGateway gateway;
         ScriptedFaxSendForm form(nullptr, db.Common(), gateway, files.filePath(QStringLiteral("save.dat")));
-        db.QueueNumbers(MobileNumbers(3));
+        db.QueueNumbers(MobileNumbers(3), QStringLiteral("bob"), form.ADOQuery1.ListId());
         form.ADOQuery1.Open();
         form.AddDocument(MakeDocument(files.path(), QStringLiteral("a.doc"), 10));
         MakeWritesFail(db.Common(), QStringLiteral("FaxSendLogNumbers"), QStringLiteral("UPDATE"));
