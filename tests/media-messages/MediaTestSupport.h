@@ -259,6 +259,7 @@ protected:
         this->Inform(text);
     }
     void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
     bool AskRetry(const QString &question) override
     {
         questions << question;
