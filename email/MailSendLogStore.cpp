@@ -3,6 +3,7 @@
 #include "core/AcceptedBatches.h"
 #include "core/Common.h"
 #include "core/PathList.h"
+#include "core/RunMarker.h"
 #include "core/SendQueueMarks.h"
 #include "core/SendRunNumbers.h"
 #include "core/SqlLiteral.h"
@@ -418,6 +419,9 @@ void MailSendLogStore::Settle()
         transaction.Commit();
     } catch (const SqlError &) {
         marksLeft_ = true;
+        // The server answered for them: the marker says so where the log could not.
+        if (run_.Begun())
+            RunMarker::NoteAnswered(TableName, run_.RunId(), dueAddresses_);
         throw;
     }
     DeliveryWritten();

@@ -93,6 +93,15 @@ private:
 // The line a second process prints when it hangs after the service took its first call.
 inline const QByteArray HangingLine = "hanging";
 
+// Prints HangingLine and hangs, for the first process to kill it where it stands.
+inline void HangToBeKilled()
+{
+    std::fputs(HangingLine.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
 // Takes every call; after the first was taken prints HangingLine and hangs (to be killed)
 // inside that call (the reply wait), or in the pace pause after it.
 class HangAfterFirstBatchGateway : public FakeMediaGateway
@@ -120,22 +129,15 @@ public:
     void AwaitSendPace() override
     {
         if (inPacePause && !calls.isEmpty())
-            Hang();
+            HangToBeKilled();
     }
 
 private:
     int Taken(int result)
     {
         if (!inPacePause)
-            Hang();
+            HangToBeKilled();
         return result;
-    }
-    static void Hang()
-    {
-        std::fputs(HangingLine.constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        QThread::sleep(60);
     }
 };
 
@@ -218,19 +220,29 @@ inline QStringList TakeNoticedNumbers(TCommon &common, const QString &userId)
     return numbers;
 }
 
-// The dialogs of a composer's send answered by the test: the held numbers' question and the
-// notices of runs cut short, and the end box's numbers.
-template <class Form>
-class ScriptedSendDialogs : public Form
+// What the test answers in a composer's send, and what the composer told.
+struct ScriptedSendAnswers
 {
-public:
-    using Form::Form;
     QList<QStringList> heldAsked;
     // Called with each question (e.g. to tell it before the process is killed).
     std::function<void(const HeldNumbers &)> onHeldAsked;
     bool sendHeld = false;
     QStringList noticed;
     QStringList endNumbers;
+    QStringList informed;
+    QStringList questions;
+    QList<bool> retryAnswers;
+    // Called with each retry question before it is answered.
+    std::function<void(const QString &)> onRetryAsked;
+};
+
+// The dialogs of a composer's send answered by the test: the held numbers' question, the notices
+// of runs cut short, the retry question, and the end box's words and numbers.
+template <class Form>
+class ScriptedSendDialogs : public Form, public ScriptedSendAnswers
+{
+public:
+    using Form::Form;
 
 protected:
     bool AskSendHeld(const HeldNumbers &held) override
@@ -246,27 +258,26 @@ protected:
         endNumbers << numbers;
         this->Inform(text);
     }
+    void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
+    bool AskRetry(const QString &question) override
+    {
+        questions << question;
+        if (onRetryAsked)
+            onRetryAsked(question);
+        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
+    }
 };
 
 class ScriptedFaxSendForm : public ScriptedSendDialogs<TFaxSendForm>
 {
 public:
     using ScriptedSendDialogs<TFaxSendForm>::ScriptedSendDialogs;
-    QStringList informed;
-    QStringList questions;
-    QList<bool> retryAnswers;
     QString typedNumbers;
     QString chosenDocument;
     std::optional<QString> schedule;
 
 protected:
-    void Inform(const QString &text) override { informed << text; }
-    void InformAfterClose(const QString &text) override { informed << text; }
-    bool AskRetry(const QString &question) override
-    {
-        questions << question;
-        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
-    }
     QString AskNumbers() override { return typedNumbers; }
     QString ChooseDocumentFile() override { return chosenDocument; }
     std::optional<QString> ChooseSchedule() override { return schedule; }
@@ -347,28 +358,23 @@ class ScriptedMmsSendForm : public ScriptedSendDialogs<TMMSSendForm>
 {
 public:
     using ScriptedSendDialogs<TMMSSendForm>::ScriptedSendDialogs;
-    QStringList informed;
-    QStringList questions;
-    QList<bool> retryAnswers;
     QString picture;
     QString sound;
     std::optional<QString> frameText;
     QStringList played; // sounds started; "" when the player stopped
 
 protected:
-    void Inform(const QString &text) override { informed << text; }
-    void InformAfterClose(const QString &text) override { informed << text; }
-    bool AskRetry(const QString &question) override
-    {
-        questions << question;
-        return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();
-    }
     QString ChoosePicture() override { return picture; }
     QString ChooseSound() override { return sound; }
     std::optional<QString> EditFrameText(const QString &) override { return frameText; }
     void PlaySound(const QString &path) override { played << path; }
     void StopSound() override { played << QString(); }
 };
+
+#include "media-messages/VoiceSendForm.h"
+
+// The voice composer with its dialogs answered by the test.
+using ScriptedVoiceComposer = ScriptedSendDialogs<TVoiceSendForm>;
 
 // A small JPEG picture; its path.
 inline QString MakeMmsPicture(const QString &folder, const QString &name)

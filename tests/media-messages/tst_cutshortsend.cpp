@@ -13,10 +13,16 @@
 #include "core/SendNoticeWindow.h"
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/MmsSendRun.h"
+#include "messaging/SmsGateway.h"
+#include "messaging/SmsSendLogStore.h"
+#include "messaging/SpSmsRunLog.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,24 +36,31 @@ const char CutShortKindVariable[] = "PELMARK_TEST_CUT_SHORT_KIND";
 const char CutShortPlaceVariable[] = "PELMARK_TEST_CUT_SHORT_PLACE";
 constexpr int ContactNumbers = 150;
 
+// What a log-in program prints: how many numbers its notices named, then that it is done.
+const QByteArray NamedLine = "numbers named: ";
+const QByteArray LoggedInLine = "logged in";
 const QList<MmsFrame> TextFrame{MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}};
 
 // The run of the kind over the user's queue, as the composer starts it.
-void SendQueue(TCommon &common, const QString &kind, MediaGateway &gateway)
+void SendQueue(TCommon &common, const QString &kind, MediaGateway &gateway, const MediaSendLoop::Host &host = {})
 {
     bool stop = false;
     if (kind == QStringLiteral("mms")) {
-        MmsSendRun run(gateway, common, QStringLiteral("bob"), {}, stop);
+        MmsSendRun run(gateway, common, QStringLiteral("bob"), host, stop);
         run.Run(MmsSendJob{-1, QStringLiteral("新品"), TextFrame, QueueRecipients(common)},
                 DataFolder::FilePath(QStringLiteral("smil")));
         return;
     }
     MediaSendJob job;
+    job.kind = kind == QStringLiteral("voice") ? MediaKind::Voice : MediaKind::Fax;
     job.recipients = QueueRecipients(common);
     job.title = QStringLiteral("报价");
-    job.file = DataFolder::FilePath(QStringLiteral("a.doc"));
-    MediaSendLog log(common, MediaKind::Fax, QStringLiteral("bob"));
-    MediaSendLoop(gateway, log, {}, stop).Run(job);
+    job.content = QStringLiteral("您好");
+    // A voice message without a file speaks its text.
+    if (job.kind == MediaKind::Fax)
+        job.file = DataFolder::FilePath(QStringLiteral("a.doc"));
+    MediaSendLog log(common, job.kind, QStringLiteral("bob"));
+    MediaSendLoop(gateway, log, host, stop).Run(job);
 }
 
 // Logs in as the program does; each notice window is read and closed as the user would. The
@@ -81,52 +94,47 @@ public:
     {
         const QString settings = folder + QStringLiteral("/save.dat");
         if (kind == QStringLiteral("mms")) {
-            mms_ = std::make_unique<ScriptedMmsSendForm>(nullptr, common, gateway, settings);
-            mms_->ADOQuery1.Open();
-            mms_->Edit1->setText(QStringLiteral("新品"));
-            mms_->LoadLogged({QStringLiteral("新品"), TextFrame});
+            auto mms = std::make_unique<ScriptedMmsSendForm>(nullptr, common, gateway, settings);
+            mms->ADOQuery1.Open();
+            mms->Edit1->setText(QStringLiteral("新品"));
+            mms->LoadLogged({QStringLiteral("新品"), TextFrame});
+            send_ = [form = mms.get()] { form->SendMessages(); };
+            Keep(std::move(mms));
+        } else if (kind == QStringLiteral("voice")) {
+            auto voice = std::make_unique<ScriptedVoiceComposer>(nullptr, common, gateway, settings);
+            voice->ADOQuery1.Open();
+            voice->TabSet1->setCurrentIndex(1);
+            voice->RichEdit1->setPlainText(QStringLiteral("您好"));
+            send_ = [form = voice.get()] { form->SendClick(); };
+            Keep(std::move(voice));
         } else {
-            fax_ = std::make_unique<ScriptedFaxSendForm>(nullptr, common, gateway, settings);
-            fax_->ADOQuery1.Open();
-            fax_->AddDocument(MakeDocument(folder, QStringLiteral("b.doc"), 10));
+            auto fax = std::make_unique<ScriptedFaxSendForm>(nullptr, common, gateway, settings);
+            fax->ADOQuery1.Open();
+            fax->AddDocument(MakeDocument(folder, QStringLiteral("b.doc"), 10));
+            send_ = [form = fax.get()] { form->SendClick(); };
+            Keep(std::move(fax));
         }
     }
-    void Send()
-    {
-        if (mms_)
-            mms_->SendMessages();
-        else
-            fax_->SendClick();
-    }
-    void AnswerHeld(bool send)
-    {
-        if (mms_)
-            mms_->sendHeld = send;
-        else
-            fax_->sendHeld = send;
-    }
-    const QList<QStringList> &HeldAsked() const { return mms_ ? mms_->heldAsked : fax_->heldAsked; }
-    const QStringList &Informed() const { return mms_ ? mms_->informed : fax_->informed; }
-    const QStringList &EndNumbers() const { return mms_ ? mms_->endNumbers : fax_->endNumbers; }
-    const QStringList &Noticed() const { return mms_ ? mms_->noticed : fax_->noticed; }
-    void OnHeldAsked(const std::function<void(const HeldNumbers &)> &told)
-    {
-        if (mms_)
-            mms_->onHeldAsked = told;
-        else
-            fax_->onHeldAsked = told;
-    }
-    void SetRetryAnswers(const QList<bool> &answers)
-    {
-        if (mms_)
-            mms_->retryAnswers = answers;
-        else
-            fax_->retryAnswers = answers;
-    }
+    void Send() { send_(); }
+    void AnswerHeld(bool send) { answers_->sendHeld = send; }
+    const QList<QStringList> &HeldAsked() const { return answers_->heldAsked; }
+    const QStringList &Informed() const { return answers_->informed; }
+    const QStringList &EndNumbers() const { return answers_->endNumbers; }
+    const QStringList &Noticed() const { return answers_->noticed; }
+    void OnHeldAsked(const std::function<void(const HeldNumbers &)> &told) { answers_->onHeldAsked = told; }
+    void SetRetryAnswers(const QList<bool> &answers) { answers_->retryAnswers = answers; }
 
 private:
-    std::unique_ptr<ScriptedFaxSendForm> fax_;
-    std::unique_ptr<ScriptedMmsSendForm> mms_;
+    template <class Form>
+    void Keep(std::unique_ptr<Form> form)
+    {
+        answers_ = form.get();
+        form_ = std::move(form);
+    }
+
+    std::unique_ptr<QDialog> form_;
+    ScriptedSendAnswers *answers_ = nullptr;
+    std::function<void()> send_;
 };
 
 // The composer opened again from the same contacts (the opener empties the queue and fills it),
@@ -156,17 +164,27 @@ QStringList SentNumbers(const FakeMediaGateway &gateway)
     return numbers;
 }
 
+// The caption of the kind in its composer's words.
+QString KindCaption(const QString &kind)
+{
+    if (kind == QStringLiteral("mms"))
+        return QStringLiteral("彩信");
+    return kind == QStringLiteral("voice") ? QStringLiteral("语音") : QStringLiteral("传真");
+}
+
 QString StoppedText(const QString &kind)
 {
-    return kind == QStringLiteral("mms") ? QStringLiteral("彩信发送被终止") : QStringLiteral("传真发送被终止");
+    return KindCaption(kind) + QStringLiteral("发送被终止");
 }
 
 QString EndedText(const QString &kind)
 {
-    return kind == QStringLiteral("mms") ? QStringLiteral("彩信发送结束") : QStringLiteral("传真发送结束");
+    return KindCaption(kind) + QStringLiteral("发送结束");
 }
 
-// A second process sends the user's queue and is killed after the service took its first batch.
+// A second process sends the user's queue and is killed after the service took its first batch
+// (place: in the reply wait, "reply", or in the pace pause after it, "pace"), or with the first
+// batch's answer lost and the question whether to send it again open ("question").
 bool KillAfterFirstBatch(SmsTestDatabase &db, const QString &kind, const QString &place)
 {
     MakeDocument(db.DataFolder(), QStringLiteral("a.doc"), 10);
@@ -178,11 +196,31 @@ bool KillAfterFirstBatch(SmsTestDatabase &db, const QString &kind, const QString
     return output.contains(HangingLine);
 }
 
+// The notices recorded, each "sent|may have gone|never went" with the counts of its numbers.
+QStringList NoticeCounts(SmsTestDatabase &db)
+{
+    QStringList counts;
+    QSqlQuery rows = db.Common().ExecSql(QStringLiteral("select Sent,MayHaveGone,NeverWent from SendRunNotice order by ID"));
+    while (rows.next()) {
+        QStringList line;
+        for (int column = 0; column < 3; ++column)
+            line << QString::number(rows.value(column).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+        counts << line.join(QLatin1Char('|'));
+    }
+    return counts;
+}
+
 void AddKinds()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("fax") << "fax";
     QTest::newRow("mms") << "mms";
+}
+
+void AddEveryKind()
+{
+    AddKinds();
+    QTest::newRow("voice") << "voice";
 }
 
 } // namespace
@@ -196,6 +234,16 @@ private slots:
     void killedRunIsNamedAndNotSentAgain();
     // The second process's part; skipped when the test runs on its own.
     void killedRunChild();
+    void lostAnswerWithItsQuestionOpenStaysHeld_data();
+    void lostAnswerWithItsQuestionOpenStaysHeld();
+    void failedLogToldAtTheEndIsNotToldAgain_data();
+    void failedLogToldAtTheEndIsNotToldAgain();
+    // The program of that send; skipped when the test runs on its own.
+    void failedLogChild();
+    void noticeIsShownAtOneLogInOnly_data();
+    void noticeIsShownAtOneLogInOnly();
+    // A log-in of it; skipped when the test runs on its own.
+    void logInChild();
     void refusedNumbersStayHeldThroughASecondKill_data();
     void refusedNumbersStayHeldThroughASecondKill();
     // The second run of it: logs in, sends again from the same contacts, says no to the held
@@ -223,16 +271,20 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("place");
-    QTest::newRow("fax, reply wait") << "fax" << "reply";
-    QTest::newRow("fax, pace pause") << "fax" << "pace";
-    QTest::newRow("mms, reply wait") << "mms" << "reply";
-    QTest::newRow("mms, pace pause") << "mms" << "pace";
+    // The notice: "sent|may have gone|never went". The service answered the batch before a kill in
+    // the pace pause: it went. Killed in the reply wait, its result is unknown.
+    QTest::addColumn<QString>("told");
+    for (const char *kind : {"fax", "voice", "mms"}) {
+        QTest::addRow("%s, reply wait", kind) << kind << "reply" << "0|100|0";
+        QTest::addRow("%s, pace pause", kind) << kind << "pace" << "100|0|0";
+    }
 }
 
 void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
 {
     QFETCH(QString, kind);
     QFETCH(QString, place);
+    QFETCH(QString, told);
     SmsTestDatabase db;
     TCommon &common = db.Common();
     const QStringList numbers = MobileNumbers(ContactNumbers);
@@ -241,6 +293,7 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
 
     const QStringList writtenAhead = numbers.mid(0, 100);
     QCOMPARE(LogInReadingNotices(common), writtenAhead);
+    QCOMPARE(NoticeCounts(db), QStringList{told});
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight is not null")), 0);
 
     ComposerFromContacts reopened(db, kind, numbers);
@@ -265,6 +318,133 @@ void TestCutShortSend::killedRunIsNamedAndNotSentAgain()
     QCOMPARE(composer.HeldAsked().size(), 1);
     QCOMPARE(SentNumbers(next), numbers.mid(100) + writtenAhead);
     QCOMPARE(db.Count(QStringLiteral("SendHeldNumbers")), 0);
+}
+
+// The service's answer to the first batch was lost, and the question whether to send it again is
+// open when the program is killed: the batch may have gone. The next log-in names it so (not as
+// never sent) and holds it; the next send asks before it goes again, and told no sends the rest.
+void TestCutShortSend::lostAnswerWithItsQuestionOpenStaysHeld_data()
+{
+    AddEveryKind();
+}
+
+void TestCutShortSend::lostAnswerWithItsQuestionOpenStaysHeld()
+{
+    QFETCH(QString, kind);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(ContactNumbers);
+    db.QueueNumbers(numbers);
+    QVERIFY(KillAfterFirstBatch(db, kind, QStringLiteral("question")));
+
+    const QStringList firstBatch = numbers.mid(0, 100);
+    QCOMPARE(LogInReadingNotices(db.Common()), firstBatch);
+    QCOMPARE(NoticeCounts(db), QStringList{QStringLiteral("0|100|0")});
+    ComposerFromContacts reopened(db, kind, numbers);
+    reopened.composer.Send();
+    QCOMPARE(reopened.composer.HeldAsked(), QList<QStringList>{firstBatch});
+    QCOMPARE(SentNumbers(reopened.gateway), numbers.mid(100));
+}
+
+// The service took the run's only batch; as on a full disk its log's sequence number and the
+// queue's delete fail (triggers stand for the disk). The end box tells that it went and that its
+// log failed; the program ends. At the next log-in, the disk has room again: the run is finished and
+// its numbers held, and the user is not told the same numbers again.
+void TestCutShortSend::failedLogToldAtTheEndIsNotToldAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("numbersTable");
+    QTest::newRow("fax") << "fax" << "FaxSendLogNumbers";
+    QTest::newRow("voice") << "voice" << "VoiceSendLogNumbers";
+}
+
+void TestCutShortSend::failedLogToldAtTheEndIsNotToldAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, numbersTable);
+    SmsTestDatabase db;
+    TCommon &common = db.Common();
+    const QStringList numbers = MobileNumbers(3);
+    db.QueueNumbers(numbers);
+    MakeWritesFail(common, numbersTable, QStringLiteral("UPDATE"));
+    MakeWritesFail(common, QStringLiteral("sendqueue"), QStringLiteral("DELETE"));
+    const QByteArray sent = KillChildAtLine(QStringLiteral("tst_cutshortsend"), QStringLiteral("failedLogChild"),
+                                            {{QString::fromLatin1(CutShortFolderVariable), db.DataFolder()},
+                                             {QString::fromLatin1(CutShortKindVariable), kind}},
+                                            HangingLine);
+    QVERIFY2(sent.contains(HangingLine), sent.constData());
+    const QString told = QString::fromUtf8(sent);
+    QVERIFY2(told.contains(QStringLiteral("已发出，但发送记录保存失败")), qPrintable(told));
+
+    for (const QString &table : {numbersTable, QStringLiteral("sendqueue")})
+        for (const char *write : {"INSERT", "UPDATE", "DELETE"})
+            common.ExecSql(QStringLiteral("drop trigger if exists fail_%1_%2").arg(table, QLatin1String(write)));
+    QCOMPARE(LogInReadingNotices(common), QStringList());
+    QCOMPARE(db.Count(QStringLiteral("SendRunNotice where Told=1")), 1);
+    ComposerFromContacts reopened(db, kind, numbers);
+    reopened.composer.Send();
+    QCOMPARE(reopened.composer.HeldAsked(), QList<QStringList>{numbers});
+    QCOMPARE(SentNumbers(reopened.gateway), QStringList());
+}
+
+void TestCutShortSend::failedLogChild()
+{
+    if (!TakeChildDataFolder(CutShortFolderVariable))
+        QSKIP_CHILD_BODY("the program of failedLogToldAtTheEndIsNotToldAgain");
+    RegisterMediaSendKinds();
+    TCommon common;
+    common.CurrentUserId = QStringLiteral("bob");
+    FakeMediaGateway gateway;
+    QTemporaryDir files;
+    CutShortComposer composer(common, QString::fromLatin1(qgetenv(CutShortKindVariable)), gateway, files.path());
+    composer.Send();
+    const QStringList told = composer.Informed() + composer.EndNumbers();
+    std::printf("%s\n", told.join(QLatin1Char('\n')).toUtf8().constData());
+    HangToBeKilled();
+}
+
+// The notice of a killed run is shown at the next log-in and at none after it: three log-ins,
+// each a program of its own with every send kind registered, as the program starts.
+void TestCutShortSend::noticeIsShownAtOneLogInOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    for (const char *kind : {"fax", "voice", "mms"}) {
+        QTest::addRow("%s, reply wait", kind) << kind << "reply";
+        QTest::addRow("%s, pace pause", kind) << kind << "pace";
+    }
+}
+
+void TestCutShortSend::noticeIsShownAtOneLogInOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(ContactNumbers);
+    db.QueueNumbers(numbers);
+    QVERIFY(KillAfterFirstBatch(db, kind, place));
+    for (int logIn = 1; logIn <= 3; ++logIn) {
+        const QByteArray output =
+            KillChildAtLine(QStringLiteral("tst_cutshortsend"), QStringLiteral("logInChild"),
+                            {{QString::fromLatin1(CutShortFolderVariable), db.DataFolder()}}, LoggedInLine);
+        QVERIFY2(output.contains(LoggedInLine), output.constData());
+        const QByteArray named = output.mid(output.indexOf(NamedLine) + NamedLine.size()).split('\n').first();
+        QCOMPARE(named, logIn == 1 ? QByteArray::number(100) : QByteArray("0"));
+    }
+}
+
+void TestCutShortSend::logInChild()
+{
+    if (!TakeChildDataFolder(CutShortFolderVariable))
+        QSKIP_CHILD_BODY("a log-in of noticeIsShownAtOneLogInOnly");
+    SendRecovery::Register(SmsSendLogStore::RunKind());
+    SendRecovery::Register(SpSms::RunLog::RunKind());
+    RegisterMediaSendKinds();
+    TCommon common;
+    common.CurrentUserId = QStringLiteral("bob");
+    const QStringList named = LogInReadingNotices(common);
+    std::printf("%s%d\n%s\n", NamedLine.constData(), int(named.size()), LoggedInLine.constData());
+    std::fflush(stdout);
+    QThread::sleep(60);
 }
 
 // Killed after batch 1 (100 numbers taken); the next program, from the same contacts, asks about
@@ -331,9 +511,21 @@ void TestCutShortSend::killedRunChild()
         QSKIP_CHILD_BODY("the second process of killedRunIsNamedAndNotSentAgain");
     TCommon common;
     common.CurrentUserId = QStringLiteral("bob");
+    const QString kind = QString::fromLatin1(qgetenv(CutShortKindVariable));
+    if (qgetenv(CutShortPlaceVariable) == "question") {
+        FakeMediaGateway lost;
+        lost.results = {SmsGateway::NoReplyCode};
+        MediaSendLoop::Host host;
+        host.askRetry = [](const QString &) {
+            HangToBeKilled();
+            return false;
+        };
+        SendQueue(common, kind, lost, host);
+        QFAIL("the run was not killed in its retry question");
+    }
     HangAfterFirstBatchGateway gateway;
     gateway.inPacePause = qgetenv(CutShortPlaceVariable) == "pace";
-    SendQueue(common, QString::fromLatin1(qgetenv(CutShortKindVariable)), gateway);
+    SendQueue(common, kind, gateway);
     QFAIL("the run was not killed after its first batch");
 }
 

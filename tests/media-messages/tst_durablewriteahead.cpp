@@ -1,7 +1,10 @@
 // Before every paid call of SMS, personalised SMS, fax, voice and MMS runs, what says the call may
 // go is on the disk: the run's marker file and its folder synced first (once per run), then the
-// write-ahead's commit synced, once per batch. The syncs are seen through a SQLite file system
-// that records them and the marker's own sync hook, in order with the gateway's calls.
+// write-ahead's commit synced, once per batch. The run's end is on the disk before its marker
+// goes: a power cut after the removal must not bring back a running row without its marker. The
+// syncs are seen through a SQLite file system that records them and the marker's own sync hook,
+// the removal through the kernel's notices of the markers' folder, in order with the gateway's
+// calls.
 #include "DurableWriteAheadCheck.h"
 #include "MediaTestSupport.h"
 
@@ -101,6 +104,18 @@ private slots:
         DurableWriteAhead::Events().clear();
         RunDurableKind(db, kind);
         DurableWriteAhead::VerifySyncedBeforeEach(QStringLiteral("call"), calls);
+    }
+
+    void endSyncedBeforeTheMarkerGoes_data() { syncedBeforeEveryCall_data(); }
+    void endSyncedBeforeTheMarkerGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, queued);
+        SmsTestDatabase db;
+        db.QueueNumbers(MobileNumbers(queued));
+        DurableWriteAhead::Events().clear();
+        RunDurableKind(db, kind);
+        DurableWriteAhead::VerifyEndSyncedBeforeMarkerGoes(QStringLiteral("call"));
     }
 };
 

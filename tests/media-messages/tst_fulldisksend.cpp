@@ -16,6 +16,7 @@
 #include "messaging/SpSmsRunLog.h"
 #include "messaging/SpSmsSendLoop.h"
 #include "platform/com/RunningObjects.h"
+#include "tests/core/LoggedInProgram.h"
 #include "tests/messaging/FakeMobileSdk.h"
 #include "tests/messaging/FakeSmsGateway.h"
 #include "tests/messaging/ScriptedSmsSendForm.h"
@@ -74,16 +75,6 @@ private:
     QTemporaryDir parent_;
     bool mounted_ = false;
 };
-
-// The program's connection on the small disk's data folder.
-std::unique_ptr<TCommon> StartOnSmallDisk(const QString &folder)
-{
-    qputenv("PELMARK_HOME", QFile::encodeName(folder));
-    qputenv("PELMARK_ADMIN_PASSWORD", "test-password");
-    auto common = std::make_unique<TCommon>();
-    common->CurrentUserId = QStringLiteral("bob");
-    return common;
-}
 
 // Where the disk fills: before the run, in the first call (its log write fails), or after the
 // first batch was logged (the next batch's write-ahead fails).
@@ -286,7 +277,7 @@ private slots:
         const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(queued);
 
-        auto common = StartOnSmallDisk(folder);
+        auto common = LogInOnDataFolder(folder);
         QueueInOneTransaction(*common, numbers);
         std::optional<ProgramGateway> program;
         if (programGateway)
@@ -302,7 +293,7 @@ private slots:
         // Space freed; the program starts again and its user logs in.
         disk.Free();
         common.reset();
-        common = StartOnSmallDisk(folder);
+        common = LogInOnDataFolder(folder);
         SendRecovery::RecoverEndedRuns(*common, QStringLiteral("bob"));
         const QStringList named = TakeNoticedNumbers(*common, QStringLiteral("bob"));
         QCOMPARE(named, sent);
@@ -325,7 +316,7 @@ private slots:
             QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
         const QStringList numbers = MobileNumbers(3);
-        auto common = StartOnSmallDisk(folder);
+        auto common = LogInOnDataFolder(folder);
         FilledRun run;
         {
             ProgramGateway program(*common, disk.Path());
@@ -348,7 +339,7 @@ private slots:
 
         disk.Free();
         common.reset();
-        common = StartOnSmallDisk(folder);
+        common = LogInOnDataFolder(folder);
         SendRecovery::RecoverEndedRuns(*common, QStringLiteral("bob"));
         QCOMPARE(TakeNoticedNumbers(*common, QStringLiteral("bob")), sent);
         QCOMPARE(SendHolds::Among(*common, QStringLiteral("bob"), SmsSendLogStore::TableName, numbers).All(), sent);
@@ -369,7 +360,7 @@ private slots:
         if (!disk.Mounted())
             QSKIP("a small file system cannot be mounted here");
         const QString folder = disk.DataFolder();
-        auto common = StartOnSmallDisk(folder);
+        auto common = LogInOnDataFolder(folder);
         // The settings elsewhere: this test is about the send.
         const QTemporaryDir elsewhere;
         const QString settings = elsewhere.filePath(QStringLiteral("save.dat"));

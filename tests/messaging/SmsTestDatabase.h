@@ -14,16 +14,23 @@
 class SmsTestDatabase
 {
 public:
-    explicit SmsTestDatabase(const QString &userId = QStringLiteral("bob"))
+    explicit SmsTestDatabase(const QString &userId = QStringLiteral("bob")) : userId_(userId)
     {
         qputenv("PELMARK_HOME", folder_.path().toLocal8Bit());
         qputenv("PELMARK_ADMIN_PASSWORD", "test-password");
-        common_ = std::make_unique<TCommon>();
-        common_->CurrentUserId = userId;
+        OpenConnection();
     }
 
     TCommon &Common() { return *common_; }
     QString DataFolder() const { return folder_.path(); }
+    QString DatabaseFile() const { return folder_.filePath(QStringLiteral("PELMARK.db")); }
+    // The connection closed (another program is to have the database to itself), and opened again.
+    void CloseConnection() { common_.reset(); }
+    void OpenConnection()
+    {
+        common_ = std::make_unique<TCommon>();
+        common_->CurrentUserId = userId_;
+    }
 
     // The first column of the first row of a select.
     QVariant Value(const QString &sql)
@@ -58,6 +65,7 @@ public:
 
 private:
     QTemporaryDir folder_;
+    QString userId_;
     std::unique_ptr<TCommon> common_;
 };
 

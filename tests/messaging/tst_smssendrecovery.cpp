@@ -24,6 +24,7 @@
 #include "messaging/SpSmsCreateForm.h"
 #include "messaging/SpSmsRunLog.h"
 #include "platform/com/RunningObjects.h"
+#include "tests/media-messages/PowerCut.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -51,6 +53,12 @@ const char RoadVariable[] = "PELMARK_TEST_RECOVERY_ROAD";
 // "yes": the held question is answered 是 (else 否); and where a later program is killed.
 const char HeldAnswerVariable[] = "PELMARK_TEST_RECOVERY_HELD";
 const char LaterKillVariable[] = "PELMARK_TEST_RECOVERY_LATER_KILL";
+// The batch a killed send is killed in (its reply wait) or after (the pause): 1 when unset.
+const char KillBatchVariable[] = "PELMARK_TEST_RECOVERY_KILL_BATCH";
+// The text a later program's composer sends.
+const char TextVariable[] = "PELMARK_TEST_RECOVERY_TEXT";
+// Set: the program tells each sync of its database's log, for a power cut after it.
+const char PowerCutVariable[] = "PELMARK_TEST_RECOVERY_POWER_CUT";
 // A file the composer waits for once its list stands, before it sends: the user's other program
 // works meanwhile.
 const char WaitForVariable[] = "PELMARK_TEST_RECOVERY_WAIT_FOR";
@@ -88,6 +96,12 @@ struct ChildWorld
         net = std::make_unique<TNetCommon>();
         net->SetServer(QStringLiteral("127.0.0.1"), 80);
     }
+    // Before the database is opened.
+    const bool syncsNoted = [] {
+        if (qEnvironmentVariableIsSet(PowerCutVariable))
+            PowerCut::NoteLogSyncs();
+        return true;
+    }();
     TCommon common;
     FakeMobileSdk sdk;
     std::uint32_t cookie = 0;
@@ -196,6 +210,9 @@ private slots:
     void runningRowIsCompletedOrRemoved();
     void refusedNumbersStayHeldThroughASecondKill_data();
     void refusedNumbersStayHeldThroughASecondKill();
+    void heldNumbersAreAskedWhateverTheMessage_data();
+    void heldNumbersAreAskedWhateverTheMessage();
+    void powerCutAfterTheEndLeavesNoNumberOut();
     void totalLeavesRunningRowsOut();
     void clearsAndFillsKeepMarkedRows();
     void twoProgramsOfOneUserSendTheirOwnLists_data();
@@ -575,6 +592,120 @@ void TestSmsSendRecovery::refusedNumbersStayHeldThroughASecondKill()
     QVERIFY2(third.contains(QStringLiteral("%1个发送结果未知").arg(askedThird - answeredThird)), qPrintable(third));
 }
 
+// 450 ticked contacts; the send is killed after its second batch (400 numbers answered), or in
+// its third call (those 50 of unknown result). The next program sends to the same contacts
+// whatever the message: the same text with what Enter or the space bar leaves at its end, another
+// text, or a personalised message. It asks about those numbers, naming the earlier message and
+// when it went, and what went apart from what may have gone; told no, it leaves them out. Once
+// that send ended, a third send to the same contacts asks nothing; had it been killed in its
+// call instead, the third still asks about every number.
+void TestSmsSendRecovery::heldNumbersAreAskedWhateverTheMessage_data()
+{
+    QTest::addColumn<QString>("point");  // where the first send is killed: "pause" after batch 2, "reply" of batch 3
+    QTest::addColumn<QString>("road");   // of the second program: "contacts" or "personalised"
+    QTest::addColumn<QString>("text");   // that the second program's composer sends
+    QTest::addColumn<bool>("secondKilled");
+    QTest::addColumn<int>("unknown");    // of the first send's numbers, those of unknown result
+    const QString other = QStringLiteral("周五下午三点培训");
+    QTest::newRow("same text and a line break") << "pause" << "contacts" << Content + QLatin1Char('\n') << false << 0;
+    QTest::newRow("same text and a blank") << "pause" << "contacts" << Content + QLatin1Char(' ') << false << 0;
+    QTest::newRow("another text, an answer lost") << "reply" << "contacts" << other << false << 50;
+    QTest::newRow("a personalised message") << "pause" << "personalised" << Content << false << 0;
+    QTest::newRow("another text, killed in its call") << "pause" << "contacts" << other << true << 0;
+}
+
+void TestSmsSendRecovery::heldNumbersAreAskedWhateverTheMessage()
+{
+    QFETCH(QString, point);
+    QFETCH(QString, road);
+    QFETCH(QString, text);
+    QFETCH(bool, secondKilled);
+    QFETCH(int, unknown);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(450);
+    AddAccountAndContacts(db, numbers);
+    db.QueueNumbers(numbers);
+    const QString folder = db.DataFolder();
+    bool killed = false;
+    const QString first = RunChild(folder,
+                                   {{RoleVariable, QStringLiteral("kill")},
+                                    {PointVariable, point},
+                                    {KillBatchVariable, point == QLatin1String("pause") ? QStringLiteral("2") : QStringLiteral("3")},
+                                    {RecipientsVariable, QStringLiteral("contacts")}},
+                                   true, &killed);
+    QVERIFY2(killed, qPrintable(first));
+    const QStringList went = numbers.mid(0, 400 + unknown);
+    const QString earlierTime =
+        db.Value(QStringLiteral("select min(发送时间) from smssendlog")).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+
+    const QString second = RunChild(
+        folder,
+        {{RoleVariable, QStringLiteral("login")}, {RoadVariable, road}, {TextVariable, text},
+         {LaterKillVariable, secondKilled ? QStringLiteral("call") : QString()}},
+        secondKilled, &killed);
+    QCOMPARE(killed, secondKilled);
+    QCOMPARE(OutputNumbers(second, QStringLiteral("ASKED")), went);
+    // The question names the earlier message and when it went, and what is known of the numbers.
+    QVERIFY2(second.contains(QStringLiteral("“%1”（%2）").arg(Content, earlierTime)), qPrintable(second));
+    QVERIFY2(second.contains(QStringLiteral("400个已经发出（服务已应答）")), qPrintable(second));
+    QVERIFY2(second.contains(QStringLiteral("%1个发送结果未知").arg(unknown)) == (unknown > 0), qPrintable(second));
+    if (!secondKilled) {
+        QCOMPARE(OutputNumbers(second, QStringLiteral("SENT")), numbers.mid(went.size()));
+        // The end names those left out on the user's word.
+        QCOMPARE(OutputNumbers(second, QStringLiteral("END")), went);
+    }
+
+    const QString third = RunChild(
+        folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("contacts")},
+                 {TextVariable, QStringLiteral("下周一例会")}},
+        false);
+    if (secondKilled) {
+        // The second run wrote the 50 others ahead and may have sent them: every number is asked.
+        QCOMPARE(OutputNumbers(third, QStringLiteral("NOTICE")), numbers.mid(400));
+        QStringList asked = OutputNumbers(third, QStringLiteral("ASKED"));
+        asked.sort();
+        QCOMPARE(asked, numbers);
+        QCOMPARE(OutputNumbers(third, QStringLiteral("SENT")), QStringList());
+    } else {
+        QCOMPARE(OutputNumbers(third, QStringLiteral("ASKED")), QStringList());
+        QCOMPARE(OutputNumbers(third, QStringLiteral("SENT")), numbers);
+    }
+}
+
+// A send to 450 ticked contacts runs to its end, and the power goes right after: what the
+// database's log had not synced is lost. The next program logs in and sends to the same contacts:
+// it tells the run or finds it complete, and sends every number or names it; none is left out
+// without a word.
+void TestSmsSendRecovery::powerCutAfterTheEndLeavesNoNumberOut()
+{
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(450);
+    AddAccountAndContacts(db, numbers);
+    db.QueueNumbers(numbers);
+    db.CloseConnection();
+    const QString folder = db.DataFolder();
+    bool killed = false;
+    const QString ran = RunChild(folder,
+                                 {{RoleVariable, QStringLiteral("kill")},
+                                  {PointVariable, QStringLiteral("end")},
+                                  {RecipientsVariable, QStringLiteral("contacts")},
+                                  {PowerCutVariable, QStringLiteral("1")}},
+                                 true, &killed);
+    QVERIFY2(killed && ran.contains(QStringLiteral("RAN TO ITS END")), qPrintable(ran));
+    QString reason;
+    QVERIFY2(PowerCut::CutLog(db.DatabaseFile(), ran.toUtf8(), &reason), qPrintable(reason));
+
+    const QString next = RunChild(folder, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("contacts")}},
+                                  false);
+    const QStringList sent = OutputNumbers(next, QStringLiteral("SENT"));
+    const QStringList named = OutputNumbers(next, QStringLiteral("NOTICE")) + OutputNumbers(next, QStringLiteral("ASKED"));
+    for (const QString &number : numbers)
+        QVERIFY2(sent.contains(number) || named.contains(number),
+                 qPrintable(number + QStringLiteral(" left out without a word\n") + next.right(2000)));
+    db.OpenConnection();
+    QCOMPARE(db.Count(QStringLiteral("smssendlog where 接收号码个数=-1")), 0);
+}
+
 void TestSmsSendRecovery::totalLeavesRunningRowsOut()
 {
     SmsTestDatabase db;
@@ -688,13 +819,19 @@ void TestSmsSendRecovery::child()
     ChildWorld world;
     TCommon &common = world.common;
     if (role == "kill") {
-        const bool inThePause = qgetenv(PointVariable) == "pause";
-        world.net->Pause = [inThePause](int) {
-            if (inThePause)
+        const QByteArray point = qgetenv(PointVariable);
+        const bool inThePause = point == "pause";
+        // "end": the run goes to its end and is killed after it.
+        const bool inTheCall = !inThePause && point != "end";
+        const int batch = std::max(1, qEnvironmentVariableIntValue(KillBatchVariable));
+        int calls = 0;
+        // The first pause after the batch's call: before the next batch is written ahead.
+        world.net->Pause = [inThePause, batch, &calls](int) {
+            if (inThePause && calls == batch)
                 WaitToBeKilled();
         };
-        world.sdk.duringSend = [inThePause] {
-            if (!inThePause)
+        world.sdk.duringSend = [inTheCall, batch, &calls] {
+            if (++calls == batch && inTheCall)
                 WaitToBeKilled();
         };
         const QByteArray recipients = qgetenv(RecipientsVariable);
@@ -715,6 +852,11 @@ void TestSmsSendRecovery::child()
         bool stop = false;
         SmsSendLogStore log(common, QStringLiteral("bob"));
         SmsSendLoop(gateway, log, {}, stop).Run(job);
+        // Ran to its end: killed there, as by a power cut.
+        if (point == "end") {
+            Say(QStringLiteral("RAN TO ITS END"));
+            WaitToBeKilled();
+        }
         QFAIL("the run was not killed");
     }
     if (role == "personalised-kill") {
@@ -740,7 +882,8 @@ void TestSmsSendRecovery::child()
     UserScript script(road, road == QLatin1String("typed") ? MobileNumbers(1).first() : QString());
     SendNotices::AtLogIn(common, nullptr);
     if (road == QLatin1String("contacts") || road == QLatin1String("close listed") || road == QLatin1String("kill listed")) {
-        common.OpenSmsSendForm(0, 1, QString(), Content, QStringLiteral("普通短信"));
+        const QString text = qEnvironmentVariableIsSet(TextVariable) ? qEnvironmentVariable(TextVariable) : Content;
+        common.OpenSmsSendForm(0, 1, QString(), text, QStringLiteral("普通短信"));
     } else if (road == QLatin1String("typed")) {
         common.OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));
     } else if (road == QLatin1String("personalised")) {
