@@ -3,7 +3,7 @@
 // in the run's log and every queue row of it marked, in the database as a power cut at that
 // moment would leave it. Several messages share one sync. The syncs are seen through a SQLite
 // file system that records them and the marker's own sync hook, and the database as it stood at
-// the last sync is read back at each hand-over.
+// the last sync is read back at each hand-over. The run's end is synced before its marker goes.
 #include "email/MailSendJob.h"
 #include "PowerCut.h"
 #include "tests/core/EmbeddedCommon.h"
@@ -125,6 +125,8 @@ private slots:
         // The messages share their syncs: at most one sync for every two messages.
         const qsizetype syncs = events.count(QStringLiteral("database"));
         QVERIFY2(syncs * 2 <= messages, qPrintable(events.join(u' ')));
+        // The run's end is on the disk before its marker goes: a power cut after that finds it ended.
+        DurableWriteAhead::VerifyEndSyncedBeforeMarkerGoes(QStringLiteral("send"));
     }
 };
 
