@@ -18,7 +18,7 @@
 #include "BenchCpu.h"
 #include "BenchShell.h"
 #include "BenchSqlite.h"
-#include "IdleGateways.h"
+#include "ComposerBench.h"
 
 #include "core/HeldTexts.h"
 #include "core/SendHolds.h"
@@ -109,13 +109,15 @@ int HeldCount(TCommon &common, const QString &logTable)
 // What a send click showed: the numbers its held question named and its last box.
 struct Told
 {
+    QString caption; // of the kind, as its question names it
     qsizetype asked = 0;
     QString last;
+    // Their length, so that the texts are built whatever the compiler sees.
     qsizetype textChars = 0;
     int retries = 0;
 
     // The question's texts, built as its window builds them before it shows; 否.
-    bool Ask(const QString &caption, const HeldNumbers &held)
+    bool Ask(const HeldNumbers &held)
     {
         asked += held.All().size();
         textChars += SendNotices::AskHeldText(caption, held).size() + SendNotices::HeldNumberText(caption, held).size();
@@ -135,10 +137,9 @@ class AnsweringNo : public Form
 public:
     using Form::Form;
     Told told;
-    QString caption;
 
 protected:
-    bool AskSendHeld(const HeldNumbers &held) override { return told.Ask(caption, held); }
+    bool AskSendHeld(const HeldNumbers &held) override { return told.Ask(held); }
     void Inform(const QString &text) override { told.Show(text); }
     void InformNumbers(const QString &text, const QString &numbers) override
     {
@@ -184,6 +185,7 @@ Measure MeasureClick(TCommon &common, const Composer &composer, const QStringLis
             std::fprintf(stderr, "%s: the holds could not be written\n", composer.name);
             return;
         }
+        ready.told->caption = SendRecovery::KindOf(composer.logTable)->caption;
         const int callsBefore = calls();
         const double before = BenchCpu::Seconds();
         ready.click();
@@ -244,26 +246,22 @@ Measure Best(int rounds, const std::function<Measure()> &once)
 
 int main(int argc, char *argv[])
 {
-    BenchShell::StayOnThisCpu();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir home;
-    BenchShell::UseDataFolder(home);
-    TCommon common;
-    if (!BenchShell::LogInAdministrator(common))
-        return 1;
+    ComposerBenchProcess process(argc, argv);
     // The send kinds, as the program registers them at start-up.
     SendRecovery::Register(SmsSendLogStore::RunKind());
     SendRecovery::Register(SpSms::RunLog::RunKind());
     SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Fax));
     SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Voice));
     SendRecovery::Register(MmsSendStore::RunKind());
+    if (!process.LogIn())
+        return 1;
+    TCommon &common = *process.common;
 
-    IdleMediaGateway media;
-    IdleSmsGateway sms;
-    const auto calls = [&] { return media.calls + sms.calls; };
-    const QString settings = home.filePath(QStringLiteral("save.dat"));
-    const QString document = home.filePath(QStringLiteral("报价.doc"));
+    IdleMediaGateway &media = process.media;
+    IdleSmsGateway &sms = process.sms;
+    const auto calls = [&process] { return process.ServiceCalls(); };
+    const QString settings = process.SettingsFile();
+    const QString document = process.home.filePath(QStringLiteral("报价.doc"));
     QFile file(document);
     if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) != 4096)
         return 1;
@@ -274,7 +272,6 @@ int main(int argc, char *argv[])
         {"fax", LogTablesOf(MediaKind::Fax).log, false, false,
          [&](const QStringList &numbers, const std::function<void(const Click &)> &clicked) {
              AnsweringNo<TFaxSendForm> form(nullptr, common, media, settings);
-             form.caption = QStringLiteral("传真");
              form.Edit1->setText(QStringLiteral("十二月报价"));
              form.AddDocument(document);
              form.AddNumbersToQueue(numbers.join(u','), true, false);
@@ -284,7 +281,6 @@ int main(int argc, char *argv[])
         {"voice", LogTablesOf(MediaKind::Voice).log, false, false,
          [&](const QStringList &numbers, const std::function<void(const Click &)> &clicked) {
              AnsweringNo<TVoiceSendForm> form(nullptr, common, media, settings);
-             form.caption = QStringLiteral("语音");
              form.TabSet1->setCurrentIndex(1);
              form.RichEdit1->setPlainText(QStringLiteral("您好，十二月报价已发出，请查收。"));
              form.AddNumbersToQueue(numbers.join(u','), true, false);
@@ -294,7 +290,6 @@ int main(int argc, char *argv[])
         {"MMS", MmsLogTable, true, false,
          [&](const QStringList &numbers, const std::function<void(const Click &)> &clicked) {
              AnsweringNo<TMMSSendForm> form(nullptr, common, media, settings);
-             form.caption = QStringLiteral("彩信");
              form.LoadLogged({QStringLiteral("十二月报价"),
                               {MmsFrame{QString(), QStringLiteral("您好，十二月报价"), QString(), QString()}}});
              form.AddNumbersToQueue(numbers.join(u','), true, false);
@@ -304,7 +299,6 @@ int main(int argc, char *argv[])
         {"SMS", SmsSendLogStore::TableName, true, true,
          [&](const QStringList &numbers, const std::function<void(const Click &)> &clicked) {
              AnsweringNo<TSMSSendForm> form(nullptr, common, sms, {}, settings);
-             form.caption = QStringLiteral("短信");
              form.RichEdit1->setPlainText(QStringLiteral("您好，十二月报价已发出，请查收。"));
              form.AddNumbersToQueue(numbers.join(u','), true, false);
              form.show();
@@ -314,7 +308,7 @@ int main(int argc, char *argv[])
          [&](const QStringList &numbers, const std::function<void(const Click &)> &clicked) {
              TSpSMSCreate form(nullptr, &sms);
              Told told;
-             form.AskSendHeld = [&told](const HeldNumbers &held) { return told.Ask(QStringLiteral("短信"), held); };
+             form.AskSendHeld = [&told](const HeldNumbers &held) { return told.Ask(held); };
              form.ShowMessage = [&told](const QString &text) { told.Show(text); };
              form.AskRetry = [&told](const QString &) {
                  ++told.retries;
@@ -340,7 +334,7 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     // The composers named on the command line, else all.
-    const QStringList chosen = application.arguments().mid(1);
+    const QStringList chosen = process.application.arguments().mid(1);
     int gatewayCalls = 0;
     for (const Composer &composer : composers) {
         if (!chosen.isEmpty() && !chosen.contains(QString::fromUtf8(composer.name)))

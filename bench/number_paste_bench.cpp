@@ -7,7 +7,7 @@
 #include "BenchAnchor.h"
 #include "BenchCpu.h"
 #include "BenchShell.h"
-#include "IdleGateways.h"
+#include "ComposerBench.h"
 #include "core/Utils.h"
 #include "media-messages/FaxSendForm.h"
 #include "media-messages/MmsSendForm.h"
@@ -49,17 +49,13 @@ struct Composer
 
 int main(int argc, char *argv[])
 {
-    BenchShell::StayOnThisCpu();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir home;
-    BenchShell::UseDataFolder(home);
-    TCommon common;
-    if (!BenchShell::LogInAdministrator(common))
+    ComposerBenchProcess process(argc, argv);
+    if (!process.LogIn())
         return 1;
-    IdleMediaGateway media;
-    IdleSmsGateway sms;
-    const QString settings = home.filePath(QStringLiteral("save.dat"));
+    TCommon &common = *process.common;
+    IdleMediaGateway &media = process.media;
+    IdleSmsGateway &sms = process.sms;
+    const QString settings = process.SettingsFile();
     const QList<Composer> composers{
         {"fax", false, [&](const QString &text) { return TFaxSendForm(nullptr, common, media, settings).AddNumbersToQueue(text, true, false); }},
         {"voice", false, [&](const QString &text) { return TVoiceSendForm(nullptr, common, media, settings).AddNumbersToQueue(text, true, false); }},
