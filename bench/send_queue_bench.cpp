@@ -1,10 +1,12 @@
-// The SMS composer's queue filled from ticked contacts, at 1,000 and at all the contacts of the
+// The SMS composer's list filled from ticked contacts, at 1,000 and at all the contacts of the
 // CSV (8,000 by bench/run.sh), beside the same rows inserted and read back through the sqlite3 C
-// API; then the check for rows left by ended sends, run before every opener, fill and send, with
-// one queued row and with 100,000, beside the same select through the C API.
+// API; the fill of all again while another window of the user lists them all; then the check for
+// rows left by ended sends, run before every opener, fill and send, with one queued row and with
+// 100,000, beside the same select through the C API.
 //
-// Must hold: the fill grows linearly (all / 1,000 at most 12 times for 8,000), and the check with
-// 100,000 queued rows costs at most 3 times its cost with one.
+// Must hold (else the exit status is 1): the fill grows linearly (all / 1,000 at most 1.5 times
+// the growth of the contacts), another window's list costs the fill at most a third more, and
+// the check with 100,000 queued rows costs at most 3 times its cost with one.
 //
 // Usage: send_queue_bench CONTACTS_UTF8.csv
 
@@ -12,7 +14,7 @@
 #include "BenchSqlite.h"
 
 #include "core/Common.h"
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "core/RecipientQueue.h"
 #include "core/SendRecovery.h"
 #include "email/MailSendLogStore.h"
@@ -49,31 +51,41 @@ void Tick(TCommon &common, int contacts)
                    {contacts});
 }
 
-// The composer's fill; the rows it lists.
+// The composer's fill into a new window's list; the rows it lists.
 int FillFromTicked(TCommon &common)
 {
-    SqlDataSet queue;
+    RecipientListQuery queue(RecipientQueueKind::Sms);
     common.FillSmsSendQueue(queue, RecipientQueue::MarkedOnly(QString()));
     while (queue.canFetchMore())
         queue.fetchMore();
     return queue.RecordCount();
 }
 
-// The least work for the same rows: inserted from the ticked contacts and read back.
+// The least work for the same rows: inserted from the ticked contacts into one list and read back.
 int InsertAndRead(TCommon &common)
 {
     const QSqlDatabase database = common.Database();
     for (const char *column : {"移动电话1", "移动电话2"})
-        BenchSqlite::RunOnce(database, QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid) select 编号,姓名,单位,%1,"
-                                                      "'admin' from addrbook where 选择=1 and %1<>''")
+        BenchSqlite::RunOnce(database, QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid,ListId) "
+                                                      "select 编号,姓名,单位,%1,'admin',7 from addrbook "
+                                                      "where 选择=1 and %1<>''")
                                            .arg(QString::fromUtf8(column)));
     return BenchSqlite::RunOnce(database, QStringLiteral("select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue "
-                                                         "where UserId='admin'"));
+                                                         "where UserId='admin' and ListId=7 and InFlight is null "
+                                                         "order by ID"));
 }
 
-void ClearQueue(TCommon &common)
+// Every list but the one of another window, when there is one.
+void ClearQueue(TCommon &common, qint64 otherList = 0)
 {
-    common.ExecSql(QStringLiteral("delete from sendqueue"));
+    common.ExecSql(QStringLiteral("delete from sendqueue where ListId is null or ListId<>?"), {otherList});
+}
+
+bool Goal(const char *what, double ratio, double limit)
+{
+    const bool met = ratio <= limit;
+    std::printf("%s: %.2fx (goal: at most %.2fx): %s\n", what, ratio, limit, met ? "met" : "MISSED");
+    return met;
 }
 
 void QueueRows(TCommon &common, int rows)
@@ -110,11 +122,11 @@ int main(int argc, char *argv[])
     for (int ticked : {std::min(1000, contacts), contacts}) {
         Tick(common, ticked);
         int rows = 0;
-        const double fill = Fastest(3, [&] {
+        const double fill = Fastest(5, [&] {
             ClearQueue(common);
             rows = FillFromTicked(common);
         });
-        const double least = Fastest(3, [&] {
+        const double least = Fastest(5, [&] {
             ClearQueue(common);
             InsertAndRead(common);
         });
@@ -123,8 +135,27 @@ int main(int argc, char *argv[])
         BenchShell::PrintBeside(what, rows, fill, least);
         fills[index++] = fill;
     }
-    std::printf("fill growth %d -> %d ticked: %.2fx (at most %.0fx)\n", std::min(1000, contacts), contacts,
-                fills[0] > 0 ? fills[1] / fills[0] : 0.0, 1.5 * contacts / 1000.0);
+    bool met = Goal("fill growth with the ticked contacts", fills[0] > 0 ? fills[1] / fills[0] : 0.0,
+                    1.5 * contacts / std::min(1000, contacts));
+
+    // Another window of the user lists every contact; it stays while this one fills.
+    ClearQueue(common);
+    RecipientListQuery otherWindow(RecipientQueueKind::Sms);
+    common.FillSmsSendQueue(otherWindow, RecipientQueue::MarkedOnly(QString()));
+    otherWindow.Close();
+    const qint64 other = otherWindow.ListId();
+    int rows = 0;
+    const double beside = Fastest(5, [&] {
+        ClearQueue(common, other);
+        rows = FillFromTicked(common);
+    });
+    const double least = Fastest(5, [&] {
+        ClearQueue(common, other);
+        InsertAndRead(common);
+    });
+    BenchShell::PrintBeside("fill beside another window's list", rows, beside, least);
+    met = Goal("fill beside another window's list", fills[1] > 0 ? beside / fills[1] : 0.0, 4.0 / 3.0) && met;
+    ClearQueue(common);
 
     SendRecovery::Register(SmsSendLogStore::RunKind());
     SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Fax));
@@ -146,6 +177,6 @@ int main(int argc, char *argv[])
         BenchShell::PrintBeside(what, queued, check, least);
         checks[index++] = check;
     }
-    std::printf("check growth 1 -> 100000 queued: %.2fx (at most 3x)\n", checks[0] > 0 ? checks[1] / checks[0] : 0.0);
-    return BenchAnchor::ExitStatus();
+    met = Goal("check growth 1 -> 100000 queued", checks[0] > 0 ? checks[1] / checks[0] : 0.0, 3.0) && met;
+    return met ? BenchAnchor::ExitStatus() : 1;
 }

@@ -509,8 +509,7 @@ void TContactDetailPanel::DBGridEh8DblClick()
         return;
     }
     EmailQue.SetRecNo(CurrentRecNo(HistoryTab::Mail));
-    if (!Attempt(SaveFailedText, [this] { common_.ClearEmailSendQueue(); }))
-        return;
+    common_.RecoverEndedSends();
     QStringList attachments;
     for (const QString &path : ReadPathList(EmailQue.Value(QStringLiteral("附件")).toString())) {
         if (QFileInfo(path).isFile())

@@ -765,10 +765,7 @@ bool TLinkManForm::OpenSender(const QString &window, const QString &argument, co
         return false;
     }
     try {
-        if (window == WindowOpeners::Names::ComposeMail)
-            common_.ClearEmailSendQueue();
-        else
-            common_.ClearSendQueue();
+        common_.RecoverEndedSends();
         return WindowOpeners::Open(this, window, {{argument, value}});
     } catch (const SqlError &error) {
         Inform(ListMessage::LoadFailed + error.Text());

@@ -12,6 +12,7 @@
 #include "core/Connection.h"
 #include "core/InboxCaptions.h"
 #include "core/NoticeTexts.h"
+#include "core/RecipientListQuery.h"
 #include "core/RecipientQueue.h"
 #include "core/ReminderSchedule.h"
 #include "core/SqlDialect.h"
@@ -114,18 +115,26 @@ public:
     // Recomputes 号码类型编号 of the current user's contacts.
     void ReclassifyNumbers();
 
-    // Recipient queues: the matching contacts' numbers (or addresses) added to the user's queue
-    // without duplicates, then query shows the queue. condition: a where clause on addrbook or
-    // empty. A voice number field other than 1 to 4 does nothing.
-    void FillSmsSendQueue(SqlDataSet &query, const QString &condition);
-    void FillFaxSendQueue(SqlDataSet &query, const QString &condition);
-    void FillVoiceSendQueue(SqlDataSet &query, const QString &condition, int numberField);
-    void FillEmailSendQueue(SqlDataSet &query, const QString &condition);
-    // Clears keep the rows a run still going has marked. Fills, clears and the send openers first
-    // finish the runs that ended without finishing (SendRecovery), so that nothing they may have
-    // sent is lost from the user's sight or sent again unasked.
-    void ClearSendQueue();
-    void ClearEmailSendQueue();
+    // Recipient queues: each send window has a list of its own in the user's queue (query, see
+    // RecipientListQuery), and these touch that list only. Fills add the matching contacts'
+    // numbers (or addresses) to the list without duplicates, then query shows the list.
+    // condition: a where clause on addrbook or empty. A voice number field other than 1 to 4 does
+    // nothing.
+    void FillSmsSendQueue(RecipientListQuery &query, const QString &condition);
+    void FillFaxSendQueue(RecipientListQuery &query, const QString &condition);
+    void FillVoiceSendQueue(RecipientListQuery &query, const QString &condition, int numberField);
+    void FillEmailSendQueue(RecipientListQuery &query, const QString &condition);
+    // Sets query to the list's select (not opened). A list's first use takes the user's rows no
+    // window holds, so that nothing listed is lost: those an older version queued without a list,
+    // and those of this program's windows of its kind that are gone (the program was killed, or
+    // the close could not empty the list).
+    void UseSendQueue(RecipientListQuery &query);
+    // The same, the list opened afresh.
+    void ShowSendQueue(RecipientListQuery &query);
+    // Empties the list but for the rows a run still going has marked. Fills, clears and the send
+    // openers first finish the runs that ended without finishing (SendRecovery), so that nothing
+    // they may have sent is lost from the user's sight or sent again unasked.
+    void ClearSendQueue(const RecipientListQuery &query);
     void RecoverEndedSends();
 
     // Openers of windows that other subsystems register in WindowOpeners; an unregistered
@@ -269,7 +278,7 @@ private:
     static void SmsAwaitBeforeOpen(SqlDataSet &dataSet);
     static void CustomFieldQueAfterOpen(SqlDataSet &dataSet);
     static bool HasOrderBy(const QString &sql);
-    void FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,
+    void FillQueue(RecipientListQuery &query, RecipientQueueKind kind, const QString &condition,
                    const QString &sourceColumn = QString());
     void UpdateInboxCaption(InboxKind kind);
     // The day's timed memos of the user from the given time on; false on a database error.
@@ -278,7 +287,7 @@ private:
     void ShowMessage(const QString &text, const QString &caption = QString());
     // The fax and voice openers: the window's queue filled from the marked contacts when asked,
     // then the modal run; true when it closed with OK.
-    using QueueFill = std::function<void(SqlDataSet &queue, const QString &markedCondition)>;
+    using QueueFill = std::function<void(RecipientListQuery &queue, const QString &markedCondition)>;
     bool RunSendWindow(std::unique_ptr<SendWindow> window, int fromContacts, const QString &condition,
                        const QueueFill &fill);
 

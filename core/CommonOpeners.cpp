@@ -21,7 +21,7 @@ WindowFactories &Windows()
 bool TCommon::RunSendWindow(std::unique_ptr<SendWindow> window, int fromContacts, const QString &condition,
                             const QueueFill &fill)
 {
-    SqlDataSet &queue = window->QueueQuery();
+    RecipientListQuery &queue = window->QueueQuery();
     if (fromContacts != 0) {
         queue.Close();
         queue.SetSql(QString());
@@ -38,18 +38,17 @@ bool TCommon::OpenSmsSendForm(int mode, int fromContacts, const QString &conditi
         ShowMessage(WindowOpeners::NotInstalledText());
         return false;
     }
-    ClearSendQueue();
+    // A new window's list starts empty; what a run cut short left is finished first.
+    RecoverEndedSends();
     std::unique_ptr<SmsSendWindow> window = Windows().SmsSend();
-    SqlDataSet &queue = window->QueueQuery();
+    RecipientListQuery &queue = window->QueueQuery();
     queue.Close();
     queue.SetSql(QString());
     if (fromContacts == 1) {
         // A greeting goes to every contact of its condition, marked or not.
         FillSmsSendQueue(queue, mode == 1 ? condition : RecipientQueue::MarkedOnly(condition));
     } else {
-        queue.SetConnectionName(ConnectionName());
-        queue.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Sms, CurrentUserId));
-        queue.Open();
+        ShowSendQueue(queue);
     }
     window->Prepare(SmsSendSetup{mode, content, logNote});
     return window->ShowModal();
@@ -61,9 +60,9 @@ void TCommon::OpenFaxSendForm(int fromContacts, const QString &condition)
         ShowMessage(WindowOpeners::NotInstalledText());
         return;
     }
-    ClearSendQueue();
+    RecoverEndedSends();
     RunSendWindow(Windows().FaxSend(), fromContacts, condition,
-                  [this](SqlDataSet &queue, const QString &marked) { FillFaxSendQueue(queue, marked); });
+                  [this](RecipientListQuery &queue, const QString &marked) { FillFaxSendQueue(queue, marked); });
 }
 
 void TCommon::OpenVoiceSendForm(int fromContacts, const QString &condition, int numberField)
@@ -72,9 +71,9 @@ void TCommon::OpenVoiceSendForm(int fromContacts, const QString &condition, int 
         ShowMessage(WindowOpeners::NotInstalledText());
         return;
     }
-    ClearSendQueue();
+    RecoverEndedSends();
     RunSendWindow(Windows().VoiceSend(), fromContacts, condition,
-                  [this, numberField](SqlDataSet &queue, const QString &marked) {
+                  [this, numberField](RecipientListQuery &queue, const QString &marked) {
                       FillVoiceSendQueue(queue, marked, numberField);
                   });
 }
@@ -99,17 +98,10 @@ void TCommon::OpenEmailSendForm(int fromContacts, const QString &condition)
         ShowMessage(WindowOpeners::NotInstalledText());
         return;
     }
+    // The window's list starts empty (but for what an older version queued).
     std::unique_ptr<SendWindow> window = Windows().EmailSend();
-    SqlDataSet &queue = window->QueueQuery();
-    if (fromContacts != 0) {
-        queue.Close();
-        ClearEmailSendQueue();
-        queue.SetConnectionName(ConnectionName());
-        queue.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Email, CurrentUserId));
-        queue.Open();
-    }
     if (fromContacts == 1)
-        FillEmailSendQueue(queue, RecipientQueue::MarkedOnly(condition));
+        FillEmailSendQueue(window->QueueQuery(), RecipientQueue::MarkedOnly(condition));
     window->ShowModal();
 }
 

@@ -52,38 +52,65 @@ void TCommon::ReclassifyNumbers()
     ExecPrepared(statement);
 }
 
-void TCommon::FillQueue(SqlDataSet &query, RecipientQueueKind kind, const QString &condition,
+void TCommon::FillQueue(RecipientListQuery &query, RecipientQueueKind kind, const QString &condition,
                         const QString &sourceColumn)
 {
     RecoverEndedSends();
-    const RecipientQueue::QueueOwner owner{CurrentUserId, IsAdmin};
+    // Rows no window holds join the list before the fill weighs duplicates.
+    UseSendQueue(query);
+    const RecipientQueue::QueueOwner owner{CurrentUserId, IsAdmin, query.ListId()};
     for (const QString &sql : RecipientQueue::FillStatements(Dialect(), kind, condition, owner, sourceColumn))
         ExecSql(sql);
     query.Close();
-    query.SetConnectionName(ConnectionName());
-    query.SetSql(RecipientQueue::SelectSql(kind, CurrentUserId));
     query.Open();
 }
 
-void TCommon::FillSmsSendQueue(SqlDataSet &query, const QString &condition)
+void TCommon::FillSmsSendQueue(RecipientListQuery &query, const QString &condition)
 {
     FillQueue(query, RecipientQueueKind::Sms, condition);
 }
 
-void TCommon::FillFaxSendQueue(SqlDataSet &query, const QString &condition)
+void TCommon::FillFaxSendQueue(RecipientListQuery &query, const QString &condition)
 {
     FillQueue(query, RecipientQueueKind::Fax, condition);
 }
 
-void TCommon::FillVoiceSendQueue(SqlDataSet &query, const QString &condition, int numberField)
+void TCommon::FillVoiceSendQueue(RecipientListQuery &query, const QString &condition, int numberField)
 {
     if (const std::optional<QString> column = RecipientQueue::VoiceNumberColumn(numberField))
         FillQueue(query, RecipientQueueKind::Voice, condition, *column);
 }
 
-void TCommon::FillEmailSendQueue(SqlDataSet &query, const QString &condition)
+void TCommon::FillEmailSendQueue(RecipientListQuery &query, const QString &condition)
 {
     FillQueue(query, RecipientQueueKind::Email, condition);
+}
+
+void TCommon::UseSendQueue(RecipientListQuery &query)
+{
+    query.SetConnectionName(ConnectionName());
+    query.SetSql(RecipientQueue::SelectSql(query.Kind(), CurrentUserId, query.ListId()));
+    if (query.Started())
+        return;
+    // Rows no window holds join the first list used, so that nothing listed is lost: those an
+    // older version queued, and those of this program's windows of the kind that are gone.
+    const RecipientQueueKind kind = query.Kind();
+    const qint64 list = query.ListId();
+    const auto [first, last] = RecipientListQuery::ProgramLists(kind);
+    int taken = ExecSql(RecipientQueue::TakeUnlistedSql(kind, CurrentUserId, list)).numRowsAffected();
+    const QList<qint64> live = RecipientListQuery::LiveLists();
+    taken += ExecSql(RecipientQueue::TakeListsSql(kind, CurrentUserId, list, first, last, live)).numRowsAffected();
+    // What they hold may repeat a number: the list holds it once.
+    if (taken > 0)
+        ExecSql(RecipientQueue::DuplicateRemovalSql(Dialect(), kind, CurrentUserId, list));
+    query.SetStarted();
+}
+
+void TCommon::ShowSendQueue(RecipientListQuery &query)
+{
+    query.Close();
+    UseSendQueue(query);
+    query.Open();
 }
 
 void TCommon::RecoverEndedSends()
@@ -91,16 +118,10 @@ void TCommon::RecoverEndedSends()
     SendRecovery::TryRecoverEndedRuns(*this, CurrentUserId);
 }
 
-void TCommon::ClearSendQueue()
+void TCommon::ClearSendQueue(const RecipientListQuery &query)
 {
     RecoverEndedSends();
-    ExecSql(RecipientQueue::ClearSql(RecipientQueueKind::Sms, CurrentUserId));
-}
-
-void TCommon::ClearEmailSendQueue()
-{
-    RecoverEndedSends();
-    ExecSql(RecipientQueue::ClearSql(RecipientQueueKind::Email, CurrentUserId));
+    ExecSql(RecipientQueue::ClearSql(query.Kind(), CurrentUserId, query.ListId()));
 }
 
 void TCommon::UpdateInboxCaption(InboxKind kind)

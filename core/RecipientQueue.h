@@ -1,8 +1,11 @@
 #pragma once
-// The SQL of the per-user recipient queues of the send windows: sendqueue (SMS, fax and voice
-// messages) and EmailSendQueue. Filling inserts the chosen contacts' numbers, drops the numbers
-// a sender cannot use and keeps only the newest row of each number; TCommon runs the statements.
+// The SQL of the recipient queues of the send windows: sendqueue (SMS, fax and voice messages)
+// and EmailSendQueue. Each window has a list of its own in the user's queue, the rows that carry
+// its list id (RecipientListQuery), and every statement here touches that list only. Filling
+// inserts the chosen contacts' numbers, drops the numbers a sender cannot use and keeps only the
+// newest row of each number; TCommon runs the statements.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,11 +26,13 @@ QString MarkedOnly(const QString &condition);
 // 4 固定电话2; nothing for any other field.
 std::optional<QString> VoiceNumberColumn(int numberField);
 
-// Who fills the queue: his id and whether he may take every user's contacts.
+// Who fills the queue: his id, whether he may take every user's contacts, and the window's list
+// the rows join.
 struct QueueOwner
 {
     QString userId;
     bool isAdmin = false;
+    qint64 listId = 0;
 };
 
 // The statements of one fill, in order: one insert per source column (SMS: 移动电话1 then
@@ -36,12 +41,21 @@ struct QueueOwner
 // run carries is never removed: the new unmarked row of its number is).
 QStringList FillStatements(const SqlDialect &dialect, RecipientQueueKind kind, const QString &condition,
                            const QueueOwner &owner, const QString &sourceColumn = QString());
-// Of the user's rows of one number, the newest unmarked one stays, and none when a run carries a
-// row of the number; a marked row is never removed.
-QString DuplicateRemovalSql(const SqlDialect &dialect, RecipientQueueKind kind, const QString &userId);
-// The select the send window's queue query shows: the user's rows not in flight.
-QString SelectSql(RecipientQueueKind kind, const QString &userId);
-// Empties the user's queue but for the rows a run carries.
-QString ClearSql(RecipientQueueKind kind, const QString &userId);
+// Of the list's rows of one number, the newest unmarked one stays, and none when a run carries a
+// row of the number in the list; a marked row is never removed. Rows of the user's other lists
+// are theirs: a number there is no duplicate here.
+QString DuplicateRemovalSql(const SqlDialect &dialect, RecipientQueueKind kind, const QString &userId,
+                            qint64 listId);
+// The select the send window's queue query shows: the list's rows not in flight, in the order
+// they came.
+QString SelectSql(RecipientQueueKind kind, const QString &userId, qint64 listId);
+// Empties the list but for the rows a run carries.
+QString ClearSql(RecipientQueueKind kind, const QString &userId, qint64 listId);
+// Puts into the list the user's rows that are in none (an older version queued them), but for the
+// rows a run carries: those stay the run's.
+QString TakeUnlistedSql(RecipientQueueKind kind, const QString &userId, qint64 listId);
+// The same for the rows of the lists whose ids lie in [first, last), but for the live ones.
+QString TakeListsSql(RecipientQueueKind kind, const QString &userId, qint64 listId, qint64 first, qint64 last,
+                     const QList<qint64> &live);
 
 } // namespace RecipientQueue

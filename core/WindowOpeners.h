@@ -12,6 +12,7 @@
 #include <memory>
 
 class QWidget;
+class RecipientListQuery;
 class SqlDataSet;
 
 // A send window as its opener drives it: the recipient queue query and a modal run.
@@ -19,8 +20,8 @@ class SendWindow
 {
 public:
     virtual ~SendWindow() = default;
-    // The window's queue query (ADOQuery1).
-    virtual SqlDataSet &QueueQuery() = 0;
+    // The window's own recipient list (ADOQuery1).
+    virtual RecipientListQuery &QueueQuery() = 0;
     // Runs the window modally; true when it closed with OK.
     virtual bool ShowModal() = 0;
 };

@@ -75,7 +75,7 @@ private:
 } // namespace
 
 TEmailSendForm::TEmailSendForm(QWidget *owner, TCommon &common, qint64 logId)
-    : QDialog(owner), LogId(logId), ADOQuery1(common.ConnectionName()), common_(common)
+    : QDialog(owner), LogId(logId), ADOQuery1(RecipientQueueKind::Email, common.ConnectionName()), common_(common)
 {
     setWindowTitle(QStringLiteral("邮件发送窗口"));
     resize(900, 620);
@@ -290,10 +290,7 @@ void TEmailSendForm::ShowSqlFailure(const QString &prefix, const QString &error)
 void TEmailSendForm::ReloadQueue()
 {
     try {
-        ADOQuery1.Close();
-        ADOQuery1.SetConnectionName(common_.ConnectionName());
-        ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Email, common_.CurrentUserId));
-        ADOQuery1.Open();
+        common_.ShowSendQueue(ADOQuery1);
     } catch (const SqlError &error) {
         ShowSqlFailure(MailTexts::QueryFailed, error.Text());
     }
@@ -338,7 +335,7 @@ int TEmailSendForm::LoadAddresses(const QString &text, bool check, bool showProg
     hooks.ShowMessage = [this](const QString &message) { ShowMessage(this, message); };
     int kept = -1;
     try {
-        kept = MailAddressLoader(common_).Load(text, check, typed, hooks);
+        kept = MailAddressLoader(common_, ADOQuery1.ListId()).Load(text, check, typed, hooks);
     } catch (const SqlError &error) {
         ShowSqlFailure(MailTexts::QueryFailed, error.Text());
     }
@@ -381,7 +378,7 @@ void TEmailSendForm::AddContactsCommand()
 void TEmailSendForm::ClearAddressesCommand()
 {
     try {
-        common_.ClearEmailSendQueue();
+        common_.ClearSendQueue(ADOQuery1);
     } catch (const SqlError &error) {
         ShowSqlFailure(MailTexts::QueryFailed, error.Text());
     }
@@ -484,9 +481,9 @@ void TEmailSendForm::done(int result)
     if (sendProgress_)
         return;
     try {
-        common_.ClearEmailSendQueue();
+        common_.ClearSendQueue(ADOQuery1);
     } catch (const SqlError &) {
-        // The queue is emptied again by the next opener.
+        // The window closes all the same; what it leaves goes when the next window here opens.
     }
     QDialog::done(result);
 }

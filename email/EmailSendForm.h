@@ -4,7 +4,7 @@
 // MailSendJob, saves pending mails, uploads the body as a template. The logic lives in the
 // widget-free classes it calls.
 
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "email/MailSendRun.h"
 
 #include <QDialog>
@@ -42,7 +42,7 @@ public:
     void AddAttachments(const QStringList &paths);
     void ReloadQueue();
 
-    SqlDataSet ADOQuery1;
+    RecipientListQuery ADOQuery1;
     QTableView *DBGridEh1 = nullptr;
     QListWidget *CheckListBox1 = nullptr;
     QLabel *TotalLabel = nullptr;

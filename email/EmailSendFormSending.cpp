@@ -37,7 +37,7 @@ class EmailComposerWindow : public SendWindow
 {
 public:
     explicit EmailComposerWindow(QWidget *owner) : form_(owner, *Common) {}
-    SqlDataSet &QueueQuery() override { return form_.ADOQuery1; }
+    RecipientListQuery &QueueQuery() override { return form_.ADOQuery1; }
     bool ShowModal() override { return form_.exec() == QDialog::Accepted; }
 
 private:
@@ -251,7 +251,7 @@ void RegisterEmailComposer()
     WindowFactories &windows = WindowOpeners::Factories();
     windows.EmailSend = [] { return std::make_unique<EmailComposerWindow>(ComposerOwner()); };
     WindowOpeners::Register(WindowOpeners::Names::ComposeMail, [](QWidget *parent, const QVariantMap &arguments) {
-        Common->ClearEmailSendQueue();
+        Common->RecoverEndedSends();
         TEmailSendForm form(parent ? parent : ComposerOwner(), *Common);
         form.Edit1->setText(arguments.value(QStringLiteral("Subject")).toString());
         const QString html = arguments.value(QStringLiteral("Html")).toString();

@@ -335,12 +335,7 @@ void TEmailSendLogForm::SendCurrent()
     for (int i = 0; i < Recipients.rowCount(); ++i)
         addresses << recipientModel_->Field(i, QStringLiteral("Email")).toString();
     const bool pending = listModel_->Field(row, QStringLiteral("状态")).toInt() == MailSendLogStore::Pending;
-    try {
-        common_.ClearEmailSendQueue();
-    } catch (const SqlError &error) {
-        ShowError(this, MailTexts::QueryFailed + error.Text());
-        return;
-    }
+    common_.RecoverEndedSends();
     TEmailSendForm composer(this, common_, pending ? listModel_->Field(row, QStringLiteral("ID")).toLongLong() : -1);
     composer.LoadAddresses(addresses.join(u','), true, false);
     composer.Edit1->setText(CurrentSubject());

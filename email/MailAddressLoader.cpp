@@ -85,9 +85,10 @@ int MailAddressLoader::Load(const QString &text, bool check, QStringList &typed,
             const QString address = contacts.value(3).toString();
             if (!RemoveAddress(chunk, address))
                 continue;
-            common_.ExecSql(QStringLiteral("insert into EmailSendQueue (UserId, 编号, 姓名, 单位, Email, 发送) "
-                                           "values (?, ?, ?, ?, ?, 1)"),
-                            {common_.CurrentUserId, contacts.value(0), contacts.value(1), contacts.value(2), address});
+            common_.ExecSql(QStringLiteral("insert into EmailSendQueue (UserId, ListId, 编号, 姓名, 单位, Email, 发送) "
+                                           "values (?, ?, ?, ?, ?, ?, 1)"),
+                            {common_.CurrentUserId, listId_, contacts.value(0), contacts.value(1), contacts.value(2),
+                             address});
             if (!step())
                 return position;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Typed addresses into the composer's recipients: each address that belongs to one of the user's
-// contacts becomes a queue row with the contact's name and company, the others typed addresses.
+// contacts becomes a row of the composer's list with the contact's name and company, the others
+// typed addresses.
 // Contacts are looked up 2000 addresses per query. No widgets.
 
 #include <QString>
@@ -25,7 +26,8 @@ public:
         std::function<void(int addresses)> Lookup;
     };
 
-    explicit MailAddressLoader(TCommon &common) : common_(common) {}
+    // listId: the composer's list (RecipientListQuery).
+    MailAddressLoader(TCommon &common, qint64 listId) : common_(common), listId_(listId) {}
 
     // -1 for an empty text; else the number of addresses kept (the position reached when the user
     // cancelled). Addresses not among the contacts are appended to typed. Throws SqlError.
@@ -37,4 +39,5 @@ public:
 
 private:
     TCommon &common_;
+    qint64 listId_;
 };

@@ -155,7 +155,8 @@ int TFaxSendForm::AddNumbersToQueue(const QString &numbers, bool check, bool sho
         item->setCheckState(Qt::Checked);
     };
     bool queueOpen = ADOQuery1.IsOpen();
-    SmsQueueFiller filler(common_, common_.CurrentUserId, common_.IsAdmin, QueueNumberSource::Fax());
+    SmsQueueFiller filler(common_, {common_.CurrentUserId, common_.IsAdmin, ADOQuery1.ListId()},
+                          QueueNumberSource::Fax());
     SmsQueueFiller::Result result;
     const bool loaded = DatabaseStep(HandlerError::QueryFailed, [&] {
         result = filler.Add(numbers, check, queueOpen, host);

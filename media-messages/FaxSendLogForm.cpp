@@ -150,7 +150,7 @@ void TFaxSendLogForm::Resend()
     setup.numbers = ToCommaText(NumbersOfCurrent());
     setup.pendingId = SentView() ? -1 : id;
     const bool read = HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::QueryFailed, [&] {
-        Common().ClearSendQueue();
+        Common().RecoverEndedSends();
         setup.content = StatusReportResend::FaxContentFromLog(Common(), id);
     });
     if (!read)

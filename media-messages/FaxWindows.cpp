@@ -39,9 +39,9 @@ void RegisterFaxWindows()
 {
     SendRecovery::Register(MediaSendLog::RunKind(MediaKind::Fax));
     WindowOpeners::Factories().FaxSend = [] { return std::make_unique<FaxComposerWindow>(MainWindowRef::Get()); };
-    // A contact's fax number: checked, into an emptied queue.
+    // A contact's fax number: checked, into the new window's list.
     WindowOpeners::Register(WindowOpeners::Names::SendFax, [](QWidget *parent, const QVariantMap &arguments) {
-        Common->ClearSendQueue();
+        Common->RecoverEndedSends();
         FaxComposerWindow window(parent);
         const QString numbers = arguments.value(QStringLiteral("Numbers")).toString();
         if (!numbers.trimmed().isEmpty())

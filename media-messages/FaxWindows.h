@@ -13,7 +13,7 @@ class FaxComposerWindow : public SendWindow, public FaxResendTarget
 public:
     explicit FaxComposerWindow(QWidget *owner);
 
-    SqlDataSet &QueueQuery() override { return form_.ADOQuery1; }
+    RecipientListQuery &QueueQuery() override { return form_.ADOQuery1; }
     bool ShowModal() override;
     // Title, content, sender, receiver and the documents still on disk.
     void FillFromLog(const StatusReportResend::FaxResendContent &content) override;

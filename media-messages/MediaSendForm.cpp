@@ -35,7 +35,7 @@
 TMediaSendForm::TMediaSendForm(QWidget *owner, TCommon &common, MediaGateway &gateway, RecipientQueueKind kind,
                                QString settingsFile)
     : QDialog(owner)
-    , ADOQuery1(common.ConnectionName())
+    , ADOQuery1(kind, common.ConnectionName())
     , common_(common)
     , gateway_(gateway)
     , kind_(kind)
@@ -147,8 +147,7 @@ void TMediaSendForm::StartQueue()
         UpdateSelectedCount(-999);
         UpdateTotalCount();
     };
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(kind_, common_.CurrentUserId));
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    DatabaseStep(HandlerError::QueryFailed, [this] { common_.ShowSendQueue(ADOQuery1); });
     ShowBalance(-1);
 }
 
@@ -281,8 +280,9 @@ void TMediaSendForm::UpdateSelectedCount(int value, QChar mode)
 {
     if (value == -999) {
         DatabaseStep(HandlerError::QueryFailed, [this] {
-            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=? and InFlight is null"),
-                                               {common_.CurrentUserId});
+            QSqlQuery marked = common_.ExecSql(
+                QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=? and ListId=? and InFlight is null"),
+                {common_.CurrentUserId, ADOQuery1.ListId()});
             selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedNumbers(true).size());
         });
     } else if (mode == QLatin1Char('+')) {
@@ -316,14 +316,13 @@ bool TMediaSendForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMediaSendForm::ClearNumbersClick()
 {
-    if (!DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); }))
+    if (!DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(ADOQuery1); }))
         return;
     {
         const QSignalBlocker blocker(CheckListBox1);
         CheckListBox1->clear();
     }
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(kind_, common_.CurrentUserId));
-    DatabaseStep(HandlerError::QueryFailed, [this] { OpenQueue(); });
+    DatabaseStep(HandlerError::QueryFailed, [this] { common_.ShowSendQueue(ADOQuery1); });
     UpdateSelectedCount(0);
 }
 
@@ -337,8 +336,8 @@ void TMediaSendForm::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    // The window closes all the same; a queue left behind is emptied by the next opener.
-    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(); });
+    // The window closes all the same; what it leaves goes when the next window here opens.
+    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(ADOQuery1); });
 }
 
 void TMediaSendForm::closeEvent(QCloseEvent *event)

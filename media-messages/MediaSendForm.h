@@ -3,7 +3,7 @@
 // counters, the balance, the database steps and the closing rules of a window that may be
 // sending. Each composer builds its widgets into these members and keeps its own message.
 
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "core/RecipientQueue.h"
 #include "media-messages/MediaSendLoop.h"
 
@@ -46,7 +46,7 @@ public:
     qint64 PendingId = -1;
     bool Aborted = false;
 
-    SqlDataSet ADOQuery1; // the recipient queue
+    RecipientListQuery ADOQuery1; // the window's own recipient list
     QTableView *DBGridEh1 = nullptr;
     QListWidget *CheckListBox1 = nullptr; // typed numbers
     QLabel *Label2 = nullptr;             // "共n条"

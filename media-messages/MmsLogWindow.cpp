@@ -68,7 +68,7 @@ bool TMmsLogWindow::ComposeCurrent(int pendingId)
     const bool read = HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::QueryFailed, [&] {
         numbers = MmsLogReader::ReadNumbers(Common(), id);
         content = MmsLogReader::ReadContent(Common(), id);
-        Common().ClearSendQueue();
+        Common().RecoverEndedSends();
     });
     if (!read)
         return false;

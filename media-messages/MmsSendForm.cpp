@@ -504,8 +504,8 @@ int TMMSSendForm::AddNumbers(const QString &numbers, bool check, bool showProgre
         Memo1->appendPlainText(number);
     };
     bool queueOpen = ADOQuery1.IsOpen();
-    SmsQueueFiller filler(common_, common_.CurrentUserId, common_.IsAdmin, QueueNumberSource::Mobile(),
-                          SmsQueueFiller::BoundLookupBatch);
+    SmsQueueFiller filler(common_, {common_.CurrentUserId, common_.IsAdmin, ADOQuery1.ListId()},
+                          QueueNumberSource::Mobile(), SmsQueueFiller::BoundLookupBatch);
     SmsQueueFiller::Result result;
     const bool loaded = DatabaseStep(HandlerError::QueryFailed, [&] {
         result = filler.Add(numbers, check, queueOpen, host);

@@ -77,9 +77,7 @@ void TVoiceSendLogForm::Resend()
         else
             Tell(QStringLiteral("找不到语音文件:") + stored);
     }
-    if (!HandlerError::Run([this](const QString &text) { Tell(text); }, HandlerError::DeleteFailed,
-                           [this] { Common().ClearSendQueue(); }))
-        return;
+    Common().RecoverEndedSends();
     // Sent again or saved with a copy of its own: the stored voice has served.
     if (RunComposer(setup) && !setup.voiceFile.isEmpty())
         QFile::remove(setup.voiceFile);

@@ -15,7 +15,7 @@ class VoiceComposerWindow : public SendWindow
 public:
     explicit VoiceComposerWindow(QWidget *owner);
 
-    SqlDataSet &QueueQuery() override { return form_.ADOQuery1; }
+    RecipientListQuery &QueueQuery() override { return form_.ADOQuery1; }
     bool ShowModal() override;
     TVoiceSendForm &Form() { return form_; }
 

@@ -1,20 +1,19 @@
 #include "messaging/ComposerLaunch.h"
 
 #include "core/Common.h"
-#include "core/CommonDataSet.h"
-#include "core/RecipientQueue.h"
 #include "messaging/ReceptionHooks.h"
 #include "core/MessageBoxes.h"
 
 namespace {
 
-void ShowUserQueue(SendWindow &window, RecipientQueueKind kind)
+void ShowOwnList(SendWindow &window, const ComposerQueue &queue)
 {
-    SqlDataSet &queue = window.QueueQuery();
-    queue.Close();
-    queue.SetConnectionName(Common->ConnectionName());
-    queue.SetSql(RecipientQueue::SelectSql(kind, Common->CurrentUserId));
-    queue.Open();
+    // An opener: what a run cut short left is finished first.
+    Common->RecoverEndedSends();
+    RecipientListQuery &list = window.QueueQuery();
+    if (queue)
+        queue(list);
+    Common->ShowSendQueue(list);
 }
 
 void ReportNotInstalled()
@@ -24,26 +23,26 @@ void ReportNotInstalled()
 
 } // namespace
 
-bool RunSmsComposer(const SmsSendSetup &setup)
+bool RunSmsComposer(const SmsSendSetup &setup, const ComposerQueue &queue)
 {
     if (!WindowOpeners::Factories().SmsSend) {
         ReportNotInstalled();
         return false;
     }
     std::unique_ptr<SmsSendWindow> window = WindowOpeners::Factories().SmsSend();
-    ShowUserQueue(*window, RecipientQueueKind::Sms);
+    ShowOwnList(*window, queue);
     window->Prepare(setup);
     return window->ShowModal();
 }
 
-bool RunFaxComposer(const std::function<void(SendWindow &window)> &prepare)
+bool RunFaxComposer(const ComposerQueue &queue, const std::function<void(SendWindow &window)> &prepare)
 {
     if (!WindowOpeners::Factories().FaxSend) {
         ReportNotInstalled();
         return false;
     }
     std::unique_ptr<SendWindow> window = WindowOpeners::Factories().FaxSend();
-    ShowUserQueue(*window, RecipientQueueKind::Fax);
+    ShowOwnList(*window, queue);
     if (prepare)
         prepare(*window);
     return window->ShowModal();

@@ -101,7 +101,7 @@ void RegisterMessagingWindows()
         return PickFromSendLog(Common->ListSessionFor(), *Common, DialogOwner(), kind);
     };
     windows.ChoosePhoneField = [] { return ChoosePhoneField(DialogOwner()); };
-    // A contact's number: the queue stays as the caller left it, the number joins it.
+    // A contact's number into the new window's list.
     WindowOpeners::Register(WindowOpeners::Names::SendSms, [](QWidget *parent, const QVariantMap &arguments) {
         SmsComposerWindow window(parent);
         const QString numbers = arguments.value(QStringLiteral("Numbers")).toString();

@@ -16,7 +16,7 @@ class SmsComposerWindow : public SmsSendWindow
 public:
     explicit SmsComposerWindow(QWidget *owner);
 
-    SqlDataSet &QueueQuery() override { return form_.ADOQuery1; }
+    RecipientListQuery &QueueQuery() override { return form_.ADOQuery1; }
     bool ShowModal() override;
     void Prepare(const SmsSendSetup &setup) override;
 

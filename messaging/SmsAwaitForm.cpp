@@ -202,8 +202,8 @@ void TSmsAwaitForm::Button1Click()
     const PendingSms::SavedSms saved = PendingSms::FromRecord(Common->SmsAwait.CurrentRecord());
     QStringList numbers;
     if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&numbers, draftId] {
-            // The clear first: it finishes sends cut short, which may take numbers out of the SMS.
-            Common->ClearSendQueue();
+            // Recovery first: it finishes sends cut short, which may take numbers out of the SMS.
+            Common->RecoverEndedSends();
             numbers = PendingSms::RecipientNumbers(*Common, draftId);
         }))
         return;

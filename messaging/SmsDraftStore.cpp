@@ -7,7 +7,7 @@
 
 namespace SmsDraftStore {
 
-qint64 Save(TCommon &common, const QString &userId, qint64 draftId, const SmsDraft &draft,
+qint64 Save(TCommon &common, const QString &userId, qint64 listId, qint64 draftId, const SmsDraft &draft,
             const QStringList &typedNumbers)
 {
     SqlTransaction transaction(common);
@@ -42,8 +42,8 @@ qint64 Save(TCommon &common, const QString &userId, qint64 draftId, const SmsDra
     const QString user = SqlLiteral::Text(userId);
     // A row still in flight may have gone out: it is not offered again from the pending SMS.
     common.ExecSql(QStringLiteral("Insert into SmsOutboxNumbers Select %1 as 编号, 手机号码,姓名,单位,userId from "
-                                  "sendqueue where 发送=1 and userId=%2 and InFlight is null")
-                       .arg(SqlLiteral::Number(id), user));
+                                  "sendqueue where 发送=1 and userId=%2 and ListId=%3 and InFlight is null")
+                       .arg(SqlLiteral::Number(id), user, SqlLiteral::Number(listId)));
     for (const QString &number : typedNumbers)
         common.ExecSql(QStringLiteral("insert into SmsOutboxNumbers (编号,手机号码,userId) values (?,?,?)"),
                        {id, number, userId});

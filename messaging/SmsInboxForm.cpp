@@ -430,7 +430,7 @@ void TSmsRecBoxForm::ReplyClick()
     QStringList numbers;
     if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [this, &numbers] {
             numbers = SmsInbox::ReplyNumbers(*Common, BuildWhereClause());
-            Common->ClearSendQueue();
+            Common->RecoverEndedSends();
         }))
         return;
     HandlerError::Run(Tell(), HandlerError::QueryFailed,

@@ -29,10 +29,9 @@ QueueNumberSource QueueNumberSource::Fax()
     return {{QStringLiteral("传真")}, &IsFaxNumber};
 }
 
-SmsQueueFiller::SmsQueueFiller(TCommon &common, QString userId, bool isAdmin, QueueNumberSource source,
+SmsQueueFiller::SmsQueueFiller(TCommon &common, RecipientQueue::QueueOwner owner, QueueNumberSource source,
                                int lookupBatch)
-    : common_(common), userId_(std::move(userId)), isAdmin_(isAdmin), source_(std::move(source)),
-      lookupBatch_(std::max(1, lookupBatch))
+    : common_(common), owner_(std::move(owner)), source_(std::move(source)), lookupBatch_(std::max(1, lookupBatch))
 {
 }
 
@@ -71,8 +70,8 @@ QString SmsQueueFiller::LookupSql(const QStringList &numbers, QVariantList &valu
     }
     QString sql = QStringLiteral("select 编号,姓名,单位,%1 from addrbook where (%2)")
                       .arg(source_.columns.join(QLatin1Char(',')), matches.join(QStringLiteral(" or ")));
-    if (!isAdmin_)
-        sql += QStringLiteral(" and (userId=%1 or userId='')").arg(SqlLiteral::Text(userId_));
+    if (!owner_.isAdmin)
+        sql += QStringLiteral(" and (userId=%1 or userId='')").arg(SqlLiteral::Text(owner_.userId));
     return sql;
 }
 
@@ -107,7 +106,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
     };
     TypedLineSet typed(host.typedLines);
     QSqlQuery insert = common_.PrepareSql(
-        QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid,发送) values (?,?,?,?,?,1)"));
+        QStringLiteral("insert into sendqueue (编号,姓名,单位,手机号码,userid,ListId,发送) values (?,?,?,?,?,?,1)"));
 
     for (qsizetype first = 0; first < numbers.size(); first += lookupBatch_) {
         const QStringList batch = numbers.mid(first, lookupBatch_);
@@ -130,7 +129,8 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
                 insert.addBindValue(rows.value(1).toString());
                 insert.addBindValue(rows.value(2).toString());
                 insert.addBindValue(number);
-                insert.addBindValue(userId_);
+                insert.addBindValue(owner_.userId);
+                insert.addBindValue(owner_.listId);
                 TCommon::ExecPrepared(insert);
                 searchList.erase(found);
                 if (!step())
@@ -156,6 +156,7 @@ SmsQueueFiller::Result SmsQueueFiller::Add(const QString &commaText, bool valida
 int SmsQueueFiller::RemoveDuplicates()
 {
     QSqlQuery query =
-        common_.ExecSql(RecipientQueue::DuplicateRemovalSql(common_.Dialect(), RecipientQueueKind::Sms, userId_));
+        common_.ExecSql(RecipientQueue::DuplicateRemovalSql(common_.Dialect(), RecipientQueueKind::Sms, owner_.userId,
+                                                            owner_.listId));
     return std::max(0, query.numRowsAffected());
 }

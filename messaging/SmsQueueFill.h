@@ -1,8 +1,10 @@
 #pragma once
-// Puts a list of numbers into the user's recipient queue (SMS, or fax): numbers of contacts
-// become queue rows with the contact's name and unit, numbers of no contact go to the
+// Puts a list of numbers into a window's recipient list (SMS, or fax): numbers of contacts become
+// rows of the list with the contact's name and unit, numbers of no contact go to the
 // typed-number box. Contacts are looked up with one query per chunk of numbers (2000 unless the
 // caller chooses fewer).
+
+#include "core/RecipientQueue.h"
 
 #include <QSet>
 #include <QString>
@@ -66,14 +68,15 @@ public:
     // Chunks that keep a two-column look-up's bound numbers under SQL Server's 2,100 parameters.
     static constexpr int BoundLookupBatch = 1000;
 
-    SmsQueueFiller(TCommon &common, QString userId, bool isAdmin,
+    // owner: the user, whether he may take every user's contacts, and the window's list.
+    SmsQueueFiller(TCommon &common, RecipientQueue::QueueOwner owner,
                    QueueNumberSource source = QueueNumberSource::Mobile(), int lookupBatch = LookupBatch);
 
     // queueOpen: the window's queue dataset is open; set when rows were added to a closed one
     // (the window then opens it). The duplicate step runs only on an open queue.
     Result Add(const QString &commaText, bool validate, bool &queueOpen, const Host &host);
 
-    // One row per number in the user's queue, the newest kept; returns the rows removed.
+    // One row per number in the list, the newest kept; returns the rows removed.
     int RemoveDuplicates();
     // The numbers of a comma text, sorted, without duplicates.
     static QStringList ParseNumbers(const QString &commaText);
@@ -83,8 +86,7 @@ private:
     QString LookupSql(const QStringList &numbers, QVariantList &values) const;
 
     TCommon &common_;
-    QString userId_;
-    bool isAdmin_;
+    RecipientQueue::QueueOwner owner_;
     QueueNumberSource source_;
     int lookupBatch_;
 };

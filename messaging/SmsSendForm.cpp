@@ -9,7 +9,6 @@
 #include "core/NumberCheck.h"
 #include "core/ProgressForm.h"
 #include "core/RecipientQueue.h"
-#include "core/SqlLiteral.h"
 #include "core/TopFrame.h"
 #include "core/WindowOpeners.h"
 #include "messaging/EditorMenu.h"
@@ -65,7 +64,7 @@ QLabel *Counter(QWidget *parent)
 
 TSMSSendForm::TSMSSendForm(QWidget *owner, TCommon &common, SmsGateway &gateway, Hooks hooks, QString settingsFile)
     : QDialog(owner)
-    , ADOQuery1(common.ConnectionName())
+    , ADOQuery1(RecipientQueueKind::Sms, common.ConnectionName())
     , common_(common)
     , gateway_(gateway)
     , hooks_(std::move(hooks))
@@ -378,7 +377,7 @@ void TSMSSendForm::FormCreate()
     const int recipientWidth = SmsSplitSize::Read(settingsFile_, ComposerSplitKey, ComposerRecipientWidth);
     Splitter1->setSizes({recipientWidth, width() - recipientWidth});
     ShowPreviewPane(settings.preview);
-    ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Sms, common_.CurrentUserId));
+    DatabaseStep(SmsMessage::QueryFailed, [this] { common_.UseSendQueue(ADOQuery1); });
 }
 
 void TSMSSendForm::showEvent(QShowEvent *event)
@@ -430,7 +429,7 @@ void TSMSSendForm::FormClose()
     settings.signText = ComboBox1->currentText();
     settings.preview = previewOpen_;
     BestEffortSettings::Write([&] { settings.Write(settingsFile_); });
-    // The window closes all the same; a queue left behind is emptied when the composer opens next.
+    // The window closes all the same; what it leaves goes when the next window here opens.
     DatabaseStep(SmsMessage::DeleteFailed, [this] { ClearQueue(); });
 }
 
@@ -441,7 +440,7 @@ void TSMSSendForm::FormDestroy()
 
 void TSMSSendForm::ClearQueue()
 {
-    common_.ClearSendQueue();
+    common_.ClearSendQueue(ADOQuery1);
 }
 
 bool TSMSSendForm::eventFilter(QObject *watched, QEvent *event)
@@ -528,8 +527,9 @@ void TSMSSendForm::UpdateSelectedCount(int n, QChar op)
     if (n == -999) {
         // A failed count keeps the one shown.
         DatabaseStep(SmsMessage::QueryFailed, [this] {
-            QSqlQuery marked = common_.ExecSql(QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=")
-                                               + SqlLiteral::Text(common_.CurrentUserId));
+            QSqlQuery marked = common_.ExecSql(
+                QStringLiteral("select count(*) from sendqueue where 发送=1 and userId=? and ListId=? and InFlight is null"),
+                {common_.CurrentUserId, ADOQuery1.ListId()});
             selected_ = (marked.next() ? marked.value(0).toInt() : 0) + int(TypedLines().size());
         });
     } else if (op == QLatin1Char('+')) {
@@ -601,7 +601,7 @@ int TSMSSendForm::AddNumbersToQueue(const QString &numbers, bool validate, bool 
     host.addTypedLine = [this](const QString &number) { Memo1->appendPlainText(number); };
     bool queueOpen = ADOQuery1.IsOpen();
     const bool wasOpen = queueOpen;
-    SmsQueueFiller filler(common_, common_.CurrentUserId, common_.IsAdmin);
+    SmsQueueFiller filler(common_, {common_.CurrentUserId, common_.IsAdmin, ADOQuery1.ListId()});
     SmsQueueFiller::Result result;
     const bool loaded = DatabaseStep(SmsMessage::QueryFailed, [&] {
         result = filler.Add(numbers, validate, queueOpen, host);
@@ -683,9 +683,7 @@ void TSMSSendForm::Button6Click()
     if (!cleared)
         return;
     Memo1->clear();
-    if (ADOQuery1.Sql().isEmpty())
-        ADOQuery1.SetSql(RecipientQueue::SelectSql(RecipientQueueKind::Sms, common_.CurrentUserId));
-    DatabaseStep(SmsMessage::QueryFailed, [this] { OpenQueue(); });
+    DatabaseStep(SmsMessage::QueryFailed, [this] { common_.ShowSendQueue(ADOQuery1); });
     UpdateSelectedCount(0, QLatin1Char('!'));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// "短信发送": writes one SMS text and sends it to the user's recipient queue and typed numbers.
+// "短信发送": writes one SMS text and sends it to the window's recipient list and typed numbers.
 // Shown modally by its opener. The counting, queue filling, sending and saving rules live in
 // SmsComposition, SmsQueueFill, SmsSendLoop and SmsDraftStore; this class holds the widgets.
 
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "messaging/SmsComposition.h"
 #include "messaging/SmsSendLoop.h"
 
@@ -53,7 +53,7 @@ public:
     int DraftId = -1;
 
     // Components; null until built, so that nothing reads them before.
-    SqlDataSet ADOQuery1;
+    RecipientListQuery ADOQuery1;
     QTableView *DBGridEh1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QPlainTextEdit *RichEdit1 = nullptr;

@@ -294,8 +294,9 @@ void TSMSSendForm::BitBtn2Click()
     SmsDraft draft{RichEdit1->toPlainText(), CheckBox2->isChecked(), CheckBox3->isChecked(), CheckBox4->isChecked(),
                    CheckBox5->isChecked(), ComboBox1->currentText(), PushMode(), Edit2->text()};
     // A failed save keeps the window open with everything in it.
-    if (!DatabaseStep(SmsMessage::SaveFailed,
-                      [&] { SmsDraftStore::Save(common_, common_.CurrentUserId, DraftId, draft, TypedLines()); }))
+    if (!DatabaseStep(SmsMessage::SaveFailed, [&] {
+            SmsDraftStore::Save(common_, common_.CurrentUserId, ADOQuery1.ListId(), DraftId, draft, TypedLines());
+        }))
         return;
     if (wasOpen)
         DatabaseStep(SmsMessage::QueryFailed, [this] { common_.ReopenDataSet(common_.SmsAwait); });

@@ -14,18 +14,14 @@ namespace {
 
 const QString WapMarker = QStringLiteral("(WAP网址:");
 
-// The user's own logged recipients of one send into his emptied queue, under his id; the queue
-// stays as it was when they cannot be read.
-void QueueLoggedRecipients(TCommon &common, const QString &table, const QString &numberColumn,
-                           const QString &seqCondition, const QVariant &seq)
+// The user's own logged recipients of one send into the composer's list, under his id.
+void QueueLoggedRecipients(TCommon &common, const RecipientListQuery &list, const QString &table,
+                           const QString &numberColumn, const QString &seqCondition, const QVariant &seq)
 {
-    SqlTransaction transaction(common);
-    common.ClearSendQueue();
-    common.ExecSql(QStringLiteral("Insert into sendqueue (姓名,手机号码,单位,编号,userid) select %1.姓名,%1.%2,%1.单位,0,? "
+    common.ExecSql(QStringLiteral("Insert into sendqueue (姓名,手机号码,单位,编号,userid,ListId) select %1.姓名,%1.%2,%1.单位,0,?,? "
                                   "from %1 where %3 and UserId=?")
                        .arg(table, numberColumn, seqCondition),
-                   {common.CurrentUserId, seq, common.CurrentUserId});
-    transaction.Commit();
+                   {common.CurrentUserId, list.ListId(), seq, common.CurrentUserId});
 }
 
 } // namespace
@@ -80,15 +76,15 @@ WapContent SplitWapContent(const QString &content)
     return {content.left(marker), address};
 }
 
-void QueueSmsRecipients(TCommon &common, std::uint32_t clientSeq)
+void QueueSmsRecipients(TCommon &common, const RecipientListQuery &list, std::uint32_t clientSeq)
 {
-    QueueLoggedRecipients(common, QStringLiteral("SendLogNumbers"), QStringLiteral("手机号码"),
+    QueueLoggedRecipients(common, list, QStringLiteral("SendLogNumbers"), QStringLiteral("手机号码"),
                           QStringLiteral("ClientSeq like ?"), ClientSeqListPattern(clientSeq));
 }
 
-void QueueFaxRecipients(TCommon &common, std::uint32_t clientSeq)
+void QueueFaxRecipients(TCommon &common, const RecipientListQuery &list, std::uint32_t clientSeq)
 {
-    QueueLoggedRecipients(common, QStringLiteral("FaxSendLogNumbers"), QStringLiteral("传真号码"),
+    QueueLoggedRecipients(common, list, QStringLiteral("FaxSendLogNumbers"), QStringLiteral("传真号码"),
                           QStringLiteral("ClientSeq=?"), qint64(clientSeq));
 }
 

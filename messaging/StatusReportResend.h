@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class RecipientListQuery;
 class TCommon;
 
 namespace StatusReportResend {
@@ -29,11 +30,11 @@ struct WapContent
 // the text and the address is empty.
 WapContent SplitWapContent(const QString &content);
 
-// Empties the user's queue and puts into it the recipients the user logged with the sequence
-// number: SMS and WAP push from SendLogNumbers' ClientSeq lists, fax from FaxSendLogNumbers. Only
-// his own rows, queued under his id: a ClientSeq repeats on other PCs and every month.
-void QueueSmsRecipients(TCommon &common, std::uint32_t clientSeq);
-void QueueFaxRecipients(TCommon &common, std::uint32_t clientSeq);
+// Puts into the composer's list the recipients the user logged with the sequence number: SMS and
+// WAP push from SendLogNumbers' ClientSeq lists, fax from FaxSendLogNumbers. Only his own rows,
+// queued under his id: a ClientSeq repeats on other PCs and every month.
+void QueueSmsRecipients(TCommon &common, const RecipientListQuery &list, std::uint32_t clientSeq);
+void QueueFaxRecipients(TCommon &common, const RecipientListQuery &list, std::uint32_t clientSeq);
 
 // The composer's setup from the smssendlog entry: content and note, WAP push split off when the
 // note is "WAPPUSH" (any case); empty content when the entry is gone.

@@ -35,13 +35,14 @@ QList<GridColumn> Columns(const QTableView &grid)
             {QStringLiteral("Time"), QStringLiteral("报告时间"), FittingWidth(grid, DateTimeSample, 120)}};
 }
 
-// A report without a readable sequence number finds no recipients: the queue is only emptied.
-void QueueRecipients(std::optional<std::uint32_t> clientSeq, void (*queue)(TCommon &, std::uint32_t))
+// A report without a readable sequence number finds no recipients: the composer's list stays empty.
+ComposerQueue LoggedRecipients(std::optional<std::uint32_t> clientSeq,
+                               void (*queue)(TCommon &, const RecipientListQuery &, std::uint32_t))
 {
-    if (clientSeq)
-        queue(*Common, *clientSeq);
-    else
-        Common->ClearSendQueue();
+    return [clientSeq, queue](RecipientListQuery &list) {
+        if (clientSeq)
+            queue(*Common, list, *clientSeq);
+    };
 }
 
 } // namespace
@@ -160,26 +161,25 @@ void TStatusReport::ResendReport()
         ParseClientSeq(StatusReportQue.Value(QStringLiteral("ClientSeq")).toString());
     if (kind == 1 || kind == 2) {
         SmsSendSetup setup;
-        if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&] {
-                QueueRecipients(clientSeq, &StatusReportResend::QueueSmsRecipients);
-                setup = StatusReportResend::SmsSetupFromLog(*Common, opId);
-            }))
+        if (!HandlerError::Run(Tell(), HandlerError::QueryFailed,
+                               [&] { setup = StatusReportResend::SmsSetupFromLog(*Common, opId); }))
             return;
-        HandlerError::Run(Tell(), HandlerError::QueryFailed, [&setup] { RunSmsComposer(setup); });
+        HandlerError::Run(Tell(), HandlerError::QueryFailed, [&] {
+            RunSmsComposer(setup, LoggedRecipients(clientSeq, &StatusReportResend::QueueSmsRecipients));
+        });
     } else if (kind == 4) {
         StatusReportResend::FaxResendContent fax;
-        if (!HandlerError::Run(Tell(), HandlerError::QueryFailed, [&] {
-                QueueRecipients(clientSeq, &StatusReportResend::QueueFaxRecipients);
-                fax = StatusReportResend::FaxContentFromLog(*Common, opId);
-            }))
+        if (!HandlerError::Run(Tell(), HandlerError::QueryFailed,
+                               [&] { fax = StatusReportResend::FaxContentFromLog(*Common, opId); }))
             return;
         for (const QString &path : fax.missing)
             Inform(QLatin1Char('\'') + path + QStringLiteral("'文件不存在，无法加载该文件"));
-        HandlerError::Run(Tell(), HandlerError::QueryFailed, [&fax] {
-            RunFaxComposer([&fax](SendWindow &window) {
-                if (auto *target = dynamic_cast<FaxResendTarget *>(&window))
-                    target->FillFromLog(fax);
-            });
+        HandlerError::Run(Tell(), HandlerError::QueryFailed, [&] {
+            RunFaxComposer(LoggedRecipients(clientSeq, &StatusReportResend::QueueFaxRecipients),
+                           [&fax](SendWindow &window) {
+                               if (auto *target = dynamic_cast<FaxResendTarget *>(&window))
+                                   target->FillFromLog(fax);
+                           });
         });
     }
 }

@@ -338,7 +338,7 @@ void TMainForm::BindCommands()
         {QStringLiteral("MmsSend"),
          [this] {
              if (WindowOpeners::IsRegistered(WindowOpeners::Names::MmsSend))
-                 Common->ClearSendQueue();
+                 Common->RecoverEndedSends();
              OpenNamedWindow(this, WindowOpeners::Names::MmsSend);
          }},
         {QStringLiteral("MmsPending"), window(W::MmsPending)},

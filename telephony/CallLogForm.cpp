@@ -348,10 +348,8 @@ void TCallLogFrm::SendToNumber(const QString &openerName)
         Inform(WindowOpeners::NotInstalledText());
         return;
     }
-    const bool cleared = HandlerError::Run([this](const QString &text) { Inform(text); }, HandlerError::QueryFailed,
-                                           [this] { common_.ClearSendQueue(); });
-    if (cleared)
-        WindowOpeners::Open(this, openerName, {{QStringLiteral("Numbers"), record.value(QStringLiteral("CallId"))}});
+    common_.RecoverEndedSends();
+    WindowOpeners::Open(this, openerName, {{QStringLiteral("Numbers"), record.value(QStringLiteral("CallId"))}});
 }
 
 void TCallLogFrm::N4Click()

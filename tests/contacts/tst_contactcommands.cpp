@@ -12,7 +12,7 @@
 #include "contacts/ContactWindows.h"
 #include "contacts/GroupTree.h"
 #include "contacts/LinkManForm.h"
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "core/WindowOpeners.h"
 #include "core/RunMarker.h"
 #include "core/SendRecovery.h"
@@ -61,7 +61,7 @@ class FakeSmsWindow : public SmsSendWindow
 {
 public:
     explicit FakeSmsWindow(int &shown) : shown_(shown) {}
-    SqlDataSet &QueueQuery() override { return queue_; }
+    RecipientListQuery &QueueQuery() override { return queue_; }
     bool ShowModal() override
     {
         ++shown_;
@@ -71,7 +71,7 @@ public:
 
 private:
     int &shown_;
-    SqlDataSet queue_;
+    RecipientListQuery queue_{RecipientQueueKind::Sms};
 };
 
 class NoGateway : public SmsGateway

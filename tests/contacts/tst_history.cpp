@@ -556,7 +556,8 @@ void TestHistory::loggedMailReopensWithExistingAttachments()
     db.Common().ExecSql(QStringLiteral("insert into EmailSendLog (ID, 标题, 内容, 附件, UserId) values (3, '报价', '<p>您好</p>', ?, 'admin')"),
                         {WritePathList({kept, gone})});
     db.Run("insert into EmailSendLogAddr (Email, 邮件编号, UserId) values ('wang@huayu.cn', 3, 'admin')");
-    db.Run("insert into EmailSendQueue (Email, UserId) values ('old@x.cn', 'admin')");
+    // Another window of the user lists an address of its own.
+    db.Run("insert into EmailSendQueue (Email, UserId, ListId) values ('other@x.cn', 'admin', 42)");
     QVariantMap composed;
     WindowOpeners::Register(WindowOpeners::Names::ComposeMail, [&composed](QWidget *, const QVariantMap &arguments) {
         composed = arguments;
@@ -576,7 +577,7 @@ void TestHistory::loggedMailReopensWithExistingAttachments()
     QCOMPARE(composed.value(QStringLiteral("Subject")).toString(), QStringLiteral("报价"));
     QCOMPARE(composed.value(QStringLiteral("Html")).toString(), QStringLiteral("<p>您好</p>"));
     QCOMPARE(composed.value(QStringLiteral("Attachments")).toStringList(), QStringList{kept});
-    QCOMPARE(db.Scalar(QStringLiteral("select count(*) from EmailSendQueue")).toInt(), 0);
+    QCOMPARE(db.Scalar(QStringLiteral("select count(*) from EmailSendQueue where ListId=42")).toInt(), 1);
 }
 
 void TestHistory::newWorkOrderWithoutContact()

@@ -280,7 +280,8 @@ void TestLinkManForm::pagesSwitchRoundTheEnds()
 
 void TestLinkManForm::sendShortcuts()
 {
-    db_->Run("insert into sendqueue (手机号码, userid) values ('13000000000', 'admin')");
+    // Another window of the user lists a number of its own.
+    db_->Run("insert into sendqueue (手机号码, userid, ListId) values ('13000000000', 'admin', 42)");
     LinkManRecord record = LinkManRecord::NewContact(db_->Common());
     TestForm form(nullptr, db_->Common(), record);
     Type(form, QStringLiteral("移动电话1"), QStringLiteral("13800138000"));
@@ -298,7 +299,7 @@ void TestLinkManForm::sendShortcuts()
     form.Button5Click();
     WindowOpeners::Unregister(WindowOpeners::Names::SendSms);
     QCOMPARE(received.value(QStringLiteral("Numbers")).toString(), QStringLiteral("13800138000"));
-    QCOMPARE(db_->Scalar(QStringLiteral("select count(*) from sendqueue")).toInt(), 0);
+    QCOMPARE(db_->Scalar(QStringLiteral("select count(*) from sendqueue")).toInt(), 1);
     QVERIFY(record.IsNew());
 }
 

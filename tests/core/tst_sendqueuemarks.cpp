@@ -142,9 +142,10 @@ void TestSendQueueMarks::windowsShowNoRowInFlight()
 {
     QFETCH(int, kind);
     const QList<qint64> ids = Queue({QStringLiteral("13900000001"), QStringLiteral("13900000002")});
+    db_->Run(QStringLiteral("update sendqueue set ListId=7"));
     SendQueueMarks(*db_->common, QStringLiteral("bob")).Claim({ids.first()}, QStringLiteral("smssendlog:3"));
     const QStringList shown =
-        db_->Column(RecipientQueue::SelectSql(RecipientQueueKind(kind), QStringLiteral("bob")) + QStringLiteral(" order by ID"));
+        db_->Column(RecipientQueue::SelectSql(RecipientQueueKind(kind), QStringLiteral("bob"), 7));
     QCOMPARE(shown, QStringList{QString::number(ids.at(1))});
 }
 

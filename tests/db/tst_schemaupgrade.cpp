@@ -51,8 +51,11 @@ private slots:
     void keysOfMessageIdsGoOnEitherRoad_data();
     void keysOfMessageIdsGoOnEitherRoad();
     void releasedStepsStayAsReleased();
+    void earlierQueueRowsBelongToNoList();
 
 private:
+    // A new embedded database as the build whose last step was lastStep left it; closed with the test.
+    QSqlDatabase EarlierDatabase(int lastStep);
     void WriteStep(const QString &name, const QString &sql);
     QVariant Scalar(const QString &sql);
     bool HasColumn(const QString &table, const QString &column);
@@ -76,7 +79,21 @@ void TestSchemaUpgrade::cleanup()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("upgrade"));
+    if (QSqlDatabase::contains(QStringLiteral("earlier build"))) {
+        QSqlDatabase::database(QStringLiteral("earlier build"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier build"));
+    }
     m_steps.reset();
+}
+
+QSqlDatabase TestSchemaUpgrade::EarlierDatabase(int lastStep)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier build"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QString error;
+    if (!db.open() || !Schema::CreateEmbedded(db, kUpgradeAdminMd5, &error, lastStep))
+        qWarning("%s", qPrintable(error));
+    return db;
 }
 
 void TestSchemaUpgrade::WriteStep(const QString &name, const QString &sql)
@@ -359,6 +376,17 @@ void TestSchemaUpgrade::earlierHoldsStayHeldForEveryMessage()
     // The notices as they stood then.
     QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN RanToEnd")));
     QVERIFY(query.exec(QStringLiteral("ALTER TABLE SendRunNotice DROP COLUMN Told")));
+    // The queues as they stood then: no window's list.
+    for (const QString &table : {QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue")}) {
+        QVERIFY(query.exec(QStringLiteral("select name from sqlite_master where type='index' and tbl_name='%1' "
+                                          "and sql like '%ListId%'").arg(table)));
+        QStringList listIndexes;
+        while (query.next())
+            listIndexes << query.value(0).toString();
+        for (const QString &index : std::as_const(listIndexes))
+            QVERIFY(query.exec(QStringLiteral("drop index ") + index));
+        QVERIFY(query.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN ListId").arg(table)));
+    }
     QVERIFY(query.exec(QStringLiteral("update SchemaVersion set Version = %1").arg(version)));
     QString error;
     QVERIFY2(Schema::Upgrade(m_db, Schema::Backend::Sqlite, &error), qPrintable(error));
@@ -436,6 +464,47 @@ void TestSchemaUpgrade::releasedStepsStayAsReleased()
         ++checked;
     }
     QVERIFY(checked > 0);
+}
+
+// Queue rows an earlier version left belong to no window's list (the user's first window takes
+// them); the lists' indexes take the place of the user's, so that a window's select, clear and
+// duplicate removal seek its own rows.
+void TestSchemaUpgrade::earlierQueueRowsBelongToNoList()
+{
+    QSqlDatabase db = EarlierDatabase(174);
+    QVERIFY(Schema::SchemaVersionOf(db) >= 168 && Schema::SchemaVersionOf(db) <= 174);
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("insert into sendqueue (手机号码,userid) values ('13900000001','bob')")));
+    QVERIFY(query.exec(QStringLiteral("insert into EmailSendQueue (Email,UserId) values ('a@example.cn','bob')")));
+    QString error;
+    QVERIFY2(Schema::Upgrade(db, Schema::Backend::Sqlite, &error), qPrintable(error));
+    QVERIFY(Schema::SchemaVersionOf(db) >= 175);
+    for (const QString &table : {QStringLiteral("sendqueue"), QStringLiteral("EmailSendQueue")}) {
+        QVERIFY(query.exec(QStringLiteral("select count(*) from %1 where ListId is null").arg(table)));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+    }
+    const auto indexes = [&query](const QString &table) {
+        QStringList names;
+        if (query.exec(QStringLiteral("select name from sqlite_master where type='index' and tbl_name='%1' "
+                                      "and name like 'ix_%' order by name").arg(table)))
+            while (query.next())
+                names << query.value(0).toString();
+        return names;
+    };
+    QCOMPARE(indexes(QStringLiteral("sendqueue")),
+             (QStringList{"ix_sendqueue_InFlight", "ix_sendqueue_list", "ix_sendqueue_list_number",
+                          "ix_sendqueue_userid_InFlight"}));
+    QCOMPARE(indexes(QStringLiteral("EmailSendQueue")),
+             (QStringList{"ix_EmailSendQueue_InFlight", "ix_EmailSendQueue_List", "ix_EmailSendQueue_List_Email",
+                          "ix_EmailSendQueue_UserId_InFlight"}));
+    // A window's list is read through its index in the order its rows came, with no sort.
+    QVERIFY(query.exec(QStringLiteral("explain query plan select ID,编号,发送,姓名,手机号码,单位,userid from sendqueue "
+                                      "where userId='bob' and ListId=7 and InFlight is null order by ID")));
+    QStringList plan;
+    while (query.next())
+        plan << query.value(3).toString();
+    QCOMPARE(plan, QStringList{"SEARCH sendqueue USING INDEX ix_sendqueue_list (userid=? AND ListId=? AND InFlight=?)"});
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

@@ -7,6 +7,7 @@
 #include "core/RunMarker.h"
 #include "core/SendNoticeWindow.h"
 #include "core/SendRecovery.h"
+#include "core/WindowOpeners.h"
 #include "email/EmailSendLogForm.h"
 #include "email/MailSendJob.h"
 #include "email/MailSendLogStore.h"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -491,6 +493,82 @@ private slots:
         if (!left.isEmpty())
             QCOMPARE(boxes.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
         QCOMPARE(form.isVisible(), !closed);
+    }
+
+    void twoWindowsOfOneUserSendTheirOwnLists_data()
+    {
+        QTest::addColumn<QString>("other"); // what the other window does once it is filled
+        QTest::newRow("keeps its list") << QStringLiteral("keeps");
+        QTest::newRow("closes") << QStringLiteral("closes");
+        QTest::newRow("sends") << QStringLiteral("sends");
+    }
+    // Two windows of one user, each in a program of its own on one database (as on two
+    // computers), both filled from the same 30 ticked contacts: whatever the other window does
+    // with its list, this one mails its whole list once.
+    void twoWindowsOfOneUserSendTheirOwnLists()
+    {
+        QFETCH(QString, other);
+        LoopbackServer server(PELMARK_TEST_SMTP_SERVER);
+        QVERIFY(server.IsRunning());
+        Mailbox(server);
+        SendRecovery::Register(MailSendLogStore::RunKind());
+        QStringList addresses;
+        for (int i = 10; i < 40; ++i) {
+            addresses << QStringLiteral("k%1@example.cn").arg(i);
+            db->Run(QStringLiteral("insert into addrbook (姓名, 电子邮件地址, 选择, UserId) values (?, ?, 1, 'bob')"),
+                    {QStringLiteral("客户%1").arg(i), addresses.last()});
+        }
+        WindowOpeners::Factories().PickContacts = [](QWidget *, const std::function<void(const QString &)> &take) {
+            take(QString());
+            return true;
+        };
+        // 加入联系人 on the tool bar.
+        const auto addContacts = [](TEmailSendForm &form) {
+            for (QAction *action : form.findChildren<QAction *>())
+                if (action->text() == QStringLiteral("加入联系人"))
+                    action->trigger();
+        };
+        const auto mailedSince = [&server](int received) {
+            QStringList mailed;
+            for (int n = received + 1; n <= server.Received(); ++n)
+                for (const QJsonValue &to : server.Envelope(n).value(QStringLiteral("to")).toArray())
+                    mailed << to.toString();
+            mailed.sort();
+            return mailed;
+        };
+        TCommon secondProgram;
+        secondProgram.CurrentUserId = QStringLiteral("bob");
+        Common = db->common.get();
+        TEmailSendForm first(nullptr, *db->common);
+        first.KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        addContacts(first);
+        QCOMPARE(first.TotalLabel->text(), QStringLiteral("共30条"));
+        auto second = std::make_unique<TEmailSendForm>(nullptr, secondProgram);
+        second->KSEditX1->SetDocumentHTML(QStringLiteral("<p>新品上市</p>"));
+        addContacts(*second);
+        QCOMPARE(second->TotalLabel->text(), QStringLiteral("共30条"));
+        QStringList messages;
+        if (other == QStringLiteral("closes")) {
+            // Closed as a user does, 是 to closing with addresses listed.
+            MessageBoxRecorder boxes;
+            second->Button2->click();
+            QCOMPARE(boxes.texts, QStringList{UnsentAddressesQuestion});
+            second.reset();
+        } else if (other == QStringLiteral("sends")) {
+            MessageCollector collector(&messages);
+            second->Button1->click();
+            QCOMPARE(messages, QStringList{QStringLiteral("邮件发送成功")});
+            QCOMPARE(mailedSince(0), addresses);
+            messages.clear();
+        }
+
+        const int before = server.Received();
+        MessageCollector collector(&messages);
+        first.Button1->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("邮件发送成功")});
+        QCOMPARE(mailedSince(before), addresses);
+        QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")),
+                 QStringList{other == QStringLiteral("keeps") ? QStringLiteral("30") : QStringLiteral("0")});
     }
 };
 

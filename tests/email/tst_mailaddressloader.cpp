@@ -42,7 +42,7 @@ private slots:
         QStringList messages;
         MailAddressLoader::Hooks hooks;
         hooks.ShowMessage = [&messages](const QString &text) { messages << text; };
-        const int kept = MailAddressLoader(*db->common)
+        const int kept = MailAddressLoader(*db->common, 7)
                              .Load(QStringLiteral("zhang@example.CN, li@example.cn, 不是地址, new@example.cn"), true, typed, hooks);
         QCOMPARE(kept, 3);
         QCOMPARE(messages, QStringList({QStringLiteral("不是地址\r\n无效的邮箱地址")}));
@@ -62,7 +62,7 @@ private slots:
         MailAddressLoader::Hooks hooks;
         hooks.Lookup = [&lookups](int count) { lookups << count; };
         QStringList typed;
-        QCOMPARE(MailAddressLoader(*db->common).Load(addresses.join(u','), true, typed, hooks), 2501);
+        QCOMPARE(MailAddressLoader(*db->common, 7).Load(addresses.join(u','), true, typed, hooks), 2501);
         QCOMPARE(lookups, QList<int>({2000, 501}));
         QCOMPARE(typed.size(), 2500);
         QCOMPARE(db->Column(QStringLiteral("select count(*) from EmailSendQueue")), QStringList({QStringLiteral("1")}));
@@ -71,7 +71,7 @@ private slots:
     void emptyAndCancelled()
     {
         QStringList typed;
-        MailAddressLoader loader(*db->common);
+        MailAddressLoader loader(*db->common, 7);
         QCOMPARE(loader.Load(QString(), true, typed), -1);
         QCOMPARE(loader.Load(QStringLiteral(",,"), true, typed), 0);
         MailAddressLoader::Hooks hooks;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QSqlRecord>
 
 #include <cstdio>
 
@@ -37,15 +38,19 @@ QStringList KillRunAddresses(bool paced)
             QStringLiteral("r3@example.cn")};
 }
 
-// The queue as the composer lists it.
+// The list of a composer that opens now.
 QList<MailRecipient> KillRunQueue(TCommon &common)
 {
     QList<MailRecipient> recipients;
-    QSqlQuery rows = common.ExecSql(RecipientQueue::SelectSql(RecipientQueueKind::Email, common.CurrentUserId)
-                                    + QStringLiteral(" order by ID"));
-    while (rows.next())
-        recipients << MailRecipient{rows.value(QStringLiteral("Email")).toString(), rows.value(QStringLiteral("姓名")).toString(),
-                                    rows.value(QStringLiteral("单位")).toString(), rows.value(QStringLiteral("ID")).toLongLong()};
+    RecipientListQuery list(RecipientQueueKind::Email);
+    common.ShowSendQueue(list);
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        const QSqlRecord record = list.record(row);
+        recipients << MailRecipient{record.value(QStringLiteral("Email")).toString(),
+                                    record.value(QStringLiteral("姓名")).toString(),
+                                    record.value(QStringLiteral("单位")).toString(),
+                                    record.value(QStringLiteral("ID")).toLongLong()};
+    }
     return recipients;
 }
 
@@ -165,7 +170,8 @@ void TestMailSendKill::takenBatchIsNeverMailedTwice()
     QCOMPARE(db.Column(QStringLiteral("select 标题 || '|' || 状态 from EmailSendLog where ID=") + killedRun),
              QStringList({QStringLiteral("通知(发送中断)|1")}));
 
-    // Its next send: the queue as the composer lists it, or the pending mail the user reopens.
+    // Its next send: the list of a new composer (it takes what the killed window listed), or the
+    // pending mail the user reopens.
     MailSendJob::Input input;
     if (pending) {
         const QStringList rows = db.Column(QStringLiteral("select ID from EmailSendLog where 状态=2"));

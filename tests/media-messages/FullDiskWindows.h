@@ -23,15 +23,17 @@ inline std::unique_ptr<TCommon> StartOnFullFolder(const FullFolder &folder)
     return common;
 }
 
-// One transaction, as the opener fills the queue: the write-ahead log stays short of a checkpoint,
-// so that later writes need new room on the disk.
-inline void QueueInOneTransaction(TCommon &common, const QStringList &numbers)
+// One transaction, as the opener fills the window's list (0: rows in no list, which the next
+// window takes): the write-ahead log stays short of a checkpoint, so that later writes need new
+// room on the disk.
+inline void QueueInOneTransaction(TCommon &common, const QStringList &numbers, qint64 listId = 0)
 {
     SqlTransaction transaction(common);
     QSqlQuery insert = common.PrepareSql(
-        QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values (1,1,'','',?,'bob')"));
+        QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid,ListId) values (1,1,'','',?,'bob',?)"));
     for (const QString &number : numbers) {
         insert.addBindValue(number);
+        insert.addBindValue(listId == 0 ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(listId));
         TCommon::ExecPrepared(insert);
     }
     insert.finish();

@@ -14,10 +14,25 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QToolBar>
 
 namespace {
-enum class PickedComposer { Fax, Mms };
+enum class PickedComposer { Fax, Mms, Voice };
+
+// The voice composer with its message boxes answered by the test.
+class AnsweredVoiceSendForm : public ScriptedSendDialogs<TVoiceSendForm>
+{
+public:
+    using ScriptedSendDialogs<TVoiceSendForm>::ScriptedSendDialogs;
+    QStringList informed;
+
+protected:
+    void Inform(const QString &text) override { informed << text; }
+    bool AskRetry(const QString &) override { return false; }
+};
 
 // The composer's informed texts, and its 加入联系人 command.
 struct ContactPickTarget
@@ -25,6 +40,10 @@ struct ContactPickTarget
     std::unique_ptr<QDialog> window;
     std::function<void()> addContacts;
     std::function<QStringList()> informed;
+    // Sends the list with a message filled in; the numbers its end box named; 取消.
+    std::function<void()> send;
+    std::function<QStringList()> endNumbers;
+    std::function<void()> close;
 };
 
 ContactPickTarget OpenPickTarget(PickedComposer kind, TCommon &common, MediaGateway &gateway, const QString &settings)
@@ -35,13 +54,46 @@ ContactPickTarget OpenPickTarget(PickedComposer kind, TCommon &common, MediaGate
         target.window.reset(fax);
         target.addContacts = [fax] { fax->AddContactsClick(); };
         target.informed = [fax] { return fax->informed; };
+        target.send = [fax, settings] {
+            fax->AddDocument(MakeDocument(QFileInfo(settings).path(), QStringLiteral("报价.doc"), 10));
+            fax->SendClick();
+        };
+        target.endNumbers = [fax] { return fax->endNumbers; };
+        target.close = [fax] { fax->Button2->click(); };
+    } else if (kind == PickedComposer::Voice) {
+        auto *voice = new AnsweredVoiceSendForm(nullptr, common, gateway, settings);
+        target.window.reset(voice);
+        target.addContacts = [voice] { voice->AddContactsClick(); };
+        target.informed = [voice] { return voice->informed; };
+        target.send = [voice] {
+            // The text the service speaks.
+            voice->TabSet1->setCurrentIndex(1);
+            voice->RichEdit1->setPlainText(QStringLiteral("请回电"));
+            voice->SendClick();
+        };
+        target.endNumbers = [voice] { return voice->endNumbers; };
+        target.close = [voice] { voice->Button2->click(); };
     } else {
         auto *mms = new ScriptedMmsSendForm(nullptr, common, gateway, settings);
         target.window.reset(mms);
         target.addContacts = [mms] { mms->AddContactsClick(); };
         target.informed = [mms] { return mms->informed; };
+        target.send = [mms] {
+            mms->LoadLogged({QStringLiteral("新品"), {MmsFrame{QString(), QStringLiteral("您好"), QString(), QString()}}});
+            mms->SendMessages();
+        };
+        target.endNumbers = [mms] { return mms->endNumbers; };
+        target.close = [mms] { mms->Button2->click(); };
     }
     return target;
+}
+
+QStringList GatewayNumbers(const FakeMediaGateway &gateway)
+{
+    QStringList numbers;
+    for (const MediaGatewayCall &call : gateway.calls)
+        numbers << call.numbers;
+    return numbers;
 }
 } // namespace
 
@@ -57,6 +109,8 @@ private slots:
     void pickedContactsJoinTheQueue();
     void closingWithNumbersLeftAsksFirst_data();
     void closingWithNumbersLeftAsksFirst();
+    void twoWindowsOfOneUserSendTheirOwnLists_data();
+    void twoWindowsOfOneUserSendTheirOwnLists();
 
 private:
     std::unique_ptr<SmsTestDatabase> db_;
@@ -74,6 +128,7 @@ void TestComposerShared::init()
 void TestComposerShared::cleanup()
 {
     WindowOpeners::Factories().PickContacts = nullptr;
+    WindowOpeners::Factories().ChoosePhoneField = nullptr;
     db_.reset();
 }
 
@@ -200,6 +255,69 @@ void TestComposerShared::closingWithNumbersLeftAsksFirst()
     QCOMPARE(window->isVisible(), !closed);
     if (!closed)
         QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 1);
+}
+
+void TestComposerShared::twoWindowsOfOneUserSendTheirOwnLists_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("other"); // what the other window does once it is filled
+    for (const PickedComposer kind : {PickedComposer::Fax, PickedComposer::Voice, PickedComposer::Mms}) {
+        const char *name = kind == PickedComposer::Fax ? "fax" : kind == PickedComposer::Voice ? "voice" : "mms";
+        for (const char *other : {"keeps", "closes", "sends"})
+            QTest::addRow("%s, the other window %s its list", name, other) << int(kind) << QString::fromUtf8(other);
+    }
+}
+
+// Two windows of one user, each in a program of its own on one database (as on two computers),
+// both filled from the same 150 ticked contacts: whatever the other window does with its list,
+// this one sends its whole list once and names no number as gone elsewhere.
+void TestComposerShared::twoWindowsOfOneUserSendTheirOwnLists()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, other);
+    gateway_ = FakeMediaGateway();
+    QStringList numbers;
+    db_->Common().ExecSql(QStringLiteral("update addrbook set 选择=0"));
+    for (int i = 0; i < 150; ++i) {
+        const QString fax = QStringLiteral("010%1").arg(66660000 + i);
+        const QString mobile = QStringLiteral("139%1").arg(10000000 + i);
+        numbers << (PickedComposer(kind) == PickedComposer::Fax ? fax : mobile);
+        db_->Common().ExecSql(QStringLiteral("insert into addrbook (姓名,单位,传真,移动电话1,选择,userId) values (?,'远大',?,?,1,'bob')"),
+                              {QStringLiteral("客户%1").arg(i), fax, mobile});
+    }
+    WindowOpeners::Factories().PickContacts = [](QWidget *, const std::function<void(const QString &)> &take) {
+        take(QString());
+        return true;
+    };
+    // The voice composer's numbers: 移动电话1.
+    WindowOpeners::Factories().ChoosePhoneField = [] { return 1; };
+    TCommon secondProgram;
+    secondProgram.CurrentUserId = QStringLiteral("bob");
+    Common = &db_->Common();
+    const QString settings = db_->DataFolder() + QStringLiteral("/save.dat");
+    ContactPickTarget first = OpenPickTarget(PickedComposer(kind), db_->Common(), gateway_, settings);
+    first.addContacts();
+    FakeMediaGateway otherGateway;
+    ContactPickTarget second = OpenPickTarget(PickedComposer(kind), secondProgram, otherGateway, settings);
+    second.addContacts();
+    if (other == QStringLiteral("closes")) {
+        // Closed as a user does, 是 to closing with numbers listed.
+        MessageBoxRecorder boxes;
+        second.close();
+        QCOMPARE(boxes.texts, QStringList{UnsentNumbersQuestion});
+        second.window.reset();
+    } else if (other == QStringLiteral("sends")) {
+        second.send();
+        QCOMPARE(GatewayNumbers(otherGateway), numbers);
+        QCOMPARE(second.endNumbers(), QStringList());
+    }
+
+    first.send();
+    QCOMPARE(GatewayNumbers(gateway_), numbers);
+    QCOMPARE(first.endNumbers(), QStringList());
+    for (const QString &text : first.informed())
+        QVERIFY2(!text.contains(QStringLiteral("在别处发送或删除")), qPrintable(text));
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), other == QStringLiteral("keeps") ? 150 : 0);
 }
 
 QTEST_MAIN(TestComposerShared)

@@ -139,7 +139,7 @@ struct ComposerFromContacts
     }
     static TCommon &Refilled(SmsTestDatabase &db, const QStringList &numbers)
     {
-        db.Common().ClearSendQueue();
+        db.Common().RecoverEndedSends();
         db.QueueNumbers(numbers);
         return db.Common();
     }
@@ -311,7 +311,7 @@ void TestCutShortSend::refusedThenKilledChild()
     common.CurrentUserId = QStringLiteral("bob");
     LogInReadingNotices(common);
     const QStringList numbers = MobileNumbers(ContactNumbers);
-    common.ClearSendQueue();
+    common.RecoverEndedSends();
     SmsTestDatabase::QueueNumbersInto(common, numbers);
     HangAfterFirstBatchGateway gateway;
     QTemporaryDir files;

@@ -122,7 +122,7 @@ void TestFaxSendForm::contactNumberBecomesGridRow()
 {
     db_->Common().ExecSql(QStringLiteral("insert into addrbook (姓名,单位,传真,userId) values ('张三','华信','01066668888','bob'),"
                                          "('别人','某司','01066669999','amy')"));
-    db_->QueueNumbers({QStringLiteral("02100001111")});
+    db_->QueueNumbers({QStringLiteral("02100001111")}, QStringLiteral("bob"), form_->ADOQuery1.ListId());
     QCOMPARE(form_->AddNumbersToQueue(QStringLiteral("01066668888,01066669999"), true, false), 2);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue where 姓名='张三' and 单位='华信' and 发送=1")), 1);
     QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 2);
@@ -171,7 +171,7 @@ void TestFaxSendForm::sendChecks()
 
 void TestFaxSendForm::uncheckedRowsAreNotSent()
 {
-    db_->QueueNumbers({QStringLiteral("01000001111")});
+    db_->QueueNumbers({QStringLiteral("01000001111")}, QStringLiteral("bob"), form_->ADOQuery1.ListId());
     db_->Common().ExecSql(QStringLiteral("update sendqueue set 发送=0"));
     form_->ADOQuery1.Open();
     form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
@@ -386,7 +386,7 @@ void TestFaxSendForm::undeletedQueueRowsAreNotSentAgain()
     MediaSendLog log(db_->Common(), MediaKind::Fax, QStringLiteral("bob"));
     if (pending)
         form_->PendingId = log.SavePending(-1, {{QStringLiteral("标题"), QStringLiteral("待发")}}, {});
-    db_->QueueNumbers(numbers);
+    db_->QueueNumbers(numbers, QStringLiteral("bob"), form_->ADOQuery1.ListId());
     form_->ADOQuery1.Open();
     form_->AddDocument(MakeDocument(files_.path(), QStringLiteral("a.doc"), 10));
     db_->Common().ExecSql(QStringLiteral("create trigger disk_full before delete on sendqueue "

@@ -174,7 +174,8 @@ void TestFaxSendLogForm::resendFromPendingView()
 {
     auto form = Open(QStringLiteral("bob"), false);
     form->Grid()->setCurrentIndex(form->Grid()->model()->index(1, 0));
-    db_->QueueNumbers({QStringLiteral("01012345678")});
+    // Another window of the user lists a number of its own.
+    db_->QueueNumbers({QStringLiteral("01012345678")}, QStringLiteral("bob"), 42);
     form->ResendNow();
     QCOMPARE(form->informed, QStringList{QStringLiteral("'/gone/旧.doc'文件不存在，无法加载该文件")});
     QCOMPARE(form->resends.size(), 1);
@@ -184,8 +185,8 @@ void TestFaxSendLogForm::resendFromPendingView()
     QCOMPARE(setup.content.title, QStringLiteral("待发一"));
     QCOMPARE(setup.content.documents.size(), 1);
     QCOMPARE(setup.content.documents.first().path, document_);
-    // The queue was emptied for the composer.
-    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    // The composer gets a list of its own: the other window's stays as it was.
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue where ListId=42")), 1);
 
     form->SetView(true, QStringLiteral("已发送传真"));
     form->ResendNow();

@@ -106,7 +106,7 @@ private slots:
         const QTemporaryDir files;
         FakeMediaGateway gateway;
         ScriptedFaxSendForm form(nullptr, db.Common(), gateway, files.filePath(QStringLiteral("save.dat")));
-        db.QueueNumbers(MobileNumbers(3));
+        db.QueueNumbers(MobileNumbers(3), QStringLiteral("bob"), form.ADOQuery1.ListId());
         form.ADOQuery1.Open();
         form.AddDocument(MakeDocument(files.path(), QStringLiteral("a.doc"), 10));
         MakeWritesFail(db.Common(), QStringLiteral("FaxSendLogNumbers"), QStringLiteral("UPDATE"));
@@ -159,7 +159,7 @@ private slots:
         FakeMediaGateway gateway;
         auto form = std::make_unique<TVoiceSendForm>(nullptr, *common, gateway, folder.FilePath(QStringLiteral("save.dat")));
         // Enough rows that emptying the list on close needs new room on the disk.
-        QueueInOneTransaction(*common, MobileNumbers(400));
+        QueueInOneTransaction(*common, MobileNumbers(400), form->ADOQuery1.ListId());
         form->ADOQuery1.Open();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

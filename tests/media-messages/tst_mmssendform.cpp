@@ -256,7 +256,7 @@ void TestMmsSendForm::sendChecks()
 
 void TestMmsSendForm::noTickedRecipient()
 {
-    db_->QueueNumbers({QStringLiteral("13900000001")});
+    db_->QueueNumbers({QStringLiteral("13900000001")}, QStringLiteral("bob"), form_->ADOQuery1.ListId());
     db_->Common().ExecSql(QStringLiteral("update sendqueue set 发送=0"));
     form_->ADOQuery1.Open();
     form_->Edit1->setText(QStringLiteral("t"));
@@ -323,8 +323,8 @@ void TestMmsSendForm::lookupsInChunksOfAThousand()
 {
     AddContact(QStringLiteral("甲"), QStringLiteral("13900004499"), QString());
     AddContact(QStringLiteral("乙"), QString(), QStringLiteral("13900000000"));
-    SmsQueueFiller filler(db_->Common(), QStringLiteral("bob"), false, QueueNumberSource::Mobile(),
-                          SmsQueueFiller::BoundLookupBatch);
+    SmsQueueFiller filler(db_->Common(), {QStringLiteral("bob"), false, 7},
+                          QueueNumberSource::Mobile(), SmsQueueFiller::BoundLookupBatch);
     bool queueOpen = false;
     const SmsQueueFiller::Result result =
         filler.Add(MobileNumbers(4500).join(QLatin1Char(',')), false, queueOpen, SmsQueueFiller::Host());
@@ -351,7 +351,7 @@ void TestMmsSendForm::sharedNumberGivesOneRow()
 
 void TestMmsSendForm::gridSurvivesAUser()
 {
-    db_->QueueNumbers(MobileNumbers(6));
+    db_->QueueNumbers(MobileNumbers(6), QStringLiteral("bob"), form_->ADOQuery1.ListId());
     form_->ADOQuery1.Open();
     form_->show();
     ExerciseGrid(*form_->DBGridEh1, {5, true, [this] { form_->ADOQuery1.Open(); }});

@@ -115,12 +115,14 @@ void TestMmsSendLogForm::administratorSeesOtherUsersMms()
 void TestMmsSendLogForm::resendLoadsFramesInOrder()
 {
     RecordingComposerHook hook;
-    db_->QueueNumbers({QStringLiteral("13012345678")});
+    // Another window of the user lists a number of its own.
+    db_->QueueNumbers({QStringLiteral("13012345678")}, QStringLiteral("bob"), 42);
     auto form = Open(QStringLiteral("bob"));
     form->SendNow();
     QCOMPARE(hook.record->calls, QStringList({"AddNumbersToQueue 13911112222,13600001111 0 1",
                                               "LoadLogged 新品到货 [第一帧|第二帧]", "ShowModal"}));
-    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), 0);
+    // The composer gets a list of its own: the other window's stays as it was.
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue where ListId=42")), 1);
     QVERIFY(form->informed.isEmpty());
 }
 

@@ -35,20 +35,23 @@ public:
     {
         return Value(QStringLiteral("select count(*) from ") + tableAndCondition).toInt();
     }
-    // Queue rows of contacts: one per number, marked for sending.
-    void QueueNumbers(const QStringList &numbers, const QString &userId = QStringLiteral("bob"))
+    // Queue rows of contacts: one per number, marked for sending, in a window's list (0: in no
+    // list, as an older version queued them; the user's first window that opens takes them).
+    void QueueNumbers(const QStringList &numbers, const QString &userId = QStringLiteral("bob"), qint64 listId = 0)
     {
-        QueueNumbersInto(*common_, numbers, userId);
+        QueueNumbersInto(*common_, numbers, userId, listId);
     }
-    static void QueueNumbersInto(TCommon &common, const QStringList &numbers, const QString &userId = QStringLiteral("bob"))
+    static void QueueNumbersInto(TCommon &common, const QStringList &numbers, const QString &userId = QStringLiteral("bob"),
+                                 qint64 listId = 0)
     {
         QSqlQuery insert = common.PrepareSql(
-            QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values (1,1,?,?,?,?)"));
+            QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid,ListId) values (1,1,?,?,?,?,?)"));
         for (const QString &number : numbers) {
             insert.addBindValue(QStringLiteral("姓名") + number.right(3));
             insert.addBindValue(QStringLiteral("单位"));
             insert.addBindValue(number);
             insert.addBindValue(userId);
+            insert.addBindValue(listId == 0 ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(listId));
             TCommon::ExecPrepared(insert);
         }
     }
@@ -64,6 +67,15 @@ inline void MakeWritesFail(TCommon &common, const QString &table, const QString 
 {
     common.ExecSql(QStringLiteral("create trigger fail_%1_%2 before %2 on %1 begin select raise(abort, 'disk I/O error'); end")
                        .arg(table, kind));
+}
+
+// The list of a composer that opens now: it takes the rows queued without a list, as the
+// composer does when the queue comes from an older version (or from a test's own rows).
+inline qint64 OpenedComposerList(TCommon &common, RecipientQueueKind kind = RecipientQueueKind::Sms)
+{
+    RecipientListQuery list(kind);
+    common.UseSendQueue(list);
+    return list.ListId();
 }
 
 // "13900000000", "13900000001", ...

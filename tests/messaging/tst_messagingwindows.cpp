@@ -194,7 +194,8 @@ void TestMessagingWindows::replyTakesNumbersAsTheComposerDoes()
     common.ExecSql(QStringLiteral("insert into addrbook (姓名,移动电话1,userId) values ('王小明','13911112222','bob')"));
     common.ExecSql(QStringLiteral("insert into smsreceive (姓名, 手机号码, 短信内容, 选择, UserId) values "
                                   "('王小明', '13911112222', '在吗', 1, 'bob'), ('', '13600001111', '你好', 1, 'bob')"));
-    common.ExecSql(QStringLiteral("insert into sendqueue (手机号码,userid) values ('13700000000','bob')"));
+    // Another window of the user lists a number of its own.
+    common.ExecSql(QStringLiteral("insert into sendqueue (手机号码,userid,ListId) values ('13700000000','bob',42)"));
     QuietInbox inbox;
     inbox.MassTick(SmsInbox::TickChange::All);
     bool seen = false;

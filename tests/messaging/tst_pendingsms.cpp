@@ -96,7 +96,8 @@ void TestPendingSms::reopenHandsTheDraftToTheComposer()
     QFETCH(int, draftsLeft);
     TCommon &common = *world_->common;
     AddDraft(common, QStringLiteral("推送"), {QStringLiteral("13800000001"), QStringLiteral("13800000002")}, true);
-    common.ExecSql(QStringLiteral("insert into sendqueue (手机号码,userId) values ('13900000000','bob')"));
+    // Another window of the user lists a number of its own: it stays that window's.
+    common.ExecSql(QStringLiteral("insert into sendqueue (手机号码,userId,ListId) values ('13900000000','bob',42)"));
     PendingSms::SavedSms seen;
     QStringList numbers;
     int queueWhenOpened = -1;
@@ -113,7 +114,7 @@ void TestPendingSms::reopenHandsTheDraftToTheComposer()
     QCOMPARE(seen.wapUrl, QStringLiteral("http://wap.example"));
     QCOMPARE(seen.signature, QStringLiteral("老王"));
     QCOMPARE(numbers, (QStringList{QStringLiteral("13800000001"), QStringLiteral("13800000002")}));
-    QCOMPARE(queueWhenOpened, 0);
+    QCOMPARE(queueWhenOpened, 1);
     QCOMPARE(Count(common, QStringLiteral("select count(*) from smsoutbox")), draftsLeft);
     QCOMPARE(Count(common, QStringLiteral("select count(*) from SmsOutboxNumbers")), draftsLeft * 2);
     QCOMPARE(box.Label2->text(), PendingSms::CountText(draftsLeft));
@@ -192,11 +193,12 @@ void TestPendingSms::gridsShowCaptionsAfterAnotherDraft()
              (QStringList{QStringLiteral("名1"), QStringLiteral("13800000001"), QStringLiteral("单位")}));
 
     // The composer saves another draft into the list the box shows, as "保存为待发短信" does.
-    common.ExecSql(QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid) values "
-                                  "(0,1,'乙','华信','13800000002','bob')"));
+    common.ExecSql(QStringLiteral("insert into sendqueue (编号,发送,姓名,单位,手机号码,userid,ListId) values "
+                                  "(0,1,'乙','华信','13800000002','bob',7)"));
     SmsDraft draft{QStringLiteral("第二条"), true, true, false, true, QStringLiteral("老王"), true,
                    QStringLiteral("http://wap.example")};
-    SmsDraftStore::Save(common, QStringLiteral("bob"), -1, draft, {QStringLiteral("13800000003")});
+    SmsDraftStore::Save(common, QStringLiteral("bob"), 7, -1, draft,
+                        {QStringLiteral("13800000003")});
     common.ReopenDataSet(common.SmsAwait);
     QCOMPARE(ShownCaptions(*box.DBGrid1), draftCaptions);
     QCOMPARE(ShownCaptions(*box.DBGrid2), recipientCaptions);

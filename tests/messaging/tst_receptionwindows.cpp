@@ -6,7 +6,7 @@
 #include "NetCommonTestSupport.h"
 #include "QuietReceptionWindows.h"
 
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "core/WindowOpeners.h"
 
 #include <QComboBox>
@@ -32,7 +32,7 @@ public:
         : record_(record)
     {
     }
-    SqlDataSet &QueueQuery() override { return queue_; }
+    RecipientListQuery &QueueQuery() override { return queue_; }
     void Prepare(const SmsSendSetup &setup) override { record_.setup = setup; }
     bool ShowModal() override
     {
@@ -47,7 +47,7 @@ public:
 
 private:
     ComposerRecord &record_;
-    SqlDataSet queue_;
+    RecipientListQuery queue_{RecipientQueueKind::Sms};
 };
 
 const QString QueryFailed = QStringLiteral("查询失败\r\n原因：");
@@ -219,7 +219,9 @@ void TestReceptionWindows::resendWapPushQueuesOwnRecipients()
         "insert into SendLogNumbers (短信编号, 手机号码, ClientSeq, UserId) values "
         "(5, '13800000001', '|1||3000000000|', 'bob'), (5, '13800000002', '|3000000000|', 'bob'), "
         "(8, '13800000003', '|3000000000|', 'alice'), (6, '13800000004', '|13000000000|', 'bob')"));
-    world_->common->ExecSql(QStringLiteral("insert into sendqueue (手机号码, userid) values ('13900000000', 'bob')"));
+    // Another window of the user lists a number of its own: it stays that window's.
+    world_->common->ExecSql(
+        QStringLiteral("insert into sendqueue (手机号码, userid, ListId) values ('13900000000', 'bob', 42)"));
     AddReport(2, QStringLiteral("3000000000"), 5);
     QVERIFY(ResendFirst(1).isEmpty());
     QCOMPARE(composer_.opened, 1);
@@ -228,6 +230,9 @@ void TestReceptionWindows::resendWapPushQueuesOwnRecipients()
     QCOMPARE(composer_.setup.wapUrl, QStringLiteral("http://w.example/a"));
     QCOMPARE(composer_.setup.logNote, QStringLiteral("WapPush"));
     QCOMPARE(composer_.queue, (QStringList{QStringLiteral("13800000001/bob"), QStringLiteral("13800000002/bob")}));
+    QSqlQuery other = world_->common->ExecSql(QStringLiteral("select 手机号码 from sendqueue where ListId=42"));
+    QVERIFY(other.next());
+    QCOMPARE(other.value(0).toString(), QStringLiteral("13900000000"));
 }
 
 void TestReceptionWindows::resendWithoutLogOpensEmpty()

@@ -3,7 +3,7 @@
 // send. The work is counted in SQLite's virtual-machine steps of every statement run, not timed.
 #include "SmsTestDatabase.h"
 
-#include "core/CommonDataSet.h"
+#include "core/RecipientListQuery.h"
 #include "core/RecipientQueue.h"
 #include "core/SendRecovery.h"
 #include "core/SqliteBoundStatement.h"
@@ -90,7 +90,7 @@ qint64 TestSendQueueWork::FillSteps(RecipientQueueKind kind, int ticked)
     common.ExecSql(QStringLiteral("delete from EmailSendQueue"));
     common.ExecSql(QStringLiteral("update addrbook set 选择=(编号 in (select 编号 from addrbook order by 编号 limit ?))"),
                    {ticked});
-    SqlDataSet queue;
+    RecipientListQuery queue(kind);
     VmStepCounter counter(common);
     const QString marked = RecipientQueue::MarkedOnly(QString());
     if (kind == RecipientQueueKind::Fax)

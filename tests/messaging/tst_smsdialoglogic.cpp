@@ -149,11 +149,12 @@ void TestSmsDialogLogic::draftSavesMarkedAndTypedNumbers()
     db.QueueNumbers({QStringLiteral("13900000001"), QStringLiteral("13900000002")});
     db.Common().ExecSql(QStringLiteral("update sendqueue set 发送=0 where 手机号码='13900000002'"));
     SmsDraft draft{QStringLiteral("明天开会"), true, false, true, false, QStringLiteral("不写"), false, QString()};
-    const qint64 id = SmsDraftStore::Save(db.Common(), QStringLiteral("bob"), -1, draft, {QStringLiteral("13700000000")});
+    const qint64 list = OpenedComposerList(db.Common());
+    const qint64 id = SmsDraftStore::Save(db.Common(), QStringLiteral("bob"), list, -1, draft, {QStringLiteral("13700000000")});
     QCOMPARE(db.Count(QStringLiteral("SmsOutboxNumbers where 编号=") + QString::number(id)), 2);
     QVERIFY(db.Value(QStringLiteral("select 签名 from smsoutbox")).isNull());
     draft.content = QStringLiteral("改期");
-    QCOMPARE(SmsDraftStore::Save(db.Common(), QStringLiteral("bob"), id, draft, {}), id);
+    QCOMPARE(SmsDraftStore::Save(db.Common(), QStringLiteral("bob"), list, id, draft, {}), id);
     QCOMPARE(db.Count(QStringLiteral("SmsOutboxNumbers")), 1);
     QCOMPARE(db.Value(QStringLiteral("select 短信内容 from smsoutbox")).toString(), QStringLiteral("改期"));
 }

@@ -45,7 +45,7 @@ void TestSmsQueueFill::cleanup()
 
 SmsQueueFiller::Result TestSmsQueueFill::Add(const QStringList &numbers, bool validate)
 {
-    SmsQueueFiller filler(db_->Common(), QStringLiteral("bob"), false);
+    SmsQueueFiller filler(db_->Common(), {QStringLiteral("bob"), false, 7});
     SmsQueueFiller::Host host;
     host.invalidNumber = [this](const QString &number) { invalid_ << number; };
     host.typedLines = typed_;
@@ -99,7 +99,9 @@ void TestSmsQueueFill::unknownNumbersToTypedBox()
 void TestSmsQueueFill::queuedNumberKeptOnceNewest()
 {
     AddContact(QStringLiteral("甲"), QStringLiteral("13900000001"), QString());
+    // The window lists the number already.
     db_->QueueNumbers({QStringLiteral("13900000001")});
+    db_->Common().ExecSql(QStringLiteral("update sendqueue set ListId=7"));
     queueOpen_ = true;
     const SmsQueueFiller::Result result = Add({QStringLiteral("13900000001")});
     QCOMPARE(result.added, 0);

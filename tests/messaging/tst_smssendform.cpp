@@ -110,6 +110,8 @@ private slots:
     void closingWithNumbersLeftAsksFirst_data();
     void closingWithNumbersLeftAsksFirst();
     void failedGatewayStatementEndsTheSend();
+    void twoWindowsOfOneUserSendTheirOwnLists_data();
+    void twoWindowsOfOneUserSendTheirOwnLists();
 
 private:
     std::unique_ptr<ScriptedSmsSendForm> OpenForm(bool withNumbers = true);
@@ -271,7 +273,8 @@ void TestSmsSendForm::pushGoesOnlyToMobileClassNumbers()
 void TestSmsSendForm::reopenedDraftKeepsWhatIsLeft()
 {
     auto form = OpenForm();
-    form->DraftId = int(SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"), -1, SmsDraft{QStringLiteral("旧")}, {}));
+    form->DraftId = int(SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"), form->ADOQuery1.ListId(), -1,
+                                                 SmsDraft{QStringLiteral("旧")}, {}));
     form->RichEdit1->setPlainText(QString(80, QLatin1Char('z')));
     gateway_.results = {0, 4};
     form->Button1->click();
@@ -631,6 +634,65 @@ void TestSmsSendForm::failedGatewayStatementEndsTheSend()
     boxes.answer = QMessageBox::Yes;
     CloseAsAUser(*form, *form->Button2, QStringLiteral("取消"));
     QVERIFY(!form->isVisible());
+}
+
+void TestSmsSendForm::twoWindowsOfOneUserSendTheirOwnLists_data()
+{
+    QTest::addColumn<QString>("other"); // what the other window does once it is filled
+    QTest::newRow("keeps its list") << QStringLiteral("keeps");
+    QTest::newRow("closes") << QStringLiteral("closes");
+    QTest::newRow("sends") << QStringLiteral("sends");
+}
+
+// Two windows of one user, each in a program of its own on one database (as on two computers),
+// both filled from the same 450 ticked contacts: whatever the other window does with its list,
+// this one sends its whole list once and names no number as gone elsewhere.
+void TestSmsSendForm::twoWindowsOfOneUserSendTheirOwnLists()
+{
+    QFETCH(QString, other);
+    const QStringList numbers = MobileNumbers(450);
+    for (const QString &number : numbers)
+        db_->Common().ExecSql(QStringLiteral("insert into addrbook (姓名,单位,移动电话1,userId,选择) values (?,'华信',?,'bob',1)"),
+                              {QStringLiteral("客户") + number.right(3), number});
+    TCommon secondProgram;
+    secondProgram.CurrentUserId = QStringLiteral("bob");
+    Common = &db_->Common();
+    TSMSSendForm::Hooks ticked;
+    ticked.pickContacts = [] { return std::optional<QString>(QString()); };
+    const QString settings = db_->DataFolder() + QStringLiteral("/save.dat");
+    ScriptedSmsSendForm first(nullptr, db_->Common(), gateway_, ticked, settings);
+    first.Button8Click();
+    QCOMPARE(first.CountRecipients(), 450);
+
+    FakeSmsGateway otherGateway;
+    auto second = std::make_unique<ScriptedSmsSendForm>(nullptr, secondProgram, otherGateway, ticked, settings);
+    second->Button8Click();
+    QCOMPARE(second->CountRecipients(), 450);
+    if (other == QStringLiteral("closes")) {
+        // Closed as a user does, 是 to closing with numbers listed.
+        MessageBoxRecorder boxes;
+        second->Button2->click();
+        QCOMPARE(boxes.texts, QStringList{UnsentNumbersQuestion});
+        second.reset();
+    } else if (other == QStringLiteral("sends")) {
+        second->RichEdit1->setPlainText(QStringLiteral("周末促销"));
+        second->Button1->click();
+        QCOMPARE(second->informed, QStringList{QStringLiteral("短信发送成功")});
+        QStringList sent;
+        for (const GatewayCall &call : otherGateway.calls)
+            sent << call.numbers;
+        QCOMPARE(sent, numbers);
+    }
+
+    first.RichEdit1->setPlainText(QStringLiteral("周末促销"));
+    first.Button1->click();
+    QCOMPARE(first.informed, QStringList{QStringLiteral("短信发送成功")});
+    QStringList sent;
+    for (const GatewayCall &call : gateway_.calls)
+        sent << call.numbers;
+    QCOMPARE(sent, numbers);
+    // Only the other window's list, if it still stands, is left.
+    QCOMPARE(db_->Count(QStringLiteral("sendqueue")), other == QStringLiteral("keeps") ? 450 : 0);
 }
 
 QTEST_MAIN(TestSmsSendForm)

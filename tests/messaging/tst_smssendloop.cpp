@@ -419,7 +419,8 @@ void TestSmsSendLoop::fullDiskNeverSendsTwice()
     db_->Common().ExecSql(QStringLiteral("drop trigger fail_SendLogNumbers_UPDATE"));
     db_->Common().ExecSql(QStringLiteral("drop trigger fail_sendqueue_DELETE"));
     // Saved as a pending SMS now, the list holds only what did not go.
-    const qint64 draftId = SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"), -1, SmsDraft{}, {});
+    const qint64 draftId = SmsDraftStore::Save(db_->Common(), QStringLiteral("bob"),
+                                               OpenedComposerList(db_->Common()), -1, SmsDraft{}, {});
     QCOMPARE(db_->Count(QStringLiteral("SmsOutboxNumbers where 编号=%1").arg(draftId)), 250);
 
     gateway_ = FakeSmsGateway();

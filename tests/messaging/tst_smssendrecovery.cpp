@@ -8,6 +8,7 @@
 #include "KilledChild.h"
 #include "SmsTestDatabase.h"
 
+#include "core/IniFileRM.h"
 #include "core/MessageBoxes.h"
 #include "core/RunMarker.h"
 #include "core/SendNoticeWindow.h"
@@ -25,6 +26,7 @@
 #include "platform/com/RunningObjects.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -32,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTextEdit>
 #include <QTimer>
@@ -48,6 +51,9 @@ const char RoadVariable[] = "PELMARK_TEST_RECOVERY_ROAD";
 // "yes": the held question is answered 是 (else 否); and where a later program is killed.
 const char HeldAnswerVariable[] = "PELMARK_TEST_RECOVERY_HELD";
 const char LaterKillVariable[] = "PELMARK_TEST_RECOVERY_LATER_KILL";
+// A file the composer waits for once its list stands, before it sends: the user's other program
+// works meanwhile.
+const char WaitForVariable[] = "PELMARK_TEST_RECOVERY_WAIT_FOR";
 const QString Content = QStringLiteral("明天上午九点开会");
 
 void Say(const QString &line)
@@ -109,6 +115,8 @@ private:
                                  : text.contains(QStringLiteral("是否仍然发送")) ? QStringLiteral("ASKED")
                                                                                 : QStringLiteral("END");
             Say(kind + QLatin1Char(':') + NumbersIn(numbers->NumbersText()).join(QLatin1Char(',')));
+            if (kind == QLatin1String("END"))
+                Say(QStringLiteral("ENDTEXT:") + text.simplified());
             if (kind == QLatin1String("NOTICE") && road_ == QLatin1String("close"))
                 WaitToBeKilled();
             // The end box: the composer may close now.
@@ -130,7 +138,16 @@ private:
             sent_ = true;
             box->done(QMessageBox::Ok);
         } else if (auto *form = qobject_cast<TSMSSendForm *>(modal)) {
-            if (sent_) {
+            if (!listed_) {
+                listed_ = true;
+                Say(QStringLiteral("LISTED:%1").arg(form->ADOQuery1.RecordCount()));
+                if (road_ == QLatin1String("kill listed"))
+                    WaitToBeKilled();
+            }
+            const QString waitFor = qEnvironmentVariable(WaitForVariable);
+            if (!waitFor.isEmpty() && !QFileInfo::exists(waitFor))
+                return;
+            if (sent_ || road_ == QLatin1String("close listed")) {
                 // Outside this timer's call, which answers the question the closing asks.
                 QTimer::singleShot(0, form, [form] { form->Button2Click(); });
             } else if (!clicked_) {
@@ -149,6 +166,7 @@ private:
     QString typed_;
     bool clicked_ = false;
     bool sent_ = false;
+    bool listed_ = false;
 };
 
 // The personalised window from the contact list's ticked contacts, each greeted by name, sent once.
@@ -180,18 +198,20 @@ private slots:
     void refusedNumbersStayHeldThroughASecondKill();
     void totalLeavesRunningRowsOut();
     void clearsAndFillsKeepMarkedRows();
+    void twoProgramsOfOneUserSendTheirOwnLists_data();
+    void twoProgramsOfOneUserSendTheirOwnLists();
     // The later processes' part; skipped when the test runs on its own.
     void child();
 
 private:
+    // Starts the test program as a later process in folder (its data folder) with variables set.
+    static bool StartChild(QProcess &child, const QString &folder, const QMap<const char *, QString> &variables);
     static QString RunChild(const QString &folder, const QMap<const char *, QString> &variables, bool kill,
                             bool *killed = nullptr);
 };
 
-QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const char *, QString> &variables, bool kill,
-                                      bool *killed)
+bool TestSmsSendRecovery::StartChild(QProcess &child, const QString &folder, const QMap<const char *, QString> &variables)
 {
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(FolderVariable), folder);
@@ -202,7 +222,14 @@ QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const ch
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
                 {QStringLiteral("tst_smssendrecovery"), QStringLiteral("child")});
-    if (!child.waitForStarted())
+    return child.waitForStarted();
+}
+
+QString TestSmsSendRecovery::RunChild(const QString &folder, const QMap<const char *, QString> &variables, bool kill,
+                                      bool *killed)
+{
+    QProcess child;
+    if (!StartChild(child, folder, variables))
         return QStringLiteral("<not started>");
     QByteArray output;
     while (!output.contains(ReadyToDie) && child.state() == QProcess::Running && child.waitForReadyRead(120000))
@@ -573,14 +600,84 @@ void TestSmsSendRecovery::clearsAndFillsKeepMarkedRows()
     const QString mark = SendQueueMarks::RunMark(
         SmsSendLogStore::TableName, db.Value(QStringLiteral("select max(编号) from smssendlog")).toLongLong());
     db.Common().ExecSql(QStringLiteral("update sendqueue set InFlight=? where 手机号码=?"), {mark, numbers.first()});
-    SqlDataSet queue(db.Common().ConnectionName());
+    RecipientListQuery queue(RecipientQueueKind::Sms, db.Common().ConnectionName());
     db.Common().FillSmsSendQueue(queue, RecipientQueue::MarkedOnly(QString()));
     QCOMPARE(db.Count(QStringLiteral("sendqueue where InFlight='%1'").arg(mark)), 1);
-    // The new row of the carried number went, the others are there once.
-    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 3);
-    db.Common().ClearSendQueue();
+    // The window lists each ticked number once, the rows queued before taken in; the number the
+    // other run carries is that run's concern, asked about before it goes again.
+    QCOMPARE(queue.RecordCount(), 3);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 4);
+    db.Common().ClearSendQueue(queue);
     QCOMPARE(db.Count(QStringLiteral("sendqueue")), 1);
     QCOMPARE(db.Value(QStringLiteral("select 手机号码 from sendqueue")).toString(), numbers.first());
+}
+
+void TestSmsSendRecovery::twoProgramsOfOneUserSendTheirOwnLists_data()
+{
+    QTest::addColumn<QString>("otherRoad"); // of the second program while the first one's list stands
+    QTest::newRow("the other program sends its list") << "contacts";
+    QTest::newRow("the other program closes its list") << "close listed";
+    QTest::newRow("the other program is killed with its list") << "kill listed";
+}
+
+// Two programs of one user, each with a data folder of its own, on one database (as on two
+// computers), each opening the composer from the same 450 ticked contacts. While the first one's
+// window stands, the second sends its list, closes it, or is killed with it. The first then sends
+// its whole list once and names no number as gone elsewhere. A killed program's list is its own
+// to take back when it starts again: the other program's next window leaves it alone.
+void TestSmsSendRecovery::twoProgramsOfOneUserSendTheirOwnLists()
+{
+    QFETCH(QString, otherRoad);
+    SmsTestDatabase db;
+    const QStringList numbers = MobileNumbers(450);
+    AddAccountAndContacts(db, numbers);
+    const QString first = db.DataFolder();
+    QTemporaryDir second;
+    TIniFileRM(second.filePath(QStringLiteral("server.dat")))
+        .WriteString(QStringLiteral("DataServer"), QStringLiteral("Host"),
+                     QStringLiteral("sqlite:") + db.Common().Database().databaseName());
+    const QMap<const char *, QString> road{{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("contacts")}};
+
+    const QString go = first + QStringLiteral("/go");
+    QProcess firstProgram;
+    QMap<const char *, QString> waiting = road;
+    waiting.insert(WaitForVariable, go);
+    QVERIFY(StartChild(firstProgram, first, waiting));
+    QByteArray firstOutput;
+    while (!firstOutput.contains("LISTED:") && firstProgram.state() == QProcess::Running
+           && firstProgram.waitForReadyRead(120000))
+        firstOutput += firstProgram.readAllStandardOutput();
+    QVERIFY2(firstOutput.contains("LISTED:450\n"), firstOutput.constData());
+
+    bool killed = false;
+    const QString otherOutput =
+        RunChild(second.path(), {{RoleVariable, QStringLiteral("login")}, {RoadVariable, otherRoad}}, false, &killed);
+    QVERIFY2(otherOutput.contains(QStringLiteral("LISTED:450\n")), qPrintable(otherOutput));
+    QCOMPARE(killed, otherRoad == QLatin1String("kill listed"));
+    QCOMPARE(OutputNumbers(otherOutput, QStringLiteral("SENT")),
+             otherRoad == QLatin1String("contacts") ? numbers : QStringList());
+
+    QFile started(go);
+    QVERIFY(started.open(QIODevice::WriteOnly));
+    started.close();
+    QVERIFY(firstProgram.waitForFinished(120000));
+    firstOutput += firstProgram.readAllStandardOutput();
+    const QString output = QString::fromUtf8(firstOutput);
+    QCOMPARE(OutputNumbers(output, QStringLiteral("SENT")), numbers);
+    QVERIFY2(output.contains(QStringLiteral("BOX:短信发送成功")), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("在别处发送或删除")), qPrintable(output));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), killed ? 450 : 0);
+    if (!killed)
+        return;
+    // The first program's next window lists its own fill, and its close leaves the other's list.
+    const QString next = RunChild(first, {{RoleVariable, QStringLiteral("login")}, {RoadVariable, QStringLiteral("close listed")}}, false);
+    QVERIFY2(next.contains(QStringLiteral("LISTED:450\n")), qPrintable(next));
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 450);
+    // The killed program, started again, takes its list back into its new window and sends it once.
+    const QString back = RunChild(second.path(), road, false);
+    QVERIFY2(back.contains(QStringLiteral("LISTED:450\n")), qPrintable(back));
+    QCOMPARE(OutputNumbers(back, QStringLiteral("SENT")), numbers);
+    QCOMPARE(db.Count(QStringLiteral("sendqueue")), 0);
 }
 
 void TestSmsSendRecovery::child()
@@ -642,7 +739,7 @@ void TestSmsSendRecovery::child()
     const QString road = QString::fromLatin1(qgetenv(RoadVariable));
     UserScript script(road, road == QLatin1String("typed") ? MobileNumbers(1).first() : QString());
     SendNotices::AtLogIn(common, nullptr);
-    if (road == QLatin1String("contacts")) {
+    if (road == QLatin1String("contacts") || road == QLatin1String("close listed") || road == QLatin1String("kill listed")) {
         common.OpenSmsSendForm(0, 1, QString(), Content, QStringLiteral("普通短信"));
     } else if (road == QLatin1String("typed")) {
         common.OpenSmsSendForm(0, 0, QString(), QString(), QStringLiteral("普通短信"));

@@ -300,7 +300,7 @@ void TestMmsWindows::composerPicksFromItsSendLog()
 {
     QString size;
     SendTwoFrameMms(&size);
-    Common->ClearSendQueue();
+    Common->RecoverEndedSends();
     auto composer = NewComposer();
     composer->Edit1->setText(QStringLiteral("旧标题"));
     composer->frameText = QStringLiteral("旧内容");
