@@ -450,10 +450,12 @@ bool TAddrBookForm::eventFilter(QObject *watched, QEvent *event)
 
 void TAddrBookForm::closeEvent(QCloseEvent *event)
 {
-    // The shared instance lives for the whole run: closing only minimises it.
+    // The shared instance lives for the whole run: closing only minimises its inner window. The
+    // list itself stays hidden inside it: shown, it would bring the window back on the next
+    // showing of the main window.
     if (!pickerMode_ && !QCoreApplication::closingDown() && parentWidget()) {
         event->ignore();
-        showMinimized();
+        parentWidget()->showMinimized();
         return;
     }
     if (modalLoop_)

@@ -228,6 +228,9 @@ void TImportForm::ImportFile(const QString &path)
             }
             QStringList skipped = import.UnknownHeaders();
             if (!skipped.isEmpty() && Common->IsAdmin) {
+                // The progress window stays above every window: it steps aside while the user
+                // reads and answers, or it would cover the buttons.
+                progress.hide();
                 if (const QString refusal = import.NewColumnsRefusal(); !refusal.isEmpty()) {
                     ShowMessage(this, refusal + QStringLiteral("，这些列将不导入"));
                 } else if (AskNewColumns(skipped)) {
@@ -236,6 +239,7 @@ void TImportForm::ImportFile(const QString &path)
                     for (const QString &refusal : refusals)
                         ShowMessage(this, refusal);
                 }
+                progress.show();
             }
             progress.Label1->setText(QStringLiteral("开始导入..."));
             const ContactImportOutcome outcome = import.WriteCsv(groupId, step);

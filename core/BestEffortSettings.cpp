@@ -1,9 +1,8 @@
 #include "core/BestEffortSettings.h"
 
+#include "core/CloseReport.h"
 #include "core/IniFile.h"
-#include "core/MessageBoxes.h"
 
-#include <QApplication>
 #include <utility>
 
 namespace BestEffortSettings {
@@ -19,13 +18,8 @@ bool &Told()
 
 void TellOnce(const QString &failure)
 {
-    qWarning("Pelmark: window settings not kept: %s", qUtf8Printable(failure));
-    if (std::exchange(Told(), true) || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    // After the close that wrote: the window goes first, a destructor never waits on a box.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [text = FailureText(failure)] { ShowMessage(QApplication::activeWindow(), text); }, Qt::QueuedConnection);
+    if (!std::exchange(Told(), true))
+        CloseReport::Tell(FailureText(failure));
 }
 
 } // namespace

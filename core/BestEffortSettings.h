@@ -1,9 +1,9 @@
 #pragma once
 // What a window keeps of itself as it closes (its options, split widths, column layouts) is
 // written best-effort: a full disk or a folder without write permission never keeps a window
-// open nor ends the program from a destructor. The failure is told once, after the window went,
-// and not again until such a write went through: closing five windows on a full disk gives one
-// box, not five, and not one per key.
+// open nor ends the program from a destructor. The failure is told once, in the close's one box
+// (CloseReport), and not again until such a write went through: closing five windows on a full
+// disk gives one box, not five, and not one per key.
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "core/WindowPlacement.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -65,38 +64,4 @@ void FitToScreen(QWidget &window, const QSize &wanted)
     window.setProperty(WantedSizeProperty, wanted);
     const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     window.resize(screen ? FittedDialogSize(wanted, screen->availableGeometry()) : wanted);
-}
-
-namespace {
-
-// Set on a shown window until its frame is known.
-constexpr const char *FramePendingProperty = "framePending";
-
-bool HasFrameMargins(const QWidget &window)
-{
-    return window.frameGeometry() != window.geometry();
-}
-
-} // namespace
-
-bool OnScreenPlacement::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type kind = event->type();
-    if ((kind != QEvent::Show && kind != QEvent::Move && kind != QEvent::Resize) || !watched->isWidgetType())
-        return QObject::eventFilter(watched, event);
-    auto *widget = static_cast<QWidget *>(watched);
-    const Qt::WindowType type = widget->windowType();
-    // Menus, tool tips and pop-ups place themselves.
-    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog))
-        return QObject::eventFilter(watched, event);
-    if (kind == QEvent::Show) {
-        KeepOnScreen(widget);
-        widget->setProperty(FramePendingProperty, !HasFrameMargins(*widget));
-    } else if (widget->property(FramePendingProperty).toBool() && widget->isVisible() && HasFrameMargins(*widget)) {
-        // The window manager framed and placed the window: its title bar may have pushed the
-        // window's bottom past the screen, or the manager put it where it does not fit.
-        widget->setProperty(FramePendingProperty, false);
-        KeepOnScreen(widget);
-    }
-    return QObject::eventFilter(watched, event);
 }

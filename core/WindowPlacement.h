@@ -1,8 +1,8 @@
 #pragma once
 // Every top-level window stands inside the available area of its screen (without the panels):
-// one larger than the area is made to fit, one reaching past an edge is moved back.
+// one larger than the area is made to fit, one reaching past an edge is moved back. WindowRules
+// applies it to each window it shows.
 
-#include <QObject>
 #include <QRect>
 #include <QSize>
 
@@ -21,13 +21,3 @@ QSize FittedDialogSize(const QSize &wanted, const QRect &available);
 // property WantedSizeProperty, so it can be fitted to another screen.
 void FitToScreen(QWidget &window, const QSize &wanted);
 inline constexpr const char *WantedSizeProperty = "wantedSize";
-
-// Keeps every window inside its screen as it is shown; installed on the application.
-class OnScreenPlacement : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-};

@@ -92,13 +92,16 @@ TEmailRecForm::TEmailRecForm(QWidget *parent, TCommon &common)
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    // A cell shows one line: unread mail is bold, and a wrapped date would take two.
+    Grid->setWordWrap(false);
+    Grid->verticalHeader()->setDefaultSectionSize(OneLineRowHeight(*Grid, true));
     Grid->setColumnWidth(InboxModel::Tick, 32);
     Grid->setColumnWidth(InboxModel::Subject, 240);
     Grid->setColumnWidth(InboxModel::Attachment, 32);
     Grid->setColumnWidth(InboxModel::SenderEmail, 121);
     Grid->setColumnWidth(InboxModel::SenderCompany, 103);
     Grid->setColumnWidth(InboxModel::Recipients, 120);
-    Grid->setColumnWidth(InboxModel::SentAt, FittingWidth(*Grid, DateTimeSample, 140));
+    Grid->setColumnWidth(InboxModel::SentAt, FittingWidth(*Grid, DateTimeSample, 140, true));
     Grid->setColumnWidth(InboxModel::Owner, 66);
     Grid->setColumnHidden(InboxModel::Owner, !userChoice_->Offered());
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -1,5 +1,6 @@
 #include "media-messages/MediaSendForm.h"
 
+#include "core/CloseReport.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/MessageBoxes.h"
@@ -336,8 +337,15 @@ void TMediaSendForm::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    // The window closes all the same; what it leaves goes when the next window here opens.
-    DatabaseStep(HandlerError::DeleteFailed, [this] { common_.ClearSendQueue(ADOQuery1); });
+    // The window closes all the same; what it leaves goes when the next window here opens. A
+    // failure is told with the rest of the close, after the window went.
+    RunDatabaseStep([this](const QString &text) { InformAfterClose(text); }, HandlerError::DeleteFailed,
+                    [this] { common_.ClearSendQueue(ADOQuery1); });
+}
+
+void TMediaSendForm::InformAfterClose(const QString &text)
+{
+    CloseReport::Tell(text);
 }
 
 void TMediaSendForm::closeEvent(QCloseEvent *event)

@@ -115,6 +115,8 @@ protected:
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     virtual void Inform(const QString &text);
+    // What the window's close could not do, told in the close's one box once it went.
+    virtual void InformAfterClose(const QString &text);
     // A text with numbers shown in a scrolling list (Inform alone when numbers is empty).
     virtual void InformNumbers(const QString &text, const QString &numbers);
     virtual bool AskRetry(const QString &question);

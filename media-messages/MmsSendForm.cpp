@@ -43,17 +43,16 @@ constexpr int MmsScreenWidth = 209;
 constexpr int MmsPictureHeight = 266;
 constexpr int MmsPictureWithTextHeight = 200;
 
-// Keys a number box takes: digits, Backspace, the clipboard keys and line ends. Keys without a
-// character (arrows, Delete) move and edit as usual.
+// Keys a number box takes: digits and line ends. Keys that type no character of their own
+// (arrows, Backspace, Escape, Ctrl+A, the clipboard keys) edit, move and close as usual; a Tab
+// would go into the box as a character.
 bool NumberBoxKey(const QKeyEvent &key)
 {
     const QString text = key.text();
     if (text.isEmpty())
         return true;
-    if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut))
-        return true;
     const QChar c = text.at(0);
-    return c.isDigit() || c == QLatin1Char('\b') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    return c.isDigit() || c == QLatin1Char('\n') || c == QLatin1Char('\r') || (!c.isPrint() && c != QLatin1Char('\t'));
 }
 
 // The typed numbers, each in the form the check takes.
@@ -248,9 +247,12 @@ bool TMMSSendForm::eventFilter(QObject *watched, QEvent *event)
     return TMediaSendForm::eventFilter(watched, event);
 }
 
+// A blank line is no number: closing asks about numbers, never about none.
 QStringList TMMSSendForm::TypedNumbers(bool) const
 {
-    return Memo1 ? MemoLines(*Memo1) : QStringList();
+    QStringList numbers = Memo1 ? MemoLines(*Memo1) : QStringList();
+    numbers.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    return numbers;
 }
 
 bool TMMSSendForm::CheckTypedNumbers()

@@ -5,6 +5,8 @@
 #include "core/SqlPageModel.h"
 #include "core/XlsxExport.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -171,9 +173,26 @@ QVariant GridColumnsModel::headerData(int section, Qt::Orientation orientation, 
     return column ? column->caption : QVariant();
 }
 
-int FittingWidth(const QTableView &grid, const QString &sample, int atLeast)
+namespace {
+
+QFontMetrics GridFontMetrics(const QTableView &grid, bool bold)
 {
-    return qMax(atLeast, grid.fontMetrics().horizontalAdvance(sample) + 16);
+    QFont font = grid.font();
+    font.setBold(bold);
+    return QFontMetrics(font);
+}
+
+} // namespace
+
+int FittingWidth(const QTableView &grid, const QString &sample, int atLeast, bool bold)
+{
+    return qMax(atLeast, GridFontMetrics(grid, bold).horizontalAdvance(sample) + 16);
+}
+
+int OneLineRowHeight(const QTableView &grid, bool bold)
+{
+    // The cell's margins and the grid line.
+    return GridFontMetrics(grid, bold).height() + 6;
 }
 
 QSize SizeHintWithGrid(const QSize &laidOut, const QTableView &grid, int columnsWidth)

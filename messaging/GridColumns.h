@@ -81,9 +81,11 @@ QVariant GridCellText(const GridColumn &column, const QVariant &value);
 // The column's picture for the stored value; nothing when it has none.
 QVariant GridCellIcon(const GridColumn &column, const QVariant &value);
 
-// A width that shows the sample text whole in the grid's font, and at least atLeast pixels:
-// numbers and times are never cut.
-int FittingWidth(const QTableView &grid, const QString &sample, int atLeast);
+// A width that shows the sample text whole in the grid's font (in bold for a column whose rows
+// can be bold), and at least atLeast pixels: numbers and times are never cut.
+int FittingWidth(const QTableView &grid, const QString &sample, int atLeast, bool bold = false);
+// The height of a row that shows one line of the grid's font (or of its bold font) whole.
+int OneLineRowHeight(const QTableView &grid, bool bold = false);
 inline const QString PhoneNumberSample = QStringLiteral("13800000000");
 // A fixed-line number with its area code and a hyphen (13 characters).
 inline const QString LongPhoneNumberSample = QStringLiteral("0000-00000000");

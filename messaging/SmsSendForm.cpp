@@ -1,6 +1,7 @@
 #include "messaging/SmsSendForm.h"
 
 #include "core/BestEffortSettings.h"
+#include "core/CloseReport.h"
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/DigitKeyEventFilter.h"
@@ -429,8 +430,15 @@ void TSMSSendForm::FormClose()
     settings.signText = ComboBox1->currentText();
     settings.preview = previewOpen_;
     BestEffortSettings::Write([&] { settings.Write(settingsFile_); });
-    // The window closes all the same; what it leaves goes when the next window here opens.
-    DatabaseStep(SmsMessage::DeleteFailed, [this] { ClearQueue(); });
+    // The window closes all the same; what it leaves goes when the next window here opens. A
+    // failure is told with the rest of the close, after the window went.
+    RunDatabaseStep([this](const QString &text) { InformAfterClose(text); }, SmsMessage::DeleteFailed,
+                    [this] { ClearQueue(); });
+}
+
+void TSMSSendForm::InformAfterClose(const QString &text)
+{
+    CloseReport::Tell(text);
 }
 
 void TSMSSendForm::FormDestroy()

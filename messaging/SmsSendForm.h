@@ -124,6 +124,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Message boxes; tests answer them.
     virtual void Inform(const QString &text);
+    // What the window's close could not do, told in the close's one box once it went.
+    virtual void InformAfterClose(const QString &text);
     virtual bool AskRetry(const QString &question);
     // A text with numbers below it, in a window that scrolls when they are many.
     virtual void InformNumbers(const QString &text, const QString &numbers);

@@ -1,18 +1,15 @@
 #include "shell/MainForm.h"
 
-#include "core/WindowPlacement.h"
-
 #include "core/Common.h"
 #include "core/DataFolder.h"
 #include "core/IniFileRM.h"
-#include "core/KeyboardStart.h"
 #include "core/MainWindowRef.h"
 #include "core/MessageBoxes.h"
 #include "core/MyMessageForm.h"
 #include "core/NamedWindows.h"
 #include "core/ShellOpen.h"
-#include "core/WindowPlacement.h"
 #include "core/WindowOpeners.h"
+#include "core/WindowRules.h"
 #include "contacts/ContactFilter.h"
 #include "messaging/NetCommon.h"
 #include "messaging/NetCommonSettings.h"
@@ -24,7 +21,6 @@
 #include "shell/CommandSurface.h"
 #include "shell/HelpFile.h"
 #include "shell/ImportTemplate.h"
-#include "shell/MdiFront.h"
 #include "shell/NavigationBar.h"
 #include "shell/OnlineUpdate.h"
 #include "shell/OptionsForm.h"
@@ -127,7 +123,7 @@ void TMainForm::BuildWindow()
     // A window that closes hands the front back to the one used before it, not to the first opened.
     MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MdiArea->installEventFilter(this);
-    front_ = new MdiFront(*this, *MdiArea);
+    WindowRules::Installed().ManageArea(*this, *MdiArea);
     splitter->addWidget(dxNavBar1);
     splitter->addWidget(MdiArea);
     splitter->setStretchFactor(1, 1);
@@ -429,31 +425,13 @@ QWidget *TMainForm::AddToMdiArea(QWidget *window)
     if (!window->parentWidget()) {
         QMdiSubWindow *sub = MdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        front_->Watch(*sub);
     }
     return window;
 }
 
-// A window shown for the first time fills the work area when it opens maximised; any other stands
-// inside the work area: the area places it beside the windows already open, which can reach past
-// its edges on a small screen. The area may still shrink while the main window settles (bars laid
-// out, a scroll bar shown), so the window is fitted again once the events of its showing have run.
 void TMainForm::PlaceNewWindow(FeatureWindow feature, QWidget *window)
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    if (!sub)
-        return;
-    if (FeatureWindows::PlaceOf(feature).opensMaximised) {
-        sub->showMaximized();
-        return;
-    }
-    const auto fit = [this, sub] {
-        const QRect placed = FitRectInside(sub->geometry(), MdiArea->viewport()->rect());
-        if (placed != sub->geometry())
-            sub->setGeometry(placed);
-    };
-    fit();
-    QTimer::singleShot(0, sub, fit);
+    WindowRules::Installed().PlaceNewWindow(*window, FeatureWindows::PlaceOf(feature).opensMaximised);
 }
 
 QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
@@ -463,30 +441,19 @@ QWidget *TMainForm::CreateFirstWindow(FeatureWindow window)
     if (!widget)
         return nullptr;
     AddToMdiArea(widget);
-    widget->show();
+    // In front with its keyboard started, as when a command opens it: the activation of the
+    // main window gives the keyboard to the window in front.
+    ShowInMdiArea(widget);
     if (created)
         PlaceNewWindow(window, widget);
     return widget;
 }
 
 // The window comes to the front with the keyboard: left in the navigation bar or the command's
-// button, keys and Ctrl+W would go past the window the user just picked. The area may still move
-// the keyboard while a restored or maximised window settles, so it is given again after that.
+// button, keys and Ctrl+W would go past the window the user just picked.
 void TMainForm::ShowInMdiArea(QWidget *widget)
 {
-    auto *sub = qobject_cast<QMdiSubWindow *>(widget->parentWidget());
-    if (sub && sub->isMinimized())
-        sub->showNormal();
-    widget->show();
-    if (sub) {
-        sub->show();
-        MdiArea->setActiveSubWindow(sub);
-    }
-    ReturnKeyboardTo(*widget);
-    QTimer::singleShot(0, widget, [widget] {
-        if (!widget->isAncestorOf(QApplication::focusWidget()))
-            ReturnKeyboardTo(*widget);
-    });
+    WindowRules::Installed().BringToFront(*widget);
 }
 
 QWidget *TMainForm::OpenFeatureWindow(FeatureWindow window)

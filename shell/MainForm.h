@@ -14,7 +14,6 @@
 
 #include <functional>
 
-class MdiFront;
 class NavigationBar;
 class QLabel;
 class QMdiArea;
@@ -127,8 +126,6 @@ private:
 
     void PaintMdiBackground();
 
-    // The front MDI window and the keyboard (客户资料 only minimises when closed).
-    MdiFront *front_ = nullptr;
     QList<QLabel *> panels_;
     QImage backgroundLogo_;
     QList<QMenu *> menus_;

@@ -1,10 +1,8 @@
 #include "shell/PelmarkApplication.h"
 
 #include "core/CommonSqlError.h"
-#include "core/KeyboardStart.h"
 #include "core/MessageBoxes.h"
-#include "core/WindowCloseKey.h"
-#include "core/WindowPlacement.h"
+#include "core/WindowRules.h"
 #include "shell/Startup.h"
 
 #include <QLocale>
@@ -20,11 +18,9 @@ PelmarkApplication::PelmarkApplication(int &argc, char **argv) : QApplication(ar
     QLocale::setDefault(ProgramLocale());
     LoadQtChineseTexts();
     setQuitOnLastWindowClosed(false);
-    // No window opens partly off its screen.
-    installEventFilter(new OnScreenPlacement(this));
-    installEventFilter(new WindowCloseKey(this));
-    // A window opens with the keyboard in its first input box.
-    installEventFilter(new KeyboardStart(this));
+    // No window opens partly off its screen, Ctrl+W closes, the keyboard starts in a window's
+    // first input box and goes back to the box left.
+    WindowRules::Installed();
 }
 
 bool PelmarkApplication::notify(QObject *receiver, QEvent *event)

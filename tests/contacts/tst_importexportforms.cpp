@@ -1,6 +1,6 @@
 // The import and export dialogs driven as a user would: a new group made from the import
-// dialog, a CSV file imported into it under the progress window, a cancel halfway, and the
-// export of a group written to the golden bytes.
+// dialog, a CSV file imported into it under the progress window, a cancel halfway, the question
+// about columns that are no contact fields, and the export of a group written to the golden bytes.
 
 #include "../core/ProgressCancelClick.h"
 #include "ContactExportFixture.h"
@@ -10,6 +10,7 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/GroupTree.h"
 #include "contacts/ImportExportForms.h"
+#include "core/Common.h"
 #include "core/Gbk.h"
 #include "core/MainWindowRef.h"
 #include "core/NewSpeedButton.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -139,6 +141,7 @@ private slots:
     void vCardImportNamesWhatItLeavesOut_data();
     void vCardImportNamesWhatItLeavesOut();
     void vCardFileWithoutCards();
+    void questionOfNewColumnsIsNotCovered();
 };
 
 void TestImportExportForms::importIntoANewGroupWithProgress()
@@ -278,6 +281,39 @@ void TestImportExportForms::vCardFileWithoutCards()
     form.ImportFile(empty);
     QCOMPARE(boxes.Take(), QStringList{empty + QStringLiteral("中没有可导入的vCard联系人")});
     QCOMPARE(fixture.Count(QStringLiteral("1=1")), before);
+}
+
+// The administrator imports a file with a column that is no contact field: the question whether
+// to add it shows with no progress window over its buttons, and the run goes on after the answer.
+void TestImportExportForms::questionOfNewColumnsIsNotCovered()
+{
+    ContactListFixture fixture;
+    const QScopedValueRollback<bool> admin(Common->IsAdmin, true);
+    MessageBoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("hobbies.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Gbk::Encode(QStringLiteral("姓名,手机,爱好\r\n客户0,13900000000,跑步\r\n")));
+    file.close();
+    TImportForm form(nullptr, TImportForm::Csv);
+    QVERIFY(SelectGroup(*form.dxTreeViewEdit1, 2));
+    form.ChooseFile = [path] { return path; };
+    QStringList asked;
+    QStringList overTheQuestion;
+    form.AskNewColumns = [&](const QStringList &headers) {
+        asked << headers;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TProgressForm *>(widget) && widget->isVisible())
+                overTheQuestion << widget->windowTitle();
+        }
+        return false;
+    };
+    WhenModal<TImportForm>([](TImportForm *shown) { QTest::mouseClick(shown->Button2, Qt::LeftButton); });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QCOMPARE(asked, QStringList{QStringLiteral("爱好")});
+    QCOMPARE(overTheQuestion, QStringList());
+    QCOMPARE(fixture.Count(QStringLiteral("分组编号=2 and 姓名='客户0'")), 1);
 }
 
 QTEST_MAIN(TestImportExportForms)

@@ -1,7 +1,7 @@
 // Where the keyboard starts in a window that opens or comes to the front: its first box to type
 // in, before any grid or list, never a tool-bar button, a tab bar or a read-only box; a box the
 // window chose itself keeps it; a window coming back returns it to the box the user left.
-#include "core/KeyboardStart.h"
+#include "core/WindowRules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,11 +85,10 @@ class TestKeyboardStart : public QObject
 {
     Q_OBJECT
 
-    KeyboardStart start;
+    // Installed on the application while the test runs.
+    WindowRules rules;
 
 private slots:
-    void initTestCase() { qApp->installEventFilter(&start); }
-    void cleanupTestCase() { qApp->removeEventFilter(&start); }
 
     void opensInTheFirstInputBox_data()
     {
@@ -155,17 +154,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&host));
 
         outside->setFocus();
-        ReturnKeyboardTo(*part);
+        WindowRules::ReturnKeyboardTo(*part);
         QCOMPARE(QApplication::focusWidget(), edit);
 
         list->setFocus();
         outside->setFocus();
-        ReturnKeyboardTo(*part);
+        WindowRules::ReturnKeyboardTo(*part);
         QCOMPARE(QApplication::focusWidget(), list);
 
         button->setFocus();
         outside->setFocus();
-        ReturnKeyboardTo(*part);
+        WindowRules::ReturnKeyboardTo(*part);
         QCOMPARE(QApplication::focusWidget(), edit);
     }
 };

@@ -2,7 +2,7 @@
 // ends as rejected), a message box, a window of its own; a window whose close handling refuses
 // stays; the main window stays open.
 #include "core/ProgressForm.h"
-#include "core/WindowCloseKey.h"
+#include "core/WindowRules.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -47,10 +47,10 @@ class TestWindowCloseKey : public QObject
 {
     Q_OBJECT
 
-    WindowCloseKey key;
+    // Installed on the application while the test runs.
+    WindowRules rules;
 
 private slots:
-    void initTestCase() { qApp->installEventFilter(&key); }
 
     void closesAsTheCloseBox_data()
     {

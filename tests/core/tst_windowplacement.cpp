@@ -1,6 +1,7 @@
 // Windows stand inside the available area of their screen.
 
 #include "core/WindowPlacement.h"
+#include "core/WindowRules.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -37,8 +38,7 @@ void TestWindowPlacement::fitRectInside()
 
 void TestWindowPlacement::shownWindowsKeepInsideTheScreen()
 {
-    OnScreenPlacement placement;
-    qApp->installEventFilter(&placement);
+    WindowRules rules;
     QWidget window;
     const QRect area = window.screen()->availableGeometry();
     window.setGeometry(area.left() + 20, area.bottom() - 50, 300, 200);
@@ -51,7 +51,6 @@ void TestWindowPlacement::shownWindowsKeepInsideTheScreen()
     child.setGeometry(250, 150, 300, 200);
     child.show();
     QCOMPARE(child.pos(), QPoint(250, 150));
-    qApp->removeEventFilter(&placement);
 }
 
 QTEST_MAIN(TestWindowPlacement)

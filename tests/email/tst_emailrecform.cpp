@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QtTest>
@@ -160,6 +161,33 @@ private slots:
         QCOMPARE(TIniFileRM(DataFolder::FilePath(QStringLiteral("save.dat")))
                      .ReadString(QStringLiteral("SplitPos"), QStringLiteral("EmailRec"), QString()),
                  QStringLiteral("210"));
+    }
+
+    // Unread mail shows in bold: its date stays on one line, and the grid at its first height
+    // shows more than three mails.
+    void unreadMailShowsOnOneLine()
+    {
+        for (int day = 1; day <= 8; ++day)
+            db->Run(QStringLiteral("insert into EmailReceive (标题, 发送时间, 状态, UserId) values ('未读', ?, 1, 'bob')"),
+                    {QStringLiteral("2025-06-%1 10:28:38").arg(day, 2, 10, QLatin1Char('0'))});
+        TEmailRecForm inbox(nullptr, *db->common);
+        inbox.resize(1000, 600);
+        inbox.LoadRecords();
+        inbox.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inbox));
+        const QTableView &grid = *inbox.Grid;
+        const QModelIndex date = grid.model()->index(0, InboxModel::SentAt);
+        QVERIFY(grid.model()->data(date, Qt::FontRole).value<QFont>().bold());
+        QStyleOptionViewItem option;
+        option.initFrom(grid.viewport());
+        const QSize needed = grid.itemDelegateForIndex(date)->sizeHint(option, date);
+        QVERIFY2(needed.width() <= grid.columnWidth(InboxModel::SentAt),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.width()).arg(grid.columnWidth(InboxModel::SentAt))));
+        QVERIFY(!grid.wordWrap());
+        int whole = 0;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            whole += grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(row, 1))) ? 1 : 0;
+        QVERIFY2(whole >= 4, qPrintable(QString::number(whole)));
     }
 
     void deleteTickedAfterTheQuestion()

@@ -5,12 +5,14 @@
 
 #include "core/Common.h"
 #include "tests/core/FullFolder.h"
+#include "tests/messaging/SmsTestDatabase.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QtTest>
 
 #include <memory>
 
@@ -71,3 +73,25 @@ public:
 private:
     QTimer timer_;
 };
+
+// A composer closed by its close box on the full folder: numbers (as many as the opener might
+// have queued) in its list, the folder filled once it showed. The texts of the boxes shown as it
+// closes and just after it went, each answered.
+template <class Composer>
+QStringList CloseComposerOnFilledFolder(FullFolder &folder, TCommon &common, std::unique_ptr<Composer> composer)
+{
+    // Enough rows that emptying the list needs new room on the disk.
+    QueueInOneTransaction(common, MobileNumbers(400), composer->ADOQuery1.ListId());
+    composer->ADOQuery1.Open();
+    composer->show();
+    if (!QTest::qWaitForWindowExposed(composer.get()) || !folder.Fill())
+        return {QStringLiteral("(the composer did not show, or the folder did not fill)")};
+    BoxWatch watch;
+    composer->close();
+    QTest::qWaitFor([&composer] { return !composer->isVisible(); }, 5000);
+    composer.reset();
+    // The close's own box comes once the window went.
+    QTest::qWait(200);
+    BoxWatch::RunPosted();
+    return watch.said;
+}

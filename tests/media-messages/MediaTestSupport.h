@@ -261,6 +261,7 @@ public:
 
 protected:
     void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
     bool AskRetry(const QString &question) override
     {
         questions << question;
@@ -356,6 +357,7 @@ public:
 
 protected:
     void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
     bool AskRetry(const QString &question) override
     {
         questions << question;

@@ -7,7 +7,10 @@
 #include "MediaTestSupport.h"
 
 #include "core/BestEffortSettings.h"
+#include "core/MessageBoxes.h"
+#include "media-messages/MmsSendForm.h"
 #include "media-messages/VoiceSendForm.h"
+#include "messaging/HandlerErrors.h"
 #include "messaging/SmsAwaitForm.h"
 #include "tests/messaging/FakeSmsGateway.h"
 #include "tests/messaging/ScriptedSmsSendForm.h"
@@ -42,6 +45,15 @@ QString Escaped(const std::function<void()> &close)
     }
     return QString();
 }
+
+// A small file system of the test's own with the program's database on it; no database where it
+// cannot be mounted.
+struct FullFolderRun
+{
+    FullFolder folder{"16m"};
+    std::unique_ptr<TCommon> common = folder.Mounted() ? StartOnFullFolder(folder) : nullptr;
+    QString settings = folder.FilePath(QStringLiteral("save.dat"));
+};
 
 } // namespace
 
@@ -99,16 +111,14 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(Road, road);
-        FullFolder folder("16m");
-        if (!folder.Mounted())
+        FullFolderRun run;
+        if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        auto common = StartOnFullFolder(folder);
-        const QString settings = folder.FilePath(QStringLiteral("save.dat"));
         QPushButton *cancel = nullptr;
-        std::unique_ptr<QWidget> form = MakeWindow(window, *common, settings, &cancel);
+        std::unique_ptr<QWidget> form = MakeWindow(window, *run.common, run.settings, &cancel);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(folder.Fill());
+        QVERIFY(run.folder.Fill());
 
         BoxWatch watch;
         QCOMPARE(Escaped([&] {
@@ -125,18 +135,56 @@ private slots:
         QVERIFY2(said.first().contains(QStringLiteral("磁盘空间不足")), qPrintable(said.first()));
     }
 
+    // A composer closed with numbers still listed (the user answers 是): its settings cannot be
+    // written, nor can its list be emptied. After the question, one box tells both, each in the
+    // program's words.
+    void composerWithNumbersLeftTellsInOneBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *window : {"mms", "voice", "fax", "sms"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+    void composerWithNumbersLeftTellsInOneBox()
+    {
+        QFETCH(QString, window);
+        FullFolderRun run;
+        if (!run.common)
+            QSKIP("a small file system cannot be mounted here");
+        TCommon &common = *run.common;
+        QStringList said;
+        if (window == QLatin1String("sms"))
+            said = CloseComposerOnFilledFolder(run.folder, common,
+                                               std::make_unique<ScriptedSmsSendForm>(nullptr, common, smsGateway_,
+                                                                                     TSMSSendForm::Hooks{}, run.settings));
+        else if (window == QLatin1String("mms"))
+            said = CloseComposerOnFilledFolder(run.folder, common,
+                                               std::make_unique<TMMSSendForm>(nullptr, common, gateway_, run.settings));
+        else if (window == QLatin1String("voice"))
+            said = CloseComposerOnFilledFolder(run.folder, common,
+                                               std::make_unique<TVoiceSendForm>(nullptr, common, gateway_, run.settings));
+        else
+            said = CloseComposerOnFilledFolder(
+                run.folder, common, std::make_unique<ScriptedFaxSendForm>(nullptr, common, gateway_, run.settings));
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.first(), UnsentNumbersQuestion);
+        const QStringList lines = said.last().split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.filter(BestEffortSettings::FailureText(QString())).size() == 1, qPrintable(said.last()));
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(BestEffortSettings::FailureText(QString()))
+                         || line.startsWith(HandlerError::DeleteFailed + SqlError::DiskFullText),
+                     qPrintable(line));
+    }
+
     // Windows closed one after another on the same full disk: one box for all of them; once a
     // write went through again, the next failure is told again.
     void windowsInARowTellOnce()
     {
-        FullFolder folder("16m");
-        if (!folder.Mounted())
+        FullFolderRun run;
+        if (!run.common)
             QSKIP("a small file system cannot be mounted here");
-        auto common = StartOnFullFolder(folder);
-        const QString settings = folder.FilePath(QStringLiteral("save.dat"));
-        std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *common, settings);
-        std::unique_ptr<QWidget> fax = MakeWindow(QStringLiteral("fax"), *common, settings);
-        QVERIFY(folder.Fill());
+        std::unique_ptr<QWidget> sms = MakeWindow(QStringLiteral("sms"), *run.common, run.settings);
+        std::unique_ptr<QWidget> fax = MakeWindow(QStringLiteral("fax"), *run.common, run.settings);
+        QVERIFY(run.folder.Fill());
 
         BoxWatch watch;
         QCOMPARE(Escaped([&] {
@@ -150,10 +198,10 @@ private slots:
         BoxWatch::RunPosted();
         QCOMPARE(watch.said.size(), 1);
 
-        folder.Free();
-        MakeWindow(QStringLiteral("voice"), *common, settings).reset();
-        QVERIFY(folder.Fill());
-        std::unique_ptr<QWidget> again = MakeWindow(QStringLiteral("fax"), *common, settings);
+        run.folder.Free();
+        MakeWindow(QStringLiteral("voice"), *run.common, run.settings).reset();
+        QVERIFY(run.folder.Fill());
+        std::unique_ptr<QWidget> again = MakeWindow(QStringLiteral("fax"), *run.common, run.settings);
         again->close();
         again.reset();
         QTRY_COMPARE_WITH_TIMEOUT(watch.said.size(), 2, 5000);

@@ -157,26 +157,16 @@ private slots:
         BestEffortSettings::Write([] {});
         auto common = StartOnFullFolder(folder);
         FakeMediaGateway gateway;
-        auto form = std::make_unique<TVoiceSendForm>(nullptr, *common, gateway, folder.FilePath(QStringLiteral("save.dat")));
-        // Enough rows that emptying the list on close needs new room on the disk.
-        QueueInOneTransaction(*common, MobileNumbers(400), form->ADOQuery1.ListId());
-        form->ADOQuery1.Open();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(folder.Fill());
-
-        BoxWatch watch;
-        form->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
-        form.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!watch.said.isEmpty(), 5000);
-        BoxWatch::RunPosted();
-        const QStringList &said = watch.said;
-        // The list could not be emptied on the full disk: told as the program says it.
+        const QStringList said = CloseComposerOnFilledFolder(
+            folder, *common,
+            std::make_unique<TVoiceSendForm>(nullptr, *common, gateway, folder.FilePath(QStringLiteral("save.dat"))));
+        // One box for the close, a line for each thing not done: the list could not be emptied on
+        // the full disk, told as the program says it, and the settings were not kept.
+        const QStringList lines = said.join(QStringLiteral("\r\n")).split(QStringLiteral("\r\n"));
         QVERIFY2(said.filter(QStringLiteral("disk is full")).size() == 1, qPrintable(said.join('\n')));
-        for (const QString &text : said.filter(QStringLiteral("disk is full")))
-            QVERIFY2(text.startsWith(HandlerError::DeleteFailed + SqlError::DiskFullText), qPrintable(text));
-        QVERIFY2(said.filter(BestEffortSettings::FailureText(QString())).size() == 1, qPrintable(said.join('\n')));
+        for (const QString &line : lines.filter(QStringLiteral("disk is full")))
+            QVERIFY2(line.startsWith(HandlerError::DeleteFailed + SqlError::DiskFullText), qPrintable(line));
+        QVERIFY2(lines.filter(BestEffortSettings::FailureText(QString())).size() == 1, qPrintable(said.join('\n')));
     }
 };
 

@@ -2,9 +2,12 @@
 // label, the typed numbers, chunked contact look-ups, the send checks, pending MMS sent again
 // and saved, and the hooks to the MMS logs.
 #include "MediaTestSupport.h"
+#include "tests/contacts/MessageBoxRecorder.h"
 #include "tests/core/ProgressCancelClick.h"
 
 #include "core/DataFolder.h"
+#include "core/MessageBoxes.h"
+#include "core/WindowRules.h"
 #include "messaging/SmsQueueFill.h"
 #include "tests/core/GridExercise.h"
 
@@ -48,6 +51,8 @@ private slots:
     void restKeptAfterFramesMoved();
     void cancelStopsAModalSend();
     void postedCancelStopsBeforeTheNextCall();
+    void closingFromTheNumberBox_data();
+    void closingFromTheNumberBox();
 
 private:
     void AddContact(const QString &name, const QString &mobile1, const QString &mobile2);
@@ -513,6 +518,40 @@ void TestMmsSendForm::postedCancelStopsBeforeTheNextCall()
     QCOMPARE(gateway_->calls.size(), 1);
     QVERIFY2(form_->informed.last().startsWith(MmsMessage::Stopped + MmsMessage::LeftNumbers),
              qPrintable(form_->informed.last()));
+}
+
+// Escape and Ctrl+W with the keyboard in the number box, where it starts: the composer closes as
+// from anywhere else. Blank lines are no numbers to ask about; a typed number is.
+void TestMmsSendForm::closingFromTheNumberBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("escape"); // else Ctrl+W
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("Escape, nothing typed") << QString() << true << false;
+    QTest::newRow("Escape, blank lines") << QStringLiteral("\n\n\n") << true << false;
+    QTest::newRow("Ctrl+W, blank lines") << QStringLiteral("\n\n") << false << false;
+    QTest::newRow("Escape, a number and blank lines") << QStringLiteral("13900000001\n\n") << true << true;
+}
+
+void TestMmsSendForm::closingFromTheNumberBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, escape);
+    QFETCH(bool, asks);
+    const WindowRules rules;
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Memo1->setPlainText(typed);
+    form_->Memo1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form_->Memo1);
+    MessageBoxRecorder boxes;
+    boxes.answer = QMessageBox::No;
+    if (escape)
+        QTest::keyClick(form_->Memo1, Qt::Key_Escape);
+    else
+        QTest::keyClick(form_->Memo1, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(boxes.texts, asks ? QStringList{UnsentNumbersQuestion} : QStringList());
+    QCOMPARE(form_->isVisible(), asks);
 }
 
 QTEST_MAIN(TestMmsSendForm)

@@ -22,6 +22,7 @@ public:
 
 protected:
     void Inform(const QString &text) override { informed << text; }
+    void InformAfterClose(const QString &text) override { informed << text; }
     bool AskRetry(const QString &question) override
     {
         questions << question;

@@ -8,10 +8,17 @@
 #include "core/FeatureWindows.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
+#include "shell/NavigationBar.h"
 #include "shell/TelephonyWindows.h"
 #include "telephony/CallWindows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QtTest>
 
 #include <memory>
 
@@ -66,6 +73,34 @@ struct MainWindowFixture
         RegisterTelephonyWindows(*modules.common, modules.link->Client());
         form = std::make_unique<TMainForm>();
         form->show();
+    }
+
+    // A command of the main window by its name.
+    QAction *Command(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
+
+    // The inner window in front.
+    QWidget *Front() const
+    {
+        const QMdiSubWindow *window = form->MdiArea->activeSubWindow();
+        return window ? window->widget() : nullptr;
+    }
+
+    // Clicks the navigation entry as a user does: the entry list takes the keyboard first.
+    // False when the entry is not there.
+    [[nodiscard]] bool ClickNavigationEntry(const QString &group, const QString &entry)
+    {
+        form->dxNavBar1->SetActiveGroup(group);
+        auto *entries = form->dxNavBar1->findChild<QListWidget *>(group);
+        if (!entries)
+            return false;
+        const QList<QListWidgetItem *> items = entries->findItems(entry, Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        entries->setFocus();
+        if (!QTest::qWaitFor([entries] { return QApplication::focusWidget() == entries; }))
+            return false;
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualItemRect(items.first()).center());
+        return true;
     }
 
     // What the test left open (an incoming call, the dial window) closes before the rest goes.

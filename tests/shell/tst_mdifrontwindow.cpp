@@ -9,6 +9,7 @@
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -185,6 +186,49 @@ private slots:
         QTRY_VERIFY(form->MdiArea->activeSubWindow());
         QTRY_COMPARE(form->MdiArea->activeSubWindow()->widget(), pending);
         QVERIFY(contacts->parentWidget()->isMinimized());
+    }
+
+    // A window maximised behind a maximised one in front comes back maximised, filling the work
+    // area, when the one in front goes: closed with Ctrl+W (客户资料 only minimises then), or
+    // minimised; also when the window used before that is minimised.
+    void maximisedWindowComesBackMaximised_data()
+    {
+        QTest::addColumn<bool>("contactsBetween");
+        QTest::addColumn<int>("front");
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("订单管理 closes") << false << int(FeatureWindow::Orders) << false;
+        QTest::newRow("订单管理 closes, 客户资料 minimised between") << true << int(FeatureWindow::Orders) << false;
+        QTest::newRow("订单管理 is minimised") << false << int(FeatureWindow::Orders) << true;
+        QTest::newRow("客户资料 closes") << false << int(FeatureWindow::ContactList) << false;
+    }
+    void maximisedWindowComesBackMaximised()
+    {
+        QFETCH(bool, contactsBetween);
+        QFETCH(int, front);
+        QFETCH(bool, minimise);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget *records = form->OpenFeatureWindow(FeatureWindow::WorkRecords);
+        QVERIFY(records);
+        auto *behind = qobject_cast<QMdiSubWindow *>(records->parentWidget());
+        QTRY_VERIFY(behind->isMaximized());
+        if (contactsBetween) {
+            QWidget *contacts = form->OpenFeatureWindow(FeatureWindow::ContactList);
+            contacts->parentWidget()->close();
+            QTRY_VERIFY(contacts->parentWidget()->isMinimized());
+        }
+        QWidget *opened = form->OpenFeatureWindow(FeatureWindow(front));
+        QVERIFY(opened);
+        auto *inFront = qobject_cast<QMdiSubWindow *>(opened->parentWidget());
+        QTRY_VERIFY(inFront->isMaximized());
+        if (minimise)
+            inFront->showMinimized();
+        else
+            inFront->close();
+        QTRY_COMPARE(form->MdiArea->activeSubWindow(), behind);
+        QTest::qWait(50);
+        QVERIFY(behind->isMaximized());
+        QCOMPARE(behind->geometry(), form->MdiArea->viewport()->rect());
     }
 };
 

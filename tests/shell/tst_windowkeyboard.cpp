@@ -7,7 +7,8 @@
 #include "contacts/AddrBookForm.h"
 #include "contacts/ContactWindows.h"
 #include "contacts/LinkManForm.h"
-#include "core/KeyboardStart.h"
+#include "core/InputBoxes.h"
+#include "core/WindowRules.h"
 #include "email/EmailRecForm.h"
 #include "media-messages/MmsSendForm.h"
 #include "messaging/SmsSendForm.h"
@@ -15,14 +16,17 @@
 #include "shell/MainForm.h"
 #include "shell/NavigationBar.h"
 #include "shell/OptionsForm.h"
+#include "telephony/CallLogForm.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QToolBar>
 
 namespace {
 
@@ -60,37 +64,17 @@ class TestWindowKeyboard : public QObject, MainWindowFixture
 {
     Q_OBJECT
 
-    KeyboardStart start;
+    // Installed on the application while the test runs.
+    WindowRules rules;
 
-    QAction *Command(const char *name) const
+    // What has the keyboard once the events of a change have run.
+    static QWidget *SettledFocus()
     {
-        auto *action = form->findChild<QAction *>(QString::fromLatin1(name));
-        return action;
-    }
-
-    // Clicks the navigation entry as a user does: the entry list takes the keyboard first.
-    void ClickNavigationEntry(const QString &group, const QString &entry)
-    {
-        form->dxNavBar1->SetActiveGroup(group);
-        auto *entries = form->dxNavBar1->findChild<QListWidget *>(group);
-        QVERIFY(entries);
-        const QList<QListWidgetItem *> items = entries->findItems(entry, Qt::MatchExactly);
-        QVERIFY(!items.isEmpty());
-        entries->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), entries);
-        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualItemRect(items.first()).center());
-    }
-
-    QWidget *Front() const
-    {
-        const QMdiSubWindow *window = form->MdiArea->activeSubWindow();
-        return window ? window->widget() : nullptr;
+        QTest::qWait(100);
+        return QApplication::focusWidget();
     }
 
 private slots:
-    void initTestCase() { qApp->installEventFilter(&start); }
-    void cleanupTestCase() { qApp->removeEventFilter(&start); }
-
     void init()
     {
         StartWithContactList({"insert into addrbook (姓名, 移动电话1, userid) values ('甲', '13911112222', 'admin')"});
@@ -147,7 +131,7 @@ private slots:
         QVERIFY(inbox);
         if (behind)
             QVERIFY(form->OpenFeatureWindow(FeatureWindow::SmsPending));
-        ClickNavigationEntry(QStringLiteral("邮件"), QStringLiteral("收件箱"));
+        QVERIFY(ClickNavigationEntry(QStringLiteral("邮件"), QStringLiteral("收件箱")));
         QTRY_COMPARE(Front(), inbox);
         QTRY_VERIFY2(QApplication::focusWidget() == EmailRecForm->Grid, qPrintable(DescribeFocus(QApplication::focusWidget())));
         // Ctrl+W now closes the window picked.
@@ -169,6 +153,61 @@ private slots:
         open->trigger();
         QTRY_COMPARE(Front(), contacts);
         QTRY_VERIFY2(QApplication::focusWidget() == AddrBookForm->Edit2, qPrintable(DescribeFocus(QApplication::focusWidget())));
+    }
+
+    // 客户资料 with the keyboard in its grid; 收信箱 opened over it and closed with Ctrl+W: the
+    // list is in front again with the keyboard in its grid, and 打开客户资料 leaves it there.
+    void contactListGetsBackTheGridLeft_data()
+    {
+        QTest::addColumn<bool>("command");
+        QTest::newRow("收信箱 closed with Ctrl+W") << false;
+        QTest::newRow("then 打开客户资料") << true;
+    }
+    void contactListGetsBackTheGridLeft()
+    {
+        QFETCH(bool, command);
+        QWidget *contacts = AddrBookForm;
+        contacts->parentWidget()->showMaximized();
+        QTRY_COMPARE(Front(), contacts);
+        QTableView *grid = AddrBookForm->DBGridEh1;
+        QTRY_VERIFY(grid->model()->rowCount() > 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        // The tool bar's 收信箱 leaves the keyboard where it was as it opens the inbox.
+        QWidget *inboxButton = form->ToolBar1->widgetForAction(Command("dxBarLargeButton3"));
+        QVERIFY(inboxButton);
+        QTest::mouseClick(inboxButton, Qt::LeftButton);
+        QTRY_VERIFY(Front() && Front() != contacts);
+        QTRY_VERIFY(Front()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(Front(), contacts);
+        if (command) {
+            QTest::qWait(100);
+            Command("N46")->trigger();
+        }
+        QTest::qWait(200);
+        QVERIFY2(QApplication::focusWidget() == grid, qPrintable(DescribeFocus(QApplication::focusWidget())));
+    }
+
+    // 通话记录 as the start window of a user with the phone right starts in its first input box
+    // (a date box), not on its user drop-down, where Up and Down would change the filter.
+    void callLogAsTheStartWindowStartsInItsFirstBox()
+    {
+        CloseAllAndReset();
+        CreateData({});
+        RegisterInstalledWindows();
+        LogInWithTelephony(QStringLiteral("admin"));
+        form->resize(1366, 738);
+        form->CreateFirstWindow(FeatureWindow::ContactList);
+        QWidget *callLog = form->CreateFirstWindow(FeatureWindow::CallLog);
+        QVERIFY(callLog);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(Front(), callLog);
+        QWidget *focus = SettledFocus();
+        QVERIFY2(focus && callLog->isAncestorOf(focus) && !qobject_cast<QComboBox *>(focus)
+                     && focus == FirstInputBox(*callLog),
+                 qPrintable(DescribeFocus(focus)));
     }
 };
 

@@ -8,11 +8,11 @@
 #include "WorkRecordsFileRun.h"
 
 #include "contacts/AddrBookForm.h"
-#include "core/KeyboardStart.h"
 #include "core/MessageBoxes.h"
-#include "core/WindowPlacement.h"
 #include "messaging/SmsSendForm.h"
 #include "records/KnowLedgeFrm.h"
+#include "records/OrderFrm.h"
+#include "records/RecordEditorDialog.h"
 #include "shell/InstalledWindows.h"
 #include "shell/MainForm.h"
 
@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTableView>
+#include <QToolBar>
 
 namespace {
 
@@ -62,7 +63,7 @@ private slots:
 
     void init()
     {
-        StartWithContactList({"insert into addrbook (姓名, userid) values ('甲', 'admin')",
+        StartWithContactList({"insert into addrbook (姓名, 分组编号, userid) values ('甲', 3, 'admin')",
                               "insert into KnowLedge (ID, Question, GroupId, UserId) values ('k1', '甲', 1, 'admin')"});
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
@@ -72,12 +73,7 @@ private slots:
     // area with its frame once the window manager framed it, and what is typed lands in its name box.
     void contactPickerFitsTheScreenAndTakesTyping()
     {
-        // As the program's application object installs them.
-        OnScreenPlacement placement;
-        qApp->installEventFilter(&placement);
-        KeyboardStart start;
-        qApp->installEventFilter(&start);
-        // As the program shows its main window.
+        // As the program shows its main window (whose rules place the picker and start its keyboard).
         form->showMaximized();
         QTRY_VERIFY(form->isMaximized());
         QRect area;
@@ -107,8 +103,6 @@ private slots:
         auto *send = form->findChild<QAction *>(QStringLiteral("N31"));
         QVERIFY(send);
         send->trigger();
-        qApp->removeEventFilter(&start);
-        qApp->removeEventFilter(&placement);
         QVERIFY(pickerWatch);
         QVERIFY2(fits, qPrintable(DescribeRect(framed) + QStringLiteral(" outside ") + DescribeRect(area)));
         QVERIFY2(typed, qPrintable(focus));
@@ -147,6 +141,66 @@ private slots:
         ShowMessage(AddrBookForm, QStringLiteral("请先勾选要删除的记录"));
         QTRY_COMPARE(QApplication::activeWindow(), form.get());
         QTRY_VERIFY2(QApplication::focusWidget() == name, qPrintable(DescribeFocus(QApplication::focusWidget())));
+    }
+
+    // 选择客户 of an order opened while 客户资料 is minimised: the picker closes on Escape, and the
+    // list behind stays minimised, 订单管理 in front.
+    void contactPickerClosesOnEscapeOverAMinimisedList()
+    {
+        form->showMaximized();
+        QTRY_VERIFY(form->isMaximized());
+        auto *list = qobject_cast<QMdiSubWindow *>(AddrBookForm->parentWidget());
+        list->showMaximized();
+        list->close();
+        QTRY_VERIFY(list->isMinimized());
+        auto *orders = dynamic_cast<TOrderFrm *>(form->OpenFeatureWindow(FeatureWindow::Orders));
+        QVERIFY(orders);
+        QTRY_COMPARE(Front(), orders);
+        bool pickerShown = false;
+        bool pickerClosed = false;
+        bool listStayed = false;
+        QString focus;
+        std::unique_ptr<QTimer> pickerWatch;
+        auto editorWatch = WhenModalOfShows<TRecordEditorDialog>([&](TRecordEditorDialog *editor) {
+            pickerWatch = WhenModalOfShows<TAddrBookForm>([&](TAddrBookForm *picker) {
+                pickerShown = true;
+                QTest::qWait(300);
+                listStayed = list->isMinimized() && Front() == orders;
+                focus = DescribeFocus(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker, Qt::Key_Escape);
+                pickerClosed = QTest::qWaitFor([picker] { return !picker->isVisible(); }, 1000);
+                if (!pickerClosed)
+                    picker->close();
+            });
+            editor->PickCustomerButton->click();
+            editor->Button2Click();
+        });
+        orders->Button1Click();
+        QVERIFY(pickerShown);
+        QVERIFY(listStayed);
+        QVERIFY2(pickerClosed, qPrintable(focus));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(200);
+        QVERIFY(list->isMinimized());
+        QCOMPARE(Front(), orders);
+    }
+
+    // 客户资料, minimised, brought back by the tool bar's 客户资料 while a maximised window is in
+    // front: it fills the work area, maximised, with no window behind showing around it.
+    void contactListComesBackFillingTheArea()
+    {
+        form->showMaximized();
+        QTRY_VERIFY(form->isMaximized());
+        auto *list = qobject_cast<QMdiSubWindow *>(AddrBookForm->parentWidget());
+        list->close();
+        QTRY_VERIFY(list->isMinimized());
+        QVERIFY(form->OpenFeatureWindow(FeatureWindow::Orders));
+        QTRY_VERIFY(form->MdiArea->activeSubWindow()->isMaximized());
+        Command("N46")->trigger();
+        QTRY_COMPARE(form->MdiArea->activeSubWindow(), list);
+        QTest::qWait(200);
+        QVERIFY(list->isMaximized());
+        QCOMPARE(list->geometry(), form->MdiArea->viewport()->rect());
     }
 };
 

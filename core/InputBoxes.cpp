@@ -1,21 +1,13 @@
-#include "core/KeyboardStart.h"
+#include "core/InputBoxes.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextEdit>
-#include <QTimer>
 
 namespace {
-
-// The property that marks a top-level window whose keyboard has started.
-constexpr const char *KeyboardStartedProperty = "keyboardStarted";
 
 // How well a widget suits the keyboard's start, best first; Unsuited for buttons, tab bars and
 // read-only boxes.
@@ -38,6 +30,13 @@ Suits SuitsKeyboard(const QWidget &widget)
     return Suits::Unsuited;
 }
 
+} // namespace
+
+bool IsInputBox(const QWidget &widget)
+{
+    return SuitsKeyboard(widget) != Suits::Unsuited;
+}
+
 bool IsTypingBox(const QWidget &widget)
 {
     const Suits suits = SuitsKeyboard(widget);
@@ -47,13 +46,6 @@ bool IsTypingBox(const QWidget &widget)
 bool CanTakeKeyboard(const QWidget &widget)
 {
     return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus);
-}
-
-} // namespace
-
-bool IsInputBox(const QWidget &widget)
-{
-    return SuitsKeyboard(widget) != Suits::Unsuited;
 }
 
 QWidget *FirstInputBox(const QWidget &window)
@@ -75,48 +67,4 @@ QWidget *FirstInputBox(const QWidget &window)
         }
     }
     return best;
-}
-
-namespace {
-
-// The widget of the window that had the keyboard last, when it may keep it; else its first input box.
-void GiveKeyboard(QWidget &window, bool (*keeps)(const QWidget &))
-{
-    QWidget *last = window.focusWidget();
-    QWidget *target = last && window.isAncestorOf(last) && keeps(*last) && CanTakeKeyboard(*last)
-                          ? last
-                          : FirstInputBox(window);
-    if (target && QApplication::focusWidget() != target)
-        target->setFocus(Qt::OtherFocusReason);
-}
-
-} // namespace
-
-void StartKeyboardIn(QWidget &window)
-{
-    GiveKeyboard(window, IsTypingBox);
-}
-
-void ReturnKeyboardTo(QWidget &window)
-{
-    GiveKeyboard(window, IsInputBox);
-}
-
-bool KeyboardStart::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
-        return false;
-    auto *window = static_cast<QWidget *>(watched);
-    const Qt::WindowType type = window->windowType();
-    if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog)
-        || window->property(KeyboardStartedProperty).toBool() || window->findChild<QMdiArea *>())
-        return false;
-    window->setProperty(KeyboardStartedProperty, true);
-    // Qt hands the keyboard to the window's widgets after this event.
-    QPointer<QWidget> started(window);
-    QTimer::singleShot(0, window, [started] {
-        if (started && started->isActiveWindow())
-            StartKeyboardIn(*started);
-    });
-    return false;
 }
