@@ -71,4 +71,25 @@ inline int RunOnce(const QSqlDatabase &database, const QString &sql, const QList
     return Statement(database, sql).Run(texts);
 }
 
+// Runs a statement that writes, its texts bound to the '?' in order; the rows it changed, -1 (the
+// anchor failed) when it fails.
+inline int Change(const QSqlDatabase &database, const QString &sql, const QList<QByteArray> &texts = {})
+{
+    sqlite3 *connection = SqliteConnectionOf(database);
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    bool done = connection && sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) == SQLITE_OK;
+    for (int i = 0; done && i < texts.size(); ++i)
+        sqlite3_bind_text(statement, i + 1, texts[i].constData(), int(texts[i].size()), SQLITE_STATIC);
+    done = done && sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    if (!done) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n%s\n", connection ? sqlite3_errmsg(connection) : "no connection",
+                     text.constData());
+        BenchAnchor::Fail();
+        return -1;
+    }
+    return sqlite3_changes(connection);
+}
+
 } // namespace BenchSqlite

@@ -5,6 +5,7 @@
 // the server to another, so that each side's time is its own work; the sides take turns, and
 // each side's best of three rounds counts. The run must take at most twice smtplib's time and twice its CPU time.
 
+#include "BenchCpu.h"
 #include "BenchShell.h"
 #include "email/MailSendJob.h"
 
@@ -22,17 +23,8 @@
 #include <limits>
 
 #include <sched.h>
-#include <sys/resource.h>
 
 namespace {
-
-// The CPU seconds this process has used, all its threads together.
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Pins this process (and what it starts from now on) to the first CPU it may use; the second, or
 // -1 when it may use only one.
@@ -172,12 +164,12 @@ int main(int argc, char *argv[])
     for (int round = 0; round < kRounds; ++round) {
         if (round > 0)
             input.recipients = QueueRecipients(common, count);
-        const double cpuBefore = ProcessCpuSeconds();
+        const double cpuBefore = BenchCpu::Seconds();
         timer.restart();
         const MailSendJob::Outcome outcome = MailSendJob(common, MailSendJob::EmailSenders(senderHooks))
                                                  .Run(input, MailSettingsRow(), {mailbox}, hooks, {});
         ours = std::min(ours, timer.elapsed() / 1000.0);
-        oursCpu = std::min(oursCpu, ProcessCpuSeconds() - cpuBefore);
+        oursCpu = std::min(oursCpu, BenchCpu::Seconds() - cpuBefore);
         if (!outcome.success) {
             std::fprintf(stderr, "the run did not deliver every message: %s\n", qPrintable(outcome.status));
             return 1;

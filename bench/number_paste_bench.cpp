@@ -5,13 +5,13 @@
 // when a composer misses that, 1 when the anchor fails.
 
 #include "BenchAnchor.h"
+#include "BenchCpu.h"
 #include "BenchShell.h"
+#include "ComposerBench.h"
 #include "core/Utils.h"
 #include "media-messages/FaxSendForm.h"
-#include "media-messages/MediaGateway.h"
 #include "media-messages/MmsSendForm.h"
 #include "media-messages/VoiceSendForm.h"
-#include "messaging/SmsGateway.h"
 #include "messaging/SmsQueueFill.h"
 #include "messaging/SmsSendForm.h"
 
@@ -22,50 +22,7 @@
 #include <functional>
 #include <memory>
 
-#include <sys/resource.h>
-
 namespace {
-
-// The CPU seconds this process has used.
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// No call reaches a service: the paste sends nothing.
-class IdleMediaGateway : public MediaGateway
-{
-public:
-    int SendFaxBatch(const QStringList &, const QString &, const QString &, const QString &, const QString &,
-                     const QString &, const QString &, bool, quint32 &) override
-    {
-        return -1;
-    }
-    int SendVoiceBatch(const QStringList &, const QString &, const QString &, const QString &, quint32 &) override
-    {
-        return -1;
-    }
-    int SendMmsBatch(const QString &, const QStringList &, const QString &, int, bool) override { return -1; }
-    double RefreshBalance(const QString &, const QString &) override { return -1; }
-    QString ErrorText(int) override { return QString(); }
-};
-
-class IdleSmsGateway : public SmsGateway
-{
-public:
-    int SendSmsBatch(QStringList &, const QString &, quint32 &, const QString &, bool) override { return -1; }
-    int SendPushBatch(QStringList &, const QString &, const QString &, const QString &, quint32 &, bool) override
-    {
-        return -1;
-    }
-    int SendVendorSms(QStringList &, const QString &, const QString &) override { return -1; }
-    QString ErrorText(int) override { return QString(); }
-    double RefreshBalance(const QString &, const QString &) override { return -1; }
-    int BalanceFailureCode() override { return -1; }
-    double MessagePrice(const QString &) override { return 0.1; }
-};
 
 // count numbers of no contact, as a pasted comma text: telephone numbers ("0105" and seven
 // digits) or mobile numbers.
@@ -92,17 +49,13 @@ struct Composer
 
 int main(int argc, char *argv[])
 {
-    BenchShell::StayOnThisCpu();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QTemporaryDir home;
-    BenchShell::UseDataFolder(home);
-    TCommon common;
-    if (!BenchShell::LogInAdministrator(common))
+    ComposerBenchProcess process(argc, argv);
+    if (!process.LogIn())
         return 1;
-    IdleMediaGateway media;
-    IdleSmsGateway sms;
-    const QString settings = home.filePath(QStringLiteral("save.dat"));
+    TCommon &common = *process.common;
+    IdleMediaGateway &media = process.media;
+    IdleSmsGateway &sms = process.sms;
+    const QString settings = process.SettingsFile();
     const QList<Composer> composers{
         {"fax", false, [&](const QString &text) { return TFaxSendForm(nullptr, common, media, settings).AddNumbersToQueue(text, true, false); }},
         {"voice", false, [&](const QString &text) { return TVoiceSendForm(nullptr, common, media, settings).AddNumbersToQueue(text, true, false); }},
@@ -123,9 +76,9 @@ int main(int argc, char *argv[])
     constexpr int kSmall = 1000;
     constexpr int kLarge = 16000;
     // The anchor: the same text split into its numbers.
-    double before = CpuSeconds();
+    double before = BenchCpu::Seconds();
     const int split = int(SmsQueueFiller::ParseNumbers(PastedNumbers(kLarge, false)).size());
-    const double anchor = CpuSeconds() - before;
+    const double anchor = BenchCpu::Seconds() - before;
     if (split != kLarge)
         BenchAnchor::Fail();
     std::printf("the %d numbers split into a sorted list: %.1f ms\n", kLarge, anchor * 1000);
@@ -135,12 +88,12 @@ int main(int argc, char *argv[])
     for (const Composer &composer : composers) {
         const QString small = PastedNumbers(kSmall, composer.mobile);
         const QString large = PastedNumbers(kLarge, composer.mobile);
-        before = CpuSeconds();
+        before = BenchCpu::Seconds();
         const int smallTaken = composer.paste(small);
-        const double smallCpu = CpuSeconds() - before;
-        before = CpuSeconds();
+        const double smallCpu = BenchCpu::Seconds() - before;
+        before = BenchCpu::Seconds();
         const int largeTaken = composer.paste(large);
-        const double largeCpu = CpuSeconds() - before;
+        const double largeCpu = BenchCpu::Seconds() - before;
         const double perSmall = smallCpu / kSmall;
         const double perLarge = largeCpu / kLarge;
         const bool fits = smallTaken == kSmall && largeTaken == kLarge && perLarge <= 2 * perSmall;

@@ -4,7 +4,8 @@
 # schema; then the contact list window's first screen and its name searches on them, beside
 # sqlite3 selecting the same first rows and count; the call windows' caller look-up and the call
 # log window on 500,000 calls (one a minute, and all at one time) beside the least work through the
-# sqlite3 C API; numbers pasted into the composers' typed-number boxes, 1,000 beside 16,000;
+# sqlite3 C API; numbers pasted into the composers' typed-number boxes, 1,000 beside 16,000; the
+# held question answered 否 in the composers with 10,000 and 100,000 held recipients;
 # Sandrel's SMS batches to a loopback fake service beside curl; a personalised mail run to a
 # loopback SMTP server beside smtplib over one connection, and receiving mail from a loopback POP3
 # server beside curl; last the program's start-up with 1,000,000 contacts and 500,000 calls beside
@@ -31,6 +32,7 @@ bench "$build/bench/contacts_search_bench" "$work/contacts-utf8.csv"
 python3 "$generator" 8000 --encoding utf-8 --out "$work/contacts-8000.csv"
 bench "$build/bench/send_queue_bench" "$work/contacts-8000.csv"
 bench "$build/bench/number_paste_bench"
+bench "$build/bench/held_answer_bench"
 bench "$build/bench/contacts_marks_bench" "$work/contacts-utf8.csv"
 bench "$build/bench/contacts_import_bench" "$work/contacts-gbk.csv" "$work/contacts-utf8.csv"
 bench "$build/bench/caller_lookup_bench" "$work/contacts-utf8.csv"

@@ -58,10 +58,13 @@ QMultiHash<QString, EarlierSend> WrittenAheadElsewhere(TCommon &common, const QS
     return running;
 }
 
-void NoteEarlier(QList<EarlierSend> &earlier, const EarlierSend &send)
+// Each send once, in the order met: a personalised run's numbers each name a send of their own.
+void NoteEarlier(QList<EarlierSend> &earlier, QSet<EarlierSend> &noted, const EarlierSend &send)
 {
-    if (!earlier.contains(send))
-        earlier << send;
+    if (noted.contains(send))
+        return;
+    noted.insert(send);
+    earlier << send;
 }
 
 } // namespace
@@ -116,6 +119,7 @@ HeldNumbers Among(TCommon &common, const QString &userId, const QString &logTabl
     if (held.isEmpty() && elsewhere.isEmpty())
         return found;
     QSet<QString> named;
+    QSet<EarlierSend> noted;
     for (const QString &number : numbers) {
         const QString key = Key(number);
         if (named.contains(key) || (!held.contains(key) && !elsewhere.contains(key)))
@@ -124,7 +128,7 @@ HeldNumbers Among(TCommon &common, const QString &userId, const QString &logTabl
         if (!held.contains(key)) {
             found.elsewhere << number;
             for (auto send = elsewhere.constFind(key); send != elsewhere.cend() && send.key() == key; ++send)
-                NoteEarlier(found.earlier, send.value());
+                NoteEarlier(found.earlier, noted, send.value());
             continue;
         }
         // What is best known of it: a number the service answered for went, whatever else holds it.
@@ -132,7 +136,7 @@ HeldNumbers Among(TCommon &common, const QString &userId, const QString &logTabl
         for (auto row = held.constFind(key); row != held.cend() && row.key() == key; ++row) {
             if (row->state == HeldState::Answered || (row->state == HeldState::Unconfirmed && state == HeldState::Unknown))
                 state = row->state;
-            NoteEarlier(found.earlier, row->earlier);
+            NoteEarlier(found.earlier, noted, row->earlier);
         }
         switch (state) {
         case HeldState::Answered:

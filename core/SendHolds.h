@@ -32,6 +32,11 @@ struct EarlierSend
     }
 };
 
+inline size_t qHash(const EarlierSend &send, size_t seed = 0)
+{
+    return qHashMulti(seed, send.message, send.sentAt);
+}
+
 // What is known of a held number.
 enum class HeldState
 {
