@@ -50,7 +50,7 @@ bool TCommon::OpenSmsSendForm(int mode, int fromContacts, const QString &conditi
     } else {
         ShowSendQueue(queue);
     }
-    window->Prepare(SmsSendSetup{mode, content, logNote});
+    window->Prepare(SmsSendSetup{mode, content, logNote, QString()});
     return window->ShowModal();
 }
 

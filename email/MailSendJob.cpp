@@ -11,6 +11,8 @@
 #include "email/MailSendLogStore.h"
 #include "email/WorkerRun.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
 
@@ -20,15 +22,18 @@ namespace {
 // part of its own time, and a run cut short leaves no more than this many to ask about.
 constexpr int kSharedWriteAhead = 32;
 
-bool SameMailRecipient(const MailRecipient &a, const MailRecipient &b)
+// A recipient as the run tells its recipients apart: its queue row and its address.
+using RecipientKey = std::pair<qint64, QString>;
+
+RecipientKey KeyOf(const MailRecipient &recipient)
 {
-    return a.queueId == b.queueId && a.address == b.address;
+    return {recipient.queueId, recipient.address};
 }
 
-bool ListsMailRecipient(const QList<MailRecipient> &list, const MailRecipient &recipient)
+void AddRecipients(QSet<RecipientKey> &set, const QList<MailRecipient> &recipients)
 {
-    return std::any_of(list.cbegin(), list.cend(),
-                       [&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
+    for (const MailRecipient &recipient : recipients)
+        set.insert(KeyOf(recipient));
 }
 
 } // namespace
@@ -147,7 +152,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     }
     const auto delivered = hooks.Delivered;
     // Recipients handed over and not released: on their way, delivered, or left marked.
-    QList<MailRecipient> handedOver;
+    QSet<RecipientKey> handedOver;
     QList<MailRecipient> aheadBatch;
     const auto failed = [&outcome](const SqlError &error) {
         if (outcome.logError.isEmpty())
@@ -170,7 +175,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             return false;
         }
         aheadBatch = batch.recipients;
-        handedOver << batch.recipients;
+        AddRecipients(handedOver, batch.recipients);
         return true;
     };
     // unconfirmed: the whole message went and the server never answered it; its addresses are
@@ -184,7 +189,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             return false;
         }
         for (const MailRecipient &recipient : std::as_const(aheadBatch))
-            handedOver.removeIf([&recipient](const MailRecipient &other) { return SameMailRecipient(other, recipient); });
+            handedOver.remove(KeyOf(recipient));
         return true;
     };
     hooks.NotDelivered = [&](const QList<MailRecipient> &) { return release(false); };
@@ -230,7 +235,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
             // They stay marked: the next send takes them out, never mails them again unasked.
             failed(error);
             for (const AheadBatch &batch : result.notHandedOver)
-                handedOver << batch.recipients;
+                AddRecipients(handedOver, batch.recipients);
         }
     }
 
@@ -240,7 +245,7 @@ MailSendJob::Outcome MailSendJob::Run(const Input &input, const MailSettingsRow 
     outcome.notices = result.notices;
     QList<MailRecipient> left;
     for (const MailRecipient &recipient : std::as_const(toSend))
-        if (!ListsMailRecipient(handedOver, recipient))
+        if (!handedOver.contains(KeyOf(recipient)))
             left << recipient;
     const bool unanswered = !result.unanswered.isEmpty();
     QString endError;
