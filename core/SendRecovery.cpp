@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace {
 
 QList<SendRunKind> &RunKindRegistry()
@@ -123,19 +125,21 @@ void HoldGone(TCommon &common, const SendRunKind &kind, const EndedSendRun &run,
               const QStringList &numbers, HeldState state)
 {
     const QString table = kind.heldTable.isEmpty() ? kind.logTable : kind.heldTable;
-    QList<EarlierSend> order;
-    QHash<int, QStringList> bySend;
+    // The sends in the order met, each with its numbers: a personalised run has a send per number.
+    QList<std::pair<EarlierSend, QStringList>> bySend;
+    QHash<EarlierSend, qsizetype> placeOf;
     for (const QString &number : numbers) {
         const EarlierSend send = sends.numbers.value(SendHolds::Key(number), sends.run);
-        qsizetype at = order.indexOf(send);
-        if (at < 0) {
-            at = order.size();
-            order << send;
+        const auto place = placeOf.constFind(send);
+        if (place != placeOf.cend()) {
+            bySend[*place].second << number;
+            continue;
         }
-        bySend[int(at)] << number;
+        placeOf.insert(send, bySend.size());
+        bySend.append({send, {number}});
     }
-    for (int at = 0; at < order.size(); ++at)
-        SendHolds::Hold(common, run.userId, table, run.logId, bySend.value(at), order.at(at), state);
+    for (const auto &[send, sendNumbers] : std::as_const(bySend))
+        SendHolds::Hold(common, run.userId, table, run.logId, sendNumbers, send, state);
 }
 
 void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun &run)

@@ -191,31 +191,38 @@ MediaLogFields MessageFields(const MediaSendJob &job)
 
 } // namespace
 
+void LogMediaAccepted(SendRun &run, const QList<MediaRecipient> &sent, const std::function<void()> &write,
+                      const std::function<void()> &leaveQueue, const MediaSendHost &host, bool &stop,
+                      MediaSendOutcome &outcome)
+{
+    if (!run.Accepted(RecipientNumbers(sent), write, write, [] {})) {
+        if (outcome.logError.isEmpty())
+            outcome.logError = run.AcceptedLog().FirstError();
+        stop = true;
+    }
+    try {
+        leaveQueue();
+    } catch (const SqlError &error) {
+        // The rows stay marked: the next send takes them out unsent.
+        if (outcome.queueError.isEmpty())
+            outcome.queueError = error.Text();
+        stop = true;
+    }
+    if (host.typedNumberSent) {
+        for (const MediaRecipient &recipient : sent) {
+            if (recipient.queueId == 0)
+                host.typedNumberSent(recipient.number);
+        }
+    }
+}
+
 void MediaSendLoop::LogAccepted(SendRun &run, const QList<MediaRecipient> &sent, quint32 clientSeq,
                                 MediaSendOutcome &outcome)
 {
     const qint64 logId = run.RunId();
     // The numbers stand in the log already; a failure here stops the run and loses nothing.
-    const auto write = [this, logId, clientSeq] { log_.SetClientSeq(logId, clientSeq); };
-    if (!run.Accepted(RecipientNumbers(sent), write, write, [] {})) {
-        if (outcome.logError.isEmpty())
-            outcome.logError = run.AcceptedLog().FirstError();
-        abort_ = true;
-    }
-    try {
-        log_.LeaveQueue(logId);
-    } catch (const SqlError &error) {
-        // The rows stay marked: the next send takes them out unsent.
-        if (outcome.queueError.isEmpty())
-            outcome.queueError = error.Text();
-        abort_ = true;
-    }
-    if (host_.typedNumberSent) {
-        for (const MediaRecipient &recipient : sent) {
-            if (recipient.queueId == 0)
-                host_.typedNumberSent(recipient.number);
-        }
-    }
+    LogMediaAccepted(run, sent, [this, logId, clientSeq] { log_.SetClientSeq(logId, clientSeq); },
+                     [this, logId] { log_.LeaveQueue(logId); }, host_, abort_, outcome);
 }
 
 namespace {

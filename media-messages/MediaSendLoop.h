@@ -143,6 +143,12 @@ struct MediaBatchSend
 // in the outcome.
 bool SendMediaBatch(const MediaSendHost &host, bool &stop, int position, int count, const MediaBatchSend &send,
                     MediaSendOutcome &outcome);
+// An accepted batch of a fax, voice or MMS run: write logs it (SendRun::Accepted keeps it to be
+// written again when it fails), leaveQueue takes its rows out of the queue and its typed numbers
+// leave the typed list. A failure of either is noted in the outcome and sets stop.
+void LogMediaAccepted(SendRun &run, const QList<MediaRecipient> &sent, const std::function<void()> &write,
+                      const std::function<void()> &leaveQueue, const MediaSendHost &host, bool &stop,
+                      MediaSendOutcome &outcome);
 
 class MediaSendLoop
 {

@@ -124,25 +124,8 @@ void MmsSendRun::LogAccepted(SendRun &run, const QList<MediaRecipient> &sent, Mm
         SendRunNumbers::WriteAnswered(common_, userId_, MmsLogTable, runId_, numbers);
         transaction.Commit();
     };
-    if (!run.Accepted(RecipientNumbers(sent), write, write, [] {})) {
-        if (outcome.logError.isEmpty())
-            outcome.logError = run.AcceptedLog().FirstError();
-        abort_ = true;
-    }
-    try {
-        store_.LeaveQueue(runId_);
-    } catch (const SqlError &error) {
-        // The numbers are logged; the rows stay marked and leave the queue at the next send.
-        if (outcome.queueError.isEmpty())
-            outcome.queueError = error.Text();
-        abort_ = true;
-    }
-    if (host_.typedNumberSent) {
-        for (const MediaRecipient &recipient : sent) {
-            if (recipient.queueId == 0)
-                host_.typedNumberSent(recipient.number);
-        }
-    }
+    // The numbers are logged; rows that stay marked leave the queue at the next send.
+    LogMediaAccepted(run, sent, write, [this] { store_.LeaveQueue(runId_); }, host_, abort_, outcome);
 }
 
 void MmsSendRun::Finish(SendRun &run, const MmsSendJob &job, MmsSendOutcome &outcome)
