@@ -563,10 +563,8 @@ private slots:
         const MailSendJob::Outcome outcome =
             MailSendJob(*db->common, Fakes({true})).Run(Input(queued), MailSettingsRow(), Mailboxes(1), {}, {});
         QVERIFY(attempts.isEmpty());
-        HeldNumbers leftOut;
-        leftOut.unknown = QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")});
-        QCOMPARE(outcome.heldLeftOut.All(), leftOut.unknown);
-        QCOMPARE(MailSendJob::EndMessage(outcome), SendNotices::HeldLeftOutText(leftOut, QStringLiteral("邮件")));
+        QCOMPARE(outcome.heldLeftOut.All(), QStringList({QStringLiteral("r1@example.cn"), QStringLiteral("r2@example.cn")}));
+        QCOMPARE(MailSendJob::EndMessage(outcome), QStringLiteral("2个可能已经发出的地址按您的选择没有发送（不是发送失败）。"));
         QCOMPARE(outcome.status, MailSendJob::EndedText);
         QCOMPARE(Count(QStringLiteral("EmailSendQueue")), 0);
         QCOMPARE(Count(QStringLiteral("EmailSendLog")), 0);

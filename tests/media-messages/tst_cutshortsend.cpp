@@ -632,9 +632,7 @@ void TestCutShortSend::lostAnswerIsOfUnknownResult()
     composer.Send();
     QCOMPARE(composer.HeldAsked(), QList<QStringList>{numbers});
     QCOMPARE(gateway.calls.size(), 1);
-    HeldNumbers leftOut;
-    leftOut.unknown = numbers;
-    QCOMPARE(composer.Informed().last(), SendNotices::HeldLeftOutText(leftOut));
+    QCOMPARE(composer.Informed().last(), QStringLiteral("3个可能已经发出的号码按您的选择没有发送（不是发送失败）。"));
     QVERIFY(composer.EndNumbers().last().contains(numbers.first()));
 }
 

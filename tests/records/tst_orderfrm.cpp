@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -46,6 +47,24 @@ QStringList ListedOrders(const TOrderFrm &window)
 void SelectOrder(TOrderFrm &window, const QString &id)
 {
     window.Grid()->setCurrentIndex(window.Columns->index(int(ListedOrders(window).indexOf(id)), 0));
+}
+
+bool HasPdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The printout's text as pdftotext reads it (options before the file) into *text; the error when
+// it could not be read.
+QString ReadPdfText(const QString &pdf, const QStringList &options, QString *text)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), options + QStringList{pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + reader.errorString() + QLatin1Char(' ')
+            + QString::fromLocal8Bit(reader.readAllStandardError());
+    *text = QString::fromUtf8(reader.readAllStandardOutput());
+    return QString();
 }
 
 } // namespace
@@ -206,11 +225,10 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
         QCOMPARE(WriteRecordReportPdf(window.previewed, pdf), QString());
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        if (!text.waitForFinished(120000) || text.exitCode() != 0)
+        if (!HasPdfToText())
             QSKIP("pdftotext is not available");
-        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QString content;
+        QCOMPARE(ReadPdfText(pdf, {}, &content), QString());
         QVERIFY2(content.contains(QStringLiteral("D002")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("张三")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("0.50")), qPrintable(content));
@@ -239,11 +257,11 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("orders.pdf"));
         QCOMPARE(WriteRecordReportPdf(window.previewed, pdf), QString());
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!text.waitForFinished(120000) || text.exitCode() != 0)
+        if (!HasPdfToText())
             QSKIP("pdftotext is not available");
-        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+        QString content;
+        QCOMPARE(ReadPdfText(pdf, {QStringLiteral("-layout")}, &content), QString());
+        QStringList pages = content.split(u'\f');
         if (pages.size() > 1 && pages.last().trimmed().isEmpty())
             pages.removeLast();
         // A page per order; each holds its order whole, from its heading to its totals.
