@@ -146,7 +146,9 @@ void FinishEndedRun(TCommon &common, const SendRunKind &kind, const EndedSendRun
 {
     const RunMarker::Notes noted = RunMarker::NotesOf(kind.logTable, run.logId);
     {
-        SqlTransaction transaction(common, SqlTransaction::Write);
+        // On the disk before the marker goes: a power cut after that must not bring back a run
+        // that stands running with no marker, taken for another computer's for good.
+        SqlTransaction transaction(common, SqlTransaction::Durable);
         SendNotice notice;
         notice.caption = kind.caption;
         notice.logTable = kind.logTable;

@@ -4,11 +4,13 @@
 // goes: a power cut after the removal must not bring back a running row without its marker. The
 // syncs are seen through a SQLite file system that records them and the marker's own sync hook,
 // the removal through the kernel's notices of the markers' folder, in order with the gateway's
-// calls.
+// calls. A run cut short is finished by the recovery the same way.
 #include "DurableWriteAheadCheck.h"
 #include "MediaTestSupport.h"
 
 #include "core/DataFolder.h"
+#include "core/SendRecovery.h"
+#include "core/SendRun.h"
 #include "media-messages/MediaSendLoop.h"
 #include "media-messages/MmsSendRun.h"
 #include "messaging/SmsSendLogStore.h"
@@ -116,6 +118,26 @@ private slots:
         DurableWriteAhead::Events().clear();
         RunDurableKind(db, kind);
         DurableWriteAhead::VerifyEndSyncedBeforeMarkerGoes(QStringLiteral("call"));
+    }
+
+    // A run cut short is finished by the recovery on the disk before its marker goes, as a run's
+    // own end is.
+    void recoverySyncedBeforeTheMarkerGoes()
+    {
+        SmsTestDatabase db;
+        TCommon &common = db.Common();
+        SendRecovery::Register(SmsSendLogStore::RunKind());
+        {
+            SmsSendLogStore log(common, QStringLiteral("bob"));
+            SendRun run(common, {QStringLiteral("bob"), SmsSendLogStore::TableName, QString(), {}, {}});
+            run.Begin([&] { return log.InsertRunningRow(QStringLiteral("您好"), QString(), 1, QDateTime::currentDateTime()); },
+                      {QStringLiteral("13900000001")});
+            // Gone without its end, as a run that failed or was cut short.
+        }
+        DurableWriteAhead::Events().clear();
+        DurableWriteAhead::Events() << QStringLiteral("recover");
+        QCOMPARE(SendRecovery::RecoverEndedRuns(common, QStringLiteral("bob")), 1);
+        DurableWriteAhead::VerifyEndSyncedBeforeMarkerGoes(QStringLiteral("recover"));
     }
 };
 
